@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the program and the tests need.
+# Only missing packages are installed; a machine that has them all is left alone.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build lld g++ pkg-config make
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
+  libicu-dev qt6-httpserver-dev qt6-websockets-dev
+  # fonts: Noto Sans Arabic stands in for the Cairo and Tajawal families
+  fonts-noto-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
