@@ -1,0 +1,151 @@
+#include "database/connection/database.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+#include <QThread>
+
+namespace korvo::db {
+
+namespace database_cpp {
+
+// One object per thread that awaits database blocks: the worker posts the resumption to it,
+// so the coroutine continues on the thread that started it.
+QObject *resumeContext()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        return QCoreApplication::instance();
+    }
+    thread_local std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    return context.get();
+}
+
+} // namespace database_cpp
+
+void database_detail::BlockAwaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    database->submit(std::move(job), std::move(state), handle);
+}
+
+Database::Database(PathResolver resolvePath, QObject *parent)
+    : QObject(parent), m_resolvePath(std::move(resolvePath))
+{
+    m_thread = new QThread();
+    m_thread->setObjectName(QStringLiteral("korvo-db"));
+    m_worker = new QObject();
+    m_worker->moveToThread(m_thread);
+    QObject::connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+}
+
+Database::~Database()
+{
+    close();
+    delete m_thread;
+}
+
+void Database::submit(std::function<void(Connection &)> job, std::shared_ptr<database_detail::BlockState> state,
+                      std::coroutine_handle<> handle)
+{
+    QObject *context = database_cpp::resumeContext();
+    auto resume = [handle] { handle.resume(); };
+    if (m_state == State::Closed) {
+        state->error = std::make_exception_ptr(DatabaseClosedException());
+        QMetaObject::invokeMethod(context, resume, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, job = std::move(job), state = std::move(state), context, resume]() mutable {
+            runBlock(job, *state);
+            QMetaObject::invokeMethod(context, resume, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void Database::runBlock(const std::function<void(Connection &)> &job, database_detail::BlockState &state)
+{
+    try {
+        ensureOpen();
+        job(*m_connection);
+    } catch (...) {
+        state.error = std::current_exception();
+    }
+    flushChanges();
+}
+
+void Database::ensureOpen()
+{
+    switch (m_state.load()) {
+    case State::Open:
+        return;
+    case State::Failed:
+        std::rethrow_exception(m_openError);
+    case State::Closed:
+        throw DatabaseClosedException();
+    case State::NotOpened:
+    case State::Opening:
+        break;
+    }
+    m_state = State::Opening;
+    try {
+        auto connection = std::make_unique<Connection>(m_resolvePath());
+        connection->open();
+        onOpen(*connection);
+        m_connection = std::move(connection);
+        m_state = State::Open;
+    } catch (...) {
+        m_openError = std::current_exception();
+        m_state = State::Failed;
+        throw;
+    }
+}
+
+void Database::onOpen(Connection &) { }
+
+void Database::flushChanges()
+{
+    if (!m_connection) {
+        return;
+    }
+    const QSet<QString> changed = m_connection->takeCommittedChanges();
+    if (!changed.isEmpty()) {
+        QStringList tables(changed.cbegin(), changed.cend());
+        tables.sort();
+        Q_EMIT tablesChanged(tables);
+    }
+}
+
+void Database::close()
+{
+    if (m_state == State::Closed || !m_thread->isRunning()) {
+        m_state = State::Closed;
+        return;
+    }
+    // Runs after every block queued so far; later submissions fail at once.
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            m_connection.reset();
+            m_state = State::Closed;
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+Connection &Database::connection()
+{
+    Q_ASSERT_X(isWorkerThread(), "Database::connection", "database work must run inside a block");
+    if (!m_connection) {
+        throw DatabaseClosedException();
+    }
+    return *m_connection;
+}
+
+bool Database::isWorkerThread() const
+{
+    return QThread::currentThread() == m_thread;
+}
+
+} // namespace korvo::db
