@@ -1,0 +1,113 @@
+#include "database/codecs/van_day_totals.h"
+
+#include "database/codecs/decimal_round.h"
+
+#include <nlohmann/json.hpp>
+
+namespace korvo::db {
+
+namespace van_day_totals_cpp {
+
+// The money figures of the object, by key, in their stored order around the two that are not.
+struct Figure {
+    const char *key;
+    double VanDayTotals::*field;
+};
+
+double readNumber(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+constexpr Figure leadingFigures[] = {
+    { "sales_total", &VanDayTotals::salesTotal },
+    { "cash_sales", &VanDayTotals::cashSales },
+    { "credit_sales", &VanDayTotals::creditSales },
+    { "discounts", &VanDayTotals::discounts },
+    { "returns_total", &VanDayTotals::returnsTotal },
+    { "cash_returns", &VanDayTotals::cashReturns },
+    { "cash_purchases", &VanDayTotals::cashPurchases },
+    { "cash_purchase_returns", &VanDayTotals::cashPurchaseReturns },
+    { "receipts_in", &VanDayTotals::receiptsIn },
+    { "receipts_out", &VanDayTotals::receiptsOut },
+    { "expenses", &VanDayTotals::expenses },
+    { "transfers_in", &VanDayTotals::transfersIn },
+    { "transfers_out", &VanDayTotals::transfersOut },
+    { "noncash_total", &VanDayTotals::noncashTotal },
+};
+
+} // namespace van_day_totals_cpp
+
+double VanDayTotals::computeNoncashTotal() const
+{
+    double sum = 0.0;
+    for (const NoncashReceipt &r : noncashReceipts) {
+        sum += codecs::roundMoney(r.amount);
+    }
+    return codecs::roundMoney(sum);
+}
+
+double VanDayTotals::computeCashExpected() const
+{
+    return codecs::roundMoney(openingCash + cashSales - cashReturns + receiptsIn - receiptsOut - expenses
+        + transfersIn - transfersOut - cashPurchases + cashPurchaseReturns);
+}
+
+VanDayTotals VanDayTotals::withComputedFigures() const
+{
+    VanDayTotals copy = *this;
+    copy.noncashTotal = computeNoncashTotal();
+    copy.cashExpected = computeCashExpected();
+    return copy;
+}
+
+namespace van_day_totals {
+
+QString encode(const VanDayTotals &totals)
+{
+    nlohmann::ordered_json o;
+    o["opening_cash"] = totals.openingCash;
+    o["invoices_count"] = totals.invoicesCount;
+    for (const auto &f : van_day_totals_cpp::leadingFigures) {
+        o[f.key] = totals.*f.field;
+    }
+    o["noncash_receipts"] = noncash_receipts::toJson(totals.noncashReceipts);
+    o["cash_expected"] = totals.cashExpected;
+    return QString::fromStdString(o.dump());
+}
+
+std::optional<VanDayTotals> decode(const QString &text)
+{
+    const auto o = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (o.is_discarded() || !o.is_object()) {
+        return std::nullopt;
+    }
+    using van_day_totals_cpp::readNumber;
+    VanDayTotals t;
+    t.openingCash = readNumber(o, "opening_cash");
+    t.invoicesCount = static_cast<qint64>(readNumber(o, "invoices_count"));
+    for (const auto &f : van_day_totals_cpp::leadingFigures) {
+        t.*f.field = readNumber(o, f.key);
+    }
+    if (const auto it = o.find("noncash_receipts"); it != o.end()) {
+        t.noncashReceipts = noncash_receipts::fromJson(*it);
+    }
+    t.cashExpected = readNumber(o, "cash_expected");
+    return t;
+}
+
+double handoverAmount(double countedCash, double floatKept)
+{
+    const double amount = codecs::roundMoney(countedCash - floatKept);
+    return amount > 0.0 ? amount : 0.0;
+}
+
+double cashVariance(double countedCash, double cashExpected)
+{
+    return codecs::roundMoney(countedCash - cashExpected);
+}
+
+} // namespace van_day_totals
+
+} // namespace korvo::db
