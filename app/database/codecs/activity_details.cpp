@@ -1,6 +1,6 @@
 #include "database/codecs/activity_details.h"
 
-#include <nlohmann/json.hpp>
+#include "database/codecs/json_read.h"
 
 namespace korvo::db {
 
@@ -9,8 +9,7 @@ std::optional<QString> activityDetailsText(const nlohmann::ordered_json &details
     if (!details.is_object() || details.empty()) {
         return std::nullopt;
     }
-    const std::string dumped = details.dump();
-    QString text = QString::fromUtf8(dumped.data(), static_cast<qsizetype>(dumped.size()));
+    QString text = codecs::fromUtf8(details.dump());
     if (text.size() > activityDetailsMaxLength) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "database/codecs/ai_cached_messages.h"
 
-#include <nlohmann/json.hpp>
+#include "database/codecs/json_read.h"
 
 namespace korvo::db::ai_cached_messages {
 
@@ -14,8 +14,7 @@ QString encode(const nlohmann::ordered_json &messages)
             }
         }
     }
-    const std::string dumped = kept.dump();
-    return QString::fromUtf8(dumped.data(), static_cast<qsizetype>(dumped.size()));
+    return codecs::fromUtf8(kept.dump());
 }
 
 std::optional<nlohmann::ordered_json> decode(const std::optional<QString> &stored)
@@ -23,7 +22,7 @@ std::optional<nlohmann::ordered_json> decode(const std::optional<QString> &store
     if (!stored) {
         return std::nullopt;
     }
-    auto parsed = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
+    auto parsed = codecs::parseStored(*stored);
     if (parsed.is_discarded() || !parsed.is_array()) {
         return std::nullopt;
     }

@@ -1,39 +1,14 @@
 #include "database/codecs/branch_order_addons.h"
 
-#include <nlohmann/json.hpp>
+#include "database/codecs/json_read.h"
 
 namespace korvo::db::branch_order_addons {
 
 namespace branch_order_addons_cpp {
 
-QString toQString(const std::string &s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-double readNumber(const nlohmann::ordered_json &o, const char *key, double missing)
-{
-    const auto it = o.find(key);
-    return it != o.end() && it->is_number() ? it->get<double>() : missing;
-}
-
-std::optional<QString> readText(const nlohmann::ordered_json &o, const char *key)
-{
-    const auto it = o.find(key);
-    if (it == o.end() || it->is_null()) {
-        return std::nullopt;
-    }
-    if (it->is_string()) {
-        return toQString(it->get<std::string>());
-    }
-    if (it->is_number()) {
-        return toQString(it->dump());
-    }
-    return std::nullopt;
-}
-
 std::vector<BranchOrderAddon> fromArray(const nlohmann::ordered_json &array)
 {
+    using namespace codecs;
     std::vector<BranchOrderAddon> out;
     if (!array.is_array()) {
         return out;
@@ -63,7 +38,7 @@ std::vector<BranchOrderAddon> fromText(const QString &text)
     if (text.trimmed().isEmpty()) {
         return {};
     }
-    const auto parsed = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const auto parsed = codecs::parseStored(text);
     return parsed.is_discarded() ? std::vector<BranchOrderAddon> {} : fromArray(parsed);
 }
 
@@ -86,7 +61,7 @@ std::optional<QString> encode(const std::vector<BranchOrderAddon> &addons)
         o["cost"] = a.cost;
         array.push_back(std::move(o));
     }
-    return branch_order_addons_cpp::toQString(array.dump());
+    return codecs::fromUtf8(array.dump());
 }
 
 std::vector<BranchOrderAddon> decode(const std::optional<QString> &text)
@@ -97,8 +72,7 @@ std::vector<BranchOrderAddon> decode(const std::optional<QString> &text)
 std::vector<BranchOrderAddon> fromServer(const nlohmann::ordered_json &value)
 {
     if (value.is_string()) {
-        return branch_order_addons_cpp::fromText(
-            branch_order_addons_cpp::toQString(value.get<std::string>()));
+        return branch_order_addons_cpp::fromText(codecs::fromUtf8(value.get<std::string>()));
     }
     return branch_order_addons_cpp::fromArray(value);
 }

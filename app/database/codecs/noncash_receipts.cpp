@@ -1,51 +1,15 @@
 #include "database/codecs/noncash_receipts.h"
 
 #include "database/codecs/decimal_round.h"
-
-#include <nlohmann/json.hpp>
+#include "database/codecs/json_read.h"
 
 namespace korvo::db {
 
 namespace noncash_receipts_cpp {
 
-QString toQString(const std::string &s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 nlohmann::ordered_json optionalText(const std::optional<QString> &v)
 {
     return v ? nlohmann::ordered_json(v->toStdString()) : nlohmann::ordered_json(nullptr);
-}
-
-std::optional<QString> readText(const nlohmann::ordered_json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return std::nullopt;
-    }
-    if (it->is_string()) {
-        return toQString(it->get<std::string>());
-    }
-    if (it->is_number() || it->is_boolean()) {
-        return toQString(it->dump());
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> readInteger(const nlohmann::ordered_json &object, const char *key)
-{
-    const auto it = object.find(key);
-    if (it == object.end()) {
-        return std::nullopt;
-    }
-    if (it->is_number_integer()) {
-        return it->get<qint64>();
-    }
-    if (it->is_number_float()) {
-        return static_cast<qint64>(it->get<double>());
-    }
-    return std::nullopt;
 }
 
 } // namespace noncash_receipts_cpp
@@ -71,7 +35,7 @@ nlohmann::ordered_json toJson(const std::vector<NoncashReceipt> &receipts)
 
 std::vector<NoncashReceipt> fromJson(const nlohmann::ordered_json &array)
 {
-    using namespace noncash_receipts_cpp;
+    using namespace codecs;
     std::vector<NoncashReceipt> out;
     if (!array.is_array()) {
         return out;
@@ -86,8 +50,7 @@ std::vector<NoncashReceipt> fromJson(const nlohmann::ordered_json &array)
         }
         NoncashReceipt r;
         r.id = *readInteger(element, "id");
-        const auto amount = element.find("amount");
-        r.amount = amount != element.end() && amount->is_number() ? amount->get<double>() : 0.0;
+        r.amount = readNumber(element, "amount");
         r.paymentMethod = readText(element, "payment_method").value_or(QString());
         r.sourceId = readInteger(element, "source_id");
         r.chequeNumber = readText(element, "cheque_number");
@@ -99,12 +62,12 @@ std::vector<NoncashReceipt> fromJson(const nlohmann::ordered_json &array)
 
 QString encode(const std::vector<NoncashReceipt> &receipts)
 {
-    return noncash_receipts_cpp::toQString(toJson(receipts).dump());
+    return codecs::fromUtf8(toJson(receipts).dump());
 }
 
 std::vector<NoncashReceipt> decode(const QString &text)
 {
-    const auto parsed = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const auto parsed = codecs::parseStored(text);
     return parsed.is_discarded() ? std::vector<NoncashReceipt> {} : fromJson(parsed);
 }
 
@@ -126,9 +89,9 @@ std::optional<QString> storedJsonText(const nlohmann::ordered_json &value)
         return std::nullopt;
     }
     if (value.is_string()) {
-        return noncash_receipts_cpp::toQString(value.get<std::string>());
+        return codecs::fromUtf8(value.get<std::string>());
     }
-    return noncash_receipts_cpp::toQString(value.dump());
+    return codecs::fromUtf8(value.dump());
 }
 
 } // namespace korvo::db

@@ -1,8 +1,7 @@
 #include "database/codecs/van_day_totals.h"
 
 #include "database/codecs/decimal_round.h"
-
-#include <nlohmann/json.hpp>
+#include "database/codecs/json_read.h"
 
 namespace korvo::db {
 
@@ -13,12 +12,6 @@ struct Figure {
     const char *key;
     double VanDayTotals::*field;
 };
-
-double readNumber(const nlohmann::ordered_json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_number() ? it->get<double>() : 0.0;
-}
 
 constexpr Figure leadingFigures[] = {
     { "sales_total", &VanDayTotals::salesTotal },
@@ -79,11 +72,11 @@ QString encode(const VanDayTotals &totals)
 
 std::optional<VanDayTotals> decode(const QString &text)
 {
-    const auto o = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const auto o = codecs::parseStored(text);
     if (o.is_discarded() || !o.is_object()) {
         return std::nullopt;
     }
-    using van_day_totals_cpp::readNumber;
+    using codecs::readNumber;
     VanDayTotals t;
     t.openingCash = readNumber(o, "opening_cash");
     t.invoicesCount = static_cast<qint64>(readNumber(o, "invoices_count"));

@@ -34,15 +34,7 @@ protected:
             &idxSalesRouteCustomersRoute(), &idxVisitLogsCustomer(), &idxVisitLogsDate(),
             &idxBranchOrdersStatus(), &idxBranchOrderItemsOrder() };
     }
-    void createAll()
-    {
-        for (const QString &sql : tableSql()) {
-            connection.executeScript(sql);
-        }
-        for (const IndexDef *index : indexes()) {
-            connection.executeScript(index->createSql);
-        }
-    }
+    void createAll() { korvo::test::createSchema(connection, tableSql(), indexes()); }
 
     korvo::test::TempFolder folder;
     Connection connection { folder.path(QStringLiteral("logistics.sqlite")) };
@@ -161,14 +153,7 @@ TEST_F(LogisticsTables, SchemaTextsInAFreshFile)
 
 TEST_F(LogisticsTables, RequiredColumnsOnInsert)
 {
-    const std::string required = "This value was required, but isn't present";
-    auto missing = [&](std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        for (const char *f : fields) {
-            out.push_back(std::string(f) + ": " + required);
-        }
-        return out;
-    };
+    const auto missing = korvo::test::missingLines;
     EXPECT_EQ(failureLines(vans.validateIntegrity(VansCompanion {}, true)), missing({ "id", "name" }));
     EXPECT_EQ(failureLines(parLevels.validateIntegrity(VanParLevelsCompanion {}, true)),
         missing({ "vanId", "productId", "quantity" }));
@@ -202,18 +187,12 @@ TEST_F(LogisticsTables, RequiredColumnsOnInsert)
     EXPECT_FALSE(VanLoadLinesCompanion {}.toString().contains(QStringLiteral("rowid")));
 }
 
-struct LimitCase {
-    const char *name;
-    std::function<VerificationResult()> check;
-    std::vector<std::string> failures;
-};
-
 TEST_F(LogisticsTables, TextLimits)
 {
-    const auto longer = [](int n) { return "Must at most be " + std::to_string(n) + " characters long."; };
+    const auto longer = korvo::test::tooLong;
     const QDateTime now = QDateTime::currentDateTime();
     // clang-format off
-    const std::vector<LimitCase> cases = {
+    const std::vector<korvo::test::LimitCase> cases = {
         {"unload policy 16, valuation 8", [&] { return vans.validateIntegrity(VansCompanion {.id = "v", .name = "V", .unloadPolicy = repeated(16), .chargeValuation = repeated(8)}, true); }, {}},
         {"unload policy 17, valuation 9", [&] { return vans.validateIntegrity(VansCompanion {.id = "v", .name = "V", .unloadPolicy = repeated(17), .chargeValuation = repeated(9)}, true); },
          {"unloadPolicy: " + longer(16), "chargeValuation: " + longer(8)}},
@@ -233,10 +212,7 @@ TEST_F(LogisticsTables, TextLimits)
         {"branch order line 37", [&] { return branchItems.validateIntegrity(BranchOrderItemsCompanion::insert(repeated(37), 1.0), true); }, {"branchOrderId: " + longer(36)}},
     };
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureLines(c.check()), c.failures);
-    }
+    korvo::test::expectLimitCases(cases);
 }
 
 TEST_F(LogisticsTables, DefaultsOfAnInsertWithOnlyTheRequiredColumns)

@@ -34,15 +34,7 @@ protected:
         return { &idxUserActivitiesEntityRecord(), &idxUserActivitiesCreatedAt(),
             &idxAiConversationsCacheUser() };
     }
-    void createAll()
-    {
-        for (const QString &sql : tableSql()) {
-            connection.executeScript(sql);
-        }
-        for (const IndexDef *index : indexes()) {
-            connection.executeScript(index->createSql);
-        }
-    }
+    void createAll() { korvo::test::createSchema(connection, tableSql(), indexes()); }
 
     korvo::test::TempFolder folder;
     Connection connection { folder.path(QStringLiteral("people.sqlite")) };
@@ -144,14 +136,7 @@ TEST_F(PeopleTables, SchemaTextsInAFreshFile)
 
 TEST_F(PeopleTables, RequiredColumnsOnInsert)
 {
-    const std::string required = "This value was required, but isn't present";
-    auto missing = [&](std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        for (const char *f : fields) {
-            out.push_back(std::string(f) + ": " + required);
-        }
-        return out;
-    };
+    const auto missing = korvo::test::missingLines;
     EXPECT_EQ(failureLines(userWarehouses.validateIntegrity(UserWarehousesCompanion {}, true)),
         missing({ "userId", "warehouseId" }));
     EXPECT_EQ(failureLines(userCashVaults.validateIntegrity(UserCashVaultsCompanion {}, true)),
@@ -179,18 +164,12 @@ TEST_F(PeopleTables, RequiredColumnsOnInsert)
         missing({ "date", "targetAmount" }));
 }
 
-struct LimitCase {
-    const char *name;
-    std::function<VerificationResult()> check;
-    std::vector<std::string> failures;
-};
-
 TEST_F(PeopleTables, TextLimits)
 {
-    const auto longer = [](int n) { return "Must at most be " + std::to_string(n) + " characters long."; };
+    const auto longer = korvo::test::tooLong;
     const QDateTime day = QDateTime::currentDateTime();
     // clang-format off
-    const std::vector<LimitCase> cases = {
+    const std::vector<korvo::test::LimitCase> cases = {
         {"customer at the limits", [&] { return customers.validateIntegrity(CustomersCompanion {.phone = repeated(20), .barcode = repeated(50), .email = repeated(100)}, true); }, {}},
         {"customer past the limits", [&] { return customers.validateIntegrity(CustomersCompanion {.phone = repeated(21), .barcode = repeated(51), .email = repeated(101)}, true); },
          {"phone: " + longer(20), "barcode: " + longer(50), "email: " + longer(100)}},
@@ -216,10 +195,7 @@ TEST_F(PeopleTables, TextLimits)
         {"conversation id 37", [&] { return aiCache.validateIntegrity(AiConversationsCacheCompanion::insert(repeated(37), QString()), true); }, {"id: " + longer(36)}},
     };
     // clang-format on
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureLines(c.check()), c.failures);
-    }
+    korvo::test::expectLimitCases(cases);
 }
 
 TEST_F(PeopleTables, DefaultsOfAnInsertWithOnlyTheRequiredColumns)

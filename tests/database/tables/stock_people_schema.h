@@ -5,8 +5,11 @@
 #include "database/layer/invalid_data_exception.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
 // Helpers shared by the schema tests of the stock, logistics and people tables.
@@ -20,10 +23,8 @@ struct SchemaCase {
     const char *sql; // as sqlite_master keeps it
 };
 
-// Creates the given tables and indexes in a fresh file and compares what sqlite_master holds
-// with the expected texts: one entry per object, exact text, nothing more and nothing less.
-inline void expectSchema(db::Connection &connection, const std::vector<QString> &tableSql,
-    const std::vector<const db::IndexDef *> &indexes, const std::vector<SchemaCase> &cases)
+inline void createSchema(db::Connection &connection, const std::vector<QString> &tableSql,
+    const std::vector<const db::IndexDef *> &indexes)
 {
     for (const QString &sql : tableSql) {
         connection.executeScript(sql);
@@ -31,6 +32,14 @@ inline void expectSchema(db::Connection &connection, const std::vector<QString> 
     for (const db::IndexDef *index : indexes) {
         connection.executeScript(index->createSql);
     }
+}
+
+// Creates the given tables and indexes in a fresh file and compares what sqlite_master holds
+// with the expected texts: one entry per object, exact text, nothing more and nothing less.
+inline void expectSchema(db::Connection &connection, const std::vector<QString> &tableSql,
+    const std::vector<const db::IndexDef *> &indexes, const std::vector<SchemaCase> &cases)
+{
+    createSchema(connection, tableSql, indexes);
     std::map<QString, QString> stored;
     for (const auto &row :
         connection.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type IN ('table', "
@@ -55,6 +64,36 @@ inline std::vector<std::string> failureLines(const db::VerificationResult &r)
         out.push_back(QString(f.field + QStringLiteral(": ") + f.message).toStdString());
     }
     return out;
+}
+
+// The insert check's line for each field an insert left out.
+inline std::vector<std::string> missingLines(std::initializer_list<const char *> fields)
+{
+    std::vector<std::string> out;
+    for (const char *f : fields) {
+        out.push_back(std::string(f) + ": This value was required, but isn't present");
+    }
+    return out;
+}
+
+inline std::string tooLong(int max)
+{
+    return "Must at most be " + std::to_string(max) + " characters long.";
+}
+
+// One check of a change set and the failure lines it must give.
+struct LimitCase {
+    const char *name;
+    std::function<db::VerificationResult()> check;
+    std::vector<std::string> failures;
+};
+
+inline void expectLimitCases(const std::vector<LimitCase> &cases)
+{
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureLines(c.check()), c.failures);
+    }
 }
 
 inline QString repeated(int n, char ch = 'x')

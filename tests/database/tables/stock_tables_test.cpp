@@ -20,19 +20,18 @@ class StockTables : public ::testing::Test {
 protected:
     void SetUp() override { connection.open(); }
 
-    void createAll()
+    std::vector<QString> tableSql() const
     {
-        for (const QString &sql :
-            { movements.createTableSql(), stocks.createTableSql(), layers.createTableSql(),
-                consumptions.createTableSql(), variances.createTableSql(), transfers.createTableSql(),
-                transferItems.createTableSql(), stocktakes.createTableSql(), closing.createTableSql() }) {
-            connection.executeScript(sql);
-        }
-        for (const IndexDef *index : { &idxStockMovementsProduct(), &uqStockProductWhVar(),
-                 &idxStockTransferItemsProduct(), &idxInventoryClosingProduct() }) {
-            connection.executeScript(index->createSql);
-        }
+        return { movements.createTableSql(), stocks.createTableSql(), layers.createTableSql(),
+            consumptions.createTableSql(), variances.createTableSql(), transfers.createTableSql(),
+            transferItems.createTableSql(), stocktakes.createTableSql(), closing.createTableSql() };
     }
+    std::vector<const IndexDef *> indexes() const
+    {
+        return { &idxStockMovementsProduct(), &uqStockProductWhVar(), &idxStockTransferItemsProduct(),
+            &idxInventoryClosingProduct() };
+    }
+    void createAll() { korvo::test::createSchema(connection, tableSql(), indexes()); }
 
     korvo::test::TempFolder folder;
     Connection connection { folder.path(QStringLiteral("stock.sqlite")) };
@@ -107,26 +106,13 @@ TEST_F(StockTables, SchemaTextsInAFreshFile)
         {"idx_inventory_closing_product", "CREATE INDEX idx_inventory_closing_product ON inventory_closing (product_id)"},
     };
     // clang-format on
-    korvo::test::expectSchema(connection,
-        { movements.createTableSql(), stocks.createTableSql(), layers.createTableSql(),
-            consumptions.createTableSql(), variances.createTableSql(), transfers.createTableSql(),
-            transferItems.createTableSql(), stocktakes.createTableSql(), closing.createTableSql() },
-        { &idxStockMovementsProduct(), &uqStockProductWhVar(), &idxStockTransferItemsProduct(),
-            &idxInventoryClosingProduct() },
-        cases);
+    korvo::test::expectSchema(connection, tableSql(), indexes(), cases);
 }
 
 // What an insert must name, per table, and what it may leave out.
 TEST_F(StockTables, RequiredColumnsOnInsert)
 {
-    const QString required = QStringLiteral("This value was required, but isn't present");
-    auto missing = [&](std::initializer_list<const char *> fields) {
-        std::vector<std::string> out;
-        for (const char *f : fields) {
-            out.push_back(std::string(f) + ": " + required.toStdString());
-        }
-        return out;
-    };
+    const auto missing = korvo::test::missingLines;
     EXPECT_TRUE(failureLines(movements.validateIntegrity(StockMovementsCompanion {}, true)).empty());
     EXPECT_EQ(failureLines(stocks.validateIntegrity(ProductStocksCompanion {}, true)),
         missing({ "productId", "warehouseId" }));
@@ -166,20 +152,14 @@ TEST_F(StockTables, RequiredColumnsOnInsert)
                                    "Null fields thus can't be inserted." }));
 }
 
-struct LimitCase {
-    const char *name;
-    std::function<VerificationResult()> check;
-    std::vector<std::string> failures;
-};
-
 TEST_F(StockTables, TextLimits)
 {
-    const auto longer = [](int n) { return "Must at most be " + std::to_string(n) + " characters long."; };
+    const auto longer = korvo::test::tooLong;
     const QDateTime now = QDateTime::currentDateTime();
     auto layer = [&](const QString &id, const QString &sourceType) {
         return CostLayersCompanion::insert(id, qint64(5), 1.0, 2.0, 2.0, sourceType, now);
     };
-    const std::vector<LimitCase> cases = {
+    const std::vector<korvo::test::LimitCase> cases = {
         { "movement type of 22",
             [&] {
                 return movements.validateIntegrity(
@@ -278,10 +258,7 @@ TEST_F(StockTables, TextLimits)
             },
             { "stocktakeId: " + longer(36) } },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureLines(c.check()), c.failures);
-    }
+    korvo::test::expectLimitCases(cases);
 }
 
 TEST_F(StockTables, DefaultsOfAnInsertWithOnlyTheRequiredColumns)

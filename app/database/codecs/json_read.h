@@ -1,0 +1,63 @@
+#pragma once
+
+// Lenient reads of stored or received JSON values, shared by the codecs' source files only
+// (it brings in the whole JSON library; keep it out of other headers).
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace korvo::db::codecs {
+
+inline QString fromUtf8(const std::string &s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A text member; a number or boolean reads as its JSON text; anything else (or none) as no value.
+inline std::optional<QString> readText(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (it->is_string()) {
+        return fromUtf8(it->get<std::string>());
+    }
+    if (it->is_number() || it->is_boolean()) {
+        return fromUtf8(it->dump());
+    }
+    return std::nullopt;
+}
+
+// A number member, or `missing` when there is none or it is not a number.
+inline double readNumber(const nlohmann::ordered_json &object, const char *key, double missing = 0.0)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : missing;
+}
+
+// An integer member; a real is cut toward zero; no value when it is not a number.
+inline std::optional<qint64> readInteger(const nlohmann::ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return std::nullopt;
+    }
+    if (it->is_number_integer()) {
+        return it->get<qint64>();
+    }
+    if (it->is_number_float()) {
+        return static_cast<qint64>(it->get<double>());
+    }
+    return std::nullopt;
+}
+
+// Parses a stored text; a discarded value when it is not JSON.
+inline nlohmann::ordered_json parseStored(const QString &text)
+{
+    return nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+}
+
+} // namespace korvo::db::codecs
