@@ -11,6 +11,7 @@ inline constexpr int activityDetailsMaxLength = 4096;
 
 // The details text of an activity: the JSON object as text; no value when it is not an object,
 // has no key, or its text is longer than `activityDetailsMaxLength` (the row is still written).
+// Members that carry secrets (passwords, PINs, tokens, keys), at any depth, never reach the row.
 std::optional<QString> activityDetailsText(const nlohmann::ordered_json &details);
 
 } // namespace korvo::db

@@ -58,6 +58,20 @@ inline constexpr QLatin1StringView rejected {"rejected"};
 inline constexpr QLatin1StringView cancelled {"cancelled"};
 } // namespace branch_order_status
 
+// Values of `branch_orders.payment_type` (read case-insensitively; anything else is "cash")
+// and `discount_type` (anything but "percentage" is "amount").
+namespace branch_order_payment {
+inline constexpr QLatin1StringView cash {"cash"};
+inline constexpr QLatin1StringView deferred {"deferred"};
+inline constexpr QLatin1StringView card {"card"};
+inline constexpr QLatin1StringView bank {"bank"};
+} // namespace branch_order_payment
+
+namespace branch_order_discount {
+inline constexpr QLatin1StringView amount {"amount"};
+inline constexpr QLatin1StringView percentage {"percentage"};
+} // namespace branch_order_discount
+
 // One line of a branch order, in its own unit; `addons` holds the JSON list of
 // codecs/branch_order_addons.h (null when the line has none, never an empty list).
 #define KORVO_BRANCH_ORDER_ITEMS_COLUMNS(X)                                                                    \

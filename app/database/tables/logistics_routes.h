@@ -84,4 +84,13 @@ inline constexpr QLatin1StringView unavailable {"unavailable"};
 inline constexpr QLatin1StringView mocked {"mocked"};
 } // namespace visit_location_status
 
+namespace no_sale_reason {
+inline constexpr QLatin1StringView closed {"closed"};
+inline constexpr QLatin1StringView ownerAbsent {"owner_absent"};
+inline constexpr QLatin1StringView hasStock {"has_stock"};
+inline constexpr QLatin1StringView noCash {"no_cash"};
+inline constexpr QLatin1StringView refused {"refused"};
+inline constexpr QLatin1StringView other {"other"};
+} // namespace no_sale_reason
+
 } // namespace korvo::db

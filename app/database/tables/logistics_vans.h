@@ -34,6 +34,19 @@ KORVO_TABLE(VansTable, Van, VansCompanion, "vans", KORVO_VANS_COLUMNS, "id")
 
 KORVO_INDEX(idxVansRep, "idx_vans_rep", "CREATE INDEX idx_vans_rep ON vans (rep_user_id)")
 
+// Values of `vans.unload_policy`; readers take any other text as "rep_decides".
+namespace van_unload_policy {
+inline constexpr QLatin1StringView repDecides {"rep_decides"};
+inline constexpr QLatin1StringView full {"full"};
+inline constexpr QLatin1StringView keep {"keep"};
+} // namespace van_unload_policy
+
+// Values of `vans.charge_valuation`; readers take anything but exactly "price" as "cost".
+namespace van_charge_valuation {
+inline constexpr QLatin1StringView cost {"cost"};
+inline constexpr QLatin1StringView price {"price"};
+} // namespace van_charge_valuation
+
 // The quantity of a product a van should carry, in base units; replaced whole with the van.
 #define KORVO_VAN_PAR_LEVELS_COLUMNS(X)                                                                        \
     X(id, "id", Integer, NotNull, .autoIncrementKey())                                                         \
@@ -191,5 +204,13 @@ KORVO_TABLE(CustodyEntriesTable, CustodyEntry, CustodyEntriesCompanion, "custody
 
 KORVO_INDEX(idxCustodyEntriesRep, "idx_custody_entries_rep",
             "CREATE INDEX idx_custody_entries_rep ON custody_entries (rep_user_id)")
+
+// Kinds the device asks the server to record when the office settles a custody; the server
+// has kinds of its own, stored as received.
+namespace custody_kind {
+inline constexpr QLatin1StringView payment {"payment"};
+inline constexpr QLatin1StringView salaryDeduction {"salary_deduction"};
+inline constexpr QLatin1StringView waiver {"waiver"};
+} // namespace custody_kind
 
 } // namespace korvo::db

@@ -56,6 +56,14 @@ inline constexpr QLatin1StringView local {"local"};
 inline constexpr QLatin1StringView server {"server"};
 } // namespace notification_source
 
+// Types the local alerts write; server rows carry the server's type, "alert" when it sends none.
+namespace notification_type {
+inline constexpr QLatin1StringView debt {"debt"};
+inline constexpr QLatin1StringView lowStock {"lowStock"};
+inline constexpr QLatin1StringView expiringSoon {"expiringSoon"};
+inline constexpr QLatin1StringView alert {"alert"};
+} // namespace notification_type
+
 // The assistant's past conversations as the server last returned them; `messages_json` is
 // null until the conversation has been opened (see codecs/ai_cached_messages.h).
 #define KORVO_AI_CONVERSATIONS_CACHE_COLUMNS(X)                                                                \

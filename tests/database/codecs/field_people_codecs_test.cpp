@@ -273,6 +273,12 @@ TEST(ActivityDetails, KeptUpToTheLimitInUtf16Units)
     EXPECT_FALSE(activityDetailsText(json::array({ 1 })).has_value());
     EXPECT_FALSE(activityDetailsText(json::object()).has_value());
     EXPECT_EQ(activityDetailsText(json { { "forced", true } }), QStringLiteral("{\"forced\":true}"));
+    // A queued user change carries its password; activity rows never keep a secret.
+    const json userBody = json::parse(R"({"name":"Amina","password":"s3cret","role_id":3,
+        "device":{"pin":"1234","api_token":"t","shipping":"kept"},"list":[{"Password":"x","a":1}]})");
+    EXPECT_EQ(activityDetailsText(userBody)->toStdString(),
+        R"({"name":"Amina","role_id":3,"device":{"shipping":"kept"},"list":[{"a":1}]})");
+    EXPECT_FALSE(activityDetailsText(json { { "pin_code", "1" } }).has_value());
 }
 
 TEST(AiCachedMessages, KeepsObjectsOnly)
