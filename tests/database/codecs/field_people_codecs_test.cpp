@@ -153,6 +153,11 @@ TEST(NoncashReceipts, HandoverListAndPulledValues)
     EXPECT_EQ(storedJsonText(json("[1,2]")), QStringLiteral("[1,2]"));
     EXPECT_EQ(
         storedJsonText(json::parse("{\"sales_total\":10.5}")), QStringLiteral("{\"sales_total\":10.5}"));
+    // A pulled day's totals object, stored as text, reads back as figures.
+    EXPECT_EQ(
+        van_day_totals::decode(*storedJsonText(json::parse(R"({"sales_total":10.5,"cash_expected":3})")))
+            ->cashExpected,
+        3.0);
     EXPECT_EQ(storedJsonText(json::parse("[3,4]")), QStringLiteral("[3,4]"));
     EXPECT_FALSE(storedJsonText(json(nullptr)).has_value());
 }

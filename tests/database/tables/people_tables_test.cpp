@@ -210,6 +210,12 @@ TEST_F(PeopleTables, DefaultsOfAnInsertWithOnlyTheRequiredColumns)
     // Parties and the company row: no column is required and nothing has a default.
     const qint64 customerId = customers.insert(connection, CustomersCompanion::insert());
     EXPECT_EQ(customers.select(connection).front(), Customer { .id = customerId });
+    // A local id above the range and a negative points balance come back unchanged.
+    customers.insert(connection, CustomersCompanion { .id = 1000000001, .loyaltyPoints = -40 });
+    const Customer local = customers.select(connection, QStringLiteral("WHERE id = 1000000001")).front();
+    EXPECT_EQ(local.loyaltyPoints, -40);
+    EXPECT_EQ(local.toCompanion().id.value(), 1000000001);
+    EXPECT_EQ(local.toJson()["id"].get<qint64>(), 1000000001);
     suppliers.insert(connection, SuppliersCompanion { .name = "Acme" });
     EXPECT_FALSE(suppliers.select(connection).front().isActive.has_value());
     EXPECT_EQ(company.insert(connection, CompanySettingsCompanion {}), 1);
@@ -244,6 +250,14 @@ TEST_F(PeopleTables, DefaultsOfAnInsertWithOnlyTheRequiredColumns)
     EXPECT_EQ(n.source, QStringLiteral("local"));
     EXPECT_FALSE(n.serverId || n.dedupeKey || n.relatedId || n.readAt);
     EXPECT_TRUE(isNow(n.createdAt) && isNow(n.updatedAt));
+    // Ids only grow: the top id, once deleted, is not given again.
+    const qint64 second = notifications.insert(connection,
+        NotificationsCompanion::insert(QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("alert")));
+    notifications.deleteWhere(connection, QStringLiteral("id = ?"), { second });
+    EXPECT_EQ(notifications.insert(connection,
+                  NotificationsCompanion::insert(
+                      QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("alert"))),
+        second + 1);
     aiCache.insert(connection, AiConversationsCacheCompanion::insert(QStringLiteral("42"), QString()));
     const AiConversationsCacheData c = aiCache.select(connection).front();
     EXPECT_EQ(c.title, QString());
