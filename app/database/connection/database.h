@@ -77,7 +77,9 @@ public:
                 state->value.emplace(fn(c));
             }
         };
-        co_await database_detail::BlockAwaiter {this, std::move(job), state};
+        // A named awaiter: g++ 12 mishandles aggregate temporaries inside co_await.
+        database_detail::BlockAwaiter awaiter {this, std::move(job), state};
+        co_await awaiter;
         if (state->error) {
             std::rethrow_exception(state->error);
         }
