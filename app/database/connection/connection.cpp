@@ -164,15 +164,11 @@ Statement Connection::prepare(const QString &sql)
     return Statement(this, it->second.first, it->second.second.get());
 }
 
-Statement Connection::prepare(const StatementKey &key, const std::function<QString()> &buildSql)
+Connection::KeyCache::iterator Connection::insertCached(const StatementKey &key, QString sql)
 {
-    auto it = m_keyCache.find(key);
-    if (it == m_keyCache.end()) {
-        auto sql = std::make_unique<QString>(buildSql());
-        sqlite3_stmt *stmt = prepareRaw(*sql);
-        it = m_keyCache.emplace(key, std::make_pair(stmt, std::move(sql))).first;
-    }
-    return Statement(this, it->second.first, it->second.second.get());
+    auto text = std::make_unique<QString>(std::move(sql));
+    sqlite3_stmt *stmt = prepareRaw(*text);
+    return m_keyCache.emplace(key, std::make_pair(stmt, std::move(text))).first;
 }
 
 int Connection::execute(const QString &sql, const std::vector<SqlValue> &args)

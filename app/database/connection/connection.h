@@ -100,7 +100,16 @@ public:
     int batch(const QString &sql, const std::vector<std::vector<SqlValue>> &argSets);
 
     Statement prepare(const QString &sql);
-    Statement prepare(const StatementKey &key, const std::function<QString()> &buildSql);
+    // A statement built from declarations, cached under its key: `buildSql` runs only on a miss.
+    template<typename Build>
+    Statement prepare(const StatementKey &key, Build &&buildSql)
+    {
+        auto it = m_keyCache.find(key);
+        if (it == m_keyCache.end()) {
+            it = insertCached(key, QString(buildSql()));
+        }
+        return Statement(this, it->second.first, it->second.second.get());
+    }
 
     qint64 lastInsertRowId() const;
     int changes() const;
@@ -134,6 +143,8 @@ public:
     [[noreturn]] void throwError(int rc, const QString &sql) const;
 
 private:
+    using KeyCache = std::unordered_map<StatementKey, std::pair<sqlite3_stmt *, std::unique_ptr<QString>>, StatementKeyHash>;
+    KeyCache::iterator insertCached(const StatementKey &key, QString sql);
     void begin();
     void commit();
     void rollback();
@@ -148,8 +159,7 @@ private:
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
     std::unordered_map<QString, std::pair<sqlite3_stmt *, std::unique_ptr<QString>>> m_textCache;
-    std::unordered_map<StatementKey, std::pair<sqlite3_stmt *, std::unique_ptr<QString>>, StatementKeyHash>
-        m_keyCache;
+    KeyCache m_keyCache;
     std::string m_lastTable;
     QSet<QString> m_pending;
     QSet<QString> m_committed;
