@@ -9,18 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-void quitOnSignal(int)
-{
-    QCoreApplication::quit();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -100,8 +90,7 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        std::signal(SIGTERM, quitOnSignal);
-        std::signal(SIGINT, quitOnSignal);
+        // A signal ends the process as it stands: every write is its own committed transaction.
         return app.exec();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "korvo-server: %s\n", e.what());

@@ -202,6 +202,16 @@ void RecordStore::put(std::int64_t company, const QString &resource, const QStri
     s.step();
 }
 
+bool RecordStore::fieldTaken(std::int64_t company, const QString &resource, const QString &field,
+                             const QString &value, const QString &exceptId) const
+{
+    Statement s(m_db, "SELECT 1 FROM records WHERE company_id = ? AND resource = ? AND deleted_ms IS NULL"
+                      " AND id <> ? AND json_type(body, ?) = 'text' AND trim(json_extract(body, ?)) = ? LIMIT 1");
+    const QString path = QStringLiteral("$.\"") + field + QLatin1Char('"');
+    s.bind(1, company).bind(2, resource).bind(3, exceptId).bind(4, path).bind(5, path).bind(6, value);
+    return s.step();
+}
+
 std::int64_t RecordStore::nextId(std::int64_t company, const QString &resource)
 {
     Statement up(m_db, "INSERT INTO counters (company_id, resource, next_id) VALUES (?, ?, 2)"

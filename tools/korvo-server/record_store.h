@@ -51,6 +51,9 @@ public:
                            std::optional<std::int64_t> updatedFromMs) const;
     void put(std::int64_t company, const QString &resource, const QString &id, const Json &body,
              std::int64_t updatedMs, std::optional<std::int64_t> deletedMs);
+    // Whether a live record other than `exceptId` holds `value` (trimmed) in text field `field`.
+    bool fieldTaken(std::int64_t company, const QString &resource, const QString &field, const QString &value,
+                    const QString &exceptId) const;
     std::int64_t nextId(std::int64_t company, const QString &resource);
     void bumpStamp(std::int64_t company, const QString &resource);
     QMap<QString, std::int64_t> stamps(std::int64_t company) const;

@@ -17,11 +17,6 @@ bool serverOwned(const std::string &key)
     return key == "id" || key == "created_at" || key == "updated_at" || key == "deleted_at" || key == "company_id";
 }
 
-QString idText(const Json &id)
-{
-    return id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString::fromStdString(id.dump());
-}
-
 // A client's own text key (a UUID) is kept; numbers and numeric texts are the device's local
 // ids, which the server replaces by its own.
 bool isTextKey(const Json &id)
@@ -141,11 +136,8 @@ std::optional<ApiResponse> ResourceService::clashes(std::int64_t company, const 
         if (value.isEmpty()) {
             continue;
         }
-        for (const Json &other : m_store.list(company, spec.path, false, std::nullopt)) {
-            if (idText(other["id"]) != ownId && other.contains(key) && other[key].is_string()
-                && QString::fromStdString(other[key].get<std::string>()).trimmed() == value) {
-                return invalid(key, QStringLiteral("The %1 has already been taken.").arg(field));
-            }
+        if (m_store.fieldTaken(company, spec.path, field, value, ownId)) {
+            return invalid(key, QStringLiteral("The %1 has already been taken.").arg(field));
         }
     }
     return std::nullopt;
