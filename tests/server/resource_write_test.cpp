@@ -187,3 +187,48 @@ TEST(FormDecoder, FieldNamesSplitIntoPaths)
 
 } // namespace
 } // namespace korvo::server::testing
+
+namespace korvo::server::testing {
+namespace {
+
+class OwnRecordsTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        signIn();
+    }
+};
+
+TEST_F(OwnRecordsTest, ProfileEditsNeverTouchRoleOrSignInName)
+{
+    const Reply r = call("PUT", QStringLiteral("/auth/profile"),
+                         {{"name", "Dana"}, {"role_id", 7}, {"username", "root"}, {"is_active", false}});
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.data()["name"], "Dana");
+    EXPECT_EQ(r.data()["role_id"], 1);
+    EXPECT_EQ(r.data()["username"], "admin");
+    EXPECT_EQ(r.data()["is_active"], true);
+}
+
+TEST_F(OwnRecordsTest, CompanyUpdatesOnlyTheCallersCompany)
+{
+    EXPECT_EQ(call("PUT", QStringLiteral("/companies/2"), {{"name", "Other"}}).status, 403);
+    EXPECT_EQ(call("PUT", QStringLiteral("/companies/1"), {{"sync_mode", "online_only"}, {"id", 5}}).data()["id"], 1);
+    EXPECT_EQ(call("GET", QStringLiteral("/auth/company-status")).data()["company"]["sync_mode"], "online_only");
+}
+
+TEST_F(OwnRecordsTest, NotificationsAreReadOneByOneOrAllAndReadOnesDeleted)
+{
+    for (const char *title : {"a", "b", "c"}) {
+        ASSERT_EQ(call("POST", QStringLiteral("/notifications"), {{"title", title}, {"is_read", false}}).status, 201);
+    }
+    EXPECT_EQ(call("POST", QStringLiteral("/notifications/1/read"), Json::object()).data()["is_read"], true);
+    EXPECT_EQ(call("DELETE", QStringLiteral("/notifications/read")).data()["count"], 1);
+    EXPECT_EQ(call("POST", QStringLiteral("/notifications/read-all"), Json::object()).data()["count"], 2);
+    EXPECT_EQ(call("DELETE", QStringLiteral("/notifications/read")).data()["count"], 2);
+    EXPECT_EQ(call("GET", QStringLiteral("/notifications")).data()["total"], 0);
+}
+
+} // namespace
+} // namespace korvo::server::testing

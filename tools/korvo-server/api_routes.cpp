@@ -145,6 +145,28 @@ ApiResponse activities(ResourceService &resources, const ResourceSpec &spec, con
     return ok(std::move(data));
 }
 
+// Marks every unread notification read, or deletes every read one.
+ApiResponse markNotifications(const RecordStore &store, ResourceService &resources, const ResourceSpec &spec,
+                              const ApiRequest &request, bool deleteRead)
+{
+    const std::int64_t company = request.session->companyId;
+    int count = 0;
+    for (const Json &item : store.list(company, spec.path, false, std::nullopt)) {
+        const bool read = item.value("is_read", false) == true;
+        const QString id = idOf(item, "id");
+        if (deleteRead && read) {
+            resources.remove(company, spec, id, request.now);
+            ++count;
+        } else if (!deleteRead && !read) {
+            resources.update(company, spec, id, Json{{"is_read", true}}, request.now);
+            ++count;
+        }
+    }
+    Json data = Json::object();
+    data["count"] = count;
+    return ok(std::move(data));
+}
+
 } // namespace api_routes_impl
 } // namespace
 
@@ -178,6 +200,44 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
     });
     routes.add("GET", QStringLiteral("/auth/devices/me/idempotency-keys/{key}"),
                [&store](const ApiRequest &r) { return keptAnswer(store, r); });
+    // The signed-in user's own profile: never their role, sign-in name or state (nobody gives
+    // themself what they do not hold).
+    routes.add("PUT", QStringLiteral("/auth/profile"), [&resources](const ApiRequest &r) {
+        if (!r.body.is_object()) {
+            return invalid("body", QStringLiteral("The body must be a JSON object."));
+        }
+        Json body = r.body;
+        for (const char *held : {"role_id", "username", "is_active", "password"}) {
+            body.erase(held);
+        }
+        return resources.update(r.session->companyId, *resources.catalog().resource(QStringLiteral("users")),
+                                QString::number(r.session->userId), body, r.now);
+    });
+    routes.add("PUT", QStringLiteral("/companies/{id}"), [&store](const ApiRequest &r) {
+        if (r.param(QStringLiteral("id")) != QString::number(r.session->companyId)) {
+            return fail(403, QStringLiteral("This is not your company."));
+        }
+        if (!r.body.is_object()) {
+            return invalid("body", QStringLiteral("The body must be a JSON object."));
+        }
+        Json company = store.company(r.session->companyId).value_or(Json::object());
+        for (const auto &[key, value] : r.body.items()) {
+            if (key != "id") {
+                company[key] = value;
+            }
+        }
+        store.putCompany(r.session->companyId, company);
+        company.erase("company_settings");
+        return ok(std::move(company), QStringLiteral("Updated."));
+    });
+    if (const ResourceSpec *notifications = resources.catalog().resource(QStringLiteral("notifications"))) {
+        routes.add("POST", QStringLiteral("/notifications/read-all"), [&store, &resources, notifications](const ApiRequest &r) {
+            return markNotifications(store, resources, *notifications, r, false);
+        });
+        routes.add("DELETE", QStringLiteral("/notifications/read"), [&store, &resources, notifications](const ApiRequest &r) {
+            return markNotifications(store, resources, *notifications, r, true);
+        });
+    }
     routes.add("GET", QStringLiteral("/sync/changes"), [&resources](const ApiRequest &r) {
         Json data = Json::object();
         data["stamps"] = resources.changeStamps(r.session->companyId);

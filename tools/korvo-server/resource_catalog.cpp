@@ -164,6 +164,12 @@ ResourceCatalog ResourceCatalog::standard()
     ActionSpec quantity = statusMove("products", "quantity", {}, "", true);
     quantity.method = "PATCH";
     c.addAction(std::move(quantity));
+    ActionSpec read = actionOn("notifications", "read");
+    read.effect = [](Json &record, const Json &) -> std::optional<ApiResponse> {
+        record["is_read"] = true;
+        return std::nullopt;
+    };
+    c.addAction(std::move(read));
     c.addAction(balanceMove("add-balance", 1));
     c.addAction(balanceMove("subtract-balance", -1));
     ActionSpec setBalance = actionOn("cash-vaults", "update-balance");
