@@ -5,12 +5,12 @@
 namespace korvo::server::testing {
 namespace {
 
-class AuthTest : public ServerTest {};
+class AuthTest : public ServerTest { };
 
 TEST_F(AuthTest, LoginAnswersSessionCompanyRoleAndPermissions)
 {
     const Reply r = call("POST", QStringLiteral("/auth/login"),
-                         {{"username", "admin"}, {"password", "korvo-demo"}, {"utc_offset_minutes", 60}});
+        { { "username", "admin" }, { "password", "korvo-demo" }, { "utc_offset_minutes", 60 } });
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.body["success"], true);
     const Json &d = r.data();
@@ -21,7 +21,8 @@ TEST_F(AuthTest, LoginAnswersSessionCompanyRoleAndPermissions)
     EXPECT_FALSE(d["company"].contains("company_settings"));
     EXPECT_TRUE(d["company_settings"].contains("allow_negative_sales"));
     EXPECT_EQ(d["role"]["is_system_role"], true);
-    EXPECT_EQ(d["permissions"], Json::array({"invoices.add", "stock.transfer", "cash_vaults.edit_balance"}));
+    EXPECT_EQ(
+        d["permissions"], Json::array({ "invoices.add", "stock.transfer", "cash_vaults.edit_balance" }));
 }
 
 TEST_F(AuthTest, RefusedLoginsSayWhy)
@@ -32,10 +33,10 @@ TEST_F(AuthTest, RefusedLoginsSayWhy)
         const char *errorField; // nullptr: no field errors
     };
     const Case cases[] = {
-        {{{"username", "admin"}, {"password", "wrong"}}, 401, nullptr},
-        {{{"username", "nobody"}, {"password", "korvo-demo"}}, 401, nullptr},
-        {{{"username", "admin"}}, 422, "password"},
-        {{{"password", "korvo-demo"}}, 422, "username"},
+        { { { "username", "admin" }, { "password", "wrong" } }, 401, nullptr },
+        { { { "username", "nobody" }, { "password", "korvo-demo" } }, 401, nullptr },
+        { { { "username", "admin" } }, 422, "password" },
+        { { { "password", "korvo-demo" } }, 422, "username" },
     };
     for (const Case &c : cases) {
         const Reply r = call("POST", QStringLiteral("/auth/login"), c.body);
@@ -52,20 +53,20 @@ TEST_F(AuthTest, RefusedLoginsSayWhy)
 TEST_F(AuthTest, EveryRouteButLoginNeedsAValidToken)
 {
     const std::pair<QByteArray, QString> routes[] = {
-        {"GET", QStringLiteral("/products")},
-        {"POST", QStringLiteral("/invoices")},
-        {"GET", QStringLiteral("/sync/changes")},
-        {"GET", QStringLiteral("/auth/my-permissions")},
-        {"GET", QStringLiteral("/auth/company-status")},
-        {"GET", QStringLiteral("/auth/devices/me/idempotency-keys/k")},
-        {"POST", QStringLiteral("/stock-transfers/1/approve")},
+        { "GET", QStringLiteral("/products") },
+        { "POST", QStringLiteral("/invoices") },
+        { "GET", QStringLiteral("/sync/changes") },
+        { "GET", QStringLiteral("/auth/my-permissions") },
+        { "GET", QStringLiteral("/auth/company-status") },
+        { "GET", QStringLiteral("/auth/devices/me/idempotency-keys/k") },
+        { "POST", QStringLiteral("/stock-transfers/1/approve") },
     };
-    for (const QByteArray &authorization : {QByteArray(), QByteArray("Bearer "), QByteArray("Bearer not-a-token"),
-                                            QByteArray("Basic YWRtaW46a29ydm8tZGVtbw==")}) {
+    for (const QByteArray &authorization : { QByteArray(), QByteArray("Bearer "),
+             QByteArray("Bearer not-a-token"), QByteArray("Basic YWRtaW46a29ydm8tZGVtbw==") }) {
         for (const auto &[method, path] : routes) {
             QList<QPair<QByteArray, QByteArray>> headers;
             if (!authorization.isEmpty()) {
-                headers.append({"Authorization", authorization});
+                headers.append({ "Authorization", authorization });
             }
             const Reply r = call(method, path, Json::object(), headers);
             EXPECT_EQ(r.status, 401) << method.constData() << ' ' << path.toStdString() << " with '"
@@ -80,7 +81,7 @@ TEST_F(AuthTest, LogoutEndsTheSessionAndOnlyThatOne)
     const QString first = signIn(QStringLiteral("device-a"));
     const QString second = signIn(QStringLiteral("device-b"));
     m_token = first;
-    EXPECT_EQ(call("POST", QStringLiteral("/auth/logout"), {{"forget_device", true}}).status, 200);
+    EXPECT_EQ(call("POST", QStringLiteral("/auth/logout"), { { "forget_device", true } }).status, 200);
     EXPECT_EQ(call("GET", QStringLiteral("/products")).status, 401);
     m_token = second;
     EXPECT_EQ(call("GET", QStringLiteral("/products")).status, 200);
@@ -108,8 +109,12 @@ TEST_F(AuthTest, DemoPasswordIsASettingStoredOnlyAsASaltedHash)
     ServerOptions options;
     options.demoPassword = QStringLiteral("another secret");
     startServer(options);
-    EXPECT_EQ(call("POST", QStringLiteral("/auth/login"), {{"username", "admin"}, {"password", "korvo-demo"}}).status, 401);
-    const Reply r = call("POST", QStringLiteral("/auth/login"), {{"username", "admin"}, {"password", "another secret"}});
+    EXPECT_EQ(
+        call("POST", QStringLiteral("/auth/login"), { { "username", "admin" }, { "password", "korvo-demo" } })
+            .status,
+        401);
+    const Reply r = call(
+        "POST", QStringLiteral("/auth/login"), { { "username", "admin" }, { "password", "another secret" } });
     ASSERT_EQ(r.status, 200);
 
     const auto stored = m_server->store().credential(QStringLiteral("admin"));
@@ -131,7 +136,7 @@ TEST(Credentials, VerifyRejectsTamperedOrMalformedHashes)
     QString tampered = stored;
     tampered[tampered.size() - 1] = tampered.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
     EXPECT_FALSE(credentials::verifyPassword(QStringLiteral("pw"), tampered));
-    for (const char *bad : {"", "pw", "pbkdf2_sha256$x$00$00", "md5$1$00$00", "pbkdf2_sha256$1000$$"}) {
+    for (const char *bad : { "", "pw", "pbkdf2_sha256$x$00$00", "md5$1$00$00", "pbkdf2_sha256$1000$$" }) {
         EXPECT_FALSE(credentials::verifyPassword(QStringLiteral("pw"), QString::fromLatin1(bad))) << bad;
     }
 }

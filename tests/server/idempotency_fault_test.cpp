@@ -6,7 +6,7 @@ namespace idempotency_fault_test_impl {
 
 QList<QPair<QByteArray, QByteArray>> keyed(const QByteArray &key)
 {
-    return {{"Idempotency-Key", key}};
+    return { { "Idempotency-Key", key } };
 }
 
 } // namespace idempotency_fault_test_impl
@@ -21,30 +21,36 @@ protected:
         signIn();
     }
     size_t customerCount() { return call("GET", QStringLiteral("/customers")).data()["data"].size(); }
-    void addFault(const Json &rule) { ASSERT_EQ(call("POST", QStringLiteral("/__test/faults"), rule).status, 201); }
+    void addFault(const Json &rule)
+    {
+        ASSERT_EQ(call("POST", QStringLiteral("/__test/faults"), rule).status, 201);
+    }
 };
 
 TEST_F(IdempotencyTest, RetryWithTheSameKeyReplaysTheFirstAnswer)
 {
-    const Reply first = call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("57-1765792800000"));
+    const Reply first
+        = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("57-1765792800000"));
     ASSERT_EQ(first.status, 201);
     EXPECT_TRUE(first.header("Idempotent-Replayed").isEmpty());
     advance(30);
     // The retry's body may differ (ids promoted meanwhile); the key decides.
-    const Reply retry = call("POST", QStringLiteral("/customers"), {{"name", "Ann B."}}, keyed("57-1765792800000"));
+    const Reply retry
+        = call("POST", QStringLiteral("/customers"), { { "name", "Ann B." } }, keyed("57-1765792800000"));
     EXPECT_EQ(retry.status, 201);
     EXPECT_EQ(retry.body, first.body);
     EXPECT_EQ(retry.header("Idempotent-Replayed"), "true");
     EXPECT_EQ(customerCount(), 1u);
     // Another key is another request.
-    EXPECT_NE(call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("58-1765792800000")).data()["id"],
-              first.data()["id"]);
+    EXPECT_NE(call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("58-1765792800000"))
+                  .data()["id"],
+        first.data()["id"]);
 }
 
 TEST_F(IdempotencyTest, KeptAnswersAreReadBackPerDevice)
 {
     EXPECT_EQ(call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/bulk-unknown")).status, 404);
-    const Reply created = call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("k/1 x"));
+    const Reply created = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("k/1 x"));
     ASSERT_EQ(created.status, 201);
 
     const Reply kept = call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/k%2F1%20x"));
@@ -55,27 +61,32 @@ TEST_F(IdempotencyTest, KeptAnswersAreReadBackPerDevice)
     // The same key from another device is a request of its own.
     signIn(QStringLiteral("device-b"));
     EXPECT_EQ(call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/k%2F1%20x")).status, 404);
-    EXPECT_EQ(call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("k/1 x")).header("Idempotent-Replayed"), "");
+    EXPECT_EQ(call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("k/1 x"))
+                  .header("Idempotent-Replayed"),
+        "");
     EXPECT_EQ(customerCount(), 2u);
 }
 
 TEST_F(IdempotencyTest, RefusalsAreNotKeptSoAMendedRetrySucceeds)
 {
-    ASSERT_EQ(call("POST", QStringLiteral("/customers"), {{"name", "Ann"}, {"phone", "0550"}}).status, 201);
-    const Reply refused = call("POST", QStringLiteral("/customers"), {{"name", "Bob"}, {"phone", "0550"}}, keyed("9-1"));
+    ASSERT_EQ(
+        call("POST", QStringLiteral("/customers"), { { "name", "Ann" }, { "phone", "0550" } }).status, 201);
+    const Reply refused = call(
+        "POST", QStringLiteral("/customers"), { { "name", "Bob" }, { "phone", "0550" } }, keyed("9-1"));
     EXPECT_EQ(refused.status, 422);
     EXPECT_TRUE(refused.body["errors"].contains("phone"));
     EXPECT_EQ(call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/9-1")).status, 404);
-    EXPECT_EQ(call("POST", QStringLiteral("/customers"), {{"name", "Bob"}, {"phone", "0660"}}, keyed("9-1")).status, 201);
+    EXPECT_EQ(
+        call("POST", QStringLiteral("/customers"), { { "name", "Bob" }, { "phone", "0660" } }, keyed("9-1"))
+            .status,
+        201);
 }
 
 TEST_F(IdempotencyTest, BulkChunkAnswerIsKeptWithCreatedItemsAndRefusedPositions)
 {
-    const Json chunk = {{"products",
-                         {{{"name", "A"}, {"sku", "S-A"}},
-                          {{"name", "dup"}, {"sku", "DEMO-001"}},
-                          {{"name", "B"}, {"sku", "S-B"}},
-                          "not an object"}}};
+    const Json chunk = { { "products",
+        { { { "name", "A" }, { "sku", "S-A" } }, { { "name", "dup" }, { "sku", "DEMO-001" } },
+            { { "name", "B" }, { "sku", "S-B" } }, "not an object" } } };
     const Reply answer = call("POST", QStringLiteral("/products/bulk"), chunk, keyed("bulk-7"));
     ASSERT_EQ(answer.status, 200);
     ASSERT_EQ(answer.data().size(), 2u);
@@ -96,14 +107,15 @@ TEST_F(IdempotencyTest, BulkChunkAnswerIsKeptWithCreatedItemsAndRefusedPositions
 
 TEST_F(IdempotencyTest, ConnectionDroppedAfterCommitLeavesTheWriteForTheRetryToFind)
 {
-    addFault({{"fault", "drop_after_commit"}, {"path", "/customers"}, {"method", "POST"}, {"count", 1}});
-    const Reply lost = call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("3-1"));
+    addFault(
+        { { "fault", "drop_after_commit" }, { "path", "/customers" }, { "method", "POST" }, { "count", 1 } });
+    const Reply lost = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("3-1"));
     EXPECT_NE(lost.error, QNetworkReply::NoError);
     EXPECT_EQ(customerCount(), 1u);
 
     const Reply kept = call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/3-1"));
     EXPECT_EQ(kept.data()["status_code"], 201);
-    const Reply retry = call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("3-1"));
+    const Reply retry = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("3-1"));
     EXPECT_EQ(retry.status, 201);
     EXPECT_EQ(retry.data()["id"], kept.data()["response"]["data"]["id"]);
     EXPECT_EQ(customerCount(), 1u);
@@ -111,18 +123,19 @@ TEST_F(IdempotencyTest, ConnectionDroppedAfterCommitLeavesTheWriteForTheRetryToF
 
 TEST_F(IdempotencyTest, InjectedStatusAnswersWithoutTouchingTheStoreForTheNextNRequests)
 {
-    addFault({{"fault", "status"}, {"path", "/customers*"}, {"count", 2}, {"status", 503}, {"headers", {{"Retry-After", "5"}}}});
+    addFault({ { "fault", "status" }, { "path", "/customers*" }, { "count", 2 }, { "status", 503 },
+        { "headers", { { "Retry-After", "5" } } } });
     for (int i = 0; i < 2; ++i) {
-        const Reply r = call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("4-1"));
+        const Reply r = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("4-1"));
         EXPECT_EQ(r.status, 503);
         EXPECT_EQ(r.header("retry-after"), "5");
         EXPECT_EQ(r.body["success"], false);
     }
     EXPECT_EQ(call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/4-1")).status, 404);
-    EXPECT_EQ(call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("4-1")).status, 201);
+    EXPECT_EQ(call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("4-1")).status, 201);
     EXPECT_EQ(customerCount(), 1u);
     // Other paths were never hit.
-    addFault({{"fault", "status"}, {"path", "/invoices"}, {"status", 500}});
+    addFault({ { "fault", "status" }, { "path", "/invoices" }, { "status", 500 } });
     EXPECT_EQ(call("GET", QStringLiteral("/units")).status, 200);
     EXPECT_EQ(call("GET", QStringLiteral("/invoices")).status, 500);
     EXPECT_EQ(call("GET", QStringLiteral("/invoices")).status, 500); // no count: until cleared
@@ -132,15 +145,15 @@ TEST_F(IdempotencyTest, InjectedStatusAnswersWithoutTouchingTheStoreForTheNextNR
 
 TEST_F(IdempotencyTest, DelayAndDropBeforeHandling)
 {
-    addFault({{"fault", "delay"}, {"path", "/units"}, {"count", 1}, {"delay_ms", 300}});
+    addFault({ { "fault", "delay" }, { "path", "/units" }, { "count", 1 }, { "delay_ms", 300 } });
     const Reply slow = call("GET", QStringLiteral("/units"));
     EXPECT_EQ(slow.status, 200);
     EXPECT_GE(slow.elapsedMs, 280);
 
     // The client resends by itself after a connection closed without an answer, so the drop
     // stays until cleared.
-    addFault({{"fault", "drop"}, {"method", "POST"}});
-    const Reply dropped = call("POST", QStringLiteral("/customers"), {{"name", "Ann"}}, keyed("6-1"));
+    addFault({ { "fault", "drop" }, { "method", "POST" } });
+    const Reply dropped = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("6-1"));
     EXPECT_EQ(dropped.status, 0);
     EXPECT_NE(dropped.error, QNetworkReply::NoError);
     EXPECT_EQ(call("DELETE", QStringLiteral("/__test/faults")).status, 200);
@@ -149,12 +162,14 @@ TEST_F(IdempotencyTest, DelayAndDropBeforeHandling)
 
 TEST_F(IdempotencyTest, ControlEndpointRefusesBadRulesAndExistsOnlyInTestMode)
 {
-    for (const Json &bad : {Json{{"fault", "explode"}}, Json{{"fault", "status"}, {"status", 99}},
-                            Json{{"fault", "delay"}, {"delay_ms", -1}}, Json{{"fault", "status"}, {"count", 0}}}) {
+    for (const Json &bad :
+        { Json { { "fault", "explode" } }, Json { { "fault", "status" }, { "status", 99 } },
+            Json { { "fault", "delay" }, { "delay_ms", -1 } },
+            Json { { "fault", "status" }, { "count", 0 } } }) {
         EXPECT_EQ(call("POST", QStringLiteral("/__test/faults"), bad).status, 422) << bad.dump();
     }
-    startServer(ServerOptions{});
-    EXPECT_EQ(call("POST", QStringLiteral("/__test/faults"), {{"fault", "status"}}).status, 404);
+    startServer(ServerOptions {});
+    EXPECT_EQ(call("POST", QStringLiteral("/__test/faults"), { { "fault", "status" } }).status, 404);
     EXPECT_EQ(m_server->faults().size(), 0);
 }
 

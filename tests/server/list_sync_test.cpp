@@ -29,7 +29,7 @@ protected:
     }
     Json createCategory(const std::string &name)
     {
-        const Reply r = call("POST", QStringLiteral("/categories"), {{"name", name}});
+        const Reply r = call("POST", QStringLiteral("/categories"), { { "name", name } });
         EXPECT_EQ(r.status, 201);
         return r.data();
     }
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ListSyncTest, PagesFollowCreationOrderAndAnnounceTheLastPage)
 {
-    for (const char *name : {"b", "c", "d", "e", "f"}) {
+    for (const char *name : { "b", "c", "d", "e", "f" }) {
         createCategory(name); // after the seeded "General"
     }
     struct Case {
@@ -46,11 +46,11 @@ TEST_F(ListSyncTest, PagesFollowCreationOrderAndAnnounceTheLastPage)
         int lastPage;
     };
     const Case cases[] = {
-        {"?page=1&per_page=4&sync=2", {"General", "b", "c", "d"}, 2},
-        {"?page=2&per_page=4&sync=2", {"e", "f"}, 2},
-        {"?page=3&per_page=4&sync=2", {}, 2},
-        {"", {"General", "b", "c", "d", "e", "f"}, 1},
-        {"?per_page=6", {"General", "b", "c", "d", "e", "f"}, 1},
+        { "?page=1&per_page=4&sync=2", { "General", "b", "c", "d" }, 2 },
+        { "?page=2&per_page=4&sync=2", { "e", "f" }, 2 },
+        { "?page=3&per_page=4&sync=2", {}, 2 },
+        { "", { "General", "b", "c", "d", "e", "f" }, 1 },
+        { "?per_page=6", { "General", "b", "c", "d", "e", "f" }, 1 },
     };
     for (const Case &c : cases) {
         const Reply r = call("GET", QStringLiteral("/categories") + QLatin1String(c.query));
@@ -60,7 +60,7 @@ TEST_F(ListSyncTest, PagesFollowCreationOrderAndAnnounceTheLastPage)
         EXPECT_EQ(r.data()["last_page"], c.lastPage) << c.query;
         EXPECT_EQ(r.data()["total"], 6);
     }
-    for (const char *bad : {"?page=0", "?page=x", "?per_page=0", "?updated_after=yesterday"}) {
+    for (const char *bad : { "?page=0", "?page=x", "?per_page=0", "?updated_after=yesterday" }) {
         EXPECT_EQ(call("GET", QStringLiteral("/categories") + QLatin1String(bad)).status, 422) << bad;
     }
 }
@@ -87,16 +87,20 @@ TEST_F(ListSyncTest, UpdatedAfterGivesWhatChangedSinceTheWatermark)
     createCategory("newer");
     advance(10);
     // An edit moves an old record past the watermark.
-    ASSERT_EQ(call("PUT", QStringLiteral("/categories/%1").arg(older["id"].get<int>()), {{"description", "edited"}}).status, 200);
+    ASSERT_EQ(call("PUT", QStringLiteral("/categories/%1").arg(older["id"].get<int>()),
+                  { { "description", "edited" } })
+                  .status,
+        200);
 
     const auto pull = [&](qint64 after) {
-        return names(call("GET", QStringLiteral("/categories?sync=2&page=1&per_page=200&updated_after=%1").arg(after))
-                         .data()["data"]);
+        return names(
+            call("GET", QStringLiteral("/categories?sync=2&page=1&per_page=200&updated_after=%1").arg(after))
+                .data()["data"]);
     };
-    EXPECT_EQ(pull(start), (std::vector<std::string>{"General", "older", "newer"})); // same second counts
-    EXPECT_EQ(pull(start + 5), (std::vector<std::string>{"older", "newer"}));
-    EXPECT_EQ(pull(start + 15), (std::vector<std::string>{"older"}));
-    EXPECT_EQ(pull(start + 21), (std::vector<std::string>{}));
+    EXPECT_EQ(pull(start), (std::vector<std::string> { "General", "older", "newer" })); // same second counts
+    EXPECT_EQ(pull(start + 5), (std::vector<std::string> { "older", "newer" }));
+    EXPECT_EQ(pull(start + 15), (std::vector<std::string> { "older" }));
+    EXPECT_EQ(pull(start + 21), (std::vector<std::string> {}));
     EXPECT_EQ(pull(1).size(), 3u); // a rewound watermark brings everything
 }
 
@@ -108,7 +112,8 @@ TEST_F(ListSyncTest, DeletionsTravelAsTombstonesToPulls)
     const Reply deleted = call("DELETE", path);
     ASSERT_EQ(deleted.status, 200);
 
-    const Reply pulled = call("GET", QStringLiteral("/categories?sync=2&updated_after=%1").arg(m_now.toSecsSinceEpoch() - 1));
+    const Reply pulled = call(
+        "GET", QStringLiteral("/categories?sync=2&updated_after=%1").arg(m_now.toSecsSinceEpoch() - 1));
     ASSERT_EQ(pulled.data()["data"].size(), 1u);
     const Json &tombstone = pulled.data()["data"][0];
     EXPECT_EQ(tombstone["id"], doomed["id"]);
@@ -116,10 +121,11 @@ TEST_F(ListSyncTest, DeletionsTravelAsTombstonesToPulls)
     EXPECT_EQ(tombstone["updated_at"], tombstone["deleted_at"]);
 
     // Plain lists and reads no longer show it; deleting again finds nothing.
-    EXPECT_EQ(names(call("GET", QStringLiteral("/categories")).data()["data"]), (std::vector<std::string>{"General"}));
+    EXPECT_EQ(names(call("GET", QStringLiteral("/categories")).data()["data"]),
+        (std::vector<std::string> { "General" }));
     EXPECT_EQ(call("GET", path).status, 404);
     EXPECT_EQ(call("DELETE", path).status, 404);
-    EXPECT_EQ(call("PUT", path, {{"name", "back"}}).status, 404);
+    EXPECT_EQ(call("PUT", path, { { "name", "back" } }).status, 404);
 }
 
 TEST_F(ListSyncTest, ChangeStampsMoveWithEveryWriteOfTheirList)
@@ -128,11 +134,12 @@ TEST_F(ListSyncTest, ChangeStampsMoveWithEveryWriteOfTheirList)
     const Json before = stamps();
     EXPECT_EQ(before["poll_seconds"], 60);
     EXPECT_EQ(before["owns_pulls"], false);
-    for (const char *key : {"categories", "price_levels", "invoices", "stock_transfers", "cash_vaults", "zakat_payments"}) {
+    for (const char *key :
+        { "categories", "price_levels", "invoices", "stock_transfers", "cash_vaults", "zakat_payments" }) {
         EXPECT_TRUE(before["stamps"].contains(key)) << key;
     }
     const Json created = createCategory("x");
-    call("PUT", QStringLiteral("/categories/%1").arg(created["id"].get<int>()), {{"name", "y"}});
+    call("PUT", QStringLiteral("/categories/%1").arg(created["id"].get<int>()), { { "name", "y" } });
     call("DELETE", QStringLiteral("/categories/%1").arg(created["id"].get<int>()));
     const Json after = stamps();
     EXPECT_EQ(after["stamps"]["categories"].get<int>(), before["stamps"]["categories"].get<int>() + 3);
@@ -141,10 +148,14 @@ TEST_F(ListSyncTest, ChangeStampsMoveWithEveryWriteOfTheirList)
 
 TEST_F(ListSyncTest, OtherQueryKeysFilterByField)
 {
-    ASSERT_EQ(call("POST", QStringLiteral("/customers"), {{"name", "Ann"}, {"phone", "0550 11"}}).status, 201);
-    ASSERT_EQ(call("POST", QStringLiteral("/customers"), {{"name", "Bob"}, {"phone", "0660 22"}}).status, 201);
+    ASSERT_EQ(
+        call("POST", QStringLiteral("/customers"), { { "name", "Ann" }, { "phone", "0550 11" } }).status,
+        201);
+    ASSERT_EQ(
+        call("POST", QStringLiteral("/customers"), { { "name", "Bob" }, { "phone", "0660 22" } }).status,
+        201);
     const Reply r = call("GET", QStringLiteral("/customers?phone=0660%2022"));
-    EXPECT_EQ(names(r.data()["data"]), (std::vector<std::string>{"Bob"}));
+    EXPECT_EQ(names(r.data()["data"]), (std::vector<std::string> { "Bob" }));
 }
 
 } // namespace

@@ -40,17 +40,18 @@ void ServerTest::startServer(ServerOptions options)
 }
 
 Reply ServerTest::call(const QByteArray &method, const QString &path, const Json &body,
-                       const QList<QPair<QByteArray, QByteArray>> &extraHeaders)
+    const QList<QPair<QByteArray, QByteArray>> &extraHeaders)
 {
     return callRaw(method, path, body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()),
-                   "application/json", extraHeaders);
+        "application/json", extraHeaders);
 }
 
 Reply ServerTest::callRaw(const QByteArray &method, const QString &path, const QByteArray &body,
-                          const QByteArray &contentType, const QList<QPair<QByteArray, QByteArray>> &extraHeaders)
+    const QByteArray &contentType, const QList<QPair<QByteArray, QByteArray>> &extraHeaders)
 {
-    const QString base = path.startsWith(QLatin1String("/__test")) ? QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())
-                                                                   : m_server->baseUrl();
+    const QString base = path.startsWith(QLatin1String("/__test"))
+        ? QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())
+        : m_server->baseUrl();
     QNetworkRequest request(QUrl(base + path));
     request.setRawHeader("Accept", "application/json");
     if (!body.isEmpty()) {
@@ -85,7 +86,8 @@ QString ServerTest::signIn(const QString &device)
 {
     m_token.clear();
     const Reply r = call("POST", QStringLiteral("/auth/login"),
-                         {{"username", "admin"}, {"password", "korvo-demo"}, {"device_fingerprint_hash", device.toStdString()}});
+        { { "username", "admin" }, { "password", "korvo-demo" },
+            { "device_fingerprint_hash", device.toStdString() } });
     EXPECT_EQ(r.status, 200);
     m_token = QString::fromStdString(r.data().value("token", std::string()));
     return m_token;

@@ -6,9 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace korvo::server::testing {
@@ -33,9 +31,9 @@ protected:
 
     // `extraHeaders` may override the default bearer token with an "Authorization" of its own.
     Reply call(const QByteArray &method, const QString &path, const Json &body = nullptr,
-               const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
+        const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     Reply callRaw(const QByteArray &method, const QString &path, const QByteArray &body,
-                  const QByteArray &contentType, const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
+        const QByteArray &contentType, const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     // Signs in as the demo administrator and keeps the token for later calls.
     QString signIn(const QString &device = QStringLiteral("device-a"));
     void advance(int seconds) { m_now = m_now.addSecs(seconds); }

@@ -50,7 +50,7 @@ std::pair<Json, Json> companyParts(const RecordStore &store, std::int64_t compan
     Json body = store.company(company).value_or(Json::object());
     Json settings = body.value("company_settings", Json::object());
     body.erase("company_settings");
-    return {body, settings};
+    return { body, settings };
 }
 
 ApiResponse login(RecordStore &store, const ApiRequest &request)
@@ -60,10 +60,10 @@ ApiResponse login(RecordStore &store, const ApiRequest &request)
     if (username.isEmpty() || password.isEmpty()) {
         Json errors = Json::object();
         if (username.isEmpty()) {
-            errors["username"] = Json::array({"The username field is required."});
+            errors["username"] = Json::array({ "The username field is required." });
         }
         if (password.isEmpty()) {
-            errors["password"] = Json::array({"The password field is required."});
+            errors["password"] = Json::array({ "The password field is required." });
         }
         return fail(422, QStringLiteral("The given data was invalid."), std::move(errors));
     }
@@ -74,7 +74,8 @@ ApiResponse login(RecordStore &store, const ApiRequest &request)
     if (!credential || !match) {
         return fail(401, QStringLiteral("Invalid username or password."));
     }
-    const Json user = recordOrEmpty(store, credential->companyId, "users", QString::number(credential->userId));
+    const Json user
+        = recordOrEmpty(store, credential->companyId, "users", QString::number(credential->userId));
     if (user.value("is_active", true) == false) {
         return fail(403, QStringLiteral("This account is disabled."));
     }
@@ -113,7 +114,8 @@ ApiResponse keptAnswer(RecordStore &store, const ApiRequest &request)
     data["path"] = kept->path.toStdString();
     data["status_code"] = kept->status;
     data["response"] = kept->response;
-    data["created_at"] = ResourceService::isoTime(QDateTime::fromMSecsSinceEpoch(kept->createdMs, Qt::UTC)).toStdString();
+    data["created_at"]
+        = ResourceService::isoTime(QDateTime::fromMSecsSinceEpoch(kept->createdMs, Qt::UTC)).toStdString();
     return ok(std::move(data));
 }
 
@@ -147,7 +149,7 @@ ApiResponse activities(ResourceService &resources, const ResourceSpec &spec, con
 
 // Marks every unread notification read, or deletes every read one.
 ApiResponse markNotifications(const RecordStore &store, ResourceService &resources, const ResourceSpec &spec,
-                              const ApiRequest &request, bool deleteRead)
+    const ApiRequest &request, bool deleteRead)
 {
     const std::int64_t company = request.session->companyId;
     int count = 0;
@@ -158,7 +160,7 @@ ApiResponse markNotifications(const RecordStore &store, ResourceService &resourc
             resources.remove(company, spec, id, request.now);
             ++count;
         } else if (!deleteRead && !read) {
-            resources.update(company, spec, id, Json{{"is_read", true}}, request.now);
+            resources.update(company, spec, id, Json { { "is_read", true } }, request.now);
             ++count;
         }
     }
@@ -175,8 +177,9 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
     using namespace api_routes_impl;
     using Access = RouteTable::Access;
 
-    routes.add("POST", QStringLiteral("/auth/login"), [&store](const ApiRequest &r) { return login(store, r); },
-               Access::Public);
+    routes.add(
+        "POST", QStringLiteral("/auth/login"), [&store](const ApiRequest &r) { return login(store, r); },
+        Access::Public);
     routes.add("POST", QStringLiteral("/auth/logout"), [&store](const ApiRequest &r) {
         store.removeSession(r.session->tokenHash);
         return ok(nullptr, QStringLiteral("Signed out."));
@@ -199,7 +202,7 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
         return ok(std::move(data));
     });
     routes.add("GET", QStringLiteral("/auth/devices/me/idempotency-keys/{key}"),
-               [&store](const ApiRequest &r) { return keptAnswer(store, r); });
+        [&store](const ApiRequest &r) { return keptAnswer(store, r); });
     // The signed-in user's own profile: never their role, sign-in name or state (nobody gives
     // themself what they do not hold).
     routes.add("PUT", QStringLiteral("/auth/profile"), [&resources](const ApiRequest &r) {
@@ -207,11 +210,11 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
             return invalid("body", QStringLiteral("The body must be a JSON object."));
         }
         Json body = r.body;
-        for (const char *held : {"role_id", "username", "is_active", "password"}) {
+        for (const char *held : { "role_id", "username", "is_active", "password" }) {
             body.erase(held);
         }
         return resources.update(r.session->companyId, *resources.catalog().resource(QStringLiteral("users")),
-                                QString::number(r.session->userId), body, r.now);
+            QString::number(r.session->userId), body, r.now);
     });
     routes.add("PUT", QStringLiteral("/companies/{id}"), [&store](const ApiRequest &r) {
         if (r.param(QStringLiteral("id")) != QString::number(r.session->companyId)) {
@@ -231,12 +234,14 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
         return ok(std::move(company), QStringLiteral("Updated."));
     });
     if (const ResourceSpec *notifications = resources.catalog().resource(QStringLiteral("notifications"))) {
-        routes.add("POST", QStringLiteral("/notifications/read-all"), [&store, &resources, notifications](const ApiRequest &r) {
-            return markNotifications(store, resources, *notifications, r, false);
-        });
-        routes.add("DELETE", QStringLiteral("/notifications/read"), [&store, &resources, notifications](const ApiRequest &r) {
-            return markNotifications(store, resources, *notifications, r, true);
-        });
+        routes.add("POST", QStringLiteral("/notifications/read-all"),
+            [&store, &resources, notifications](const ApiRequest &r) {
+                return markNotifications(store, resources, *notifications, r, false);
+            });
+        routes.add("DELETE", QStringLiteral("/notifications/read"),
+            [&store, &resources, notifications](const ApiRequest &r) {
+                return markNotifications(store, resources, *notifications, r, true);
+            });
     }
     routes.add("GET", QStringLiteral("/sync/changes"), [&resources](const ApiRequest &r) {
         Json data = Json::object();
@@ -247,21 +252,24 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
     });
     if (const ResourceSpec *spec = resources.catalog().resource(QStringLiteral("user-activities"))) {
         routes.add("POST", QStringLiteral("/user-activities/bulk"),
-                   [&resources, spec](const ApiRequest &r) { return activities(resources, *spec, r); });
+            [&resources, spec](const ApiRequest &r) { return activities(resources, *spec, r); });
     }
 
     for (const ActionSpec &action : resources.catalog().actions()) {
-        routes.add(action.method, QLatin1Char('/') + action.resource + QStringLiteral("/{id}/") + action.action,
-                   [&resources, &action](const ApiRequest &r) {
-                       return resources.act(r.session->companyId, action, r.param(QStringLiteral("id")), r.body, r.now);
-                   });
+        routes.add(action.method,
+            QLatin1Char('/') + action.resource + QStringLiteral("/{id}/") + action.action,
+            [&resources, &action](const ApiRequest &r) {
+                return resources.act(
+                    r.session->companyId, action, r.param(QStringLiteral("id")), r.body, r.now);
+            });
     }
     for (const ResourceSpec &spec : resources.catalog().resources()) {
         const QString collection = QLatin1Char('/') + spec.path;
         const QString one = collection + QStringLiteral("/{id}");
         const ResourceSpec *s = &spec;
-        routes.add("GET", collection,
-                   [&resources, s](const ApiRequest &r) { return resources.list(r.session->companyId, *s, r.query); });
+        routes.add("GET", collection, [&resources, s](const ApiRequest &r) {
+            return resources.list(r.session->companyId, *s, r.query);
+        });
         routes.add("POST", collection, [&resources, s](const ApiRequest &r) {
             return resources.create(r.session->companyId, *s, r.body, r.now);
         });
@@ -273,9 +281,10 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
         routes.add("GET", one, [&resources, s](const ApiRequest &r) {
             return resources.show(r.session->companyId, *s, r.param(QStringLiteral("id")));
         });
-        for (const char *method : {"PUT", "PATCH"}) {
+        for (const char *method : { "PUT", "PATCH" }) {
             routes.add(method, one, [&resources, s](const ApiRequest &r) {
-                return resources.update(r.session->companyId, *s, r.param(QStringLiteral("id")), r.body, r.now);
+                return resources.update(
+                    r.session->companyId, *s, r.param(QStringLiteral("id")), r.body, r.now);
             });
         }
         routes.add("DELETE", one, [&resources, s](const ApiRequest &r) {

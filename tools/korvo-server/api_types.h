@@ -7,10 +7,8 @@
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace korvo::server {
@@ -62,7 +60,7 @@ inline ApiResponse ok(Json data, const QString &message = {}, int status = 200)
     body["success"] = true;
     body["message"] = message.toStdString();
     body["data"] = std::move(data);
-    return {status, std::move(body), {}};
+    return { status, std::move(body), {} };
 }
 
 inline ApiResponse fail(int status, const QString &message, Json errors = nullptr)
@@ -73,13 +71,13 @@ inline ApiResponse fail(int status, const QString &message, Json errors = nullpt
     if (!errors.is_null()) {
         body["errors"] = std::move(errors);
     }
-    return {status, std::move(body), {}};
+    return { status, std::move(body), {} };
 }
 
 inline ApiResponse invalid(const std::string &field, const QString &message)
 {
     Json errors = Json::object();
-    errors[field] = Json::array({message.toStdString()});
+    errors[field] = Json::array({ message.toStdString() });
     return fail(422, QStringLiteral("The given data was invalid."), std::move(errors));
 }
 

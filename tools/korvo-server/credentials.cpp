@@ -1,11 +1,9 @@
 #include "credentials.h"
 
 #include <QStringList>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
 #include <stdexcept>
 
 namespace korvo::server::credentials {
@@ -20,8 +18,8 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
 {
     QByteArray out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                          iterations, EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char *>(out.data()))
+            reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+            EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char *>(out.data()))
         != 1) {
         throw std::runtime_error("PBKDF2 failed");
     }

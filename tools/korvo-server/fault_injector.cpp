@@ -30,14 +30,16 @@ std::optional<FaultRule> FaultRule::fromJson(const Json &json, QString *error)
         rule.delayMs = json.value("delay_ms", 0);
         if (json.contains("headers")) {
             for (const auto &[name, value] : json["headers"].items()) {
-                rule.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value.get<std::string>())});
+                rule.headers.append(
+                    { QByteArray::fromStdString(name), QByteArray::fromStdString(value.get<std::string>()) });
             }
         }
     } catch (const Json::exception &e) {
         *error = QString::fromUtf8(e.what());
         return std::nullopt;
     }
-    if (rule.status < 100 || rule.status > 599 || rule.delayMs < 0 || rule.delayMs > 600000 || rule.count == 0) {
+    if (rule.status < 100 || rule.status > 599 || rule.delayMs < 0 || rule.delayMs > 600000
+        || rule.count == 0) {
         *error = QStringLiteral("status must be 100-599, delay_ms 0-600000 and count not 0.");
         return std::nullopt;
     }

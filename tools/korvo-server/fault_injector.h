@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -20,9 +19,9 @@ namespace korvo::server {
 struct FaultRule {
     enum class Kind { Status, Delay, DropBefore, DropAfterCommit };
     Kind kind = Kind::Status;
-    QString path;      // relative to "/api/v1"; empty = every path; a trailing "*" matches a prefix
+    QString path; // relative to "/api/v1"; empty = every path; a trailing "*" matches a prefix
     QByteArray method; // empty = every method
-    int count = -1;    // how many matching requests it hits; -1 = until cleared
+    int count = -1; // how many matching requests it hits; -1 = until cleared
     int status = 503;
     int delayMs = 0;
     QList<QPair<QByteArray, QByteArray>> headers; // added to a Status answer, e.g. "Retry-After"

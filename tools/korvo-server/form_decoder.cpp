@@ -74,7 +74,7 @@ std::optional<QStringList> splitFieldName(const QString &name)
     if (!m.hasMatch()) {
         return std::nullopt;
     }
-    QStringList out{m.captured(1)};
+    QStringList out { m.captured(1) };
     static const QRegularExpression bracket(QStringLiteral("\\[([^\\[\\]]*)\\]"));
     auto it = bracket.globalMatch(m.captured(2));
     while (it.hasNext()) {
@@ -130,7 +130,8 @@ std::optional<Form> decode(const QByteArray &contentType, const QByteArray &body
         if (disposition.contains("filename=")) {
             const QString suffix = QFileInfo(QString::fromUtf8(parameter(disposition, "filename"))).suffix();
             static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
-            const QString stored = credentials::randomHex(16) + (safe.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString());
+            const QString stored = credentials::randomHex(16)
+                + (safe.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString());
             QDir().mkpath(uploadDir);
             QFile file(QDir(uploadDir).filePath(stored));
             if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {

@@ -4,14 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 namespace korvo::server::form_decoder {
 
 struct Form {
     Json fields = Json::object(); // "items[0][qty]" style names rebuilt into nested JSON
-    QString methodOverride;       // the "_method" field, upper-case; empty when absent
+    QString methodOverride; // the "_method" field, upper-case; empty when absent
 };
 
 // Reads a multipart/form-data body. File parts are written under `uploadDir` and their field

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <stdexcept>
 
 namespace korvo::server {
@@ -51,24 +50,42 @@ QByteArray methodName(QHttpServerRequest::Method method)
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
@@ -91,12 +108,15 @@ bool keepsAnswer(int status)
 using namespace korvo_server_impl;
 
 KorvoServer::KorvoServer(ServerOptions options, QObject *parent)
-    : QAbstractHttpServer(parent), m_options(std::move(options)), m_catalog(ResourceCatalog::standard())
+    : QAbstractHttpServer(parent)
+    , m_options(std::move(options))
+    , m_catalog(ResourceCatalog::standard())
 {
     if (m_options.dataDir.isEmpty() || !QDir().mkpath(m_options.dataDir)) {
         throw std::runtime_error("cannot create the data folder " + m_options.dataDir.toStdString());
     }
-    m_store = std::make_unique<RecordStore>(QDir(m_options.dataDir).filePath(QStringLiteral("korvo-server.sqlite")));
+    m_store = std::make_unique<RecordStore>(
+        QDir(m_options.dataDir).filePath(QStringLiteral("korvo-server.sqlite")));
     m_resources = std::make_unique<ResourceService>(*m_store, m_catalog);
     addApiRoutes(m_routes, *m_store, *m_resources);
     demo_seed::seed(*m_store, *m_resources, m_options.demoPassword, now());
@@ -168,7 +188,8 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     const QByteArray contentType = request.value("content-type");
     const QByteArray raw = request.body();
     if (contentType.toLower().startsWith("multipart/form-data")) {
-        const auto form = form_decoder::decode(contentType, raw, QDir(m_options.dataDir).filePath(QStringLiteral("uploads")));
+        const auto form = form_decoder::decode(
+            contentType, raw, QDir(m_options.dataDir).filePath(QStringLiteral("uploads")));
         if (!form) {
             response = fail(400, QStringLiteral("Malformed multipart form."));
         } else {
@@ -210,7 +231,9 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
                 send(guard, response, close);
             }
         });
-        log(QStringLiteral("-> %1, answer delayed %2 ms (injected)").arg(response.status).arg(fault->delayMs));
+        log(QStringLiteral("-> %1, answer delayed %2 ms (injected)")
+                .arg(response.status)
+                .arg(fault->delayMs));
         return true;
     }
     send(socket, response, close);
@@ -260,7 +283,7 @@ ApiResponse KorvoServer::runWrite(ApiRequest &request, const RouteTable::Handler
     }
     if (keyed) {
         if (const auto kept = m_store->keptAnswer(request.session->companyId, request.session->device, key)) {
-            ApiResponse replay{kept->status, kept->response, {}};
+            ApiResponse replay { kept->status, kept->response, {} };
             replay.headers.append(qMakePair(QByteArray("Idempotent-Replayed"), QByteArray("true")));
             return replay;
         }
@@ -273,8 +296,8 @@ ApiResponse KorvoServer::runWrite(ApiRequest &request, const RouteTable::Handler
     }
     if (keyed && keepsAnswer(response.status)) {
         m_store->keepAnswer(request.session->companyId, request.session->device, key,
-                            {response.status, response.body, QString::fromLatin1(request.method), request.path,
-                             request.now.toMSecsSinceEpoch()});
+            { response.status, response.body, QString::fromLatin1(request.method), request.path,
+                request.now.toMSecsSinceEpoch() });
     }
     m_store->commit();
     return response;
@@ -302,8 +325,10 @@ ApiResponse KorvoServer::handleControl(const QByteArray &method, const Json &bod
 
 QByteArray KorvoServer::render(const ApiResponse &response, bool close) const
 {
-    const QByteArray body = response.body.is_null() ? QByteArray() : QByteArray::fromStdString(response.body.dump());
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    const QByteArray body
+        = response.body.is_null() ? QByteArray() : QByteArray::fromStdString(response.body.dump());
+    QByteArray out
+        = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     out += "Date: " + httpDate(now()) + "\r\n";
     out += "Content-Type: application/json\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";

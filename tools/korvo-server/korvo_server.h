@@ -7,7 +7,6 @@
 #include <QAbstractHttpServer>
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -19,8 +18,8 @@ class RecordStore;
 class ResourceService;
 
 struct ServerOptions {
-    QString dataDir;    // holds korvo-server.sqlite and uploads/
-    quint16 port = 0;   // 0 = any free port
+    QString dataDir; // holds korvo-server.sqlite and uploads/
+    quint16 port = 0; // 0 = any free port
     bool testControl = false; // enables "/__test/faults"
     bool logRequests = true;
     QString demoPassword = QStringLiteral("korvo-demo");

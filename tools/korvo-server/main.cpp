@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
-
 #include <cstdio>
 #include <exception>
 
@@ -18,23 +17,22 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("korvo-server"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loopback stand-in for the Korvo cloud API (127.0.0.1 only)."));
+    parser.setApplicationDescription(
+        QStringLiteral("Loopback stand-in for the Korvo cloud API (127.0.0.1 only)."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 = any free port."),
-                                        QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption dataOption(QStringLiteral("data-dir"), QStringLiteral("Folder of the server's state."),
-                                        QStringLiteral("dir"));
-    const QCommandLineOption passwordOption(
-        QStringLiteral("demo-password"),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+        QStringLiteral("Port to listen on; 0 = any free port."), QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data-dir"), QStringLiteral("Folder of the server's state."), QStringLiteral("dir"));
+    const QCommandLineOption passwordOption(QStringLiteral("demo-password"),
         QStringLiteral("Password of the demo administrator (else KORVO_DEMO_PASSWORD, else the demo value)."),
         QStringLiteral("password"));
     const QCommandLineOption readyOption(QStringLiteral("ready-file"),
-                                         QStringLiteral("Write the base URL to this file once listening."),
-                                         QStringLiteral("file"));
+        QStringLiteral("Write the base URL to this file once listening."), QStringLiteral("file"));
     const QCommandLineOption testOption(QStringLiteral("test-control"),
-                                        QStringLiteral("Enable the fault-injection endpoint /__test/faults."));
+        QStringLiteral("Enable the fault-injection endpoint /__test/faults."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
-    parser.addOptions({portOption, dataOption, passwordOption, readyOption, testOption, quietOption});
+    parser.addOptions({ portOption, dataOption, passwordOption, readyOption, testOption, quietOption });
     parser.process(app);
 
     korvo::server::ServerOptions options;
@@ -46,8 +44,8 @@ int main(int argc, char **argv)
     }
     options.port = quint16(port);
     options.dataDir = parser.isSet(dataOption)
-                          ? parser.value(dataOption)
-                          : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        ? parser.value(dataOption)
+        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     options.testControl = parser.isSet(testOption);
     options.logRequests = !parser.isSet(quietOption);
     QString passwordSource = QStringLiteral("the default demo value");
@@ -75,9 +73,10 @@ int main(int argc, char **argv)
         // A chosen password is never printed; only the public demo value is.
         const bool demoValue = options.demoPassword == korvo::server::demo_seed::kDefaultPassword;
         std::printf("korvo-server: demo company \"%s\" — user \"%s\", password %s\n",
-                    qPrintable(korvo::server::demo_seed::kCompanyName), qPrintable(korvo::server::demo_seed::kUsername),
-                    demoValue ? qPrintable(QLatin1Char('"') + options.demoPassword + QLatin1Char('"'))
-                              : qPrintable(QStringLiteral("from ") + passwordSource));
+            qPrintable(korvo::server::demo_seed::kCompanyName),
+            qPrintable(korvo::server::demo_seed::kUsername),
+            demoValue ? qPrintable(QLatin1Char('"') + options.demoPassword + QLatin1Char('"'))
+                      : qPrintable(QStringLiteral("from ") + passwordSource));
         if (options.testControl) {
             std::printf("korvo-server: fault injection at /__test/faults\n");
         }
@@ -86,7 +85,8 @@ int main(int argc, char **argv)
             QSaveFile ready(parser.value(readyOption));
             if (!ready.open(QIODevice::WriteOnly) || ready.write(server.baseUrl().toUtf8() + '\n') < 0
                 || !ready.commit()) {
-                std::fprintf(stderr, "korvo-server: cannot write %s\n", qPrintable(parser.value(readyOption)));
+                std::fprintf(
+                    stderr, "korvo-server: cannot write %s\n", qPrintable(parser.value(readyOption)));
                 return 1;
             }
         }

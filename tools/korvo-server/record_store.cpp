@@ -1,8 +1,7 @@
 #include "record_store.h"
 
-#include <sqlite3.h>
-
 #include <limits>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -55,7 +54,8 @@ CREATE TABLE IF NOT EXISTS kept_answers (
 // One prepared statement, finalized when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3 *db, const char *sql) : m_db(db)
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
             throw std::runtime_error(std::string("prepare failed: ") + sqlite3_errmsg(db));
@@ -162,22 +162,24 @@ void RecordStore::rollback()
     }
 }
 
-std::optional<RecordStore::Record> RecordStore::get(std::int64_t company, const QString &resource,
-                                                    const QString &id) const
+std::optional<RecordStore::Record> RecordStore::get(
+    std::int64_t company, const QString &resource, const QString &id) const
 {
-    Statement s(m_db, "SELECT body, deleted_ms FROM records WHERE company_id = ? AND resource = ? AND id = ?");
+    Statement s(
+        m_db, "SELECT body, deleted_ms FROM records WHERE company_id = ? AND resource = ? AND id = ?");
     s.bind(1, company).bind(2, resource).bind(3, id);
     if (!s.step()) {
         return std::nullopt;
     }
-    return Record{Json::parse(s.text(0)), !s.isNull(1)};
+    return Record { Json::parse(s.text(0)), !s.isNull(1) };
 }
 
 std::vector<Json> RecordStore::list(std::int64_t company, const QString &resource, bool withDeleted,
-                                    std::optional<std::int64_t> updatedFromMs) const
+    std::optional<std::int64_t> updatedFromMs) const
 {
-    Statement s(m_db, "SELECT body FROM records WHERE company_id = ? AND resource = ?"
-                      " AND (? OR deleted_ms IS NULL) AND updated_ms >= ? ORDER BY seq");
+    Statement s(m_db,
+        "SELECT body FROM records WHERE company_id = ? AND resource = ?"
+        " AND (? OR deleted_ms IS NULL) AND updated_ms >= ? ORDER BY seq");
     s.bind(1, company).bind(2, resource).bind(3, std::int64_t(withDeleted ? 1 : 0));
     s.bind(4, updatedFromMs.value_or(std::numeric_limits<std::int64_t>::min()));
     std::vector<Json> out;
@@ -188,11 +190,12 @@ std::vector<Json> RecordStore::list(std::int64_t company, const QString &resourc
 }
 
 void RecordStore::put(std::int64_t company, const QString &resource, const QString &id, const Json &body,
-                      std::int64_t updatedMs, std::optional<std::int64_t> deletedMs)
+    std::int64_t updatedMs, std::optional<std::int64_t> deletedMs)
 {
-    Statement s(m_db, "INSERT INTO records (company_id, resource, id, body, updated_ms, deleted_ms)"
-                      " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (company_id, resource, id) DO UPDATE SET"
-                      " body = excluded.body, updated_ms = excluded.updated_ms, deleted_ms = excluded.deleted_ms");
+    Statement s(m_db,
+        "INSERT INTO records (company_id, resource, id, body, updated_ms, deleted_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (company_id, resource, id) DO UPDATE SET"
+        " body = excluded.body, updated_ms = excluded.updated_ms, deleted_ms = excluded.deleted_ms");
     s.bind(1, company).bind(2, resource).bind(3, id).bind(4, body.dump()).bind(5, updatedMs);
     if (deletedMs) {
         s.bind(6, *deletedMs);
@@ -203,10 +206,11 @@ void RecordStore::put(std::int64_t company, const QString &resource, const QStri
 }
 
 bool RecordStore::fieldTaken(std::int64_t company, const QString &resource, const QString &field,
-                             const QString &value, const QString &exceptId) const
+    const QString &value, const QString &exceptId) const
 {
-    Statement s(m_db, "SELECT 1 FROM records WHERE company_id = ? AND resource = ? AND deleted_ms IS NULL"
-                      " AND id <> ? AND json_type(body, ?) = 'text' AND trim(json_extract(body, ?)) = ? LIMIT 1");
+    Statement s(m_db,
+        "SELECT 1 FROM records WHERE company_id = ? AND resource = ? AND deleted_ms IS NULL"
+        " AND id <> ? AND json_type(body, ?) = 'text' AND trim(json_extract(body, ?)) = ? LIMIT 1");
     const QString path = QStringLiteral("$.\"") + field + QLatin1Char('"');
     s.bind(1, company).bind(2, resource).bind(3, exceptId).bind(4, path).bind(5, path).bind(6, value);
     return s.step();
@@ -214,21 +218,22 @@ bool RecordStore::fieldTaken(std::int64_t company, const QString &resource, cons
 
 std::int64_t RecordStore::nextId(std::int64_t company, const QString &resource)
 {
-    Statement up(m_db, "INSERT INTO counters (company_id, resource, next_id) VALUES (?, ?, 2)"
-                       " ON CONFLICT (company_id, resource) DO UPDATE SET next_id = next_id + 1"
-                       " RETURNING next_id - 1");
+    Statement up(m_db,
+        "INSERT INTO counters (company_id, resource, next_id) VALUES (?, ?, 2)"
+        " ON CONFLICT (company_id, resource) DO UPDATE SET next_id = next_id + 1"
+        " RETURNING next_id - 1");
     up.bind(1, company).bind(2, resource);
     up.step();
     const std::int64_t id = up.integer(0);
-    while (up.step()) {
-    }
+    while (up.step()) { }
     return id;
 }
 
 void RecordStore::bumpStamp(std::int64_t company, const QString &resource)
 {
-    Statement s(m_db, "INSERT INTO counters (company_id, resource, stamp) VALUES (?, ?, 1)"
-                      " ON CONFLICT (company_id, resource) DO UPDATE SET stamp = stamp + 1");
+    Statement s(m_db,
+        "INSERT INTO counters (company_id, resource, stamp) VALUES (?, ?, 1)"
+        " ON CONFLICT (company_id, resource) DO UPDATE SET stamp = stamp + 1");
     s.bind(1, company).bind(2, resource);
     s.step();
 }
@@ -267,11 +272,12 @@ std::optional<Json> RecordStore::company(std::int64_t id) const
     return Json::parse(s.text(0));
 }
 
-void RecordStore::putCredential(std::int64_t userId, std::int64_t companyId, const QString &username,
-                                const QString &passwordHash)
+void RecordStore::putCredential(
+    std::int64_t userId, std::int64_t companyId, const QString &username, const QString &passwordHash)
 {
-    Statement s(m_db, "INSERT OR REPLACE INTO credentials (user_id, company_id, username, password_hash)"
-                      " VALUES (?, ?, ?, ?)");
+    Statement s(m_db,
+        "INSERT OR REPLACE INTO credentials (user_id, company_id, username, password_hash)"
+        " VALUES (?, ?, ?, ?)");
     s.bind(1, userId).bind(2, companyId).bind(3, username).bind(4, passwordHash);
     s.step();
 }
@@ -283,13 +289,14 @@ std::optional<RecordStore::Credential> RecordStore::credential(const QString &us
     if (!s.step()) {
         return std::nullopt;
     }
-    return Credential{s.integer(0), s.integer(1), s.qtext(2)};
+    return Credential { s.integer(0), s.integer(1), s.qtext(2) };
 }
 
 void RecordStore::addSession(const Session &session, std::int64_t createdMs)
 {
-    Statement s(m_db, "INSERT INTO sessions (token_hash, user_id, company_id, device, created_ms)"
-                      " VALUES (?, ?, ?, ?, ?)");
+    Statement s(m_db,
+        "INSERT INTO sessions (token_hash, user_id, company_id, device, created_ms)"
+        " VALUES (?, ?, ?, ?, ?)");
     s.bind(1, session.tokenHash).bind(2, session.userId).bind(3, session.companyId).bind(4, session.device);
     s.bind(5, createdMs);
     s.step();
@@ -302,7 +309,7 @@ std::optional<Session> RecordStore::session(const QString &tokenHash) const
     if (!s.step()) {
         return std::nullopt;
     }
-    return Session{s.integer(0), s.integer(1), s.qtext(2), tokenHash};
+    return Session { s.integer(0), s.integer(1), s.qtext(2), tokenHash };
 }
 
 void RecordStore::removeSession(const QString &tokenHash)
@@ -312,24 +319,26 @@ void RecordStore::removeSession(const QString &tokenHash)
     s.step();
 }
 
-std::optional<RecordStore::KeptAnswer> RecordStore::keptAnswer(std::int64_t company, const QString &device,
-                                                               const QString &key) const
+std::optional<RecordStore::KeptAnswer> RecordStore::keptAnswer(
+    std::int64_t company, const QString &device, const QString &key) const
 {
-    Statement s(m_db, "SELECT status, response, method, path, created_ms FROM kept_answers"
-                      " WHERE company_id = ? AND device = ? AND key = ?");
+    Statement s(m_db,
+        "SELECT status, response, method, path, created_ms FROM kept_answers"
+        " WHERE company_id = ? AND device = ? AND key = ?");
     s.bind(1, company).bind(2, device).bind(3, key);
     if (!s.step()) {
         return std::nullopt;
     }
-    return KeptAnswer{int(s.integer(0)), Json::parse(s.text(1)), s.qtext(2), s.qtext(3), s.integer(4)};
+    return KeptAnswer { int(s.integer(0)), Json::parse(s.text(1)), s.qtext(2), s.qtext(3), s.integer(4) };
 }
 
-void RecordStore::keepAnswer(std::int64_t company, const QString &device, const QString &key,
-                             const KeptAnswer &answer)
+void RecordStore::keepAnswer(
+    std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer)
 {
-    Statement s(m_db, "INSERT OR IGNORE INTO kept_answers"
-                      " (company_id, device, key, method, path, status, response, created_ms)"
-                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement s(m_db,
+        "INSERT OR IGNORE INTO kept_answers"
+        " (company_id, device, key, method, path, status, response, created_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     s.bind(1, company).bind(2, device).bind(3, key).bind(4, answer.method).bind(5, answer.path);
     s.bind(6, std::int64_t(answer.status)).bind(7, answer.response.dump()).bind(8, answer.createdMs);
     s.step();

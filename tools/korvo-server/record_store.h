@@ -4,7 +4,6 @@
 
 #include <QMap>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -48,12 +47,12 @@ public:
     std::optional<Record> get(std::int64_t company, const QString &resource, const QString &id) const;
     // In creation order (stable while pages are read); tombstones only when asked for.
     std::vector<Json> list(std::int64_t company, const QString &resource, bool withDeleted,
-                           std::optional<std::int64_t> updatedFromMs) const;
+        std::optional<std::int64_t> updatedFromMs) const;
     void put(std::int64_t company, const QString &resource, const QString &id, const Json &body,
-             std::int64_t updatedMs, std::optional<std::int64_t> deletedMs);
+        std::int64_t updatedMs, std::optional<std::int64_t> deletedMs);
     // Whether a live record other than `exceptId` holds `value` (trimmed) in text field `field`.
     bool fieldTaken(std::int64_t company, const QString &resource, const QString &field, const QString &value,
-                    const QString &exceptId) const;
+        const QString &exceptId) const;
     std::int64_t nextId(std::int64_t company, const QString &resource);
     void bumpStamp(std::int64_t company, const QString &resource);
     QMap<QString, std::int64_t> stamps(std::int64_t company) const;
@@ -62,16 +61,18 @@ public:
     void putCompany(std::int64_t id, const Json &body);
     std::optional<Json> company(std::int64_t id) const;
 
-    void putCredential(std::int64_t userId, std::int64_t companyId, const QString &username,
-                       const QString &passwordHash);
+    void putCredential(
+        std::int64_t userId, std::int64_t companyId, const QString &username, const QString &passwordHash);
     std::optional<Credential> credential(const QString &username) const;
 
     void addSession(const Session &session, std::int64_t createdMs);
     std::optional<Session> session(const QString &tokenHash) const;
     void removeSession(const QString &tokenHash);
 
-    std::optional<KeptAnswer> keptAnswer(std::int64_t company, const QString &device, const QString &key) const;
-    void keepAnswer(std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer);
+    std::optional<KeptAnswer> keptAnswer(
+        std::int64_t company, const QString &device, const QString &key) const;
+    void keepAnswer(
+        std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer);
 
 private:
     void exec(const char *sql);

@@ -65,8 +65,8 @@ ActionSpec balanceMove(const char *action, int sign)
     return spec;
 }
 
-ActionSpec statusMove(const char *resource, const char *action, QStringList from, const char *to,
-                      bool mergeBody = false)
+ActionSpec statusMove(
+    const char *resource, const char *action, QStringList from, const char *to, bool mergeBody = false)
 {
     ActionSpec spec = actionOn(resource, action);
     spec.from = std::move(from);
@@ -106,16 +106,15 @@ ResourceCatalog ResourceCatalog::standard()
     using namespace resource_catalog_impl;
     ResourceCatalog c;
     // Plain collections, in the order of the pull key table, then those of other features.
-    for (const char *path :
-         {"categories", "units", "taxes", "warehouses", "price-levels", "cash-vaults", "customer-types",
-          "expense-categories", "product-variations", "cost-layers", "cost-variances", "cheques",
-          "customer-product-prices", "users", "roles", "notifications", "employees", "shifts", "expenses",
-          "receipts", "inventory-closing", "stocktakes", "employee-advances", "employee-salary-payments",
-          "employee-attendance", "cash-vault-adjustments", "cash-vault-transfers", "zakat-periods",
-          "zakat-adjustments", "zakat-payments", "product-addon-groups", "product-addons", "currencies",
-          "exchange-rates", "loyalty-transactions", "promotions", "vans", "van-loads", "van-days",
-          "cash-handovers", "custody-entries", "sales-routes", "visit-logs", "branch-orders",
-          "user-activities"}) {
+    for (const char *path : { "categories", "units", "taxes", "warehouses", "price-levels", "cash-vaults",
+             "customer-types", "expense-categories", "product-variations", "cost-layers", "cost-variances",
+             "cheques", "customer-product-prices", "users", "roles", "notifications", "employees", "shifts",
+             "expenses", "receipts", "inventory-closing", "stocktakes", "employee-advances",
+             "employee-salary-payments", "employee-attendance", "cash-vault-adjustments",
+             "cash-vault-transfers", "zakat-periods", "zakat-adjustments", "zakat-payments",
+             "product-addon-groups", "product-addons", "currencies", "exchange-rates", "loyalty-transactions",
+             "promotions", "vans", "van-loads", "van-days", "cash-handovers", "custody-entries",
+             "sales-routes", "visit-logs", "branch-orders", "user-activities" }) {
         c.addResource(collection(path));
     }
     c.addResource(collection("customers", "phone", "customers"));
@@ -139,7 +138,7 @@ ResourceCatalog ResourceCatalog::standard()
     transfers.defaults["status"] = "pending";
     c.addResource(std::move(transfers));
 
-    const QStringList pending{QStringLiteral("pending")};
+    const QStringList pending { QStringLiteral("pending") };
     ActionSpec pay = statusMove("invoices", "pay", {}, "", true);
     pay.effect = [](Json &record, const Json &) -> std::optional<ApiResponse> {
         if (record.value("status", Json()) == "cancelled") {
@@ -151,13 +150,13 @@ ResourceCatalog ResourceCatalog::standard()
     c.addAction(statusMove("invoices", "cancel", {}, "cancelled"));
     c.addAction(statusMove("stock-transfers", "approve", pending, "approved"));
     c.addAction(statusMove("stock-transfers", "reject", pending, "rejected"));
-    c.addAction(statusMove("stock-transfers", "cancel", {QStringLiteral("pending"), QStringLiteral("approved")},
-                           "cancelled"));
-    c.addAction(statusMove("stock-transfers", "revise", {QStringLiteral("approved")}, "approved", true));
+    c.addAction(statusMove(
+        "stock-transfers", "cancel", { QStringLiteral("pending"), QStringLiteral("approved") }, "cancelled"));
+    c.addAction(statusMove("stock-transfers", "revise", { QStringLiteral("approved") }, "approved", true));
     c.addAction(statusMove("branch-orders", "accept", pending, "accepted"));
     c.addAction(statusMove("branch-orders", "reject", pending, "rejected"));
-    c.addAction(statusMove("branch-orders", "cancel", {QStringLiteral("pending"), QStringLiteral("accepted")},
-                           "cancelled"));
+    c.addAction(statusMove(
+        "branch-orders", "cancel", { QStringLiteral("pending"), QStringLiteral("accepted") }, "cancelled"));
     c.addAction(statusMove("van-loads", "complete", {}, "completed", true));
     c.addAction(statusMove("van-loads", "cancel", {}, "cancelled"));
     c.addAction(statusMove("van-days", "close", {}, "closed", true));

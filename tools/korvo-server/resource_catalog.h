@@ -3,7 +3,6 @@
 #include "api_types.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,11 +11,11 @@ namespace korvo::server {
 
 // One REST collection of the generic record store ("/customers" and its "/customers/{id}").
 struct ResourceSpec {
-    QString path;       // first path segment, e.g. "price-levels"
-    QString pullKey;    // the name the change feed uses, e.g. "price_levels"
+    QString path; // first path segment, e.g. "price-levels"
+    QString pullKey; // the name the change feed uses, e.g. "price_levels"
     QStringList unique; // text fields that no two live records share
-    QString bulkKey;    // list key of POST "/<path>/bulk", empty when there is none
-    QString numberField;  // a document number the server gives when the client sent none
+    QString bulkKey; // list key of POST "/<path>/bulk", empty when there is none
+    QString numberField; // a document number the server gives when the client sent none
     QString numberPrefix;
     Json defaults = Json::object(); // fields a create gets when the body has none
 };
@@ -27,7 +26,7 @@ struct ActionSpec {
     QString action;
     QByteArray method = "POST";
     QStringList from; // statuses the action applies to; empty means any
-    QString to;       // the status afterwards; empty leaves it
+    QString to; // the status afterwards; empty leaves it
     bool mergeBody = false;
     // Changes the record from the body; gives a refusal when the body does not allow it.
     std::function<std::optional<ApiResponse>(Json &record, const Json &body)> effect;

@@ -14,7 +14,8 @@ constexpr int kMaxPageSize = 1000;
 // Fields that only the server writes.
 bool serverOwned(const std::string &key)
 {
-    return key == "id" || key == "created_at" || key == "updated_at" || key == "deleted_at" || key == "company_id";
+    return key == "id" || key == "created_at" || key == "updated_at" || key == "deleted_at"
+        || key == "company_id";
 }
 
 // A client's own text key (a UUID) is kept; numbers and numeric texts are the device's local
@@ -32,7 +33,8 @@ bool isTextKey(const Json &id)
 
 QString fieldText(const Json &value)
 {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+    return value.is_string() ? QString::fromStdString(value.get<std::string>())
+                             : QString::fromStdString(value.dump());
 }
 
 ApiResponse notFound()
@@ -46,7 +48,8 @@ ApiResponse notFound()
 using namespace resource_service_impl;
 
 ResourceService::ResourceService(RecordStore &store, const ResourceCatalog &catalog)
-    : m_store(store), m_catalog(catalog)
+    : m_store(store)
+    , m_catalog(catalog)
 {
 }
 
@@ -55,7 +58,8 @@ QString ResourceService::isoTime(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-ApiResponse ResourceService::list(std::int64_t company, const ResourceSpec &spec, const QUrlQuery &query) const
+ApiResponse ResourceService::list(
+    std::int64_t company, const ResourceSpec &spec, const QUrlQuery &query) const
 {
     bool good = true;
     int page = 1;
@@ -77,7 +81,8 @@ ApiResponse ResourceService::list(std::int64_t company, const ResourceSpec &spec
     if (query.hasQueryItem(QStringLiteral("updated_after"))) {
         const qint64 seconds = query.queryItemValue(QStringLiteral("updated_after")).toLongLong(&good);
         if (!good) {
-            return invalid("updated_after", QStringLiteral("updated_after must be whole seconds since the epoch."));
+            return invalid(
+                "updated_after", QStringLiteral("updated_after must be whole seconds since the epoch."));
         }
         // Inclusive: a record written in the same second as the watermark is sent again
         // rather than missed.
@@ -124,8 +129,8 @@ ApiResponse ResourceService::show(std::int64_t company, const ResourceSpec &spec
     return ok(record->body);
 }
 
-std::optional<ApiResponse> ResourceService::clashes(std::int64_t company, const ResourceSpec &spec,
-                                                    const Json &record, const QString &ownId) const
+std::optional<ApiResponse> ResourceService::clashes(
+    std::int64_t company, const ResourceSpec &spec, const Json &record, const QString &ownId) const
 {
     for (const QString &field : spec.unique) {
         const std::string key = field.toStdString();
@@ -143,16 +148,16 @@ std::optional<ApiResponse> ResourceService::clashes(std::int64_t company, const 
     return std::nullopt;
 }
 
-void ResourceService::save(std::int64_t company, const ResourceSpec &spec, const QString &id, const Json &record,
-                           const QDateTime &now, bool deleted)
+void ResourceService::save(std::int64_t company, const ResourceSpec &spec, const QString &id,
+    const Json &record, const QDateTime &now, bool deleted)
 {
     const std::int64_t ms = now.toMSecsSinceEpoch();
     m_store.put(company, spec.path, id, record, ms, deleted ? std::optional<std::int64_t>(ms) : std::nullopt);
     m_store.bumpStamp(company, spec.path);
 }
 
-ApiResponse ResourceService::create(std::int64_t company, const ResourceSpec &spec, const Json &body,
-                                    const QDateTime &now)
+ApiResponse ResourceService::create(
+    std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now)
 {
     if (!body.is_object()) {
         return invalid("body", QStringLiteral("The body must be a JSON object."));
@@ -187,8 +192,10 @@ ApiResponse ResourceService::create(std::int64_t company, const ResourceSpec &sp
     if (!spec.numberField.isEmpty()) {
         const std::string key = spec.numberField.toStdString();
         if (!record.contains(key) || !record[key].is_string() || record[key].get<std::string>().empty()) {
-            const QString number = QString::number(m_store.nextId(company, spec.path + QStringLiteral("#number")));
-            record[key] = QString(spec.numberPrefix + number.rightJustified(6, QLatin1Char('0'))).toStdString();
+            const QString number
+                = QString::number(m_store.nextId(company, spec.path + QStringLiteral("#number")));
+            record[key]
+                = QString(spec.numberPrefix + number.rightJustified(6, QLatin1Char('0'))).toStdString();
         }
     }
     if (auto refusal = clashes(company, spec, record, id)) {
@@ -202,8 +209,8 @@ ApiResponse ResourceService::create(std::int64_t company, const ResourceSpec &sp
     return ok(record, QStringLiteral("Created."), 201);
 }
 
-ApiResponse ResourceService::update(std::int64_t company, const ResourceSpec &spec, const QString &id,
-                                    const Json &body, const QDateTime &now)
+ApiResponse ResourceService::update(
+    std::int64_t company, const ResourceSpec &spec, const QString &id, const Json &body, const QDateTime &now)
 {
     if (!body.is_object()) {
         return invalid("body", QStringLiteral("The body must be a JSON object."));
@@ -226,8 +233,8 @@ ApiResponse ResourceService::update(std::int64_t company, const ResourceSpec &sp
     return ok(record, QStringLiteral("Updated."));
 }
 
-ApiResponse ResourceService::remove(std::int64_t company, const ResourceSpec &spec, const QString &id,
-                                    const QDateTime &now)
+ApiResponse ResourceService::remove(
+    std::int64_t company, const ResourceSpec &spec, const QString &id, const QDateTime &now)
 {
     auto existing = m_store.get(company, spec.path, id);
     if (!existing || existing->deleted) {
@@ -242,8 +249,8 @@ ApiResponse ResourceService::remove(std::int64_t company, const ResourceSpec &sp
     return ok(std::move(data), QStringLiteral("Deleted."));
 }
 
-ApiResponse ResourceService::act(std::int64_t company, const ActionSpec &action, const QString &id,
-                                 const Json &body, const QDateTime &now)
+ApiResponse ResourceService::act(
+    std::int64_t company, const ActionSpec &action, const QString &id, const Json &body, const QDateTime &now)
 {
     const ResourceSpec *spec = m_catalog.resource(action.resource);
     auto existing = spec ? m_store.get(company, spec->path, id) : std::nullopt;
@@ -253,14 +260,15 @@ ApiResponse ResourceService::act(std::int64_t company, const ActionSpec &action,
     const Json input = body.is_object() ? body : Json::object();
     Json record = std::move(existing->body);
     const QString status = record.contains("status") && record["status"].is_string()
-                               ? QString::fromStdString(record["status"].get<std::string>())
-                               : QString();
+        ? QString::fromStdString(record["status"].get<std::string>())
+        : QString();
     // Asking again for the state the record is already in changes nothing.
     if (!action.to.isEmpty() && status == action.to && !action.mergeBody && !action.effect) {
         return ok(record, QStringLiteral("Unchanged."));
     }
     if (!action.from.isEmpty() && !action.from.contains(status)) {
-        return invalid("status", QStringLiteral("Cannot %1 a record whose status is \"%2\".").arg(action.action, status));
+        return invalid("status",
+            QStringLiteral("Cannot %1 a record whose status is \"%2\".").arg(action.action, status));
     }
     if (action.effect) {
         if (auto refusal = action.effect(record, input)) {
@@ -282,8 +290,8 @@ ApiResponse ResourceService::act(std::int64_t company, const ActionSpec &action,
     return ok(record, QStringLiteral("Done."));
 }
 
-ApiResponse ResourceService::bulk(std::int64_t company, const ResourceSpec &spec, const Json &body,
-                                  const QDateTime &now)
+ApiResponse ResourceService::bulk(
+    std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now)
 {
     const std::string listKey = spec.bulkKey.toStdString();
     if (!body.is_object() || !body.contains(listKey) || !body[listKey].is_array()) {

@@ -20,12 +20,14 @@ public:
 
     ApiResponse list(std::int64_t company, const ResourceSpec &spec, const QUrlQuery &query) const;
     ApiResponse show(std::int64_t company, const ResourceSpec &spec, const QString &id) const;
-    ApiResponse create(std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now);
+    ApiResponse create(
+        std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now);
     ApiResponse update(std::int64_t company, const ResourceSpec &spec, const QString &id, const Json &body,
-                       const QDateTime &now);
-    ApiResponse remove(std::int64_t company, const ResourceSpec &spec, const QString &id, const QDateTime &now);
+        const QDateTime &now);
+    ApiResponse remove(
+        std::int64_t company, const ResourceSpec &spec, const QString &id, const QDateTime &now);
     ApiResponse act(std::int64_t company, const ActionSpec &action, const QString &id, const Json &body,
-                    const QDateTime &now);
+        const QDateTime &now);
     // Each item is created on its own; refused items are listed by their position.
     ApiResponse bulk(std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now);
     Json changeStamps(std::int64_t company) const;
@@ -33,10 +35,10 @@ public:
     const ResourceCatalog &catalog() const { return m_catalog; }
 
 private:
-    std::optional<ApiResponse> clashes(std::int64_t company, const ResourceSpec &spec, const Json &record,
-                                       const QString &ownId) const;
+    std::optional<ApiResponse> clashes(
+        std::int64_t company, const ResourceSpec &spec, const Json &record, const QString &ownId) const;
     void save(std::int64_t company, const ResourceSpec &spec, const QString &id, const Json &record,
-              const QDateTime &now, bool deleted);
+        const QDateTime &now, bool deleted);
 
     RecordStore &m_store;
     const ResourceCatalog &m_catalog;

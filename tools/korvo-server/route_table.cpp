@@ -6,7 +6,8 @@ namespace korvo::server {
 
 void RouteTable::add(const QByteArray &method, const QString &pattern, Handler handler, Access access)
 {
-    m_routes.push_back({method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler), access});
+    m_routes.push_back(
+        { method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler), access });
 }
 
 RouteTable::Match RouteTable::match(const QByteArray &method, const QString &path) const
@@ -22,7 +23,8 @@ RouteTable::Match RouteTable::match(const QByteArray &method, const QString &pat
         for (qsizetype i = 0; i < segments.size() && fits; ++i) {
             const QString &want = route.segments.at(i);
             if (want.startsWith(QLatin1Char('{')) && want.endsWith(QLatin1Char('}'))) {
-                params.insert(want.mid(1, want.size() - 2), QUrl::fromPercentEncoding(segments.at(i).toUtf8()));
+                params.insert(
+                    want.mid(1, want.size() - 2), QUrl::fromPercentEncoding(segments.at(i).toUtf8()));
             } else {
                 fits = want == segments.at(i);
             }

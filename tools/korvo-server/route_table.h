@@ -3,7 +3,6 @@
 #include "api_types.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -24,8 +23,8 @@ public:
         bool pathKnown = false; // some route has this path, perhaps with another method
     };
 
-    void add(const QByteArray &method, const QString &pattern, Handler handler,
-             Access access = Access::SignedIn);
+    void add(
+        const QByteArray &method, const QString &pattern, Handler handler, Access access = Access::SignedIn);
     // `path` is percent-encoded; the {name} values come back decoded.
     Match match(const QByteArray &method, const QString &path) const;
 
