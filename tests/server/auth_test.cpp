@@ -72,6 +72,7 @@ TEST_F(AuthTest, EveryRouteButLoginNeedsAValidToken)
             EXPECT_EQ(r.status, 401) << method.constData() << ' ' << path.toStdString() << " with '"
                                      << authorization.constData() << "'";
             EXPECT_EQ(r.body["success"], false);
+            EXPECT_EQ(r.header("WWW-Authenticate"), "Bearer");
         }
     }
 }

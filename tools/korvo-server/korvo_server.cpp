@@ -263,7 +263,9 @@ ApiResponse KorvoServer::handleApi(ApiRequest &request)
             }
         }
         if (!request.session) {
-            return fail(401, QStringLiteral("Unauthenticated."));
+            ApiResponse refused = fail(401, QStringLiteral("Unauthenticated."));
+            refused.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
+            return refused;
         }
     }
     if (request.method == "GET") {
