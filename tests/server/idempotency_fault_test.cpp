@@ -107,10 +107,12 @@ TEST_F(IdempotencyTest, BulkChunkAnswerIsKeptWithCreatedItemsAndRefusedPositions
 
 TEST_F(IdempotencyTest, ConnectionDroppedAfterCommitLeavesTheWriteForTheRetryToFind)
 {
-    addFault(
-        { { "fault", "drop_after_commit" }, { "path", "/customers" }, { "method", "POST" }, { "count", 1 } });
+    // Until cleared: the client resends by itself after a drop, and each resend is dropped too.
+    addFault({ { "fault", "drop_after_commit" }, { "path", "/customers" }, { "method", "POST" } });
     const Reply lost = call("POST", QStringLiteral("/customers"), { { "name", "Ann" } }, keyed("3-1"));
+    EXPECT_EQ(lost.status, 0);
     EXPECT_NE(lost.error, QNetworkReply::NoError);
+    EXPECT_EQ(call("DELETE", QStringLiteral("/__test/faults")).status, 200);
     EXPECT_EQ(customerCount(), 1u);
 
     const Reply kept = call("GET", QStringLiteral("/auth/devices/me/idempotency-keys/3-1"));

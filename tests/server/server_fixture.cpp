@@ -31,7 +31,7 @@ void ServerTest::startServer(ServerOptions options)
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     options.dataDir = m_dir->path();
-    options.logRequests = false;
+    options.logRequests = qEnvironmentVariableIsSet("KORVO_SERVER_TEST_LOG");
     options.clock = [this]() { return m_now; };
     m_server = std::make_unique<KorvoServer>(std::move(options));
     ASSERT_NE(m_server->start(), 0);

@@ -12,10 +12,10 @@
 namespace korvo::server {
 
 // Failures the tests ask for: an answer with a chosen status instead of handling the request,
-// a slow answer, a connection dropped before handling, or an answer cut off after its head
-// once the write was committed (so the client cannot know it succeeded). Qt's HTTP client
-// resends a request by itself when a connection closes before any answer, so a "drop" seen
-// by such a client needs a count of 3 or more.
+// a slow answer, or a connection dropped before handling or after the write was committed (so
+// the client cannot know it succeeded). Qt's HTTP client resends a request by itself when a
+// connection closes without an answer (up to twice), so a drop that such a client should see
+// needs a count of 3 or more, or no count.
 struct FaultRule {
     enum class Kind { Status, Delay, DropBefore, DropAfterCommit };
     Kind kind = Kind::Status;

@@ -216,12 +216,9 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
 
     if (fault && fault->kind == FaultRule::Kind::DropAfterCommit) {
-        // The answer is cut off after its head: the client has seen the request arrive, so
-        // it will not quietly resend it, and it cannot know the outcome.
-        const QByteArray whole = render(response, true);
-        socket->write(whole.left(whole.indexOf("\r\n\r\n") + 4));
-        socket->disconnectFromHost();
-        log(QStringLiteral("-> %1, answer cut off (injected)").arg(response.status));
+        // The write is committed but no answer leaves: the client cannot know the outcome.
+        socket->abort();
+        log(QStringLiteral("-> %1, connection dropped after commit (injected)").arg(response.status));
         return true;
     }
     if (fault && fault->kind == FaultRule::Kind::Delay) {
