@@ -180,6 +180,24 @@ TEST_F(ResourceWriteTest, MultipartFormWithMethodOverrideUpdatesNestedFieldsAndS
     EXPECT_EQ(file.readAll(), QByteArray("\x89PNG fake"));
 }
 
+TEST_F(ResourceWriteTest, RefusedFormsLeaveNoFilesBehind)
+{
+    const QByteArray form = "--zz\r\nContent-Disposition: form-data; name=\"sku\"\r\n\r\nDEMO-002\r\n"
+                            "--zz\r\nContent-Disposition: form-data; name=\"image\"; filename=\"a.jpg\"\r\n"
+                            "Content-Type: image/jpeg\r\n\r\nJPEG\r\n--zz--\r\n";
+    const QByteArray type = "multipart/form-data; boundary=zz";
+    EXPECT_EQ(callRaw("POST", QStringLiteral("/products"), form, type).status, 422); // the SKU is taken
+    EXPECT_EQ(
+        callRaw("POST", QStringLiteral("/products"), form, type, { { "Authorization", "Bearer x" } }).status,
+        401);
+    EXPECT_TRUE(QDir(QDir(m_dir->path()).filePath(QStringLiteral("uploads"))).isEmpty());
+    EXPECT_EQ(
+        callRaw("POST", QStringLiteral("/products"), QByteArray(form).replace("DEMO-002", "NEW-1"), type)
+            .status,
+        201);
+    EXPECT_EQ(QDir(QDir(m_dir->path()).filePath(QStringLiteral("uploads"))).entryList(QDir::Files).size(), 1);
+}
+
 TEST(FormDecoder, FieldNamesSplitIntoPaths)
 {
     const std::pair<const char *, QStringList> good[] = {
@@ -193,9 +211,8 @@ TEST(FormDecoder, FieldNamesSplitIntoPaths)
     for (const char *bad : { "", "[0]", "a[", "a[]", "a]b", "a[b]c" }) {
         EXPECT_FALSE(form_decoder::splitFieldName(QString::fromLatin1(bad)).has_value()) << bad;
     }
-    EXPECT_FALSE(form_decoder::decode("multipart/form-data", "x", QString()).has_value());
-    EXPECT_FALSE(
-        form_decoder::decode("multipart/form-data; boundary=zz", "--zz\r\nno end", QString()).has_value());
+    EXPECT_FALSE(form_decoder::decode("multipart/form-data", "x").has_value());
+    EXPECT_FALSE(form_decoder::decode("multipart/form-data; boundary=zz", "--zz\r\nno end").has_value());
 }
 
 } // namespace

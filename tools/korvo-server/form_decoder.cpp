@@ -87,7 +87,7 @@ std::optional<QStringList> splitFieldName(const QString &name)
     return out;
 }
 
-std::optional<Form> decode(const QByteArray &contentType, const QByteArray &body, const QString &uploadDir)
+std::optional<Form> decode(const QByteArray &contentType, const QByteArray &body)
 {
     using namespace form_decoder_impl;
     const QByteArray boundary = parameter(contentType, "boundary");
@@ -132,11 +132,7 @@ std::optional<Form> decode(const QByteArray &contentType, const QByteArray &body
             static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
             const QString stored = credentials::randomHex(16)
                 + (safe.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString());
-            QDir().mkpath(uploadDir);
-            QFile file(QDir(uploadDir).filePath(stored));
-            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-                return std::nullopt;
-            }
+            form.uploads.push_back({ stored, content });
             value = QString(QStringLiteral("uploads/") + stored).toStdString();
         } else {
             value = content.toStdString();
@@ -149,6 +145,23 @@ std::optional<Form> decode(const QByteArray &contentType, const QByteArray &body
         pos = next + 2;
     }
     return form;
+}
+
+bool save(const Form &form, const QString &uploadDir)
+{
+    if (form.uploads.empty()) {
+        return true;
+    }
+    if (!QDir().mkpath(uploadDir)) {
+        return false;
+    }
+    for (const Upload &upload : form.uploads) {
+        QFile file(QDir(uploadDir).filePath(upload.storedName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(upload.bytes) != upload.bytes.size()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace korvo::server::form_decoder

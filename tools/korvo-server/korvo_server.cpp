@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvo::server {
@@ -185,11 +186,11 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
 
     ApiResponse response;
+    std::optional<form_decoder::Form> form;
     const QByteArray contentType = request.value("content-type");
     const QByteArray raw = request.body();
     if (contentType.toLower().startsWith("multipart/form-data")) {
-        const auto form = form_decoder::decode(
-            contentType, raw, QDir(m_options.dataDir).filePath(QStringLiteral("uploads")));
+        form = form_decoder::decode(contentType, raw);
         if (!form) {
             response = fail(400, QStringLiteral("Malformed multipart form."));
         } else {
@@ -213,6 +214,12 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             qWarning().noquote() << "KorvoServer: internal error on" << method << api.path << "—" << e.what();
             response = fail(500, QStringLiteral("Internal server error."));
         }
+    }
+    const bool replayed = std::any_of(response.headers.cbegin(), response.headers.cend(),
+        [](const auto &h) { return h.first == "Idempotent-Replayed"; });
+    if (form && response.status >= 200 && response.status < 300 && !replayed
+        && !form_decoder::save(*form, QDir(m_options.dataDir).filePath(QStringLiteral("uploads")))) {
+        qWarning().noquote() << "KorvoServer: could not store the uploads of" << method << api.path;
     }
 
     if (fault && fault->kind == FaultRule::Kind::DropAfterCommit) {
