@@ -122,6 +122,13 @@ void Database::close()
         m_state = State::Closed;
         return;
     }
+    if (isWorkerThread()) {
+        // From inside a block: end the connection now; the thread stops after this block.
+        m_connection.reset();
+        m_state = State::Closed;
+        m_thread->quit();
+        return;
+    }
     // Runs after every block queued so far; later submissions fail at once.
     QMetaObject::invokeMethod(
         m_worker,
