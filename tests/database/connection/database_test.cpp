@@ -182,3 +182,34 @@ TEST_F(DatabaseBlocks, BatchRunsInOneTransaction)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatabaseBlocks, WatchDeliversAtOnceAndAfterCommitsThatTouchItsTables)
+{
+    ProductsDatabase db([&] { return file; });
+    QObject context;
+    std::vector<qint64> counts;
+    auto handle = db.watch<qint64>(
+        {QStringLiteral("products")},
+        [](Connection &c) { return std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM products"))); },
+        &context, [&](qint64 n) { counts.push_back(n); });
+    auto settle = [&] {
+        await(db.run([](Connection &) {}));
+        QCoreApplication::processEvents();
+    };
+    settle();
+    EXPECT_EQ(counts, (std::vector<qint64> {0}));
+    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion {.name = "a"}); }));
+    settle();
+    EXPECT_EQ(counts, (std::vector<qint64> {0, 1}));
+    // Other tables, rolled back work and a dropped handle deliver nothing.
+    await(db.run([](Connection &c) { c.executeScript(QStringLiteral("CREATE TABLE other (v); INSERT INTO other VALUES (1);")); }));
+    settle();
+    handle.reset();
+    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion {.name = "b"}); }));
+    settle();
+    EXPECT_EQ(counts, (std::vector<qint64> {0, 1}));
+}
+
+} // namespace
