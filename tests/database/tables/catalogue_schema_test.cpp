@@ -1,0 +1,110 @@
+#include "database/connection/connection.h"
+#include "database/tables/catalogue_pricing.h"
+#include "database/tables/catalogue_products.h"
+#include "support/temp_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace korvo::db;
+
+// What sqlite_master must hold for each table and index, as the schema defines them.
+// SQLite keeps a table's text without "IF NOT EXISTS" and without the final ";".
+struct SchemaText {
+    const char *name;
+    const char *sql;
+};
+
+const SchemaText kExpected[] = {
+    // Catalogue.
+    {"product_variations",
+     R"(CREATE TABLE "product_variations" ("id" INTEGER NOT NULL, "product_id" INTEGER NOT NULL, "user_id" INTEGER NULL REFERENCES users (id), "name" TEXT NOT NULL, "attributes" TEXT NULL, "sku" TEXT NULL, "barcode" TEXT NULL, "selling_price" REAL NULL, "purchase_price" REAL NULL, "average_cost" REAL NULL, "image_url" TEXT NULL, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "sort_order" INTEGER NOT NULL DEFAULT 0, "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"idx_product_variations_sku", "CREATE INDEX idx_product_variations_sku ON product_variations (sku)"},
+    {"idx_product_variations_barcode", "CREATE INDEX idx_product_variations_barcode ON product_variations (barcode)"},
+    {"idx_product_variations_product", "CREATE INDEX idx_product_variations_product ON product_variations (product_id)"},
+    {"product_barcodes",
+     R"(CREATE TABLE "product_barcodes" ("id" INTEGER NOT NULL, "product_id" INTEGER NOT NULL, "variation_id" INTEGER NOT NULL DEFAULT 0, "unit_id" INTEGER NULL, "code" TEXT NOT NULL, "symbology" TEXT NULL, "is_primary" INTEGER NOT NULL DEFAULT 0 CHECK ("is_primary" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"idx_product_barcodes_product", "CREATE INDEX idx_product_barcodes_product ON product_barcodes (product_id)"},
+    {"idx_product_barcodes_code", "CREATE INDEX idx_product_barcodes_code ON product_barcodes (code)"},
+    {"units",
+     R"(CREATE TABLE "units" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NULL, "abbreviation" TEXT NULL, "user_id" INTEGER NULL REFERENCES users (id), "description" TEXT NULL, "is_active" INTEGER NULL CHECK ("is_active" IN (0, 1)), "show_in_store" INTEGER NULL DEFAULT 1 CHECK ("show_in_store" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
+    {"product_units",
+     R"(CREATE TABLE "product_units" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "product_id" INTEGER NULL, "user_id" INTEGER NULL REFERENCES users (id), "unit_id" INTEGER NULL DEFAULT 0, "conversion_factor" REAL NULL, "barcode" TEXT NULL, "unit_price" REAL NULL DEFAULT 0.0, "price_follows_base" INTEGER NOT NULL DEFAULT 0 CHECK ("price_follows_base" IN (0, 1)), "is_default" INTEGER NULL DEFAULT 0 CHECK ("is_default" IN (0, 1)), "created_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))))"},
+    {"idx_product_units_product", "CREATE INDEX idx_product_units_product ON product_units (product_id)"},
+    {"idx_product_units_barcode", "CREATE INDEX idx_product_units_barcode ON product_units (barcode)"},
+    {"unit_conversions",
+     R"(CREATE TABLE "unit_conversions" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "base_unit_id" INTEGER NULL REFERENCES units (id), "converted_unit_id" INTEGER NULL REFERENCES units (id), "multiplier" REAL NULL, "created_at" INTEGER NULL, "user_id" INTEGER NULL REFERENCES users (id), "updated_at" INTEGER NULL))"},
+    {"categories",
+     R"(CREATE TABLE "categories" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NULL REFERENCES users (id), "name" TEXT NULL, "parent_id" INTEGER NULL, "description" TEXT NULL, "image_url" TEXT NULL, "is_active" INTEGER NULL CHECK ("is_active" IN (0, 1)), "loyalty_excluded" INTEGER NULL CHECK ("loyalty_excluded" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
+    {"taxes",
+     R"(CREATE TABLE "taxes" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NOT NULL, "percentage" REAL NOT NULL, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "description" TEXT NULL, "user_id" INTEGER NULL REFERENCES users (id), "created_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))))"},
+    {"price_levels",
+     R"(CREATE TABLE "price_levels" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NULL, "description" TEXT NULL, "user_id" INTEGER NULL REFERENCES users (id), "created_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "is_active" INTEGER NULL CHECK ("is_active" IN (0, 1))))"},
+    {"product_prices",
+     R"(CREATE TABLE "product_prices" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "product_id" INTEGER NULL, "price_level_id" INTEGER NULL, "price" REAL NULL, "user_id" INTEGER NULL REFERENCES users (id), "is_default" INTEGER NULL DEFAULT 0 CHECK ("is_default" IN (0, 1)), "created_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))))"},
+    {"customer_product_prices",
+     R"(CREATE TABLE "customer_product_prices" ("customer_id" INTEGER NOT NULL, "product_id" INTEGER NOT NULL, "variation_id" INTEGER NOT NULL DEFAULT 0, "unit_id" INTEGER NOT NULL DEFAULT 0, "unit_price" REAL NOT NULL, "exchange_rate" REAL NULL, "currency" TEXT NULL, "invoice_id" TEXT NULL, "sold_at" INTEGER NOT NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("customer_id", "product_id", "variation_id", "unit_id")))"},
+    {"currencies",
+     R"(CREATE TABLE "currencies" ("code" TEXT NOT NULL, "name" TEXT NULL, "symbol" TEXT NULL, "decimals" INTEGER NOT NULL DEFAULT 2, "rate" REAL NULL, "rate_updated_at" INTEGER NULL, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("code")))"},
+    {"exchange_rates",
+     R"(CREATE TABLE "exchange_rates" ("id" TEXT NOT NULL, "currency_code" TEXT NOT NULL, "rate" REAL NOT NULL, "effective_at" INTEGER NOT NULL, "user_id" INTEGER NULL, "created_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"promotions",
+     R"(CREATE TABLE "promotions" ("id" TEXT NOT NULL, "name" TEXT NOT NULL, "type" TEXT NOT NULL, "value" REAL NULL, "buy_quantity" INTEGER NULL, "get_quantity" INTEGER NULL, "applies_to" TEXT NOT NULL, "product_ids" TEXT NULL, "category_ids" TEXT NULL, "starts_at" INTEGER NULL, "ends_at" INTEGER NULL, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"product_addon_groups",
+     R"(CREATE TABLE "product_addon_groups" ("id" TEXT NOT NULL, "name" TEXT NOT NULL, "selection_rule" TEXT NOT NULL DEFAULT 'multiple', "is_required" INTEGER NOT NULL DEFAULT 0 CHECK ("is_required" IN (0, 1)), "sort_order" INTEGER NOT NULL DEFAULT 0, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"product_addons",
+     R"(CREATE TABLE "product_addons" ("id" TEXT NOT NULL, "group_id" TEXT NULL, "name" TEXT NOT NULL, "price" REAL NOT NULL DEFAULT 0.0, "cost" REAL NULL, "stock_quantity" REAL NULL, "sort_order" INTEGER NOT NULL DEFAULT 0, "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"product_addon_links",
+     R"(CREATE TABLE "product_addon_links" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "product_id" INTEGER NOT NULL, "addon_id" TEXT NOT NULL, "is_default" INTEGER NOT NULL DEFAULT 0 CHECK ("is_default" IN (0, 1)), "sort_order" INTEGER NOT NULL DEFAULT 0))"},
+    {"idx_product_addons_group", "CREATE INDEX idx_product_addons_group ON product_addons (group_id)"},
+    {"idx_product_addon_links_product", "CREATE INDEX idx_product_addon_links_product ON product_addon_links (product_id)"},
+    {"idx_product_addon_links_addon", "CREATE INDEX idx_product_addon_links_addon ON product_addon_links (addon_id)"},
+};
+
+// Every statement this issue's schema issues, tables before their indexes.
+std::vector<QString> schemaStatements()
+{
+    std::vector<QString> out = {
+        ProductVariationsTable().createTableSql(),  idxProductVariationsSku().createSql,
+        idxProductVariationsBarcode().createSql,     idxProductVariationsProduct().createSql,
+        ProductBarcodesTable().createTableSql(),    idxProductBarcodesProduct().createSql,
+        idxProductBarcodesCode().createSql,          UnitsTable().createTableSql(),
+        ProductUnitsTable().createTableSql(),       idxProductUnitsProduct().createSql,
+        idxProductUnitsBarcode().createSql,          UnitConversionsTable().createTableSql(),
+        CategoriesTable().createTableSql(),         TaxesTable().createTableSql(),
+        PriceLevelsTable().createTableSql(),        ProductPricesTable().createTableSql(),
+        CustomerProductPricesTable().createTableSql(), CurrenciesTable().createTableSql(),
+        ExchangeRatesTable().createTableSql(),      PromotionsTable().createTableSql(),
+        ProductAddonGroupsTable().createTableSql(), ProductAddonsTable().createTableSql(),
+        ProductAddonLinksTable().createTableSql(),  idxProductAddonsGroup().createSql,
+        idxProductAddonLinksProduct().createSql,     idxProductAddonLinksAddon().createSql,
+    };
+    return out;
+}
+
+TEST(CatalogueSchema, StoredSchemaMatchesTheDefinitions)
+{
+    korvo::test::TempFolder folder;
+    Connection connection(folder.path(QStringLiteral("schema.sqlite")));
+    connection.open();
+    for (const QString &sql : schemaStatements()) {
+        connection.executeScript(sql);
+    }
+    std::map<QString, QString> stored;
+    for (const ResultRow &row : connection.select(
+             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' AND sql IS NOT NULL"))) {
+        stored[std::get<QString>(row.value(QStringLiteral("name")))] = std::get<QString>(row.value(QStringLiteral("sql")));
+    }
+    EXPECT_EQ(stored.size(), std::size(kExpected));
+    for (const SchemaText &e : kExpected) {
+        SCOPED_TRACE(e.name);
+        const auto it = stored.find(QString::fromUtf8(e.name));
+        ASSERT_NE(it, stored.end());
+        EXPECT_EQ(it->second.toStdString(), std::string(e.sql));
+    }
+}
+
+} // namespace
