@@ -1,6 +1,7 @@
 #include "database/connection/connection.h"
 #include "database/tables/catalogue_pricing.h"
 #include "database/tables/catalogue_products.h"
+#include "database/tables/sales_documents.h"
 #include "support/temp_files.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,22 @@ const SchemaText kExpected[] = {
     {"idx_product_addons_group", "CREATE INDEX idx_product_addons_group ON product_addons (group_id)"},
     {"idx_product_addon_links_product", "CREATE INDEX idx_product_addon_links_product ON product_addon_links (product_id)"},
     {"idx_product_addon_links_addon", "CREATE INDEX idx_product_addon_links_addon ON product_addon_links (addon_id)"},
+    // Sales documents.
+    {"invoices",
+     R"(CREATE TABLE "invoices" ("id" TEXT NOT NULL, "user_id" INTEGER NULL REFERENCES users (id), "invoice_number" TEXT NULL, "local_invoice_number" TEXT NULL, "invoice_type" TEXT NULL, "currency" TEXT NULL, "exchange_rate" REAL NULL, "customer_id" INTEGER NULL REFERENCES customers (id), "supplier_id" INTEGER NULL REFERENCES suppliers (id), "vault_id" INTEGER NULL REFERENCES cash_vaults (id), "invoice_date" INTEGER NULL, "total_amount" REAL NULL, "discount" REAL NULL, "discount_type" TEXT NOT NULL DEFAULT 'amount', "discount_value" REAL NULL, "loyalty_points_earned" INTEGER NULL, "loyalty_points_redeemed" INTEGER NULL, "loyalty_discount" REAL NULL, "tax" REAL NULL, "net_total" REAL NULL, "payment_type" TEXT NULL, "paid_amount" REAL NULL, "due_amount" REAL NULL, "status" TEXT NULL, "total_profit" REAL NULL, "note" TEXT NULL, "related_invoice_id" TEXT NULL REFERENCES invoices (id), "created_at" INTEGER NULL, "updated_at" INTEGER NULL, "previous_balance" REAL NULL, "current_balance" REAL NULL, "shift_id" INTEGER NULL REFERENCES shifts (id), PRIMARY KEY ("id")))"},
+    {"invoice_items",
+     R"(CREATE TABLE "invoice_items" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "invoice_id" TEXT NULL REFERENCES invoices (id), "product_id" INTEGER NULL REFERENCES products (id), "conversion_factor" REAL NULL, "item_name" TEXT NULL, "unit_id" INTEGER NULL REFERENCES units (id), "warehouse_id" INTEGER NULL REFERENCES warehouses (id), "variation_id" INTEGER NOT NULL DEFAULT 0, "quantity" REAL NULL, "unit_price" REAL NULL, "original_purchase_price" REAL NULL, "actual_cost_price" REAL NULL, "discount" REAL NULL, "tax" REAL NULL, "total" REAL NULL, "note" TEXT NULL, "profit" REAL NULL, "scanned_weight" REAL NULL, "scale_barcode" TEXT NULL, "promotion_id" TEXT NULL, "addons" TEXT NULL, "addons_unit_total" REAL NULL, "addons_unit_cost" REAL NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
+    {"idx_invoice_items_product", "CREATE INDEX idx_invoice_items_product ON invoice_items (product_id)"},
+    {"invoice_payments",
+     R"(CREATE TABLE "invoice_payments" ("id" TEXT NOT NULL, "invoice_id" TEXT NOT NULL REFERENCES invoices (id), "vault_id" INTEGER NOT NULL REFERENCES cash_vaults (id), "method" TEXT NOT NULL, "amount" REAL NOT NULL, "sort_order" INTEGER NOT NULL DEFAULT 0, PRIMARY KEY ("id")))"},
+    {"idx_invoice_payments_invoice", "CREATE INDEX idx_invoice_payments_invoice ON invoice_payments (invoice_id)"},
+    {"cart",
+     R"(CREATE TABLE "cart" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NULL REFERENCES users (id), "product_id" INTEGER NULL REFERENCES products (id), "quantity" REAL NOT NULL, "unit_id" INTEGER NOT NULL REFERENCES units (id), "conversion_factor" REAL NULL, "item_name" TEXT NULL, "variation_id" INTEGER NOT NULL DEFAULT 0, "unit_price" REAL NOT NULL, "total_price" REAL NOT NULL, "actual_cost_price" REAL NULL, "expiry_date" INTEGER NULL, "selling_price" REAL NULL, "scanned_weight" REAL NULL, "scale_barcode" TEXT NULL, "price_level_id" INTEGER NULL REFERENCES price_levels (id), "invoice_type" TEXT NOT NULL, "created_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "warehouse_id" INTEGER NULL REFERENCES warehouses (id), "held_cart_id" TEXT NULL, "held_at" INTEGER NULL, "addons" TEXT NULL, "addons_unit_total" REAL NULL, "addons_unit_cost" REAL NULL, "note" TEXT NULL))"},
+    {"loyalty_transactions",
+     R"(CREATE TABLE "loyalty_transactions" ("id" TEXT NOT NULL, "customer_id" INTEGER NOT NULL, "user_id" INTEGER NULL, "type" TEXT NOT NULL, "points" INTEGER NOT NULL, "remaining" INTEGER NULL, "expires_on" INTEGER NULL, "lot_id" TEXT NULL, "consumptions" TEXT NULL, "reverses_id" TEXT NULL, "invoice_id" TEXT NULL, "base_amount" REAL NULL, "reason" TEXT NULL, "balance_after" INTEGER NULL, "customer_seq" INTEGER NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"idx_loyalty_customer", "CREATE INDEX idx_loyalty_customer ON loyalty_transactions (customer_id)"},
+    {"idx_loyalty_invoice", "CREATE INDEX idx_loyalty_invoice ON loyalty_transactions (invoice_id)"},
+    {"idx_loyalty_customer_expiry", "CREATE INDEX idx_loyalty_customer_expiry ON loyalty_transactions (customer_id, expires_on)"},
 };
 
 // Every statement this issue's schema issues, tables before their indexes.
@@ -81,6 +98,11 @@ std::vector<QString> schemaStatements()
         ProductAddonGroupsTable().createTableSql(), ProductAddonsTable().createTableSql(),
         ProductAddonLinksTable().createTableSql(),  idxProductAddonsGroup().createSql,
         idxProductAddonLinksProduct().createSql,     idxProductAddonLinksAddon().createSql,
+        InvoicesTable().createTableSql(),           InvoiceItemsTable().createTableSql(),
+        idxInvoiceItemsProduct().createSql,         InvoicePaymentsTable().createTableSql(),
+        idxInvoicePaymentsInvoice().createSql,      CartTable().createTableSql(),
+        LoyaltyTransactionsTable().createTableSql(), idxLoyaltyCustomer().createSql,
+        idxLoyaltyInvoice().createSql,              idxLoyaltyCustomerExpiry().createSql,
     };
     return out;
 }
