@@ -1,6 +1,7 @@
 #include "database/connection/connection.h"
 #include "database/tables/catalogue_pricing.h"
 #include "database/tables/catalogue_products.h"
+#include "database/tables/money_tables.h"
 #include "database/tables/sales_documents.h"
 #include "support/temp_files.h"
 
@@ -79,6 +80,26 @@ const SchemaText kExpected[] = {
     {"idx_loyalty_customer", "CREATE INDEX idx_loyalty_customer ON loyalty_transactions (customer_id)"},
     {"idx_loyalty_invoice", "CREATE INDEX idx_loyalty_invoice ON loyalty_transactions (invoice_id)"},
     {"idx_loyalty_customer_expiry", "CREATE INDEX idx_loyalty_customer_expiry ON loyalty_transactions (customer_id, expires_on)"},
+    // Money.
+    {"receipts",
+     R"(CREATE TABLE "receipts" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NULL REFERENCES users (id), "vault_id" INTEGER NOT NULL DEFAULT 1 REFERENCES cash_vaults (id), "invoice_id" TEXT NULL REFERENCES invoices (id), "group_id" TEXT NULL, "type" TEXT NULL, "source_type" TEXT NULL, "source_id" INTEGER NULL, "amount" REAL NULL, "currency" TEXT NULL, "exchange_rate" REAL NULL, "applied_amount" REAL NULL, "balance" REAL NULL, "payment_method" TEXT NULL, "receipt_date" INTEGER NULL, "note" TEXT NULL, "shift_id" INTEGER NULL REFERENCES shifts (id), "cheque_number" TEXT NULL, "cheque_bank_name" TEXT NULL, "cheque_company_name" TEXT NULL, "cheque_write_date" INTEGER NULL, "cheque_due_date" INTEGER NULL, "cheque_image_url" TEXT NULL, "attachment_image_url" TEXT NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
+    {"cheques",
+     R"(CREATE TABLE "cheques" ("id" TEXT NOT NULL, "receipt_id" INTEGER NULL, "origin_receipt_id" INTEGER NULL, "direction" TEXT NOT NULL, "kind" TEXT NOT NULL DEFAULT 'cheque', "party_type" TEXT NULL, "party_id" INTEGER NULL, "invoice_id" TEXT NULL, "vault_id" INTEGER NULL, "amount" REAL NOT NULL, "applied_amount" REAL NOT NULL, "number" TEXT NULL, "bank_name" TEXT NULL, "due_date" INTEGER NULL, "status" TEXT NOT NULL, "vault_applied" INTEGER NOT NULL DEFAULT 0 CHECK ("vault_applied" IN (0, 1)), "released_amount" REAL NOT NULL DEFAULT 0.0, "holder_user_id" INTEGER NULL, "replaces_id" TEXT NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"cheque_vault_moves",
+     R"(CREATE TABLE "cheque_vault_moves" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "cheque_id" TEXT NOT NULL, "vault_id" INTEGER NOT NULL, "amount" REAL NOT NULL, "occurred_at" INTEGER NOT NULL))"},
+    {"cash_vaults",
+     R"(CREATE TABLE "cash_vaults" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NULL REFERENCES users (id), "name" TEXT NOT NULL, "opening_balance" REAL NOT NULL DEFAULT 0.0, "current_balance" REAL NOT NULL DEFAULT 0.0, "currency" TEXT NOT NULL DEFAULT 'USD', "is_active" INTEGER NOT NULL DEFAULT 1 CHECK ("is_active" IN (0, 1)), "note" TEXT NULL, "created_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "currency_locked" INTEGER NOT NULL DEFAULT 0 CHECK ("currency_locked" IN (0, 1))))"},
+    {"cash_vault_transfers",
+     R"(CREATE TABLE "cash_vault_transfers" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NULL REFERENCES users (id), "from_vault_id" INTEGER NOT NULL REFERENCES cash_vaults (id), "to_vault_id" INTEGER NOT NULL REFERENCES cash_vaults (id), "amount" REAL NOT NULL, "to_amount" REAL NULL, "exchange_rate" REAL NULL, "note" TEXT NULL, "transfer_date" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "created_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))))"},
+    {"cash_vault_adjustments",
+     R"(CREATE TABLE "cash_vault_adjustments" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "client_uuid" TEXT NULL UNIQUE, "vault_id" INTEGER NOT NULL, "user_id" INTEGER NULL, "operation" TEXT NOT NULL, "reason" TEXT NULL, "amount" REAL NOT NULL, "occurred_at" INTEGER NULL, "created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL))"},
+    {"idx_cash_vault_adjustments_vault", "CREATE INDEX idx_cash_vault_adjustments_vault ON cash_vault_adjustments (vault_id)"},
+    {"expenses",
+     R"(CREATE TABLE "expenses" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NULL REFERENCES users (id), "vault_id" INTEGER NOT NULL DEFAULT 1 REFERENCES cash_vaults (id), "expense_category_id" INTEGER NULL REFERENCES expense_categories (id), "amount" REAL NULL, "currency" TEXT NULL, "exchange_rate" REAL NULL, "expense_date" INTEGER NULL, "note" TEXT NULL, "attachment_url" TEXT NULL, "shift_id" INTEGER NULL REFERENCES shifts (id), "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
+    {"expense_categories",
+     R"(CREATE TABLE "expense_categories" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NULL, "description" TEXT NULL, "budget_limit" REAL NULL, "user_id" INTEGER NULL REFERENCES users (id), "budget_reset_type" TEXT NULL, "last_budget_reset" INTEGER NULL, "current_period_spent" REAL NOT NULL DEFAULT 0.0, "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
+    {"shifts",
+     R"(CREATE TABLE "shifts" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NOT NULL REFERENCES users (id), "cash_vault_id" INTEGER NOT NULL REFERENCES cash_vaults (id), "opening_balance" REAL NOT NULL DEFAULT 0.0, "actual_cash_amount" REAL NULL, "expected_cash_amount" REAL NULL, "discrepancy" REAL NULL, "cash_sales_total" REAL NULL, "card_sales_total" REAL NULL, "credit_sales_total" REAL NULL, "total_discounts" REAL NULL, "total_returns" REAL NULL, "invoices_count" INTEGER NULL, "status" TEXT NOT NULL DEFAULT 'open', "needs_review" INTEGER NOT NULL DEFAULT 0 CHECK ("needs_review" IN (0, 1)), "approved_by" INTEGER NULL REFERENCES users (id), "approved_at" INTEGER NULL, "settlement" TEXT NULL, "settled_expected" REAL NULL, "settled_difference" REAL NULL, "shortage_decision" TEXT NULL, "late_status" TEXT NULL, "note" TEXT NULL, "opened_at" INTEGER NOT NULL, "closed_at" INTEGER NULL, "created_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))))"},
 };
 
 // Every statement this issue's schema issues, tables before their indexes.
@@ -103,6 +124,11 @@ std::vector<QString> schemaStatements()
         idxInvoicePaymentsInvoice().createSql,      CartTable().createTableSql(),
         LoyaltyTransactionsTable().createTableSql(), idxLoyaltyCustomer().createSql,
         idxLoyaltyInvoice().createSql,              idxLoyaltyCustomerExpiry().createSql,
+        ReceiptsTable().createTableSql(),           ChequesTable().createTableSql(),
+        ChequeVaultMovesTable().createTableSql(),   CashVaultsTable().createTableSql(),
+        CashVaultTransfersTable().createTableSql(), CashVaultAdjustmentsTable().createTableSql(),
+        idxCashVaultAdjustmentsVault().createSql,   ExpensesTable().createTableSql(),
+        ExpenseCategoriesTable().createTableSql(),  ShiftsTable().createTableSql(),
     };
     return out;
 }
