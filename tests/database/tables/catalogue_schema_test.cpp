@@ -2,6 +2,7 @@
 #include "database/tables/catalogue_pricing.h"
 #include "database/tables/catalogue_products.h"
 #include "database/tables/money_tables.h"
+#include "database/tables/money_zakat.h"
 #include "database/tables/sales_documents.h"
 #include "support/temp_files.h"
 
@@ -100,6 +101,16 @@ const SchemaText kExpected[] = {
      R"(CREATE TABLE "expense_categories" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NULL, "description" TEXT NULL, "budget_limit" REAL NULL, "user_id" INTEGER NULL REFERENCES users (id), "budget_reset_type" TEXT NULL, "last_budget_reset" INTEGER NULL, "current_period_spent" REAL NOT NULL DEFAULT 0.0, "created_at" INTEGER NULL, "updated_at" INTEGER NULL))"},
     {"shifts",
      R"(CREATE TABLE "shifts" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "user_id" INTEGER NOT NULL REFERENCES users (id), "cash_vault_id" INTEGER NOT NULL REFERENCES cash_vaults (id), "opening_balance" REAL NOT NULL DEFAULT 0.0, "actual_cash_amount" REAL NULL, "expected_cash_amount" REAL NULL, "discrepancy" REAL NULL, "cash_sales_total" REAL NULL, "card_sales_total" REAL NULL, "credit_sales_total" REAL NULL, "total_discounts" REAL NULL, "total_returns" REAL NULL, "invoices_count" INTEGER NULL, "status" TEXT NOT NULL DEFAULT 'open', "needs_review" INTEGER NOT NULL DEFAULT 0 CHECK ("needs_review" IN (0, 1)), "approved_by" INTEGER NULL REFERENCES users (id), "approved_at" INTEGER NULL, "settlement" TEXT NULL, "settled_expected" REAL NULL, "settled_difference" REAL NULL, "shortage_decision" TEXT NULL, "late_status" TEXT NULL, "note" TEXT NULL, "opened_at" INTEGER NOT NULL, "closed_at" INTEGER NULL, "created_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "updated_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))))"},
+    // Zakat, created periods, adjustments, payments.
+    {"zakat_periods",
+     R"(CREATE TABLE "zakat_periods" ("id" TEXT NOT NULL, "user_id" INTEGER NULL REFERENCES users (id), "start_date" INTEGER NOT NULL, "due_date" INTEGER NOT NULL, "status" TEXT NOT NULL DEFAULT 'draft', "settings_json" TEXT NULL, "snapshot_json" TEXT NULL, "zakatable_base" REAL NULL, "nisab_amount" REAL NULL, "nisab_price_per_gram" REAL NULL, "zakat_due" REAL NULL, "closed_at" INTEGER NULL, "locked_at" INTEGER NULL, "note" TEXT NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"zakat_adjustments",
+     R"(CREATE TABLE "zakat_adjustments" ("id" TEXT NOT NULL, "period_id" TEXT NOT NULL REFERENCES zakat_periods (id), "user_id" INTEGER NULL REFERENCES users (id), "kind" TEXT NOT NULL, "amount" REAL NOT NULL, "ref_type" TEXT NULL, "ref_id" INTEGER NULL, "label" TEXT NULL, "note" TEXT NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"zakat_payments",
+     R"(CREATE TABLE "zakat_payments" ("id" TEXT NOT NULL, "period_id" TEXT NOT NULL REFERENCES zakat_periods (id), "user_id" INTEGER NULL REFERENCES users (id), "amount" REAL NOT NULL, "paid_at" INTEGER NOT NULL, "recipient" TEXT NULL, "expense_id" INTEGER NULL, "note" TEXT NULL, "created_at" INTEGER NULL, "updated_at" INTEGER NULL, PRIMARY KEY ("id")))"},
+    {"idx_zakat_periods_status", "CREATE INDEX idx_zakat_periods_status ON zakat_periods (status)"},
+    {"idx_zakat_adjustments_period", "CREATE INDEX idx_zakat_adjustments_period ON zakat_adjustments (period_id)"},
+    {"idx_zakat_payments_period", "CREATE INDEX idx_zakat_payments_period ON zakat_payments (period_id)"},
 };
 
 // Every statement this issue's schema issues, tables before their indexes.
@@ -129,6 +140,9 @@ std::vector<QString> schemaStatements()
         CashVaultTransfersTable().createTableSql(), CashVaultAdjustmentsTable().createTableSql(),
         idxCashVaultAdjustmentsVault().createSql,   ExpensesTable().createTableSql(),
         ExpenseCategoriesTable().createTableSql(),  ShiftsTable().createTableSql(),
+        ZakatPeriodsTable().createTableSql(),       ZakatAdjustmentsTable().createTableSql(),
+        ZakatPaymentsTable().createTableSql(),      idxZakatPeriodsStatus().createSql,
+        idxZakatAdjustmentsPeriod().createSql,      idxZakatPaymentsPeriod().createSql,
     };
     return out;
 }
