@@ -1,6 +1,6 @@
 #include "database/codecs/addon_list.h"
 
-#include "core/utils/number_text.h"
+#include "database/codecs/json_value_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,21 +9,6 @@ namespace korvo::db {
 namespace addon_list_cpp {
 
 using Json = nlohmann::ordered_json;
-
-// Values that should be texts but are not are read as their text form.
-QString asText(const Json &v)
-{
-    if (v.is_string()) {
-        return QString::fromStdString(v.get<std::string>());
-    }
-    if (v.is_null()) {
-        return {};
-    }
-    if (v.is_number_float()) {
-        return korvo::number_text::shortestReal(v.get<double>());
-    }
-    return QString::fromStdString(v.dump());
-}
 
 double numberOr(const Json &object, const char *key, double fallback)
 {
@@ -64,16 +49,16 @@ QList<AddonChoice> read(const std::optional<QString> &stored)
         }
         AddonChoice a;
         if (const auto id = e.find("addon_id"); id != e.end()) {
-            a.addonId = addon_list_cpp::asText(*id);
+            a.addonId = jsonValueText(*id);
         }
         if (a.addonId.isEmpty()) {
             continue;
         }
         if (const auto name = e.find("name"); name != e.end()) {
-            a.name = addon_list_cpp::asText(*name);
+            a.name = jsonValueText(*name);
         }
         if (const auto group = e.find("group_name"); group != e.end() && !group->is_null()) {
-            const QString g = addon_list_cpp::asText(*group);
+            const QString g = jsonValueText(*group);
             if (!g.isEmpty()) {
                 a.groupName = g;
             }
@@ -132,7 +117,8 @@ std::optional<QString> fromServer(const QString &serverJson)
 
 } // namespace addon_list
 
-double invoiceLineTotal(double unitPrice, double quantity, std::optional<double> addonsUnitTotal, double discount)
+double invoiceLineTotal(
+    double unitPrice, double quantity, std::optional<double> addonsUnitTotal, double discount)
 {
     return unitPrice * quantity + addonsUnitTotal.value_or(0.0) * quantity - discount;
 }

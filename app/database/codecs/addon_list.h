@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace korvo::db {
@@ -43,6 +42,7 @@ std::optional<QString> fromServer(const QString &serverJson);
 
 // `invoice_items.total`: unit price times quantity, plus the add-ons per unit times the
 // quantity, less the line discount.
-double invoiceLineTotal(double unitPrice, double quantity, std::optional<double> addonsUnitTotal, double discount);
+double invoiceLineTotal(
+    double unitPrice, double quantity, std::optional<double> addonsUnitTotal, double discount);
 
 } // namespace korvo::db

@@ -3,7 +3,6 @@
 #include "database/layer/sql_value.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace korvo::db::cart_rescale {

@@ -5,7 +5,7 @@
 namespace korvo::db::expense_budget {
 
 bool resetDue(const std::optional<QString> &budgetResetType, const std::optional<QDateTime> &lastBudgetReset,
-              const QDateTime &now)
+    const QDateTime &now)
 {
     if (!budgetResetType) {
         return false;

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 
 namespace korvo::db::expense_budget {
@@ -12,6 +11,6 @@ namespace korvo::db::expense_budget {
 // ("daily" another calendar day, "weekly" another week of the year or another year,
 // "monthly" another month or year, "yearly" another year).
 bool resetDue(const std::optional<QString> &budgetResetType, const std::optional<QDateTime> &lastBudgetReset,
-              const QDateTime &now);
+    const QDateTime &now);
 
 } // namespace korvo::db::expense_budget

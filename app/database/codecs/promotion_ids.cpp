@@ -1,11 +1,10 @@
 #include "database/codecs/promotion_ids.h"
 
-#include "core/utils/number_text.h"
-
-#include <nlohmann/json.hpp>
+#include "database/codecs/json_value_text.h"
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db::promotion_ids {
 
@@ -65,18 +64,6 @@ QList<qint64> ids(const Json &array)
     return out;
 }
 
-// The element as Dart-like text, for comparing with an id given as text.
-QString elementText(const Json &e)
-{
-    if (e.is_string()) {
-        return QString::fromStdString(e.get<std::string>());
-    }
-    if (e.is_number_float()) {
-        return korvo::number_text::shortestReal(e.get<double>());
-    }
-    return QString::fromStdString(e.dump());
-}
-
 } // namespace promotion_ids_cpp
 
 QList<qint64> read(const std::optional<QString> &stored)
@@ -114,8 +101,9 @@ QString replaceId(const QString &stored, const QString &oldId, const QString &ne
     }
     const auto asInteger = promotion_ids_cpp::parseInteger(newId);
     for (auto &e : *array) {
-        if (promotion_ids_cpp::elementText(e) == oldId) {
-            e = asInteger ? promotion_ids_cpp::Json(*asInteger) : promotion_ids_cpp::Json(newId.toStdString());
+        if (jsonValueText(e) == oldId) {
+            e = asInteger ? promotion_ids_cpp::Json(*asInteger)
+                          : promotion_ids_cpp::Json(newId.toStdString());
         }
     }
     return QString::fromStdString(array->dump());

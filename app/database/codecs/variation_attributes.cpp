@@ -1,9 +1,8 @@
 #include "database/codecs/variation_attributes.h"
 
-#include "core/utils/number_text.h"
+#include "database/codecs/json_value_text.h"
 
 #include <QStringList>
-
 #include <nlohmann/json.hpp>
 
 namespace korvo::db::variation_attributes {
@@ -11,20 +10,6 @@ namespace korvo::db::variation_attributes {
 namespace variation_attributes_cpp {
 
 using Json = nlohmann::ordered_json;
-
-QString valueText(const Json &v)
-{
-    if (v.is_null()) {
-        return {};
-    }
-    if (v.is_string()) {
-        return QString::fromStdString(v.get<std::string>());
-    }
-    if (v.is_number_float()) {
-        return korvo::number_text::shortestReal(v.get<double>());
-    }
-    return QString::fromStdString(v.dump());
-}
 
 } // namespace variation_attributes_cpp
 
@@ -42,7 +27,7 @@ Values read(const std::optional<QString> &stored)
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
         const QString key = QString::fromStdString(it.key()).trimmed();
         if (!key.isEmpty()) {
-            out.push_back({key, variation_attributes_cpp::valueText(it.value())});
+            out.push_back({ key, jsonValueText(it.value()) });
         }
     }
     return out;

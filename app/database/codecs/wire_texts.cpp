@@ -39,7 +39,8 @@ InvoiceType readInvoiceType(QStringView text)
     if (lower == QLatin1String("quotation")) {
         return InvoiceType::Offer;
     }
-    throw std::invalid_argument(QString(QStringLiteral("Invalid invoice type: ") + text.toString()).toStdString());
+    throw std::invalid_argument(
+        QString(QStringLiteral("Invalid invoice type: ") + text.toString()).toStdString());
 }
 
 } // namespace korvo::db

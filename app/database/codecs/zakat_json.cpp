@@ -1,8 +1,7 @@
 #include "database/codecs/zakat_json.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -18,7 +17,8 @@ Json text(const QString &s)
 Json isoTime(const QDateTime &t)
 {
     const bool utc = t.timeSpec() == Qt::UTC;
-    const QString s = t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (utc ? QStringLiteral("Z") : QString());
+    const QString s
+        = t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (utc ? QStringLiteral("Z") : QString());
     return text(s);
 }
 

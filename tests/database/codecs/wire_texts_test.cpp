@@ -1,15 +1,13 @@
 #include "database/codecs/wire_texts.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
 
 using namespace korvo::db;
 
-template<typename E>
-void expectRoundTrip()
+template <typename E> void expectRoundTrip()
 {
     for (const auto &[member, text] : WireTexts<E>::values) {
         const QString wire = toWire(member);

@@ -1,6 +1,5 @@
 #include "database/codecs/zakat_json.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,10 +18,10 @@ ZakatSettingsRecord settings()
         .manualNisabAmount = 0.0,
         .nisabPriceUpdatedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC),
         .liabilityPolicy = "short_term",
-        .excludedCategoryIds = {9, 2},
+        .excludedCategoryIds = { 9, 2 },
         .excludedProductIds = {},
-        .warehouseIds = {3, 1, 2},
-        .vaultIds = {1},
+        .warehouseIds = { 3, 1, 2 },
+        .vaultIds = { 1 },
         .netNegativeStock = true,
         .stalePriceAfterDays = 30,
         .baseCurrency = "SAR",
@@ -30,19 +29,19 @@ ZakatSettingsRecord settings()
     };
 }
 
-const char *const kSettingsJson =
-    R"({"calendar":"hijri","valuation_basis":"cost","price_level_id":null,"nisab_base":"gold",)"
-    R"("gold_gram_price":300.0,"silver_gram_price":3.5,"manual_nisab_amount":0.0,)"
-    R"("nisab_price_updated_at":"2024-05-01T09:30:00.000Z","liability_policy":"short_term",)"
-    R"("excluded_category_ids":[2,9],"excluded_product_ids":[],"warehouse_ids":[1,2,3],"vault_ids":[1],)"
-    R"("net_negative_stock":true,"stale_price_after_days":30,"base_currency":"SAR","decimals":2})";
+const char *const kSettingsJson
+    = R"({"calendar":"hijri","valuation_basis":"cost","price_level_id":null,"nisab_base":"gold",)"
+      R"("gold_gram_price":300.0,"silver_gram_price":3.5,"manual_nisab_amount":0.0,)"
+      R"("nisab_price_updated_at":"2024-05-01T09:30:00.000Z","liability_policy":"short_term",)"
+      R"("excluded_category_ids":[2,9],"excluded_product_ids":[],"warehouse_ids":[1,2,3],"vault_ids":[1],)"
+      R"("net_negative_stock":true,"stale_price_after_days":30,"base_currency":"SAR","decimals":2})";
 
 TEST(ZakatJson, SettingsKeepTheirKeyOrderAndSortTheIdLists)
 {
     EXPECT_EQ(zakat_json::writeSettings(settings()).toStdString(), kSettingsJson);
     ZakatSettingsRecord sorted = settings();
-    sorted.excludedCategoryIds = {2, 9};
-    sorted.warehouseIds = {1, 2, 3};
+    sorted.excludedCategoryIds = { 2, 9 };
+    sorted.warehouseIds = { 1, 2, 3 };
     EXPECT_EQ(zakat_json::readSettings(QString::fromUtf8(kSettingsJson)), sorted);
 
     EXPECT_EQ(zakat_json::readSettings(QStringLiteral("[1]")), std::nullopt);
@@ -59,7 +58,7 @@ TEST(ZakatJson, SnapshotKeyOrderAndRoundTrip)
     ZakatSnapshotRecord r {
         .asOf = QDateTime(QDate(2025, 2, 28), QTime(23, 59, 59, 250)),
         .settings = settings(),
-        .components = {{"inventory", 1000.0}, {"payables", 200.0}, {"manualLiabilities", 50.0}},
+        .components = { { "inventory", 1000.0 }, { "payables", 200.0 }, { "manualLiabilities", 50.0 } },
         .inventoryValue = 1000.0,
         .cashOnHand = 500.5,
         .netBaseRaw = 1250.5,
@@ -69,11 +68,11 @@ TEST(ZakatJson, SnapshotKeyOrderAndRoundTrip)
         .reachesNisab = false,
         .rate = 0.025,
         .zakatDue = 0.0,
-        .warnings = {"staleNisabPrice", "negativeStock"},
+        .warnings = { "staleNisabPrice", "negativeStock" },
     };
     const QString text = zakat_json::writeSnapshot(r);
-    const std::string expected =
-        std::string(R"({"as_of":"2025-02-28T23:59:59.250","settings":)") + kSettingsJson
+    const std::string expected = std::string(R"({"as_of":"2025-02-28T23:59:59.250","settings":)")
+        + kSettingsJson
         + R"(,"components":[{"kind":"inventory","amount":1000.0,"is_deduction":false},)"
           R"({"kind":"payables","amount":200.0,"is_deduction":true},)"
           R"({"kind":"manualLiabilities","amount":50.0,"is_deduction":true}],)"
@@ -86,8 +85,8 @@ TEST(ZakatJson, SnapshotKeyOrderAndRoundTrip)
 
     const auto back = zakat_json::readSnapshot(text);
     ASSERT_TRUE(back.has_value());
-    r.settings.excludedCategoryIds = {2, 9};
-    r.settings.warehouseIds = {1, 2, 3};
+    r.settings.excludedCategoryIds = { 2, 9 };
+    r.settings.warehouseIds = { 1, 2, 3 };
     EXPECT_EQ(back->asOf, r.asOf);
     EXPECT_EQ(back->asOf.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(*back, r);

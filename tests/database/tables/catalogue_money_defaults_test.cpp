@@ -1,3 +1,4 @@
+#include "catalogue_checks.h"
 #include "database/connection/connection.h"
 #include "database/tables/money_tables.h"
 #include "database/tables/money_zakat.h"
@@ -8,11 +9,7 @@
 namespace {
 
 using namespace korvo::db;
-
-QString text(int n)
-{
-    return QString(n, QLatin1Char('x'));
-}
+using korvo::test::textOf;
 
 class MoneyTables : public ::testing::Test {
 protected:
@@ -20,9 +17,9 @@ protected:
     {
         connection.open();
         for (const QString &sql :
-             {receipts.createTableSql(), cheques.createTableSql(), moves.createTableSql(), vaults.createTableSql(),
-              transfers.createTableSql(), adjustments.createTableSql(), expenses.createTableSql(),
-              categories.createTableSql(), shifts.createTableSql()}) {
+            { receipts.createTableSql(), cheques.createTableSql(), moves.createTableSql(),
+                vaults.createTableSql(), transfers.createTableSql(), adjustments.createTableSql(),
+                expenses.createTableSql(), categories.createTableSql(), shifts.createTableSql() }) {
             connection.executeScript(sql);
         }
     }
@@ -35,7 +32,7 @@ protected:
 
     qint64 before = QDateTime::currentSecsSinceEpoch();
     korvo::test::TempFolder folder;
-    Connection connection {folder.path(QStringLiteral("money.sqlite"))};
+    Connection connection { folder.path(QStringLiteral("money.sqlite")) };
     ReceiptsTable receipts;
     ChequesTable cheques;
     ChequeVaultMovesTable moves;
@@ -60,10 +57,14 @@ TEST_F(MoneyTables, InsertsWithOnlyTheRequiredColumnsTakeTheDefaults)
     expectNow(vault.createdAt);
     expectNow(vault.updatedAt);
     // The balance moves inside the statement, from whatever is stored at that moment.
-    vaults.update(connection, CashVaultsCompanion::custom({.currentBalance = sql(QStringLiteral("current_balance + ?"), {-2.5})}),
-                  QStringLiteral("id = ?"), {vaultId});
-    vaults.update(connection, CashVaultsCompanion::custom({.currentBalance = sql(QStringLiteral("current_balance + ?"), {10.0})}),
-                  QStringLiteral("id = ?"), {vaultId});
+    vaults.update(connection,
+        CashVaultsCompanion::custom(
+            { .currentBalance = sql(QStringLiteral("current_balance + ?"), { -2.5 }) }),
+        QStringLiteral("id = ?"), { vaultId });
+    vaults.update(connection,
+        CashVaultsCompanion::custom(
+            { .currentBalance = sql(QStringLiteral("current_balance + ?"), { 10.0 }) }),
+        QStringLiteral("id = ?"), { vaultId });
     EXPECT_EQ(vaults.select(connection).front().currentBalance, 7.5);
 
     transfers.insert(connection, CashVaultTransfersCompanion::insert(1, 2, 50.0));
@@ -73,34 +74,49 @@ TEST_F(MoneyTables, InsertsWithOnlyTheRequiredColumnsTakeTheDefaults)
     expectNow(transfer.createdAt);
 
     const QDateTime now = QDateTime::currentDateTime();
-    adjustments.insert(connection, CashVaultAdjustmentsCompanion::insert(1, QStringLiteral("subtract"), 12.5, now, now));
-    adjustments.insert(connection, CashVaultAdjustmentsCompanion::insert(1, QStringLiteral("add"), 1.0, now, now));
+    adjustments.insert(
+        connection, CashVaultAdjustmentsCompanion::insert(1, QStringLiteral("subtract"), 12.5, now, now));
+    adjustments.insert(
+        connection, CashVaultAdjustmentsCompanion::insert(1, QStringLiteral("add"), 1.0, now, now));
     EXPECT_EQ(adjustments.select(connection).size(), 2U); // two null client_uuid values are fine
     adjustments.insert(connection,
-                       CashVaultAdjustmentsCompanion::insert(1, "add", 1.0, now, now).copyWith({.clientUuid = "u-1"}));
-    EXPECT_THROW(adjustments.insert(connection,
-                                    CashVaultAdjustmentsCompanion::insert(1, "add", 2.0, now, now).copyWith({.clientUuid = "u-1"})),
-                 SqliteException);
+        CashVaultAdjustmentsCompanion::insert(1, "add", 1.0, now, now).copyWith({ .clientUuid = "u-1" }));
+    EXPECT_THROW(
+        adjustments.insert(connection,
+            CashVaultAdjustmentsCompanion::insert(1, "add", 2.0, now, now).copyWith({ .clientUuid = "u-1" })),
+        SqliteException);
 
     receipts.insert(connection, ReceiptsCompanion::insert());
-    EXPECT_EQ(receipts.select(connection).front(), (Receipt {.id = 1, .vaultId = 1}));
+    EXPECT_EQ(receipts.select(connection).front(), (Receipt { .id = 1, .vaultId = 1 }));
 
-    cheques.insert(connection, ChequesCompanion::insert(QStringLiteral("c-1"), QStringLiteral("in"), 100.0, 25.0,
-                                                        QStringLiteral("in_hand")));
+    cheques.insert(connection,
+        ChequesCompanion::insert(
+            QStringLiteral("c-1"), QStringLiteral("in"), 100.0, 25.0, QStringLiteral("in_hand")));
     EXPECT_EQ(cheques.select(connection).front(),
-              (Cheque {.id = "c-1", .direction = "in", .kind = "cheque", .amount = 100.0, .appliedAmount = 25.0,
-                       .status = "in_hand", .vaultApplied = false, .releasedAmount = 0.0}));
-    EXPECT_THROW(cheques.insert(connection, ChequesCompanion::insert("c-1", "in", 1.0, 1.0, "in_hand")), SqliteException);
+        (Cheque { .id = "c-1",
+            .direction = "in",
+            .kind = "cheque",
+            .amount = 100.0,
+            .appliedAmount = 25.0,
+            .status = "in_hand",
+            .vaultApplied = false,
+            .releasedAmount = 0.0 }));
+    EXPECT_THROW(cheques.insert(connection, ChequesCompanion::insert("c-1", "in", 1.0, 1.0, "in_hand")),
+        SqliteException);
 
-    EXPECT_EQ(moves.insert(connection, ChequeVaultMovesCompanion::insert(QStringLiteral("c-1"), 1, -100.0, now)), 1);
+    EXPECT_EQ(
+        moves.insert(connection, ChequeVaultMovesCompanion::insert(QStringLiteral("c-1"), 1, -100.0, now)),
+        1);
 
     expenses.insert(connection, ExpensesCompanion::insert());
-    EXPECT_EQ(expenses.select(connection).front(), (Expense {.id = 1, .vaultId = 1}));
-    const auto stamped = ExpensesCompanion {.amount = 10.0}.copyWith({.currency = "EUR", .exchangeRate = 0.25});
+    EXPECT_EQ(expenses.select(connection).front(), (Expense { .id = 1, .vaultId = 1 }));
+    const auto stamped
+        = ExpensesCompanion { .amount = 10.0 }.copyWith({ .currency = "EUR", .exchangeRate = 0.25 });
     EXPECT_EQ(stamped.exchangeRate.value(), 0.25);
 
     categories.insert(connection, ExpenseCategoriesCompanion::insert());
-    EXPECT_EQ(categories.select(connection).front(), (ExpenseCategory {.id = 1, .currentPeriodSpent = 0.0}));
+    EXPECT_EQ(
+        categories.select(connection).front(), (ExpenseCategory { .id = 1, .currentPeriodSpent = 0.0 }));
 
     shifts.insert(connection, ShiftsCompanion::insert(4, 1, now));
     const Shift shift = shifts.select(connection).front();
@@ -115,81 +131,112 @@ TEST_F(MoneyTables, InsertsWithOnlyTheRequiredColumnsTakeTheDefaults)
 TEST_F(MoneyTables, TextLimitsAndRequiredColumns)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const std::vector<std::pair<const char *, std::function<VerificationResult()>>> accepted = {
-        {"vault name 100", [&] { return vaults.validateIntegrity(CashVaultsCompanion::insert(text(100)), true); }},
-        {"group id 36", [&] { return receipts.validateIntegrity(ReceiptsCompanion {.groupId = text(36)}, true); }},
-        {"payment method 10",
-         [&] { return receipts.validateIntegrity(ReceiptsCompanion {.paymentMethod = text(10)}, true); }},
-        {"cheque status 20",
-         [&] { return cheques.validateIntegrity(ChequesCompanion::insert(text(36), "out", 1.0, 1.0, text(20)), true); }},
-        {"operation 10 and reason 30",
-         [&] {
-             return adjustments.validateIntegrity(
-                 CashVaultAdjustmentsCompanion::insert(1, text(10), 1.0, now, now).copyWith({.reason = text(30)}), true);
-         }},
-        {"budget reset type 20",
-         [&] { return categories.validateIntegrity(ExpenseCategoriesCompanion {.budgetResetType = text(20)}, true); }},
-        {"shift status 10",
-         [&] { return shifts.validateIntegrity(ShiftsCompanion::insert(1, 1, now).copyWith({.status = text(10)}), true); }},
-    };
-    for (const auto &[name, check] : accepted) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(check().failures.empty());
-    }
+    korvo::test::expectAccepted({
+        { "vault name 100",
+            [&] { return vaults.validateIntegrity(CashVaultsCompanion::insert(textOf(100)), true); } },
+        { "group id 36",
+            [&] { return receipts.validateIntegrity(ReceiptsCompanion { .groupId = textOf(36) }, true); } },
+        { "payment method 10",
+            [&] {
+                return receipts.validateIntegrity(ReceiptsCompanion { .paymentMethod = textOf(10) }, true);
+            } },
+        { "cheque status 20",
+            [&] {
+                return cheques.validateIntegrity(
+                    ChequesCompanion::insert(textOf(36), "out", 1.0, 1.0, textOf(20)), true);
+            } },
+        { "operation 10 and reason 30",
+            [&] {
+                return adjustments.validateIntegrity(
+                    CashVaultAdjustmentsCompanion::insert(1, textOf(10), 1.0, now, now)
+                        .copyWith({ .reason = textOf(30) }),
+                    true);
+            } },
+        { "budget reset type 20",
+            [&] {
+                return categories.validateIntegrity(
+                    ExpenseCategoriesCompanion { .budgetResetType = textOf(20) }, true);
+            } },
+        { "shift status 10",
+            [&] {
+                return shifts.validateIntegrity(
+                    ShiftsCompanion::insert(1, 1, now).copyWith({ .status = textOf(10) }), true);
+            } },
+    });
 
-    const std::vector<std::tuple<const char *, std::function<VerificationResult()>, QString>> refused = {
-        {"empty vault name", [&] { return vaults.validateIntegrity(CashVaultsCompanion::insert(QString()), true); },
-         "name"},
-        {"vault name 101", [&] { return vaults.validateIntegrity(CashVaultsCompanion {.name = text(101)}, false); },
-         "name"},
-        {"vault without name", [&] { return vaults.validateIntegrity(CashVaultsCompanion {}, true); }, "name"},
-        {"vault currency 4", [&] { return vaults.validateIntegrity(CashVaultsCompanion {.currency = "EURO"}, false); },
-         "currency"},
-        {"receipt invoice id 37",
-         [&] { return receipts.validateIntegrity(ReceiptsCompanion {.invoiceId = text(37)}, true); }, "invoiceId"},
-        {"cheque bank name 151",
-         [&] { return receipts.validateIntegrity(ReceiptsCompanion {.chequeBankName = text(151)}, true); },
-         "chequeBankName"},
-        {"cheque without id",
-         [&] {
-             return cheques.validateIntegrity(
-                 ChequesCompanion {.direction = "in", .amount = 1.0, .appliedAmount = 1.0, .status = "in_hand"}, true);
-         },
-         "id"},
-        {"direction 4",
-         [&] { return cheques.validateIntegrity(ChequesCompanion::insert("c", text(4), 1.0, 1.0, "issued"), true); },
-         "direction"},
-        {"move without occurred_at",
-         [&] { return moves.validateIntegrity(ChequeVaultMovesCompanion {.chequeId = "c", .vaultId = 1, .amount = 1.0}, true); },
-         "occurredAt"},
-        {"transfer without amount",
-         [&] { return transfers.validateIntegrity(CashVaultTransfersCompanion {.fromVaultId = 1, .toVaultId = 2}, true); },
-         "amount"},
-        {"adjustment without created_at",
-         [&] {
-             return adjustments.validateIntegrity(
-                 CashVaultAdjustmentsCompanion {.vaultId = 1, .operation = "add", .amount = 1.0, .updatedAt = now}, true);
-         },
-         "createdAt"},
-        {"reason 31",
-         [&] {
-             return adjustments.validateIntegrity(
-                 CashVaultAdjustmentsCompanion::insert(1, "add", 1.0, now, now).copyWith({.reason = text(31)}), true);
-         },
-         "reason"},
-        {"expense currency 4", [&] { return expenses.validateIntegrity(ExpensesCompanion {.currency = "EURO"}, true); },
-         "currency"},
-        {"category name 101",
-         [&] { return categories.validateIntegrity(ExpenseCategoriesCompanion {.name = text(101)}, true); }, "name"},
-        {"shift without opened_at",
-         [&] { return shifts.validateIntegrity(ShiftsCompanion {.userId = 1, .cashVaultId = 1}, true); }, "openedAt"},
-    };
-    for (const auto &[name, check, field] : refused) {
-        SCOPED_TRACE(name);
-        const VerificationResult r = check();
-        ASSERT_EQ(r.failures.size(), 1U);
-        EXPECT_EQ(r.failures.front().field, field);
-    }
+    korvo::test::expectRefused({
+        { "empty vault name",
+            [&] { return vaults.validateIntegrity(CashVaultsCompanion::insert(QString()), true); }, "name" },
+        { "vault name 101",
+            [&] { return vaults.validateIntegrity(CashVaultsCompanion { .name = textOf(101) }, false); },
+            "name" },
+        { "vault without name", [&] { return vaults.validateIntegrity(CashVaultsCompanion {}, true); },
+            "name" },
+        { "vault currency 4",
+            [&] { return vaults.validateIntegrity(CashVaultsCompanion { .currency = "EURO" }, false); },
+            "currency" },
+        { "receipt invoice id 37",
+            [&] { return receipts.validateIntegrity(ReceiptsCompanion { .invoiceId = textOf(37) }, true); },
+            "invoiceId" },
+        { "cheque bank name 151",
+            [&] {
+                return receipts.validateIntegrity(ReceiptsCompanion { .chequeBankName = textOf(151) }, true);
+            },
+            "chequeBankName" },
+        { "cheque without id",
+            [&] {
+                return cheques.validateIntegrity(
+                    ChequesCompanion {
+                        .direction = "in", .amount = 1.0, .appliedAmount = 1.0, .status = "in_hand" },
+                    true);
+            },
+            "id" },
+        { "direction 4",
+            [&] {
+                return cheques.validateIntegrity(
+                    ChequesCompanion::insert("c", textOf(4), 1.0, 1.0, "issued"), true);
+            },
+            "direction" },
+        { "move without occurred_at",
+            [&] {
+                return moves.validateIntegrity(
+                    ChequeVaultMovesCompanion { .chequeId = "c", .vaultId = 1, .amount = 1.0 }, true);
+            },
+            "occurredAt" },
+        { "transfer without amount",
+            [&] {
+                return transfers.validateIntegrity(
+                    CashVaultTransfersCompanion { .fromVaultId = 1, .toVaultId = 2 }, true);
+            },
+            "amount" },
+        { "adjustment without created_at",
+            [&] {
+                return adjustments.validateIntegrity(
+                    CashVaultAdjustmentsCompanion {
+                        .vaultId = 1, .operation = "add", .amount = 1.0, .updatedAt = now },
+                    true);
+            },
+            "createdAt" },
+        { "reason 31",
+            [&] {
+                return adjustments.validateIntegrity(
+                    CashVaultAdjustmentsCompanion::insert(1, "add", 1.0, now, now)
+                        .copyWith({ .reason = textOf(31) }),
+                    true);
+            },
+            "reason" },
+        { "expense currency 4",
+            [&] { return expenses.validateIntegrity(ExpensesCompanion { .currency = "EURO" }, true); },
+            "currency" },
+        { "category name 101",
+            [&] {
+                return categories.validateIntegrity(ExpenseCategoriesCompanion { .name = textOf(101) }, true);
+            },
+            "name" },
+        { "shift without opened_at",
+            [&] { return shifts.validateIntegrity(ShiftsCompanion { .userId = 1, .cashVaultId = 1 }, true); },
+            "openedAt" },
+    });
 }
 
 TEST(ZakatTables, DefaultsLimitsAndLocalMidnightDates)
@@ -200,7 +247,8 @@ TEST(ZakatTables, DefaultsLimitsAndLocalMidnightDates)
     ZakatPeriodsTable periods;
     ZakatAdjustmentsTable adjustments;
     ZakatPaymentsTable payments;
-    for (const QString &sql : {periods.createTableSql(), adjustments.createTableSql(), payments.createTableSql()}) {
+    for (const QString &sql :
+        { periods.createTableSql(), adjustments.createTableSql(), payments.createTableSql() }) {
         connection.executeScript(sql);
     }
 
@@ -208,38 +256,45 @@ TEST(ZakatTables, DefaultsLimitsAndLocalMidnightDates)
     const QDateTime due(QDate(2025, 2, 28), QTime(0, 0));
     periods.insert(connection, ZakatPeriodsCompanion::insert(QStringLiteral("p-1"), start, due));
     const ZakatPeriod period = periods.select(connection).front();
-    EXPECT_EQ(period, (ZakatPeriod {.id = "p-1", .startDate = start, .dueDate = due, .status = "draft"}));
+    EXPECT_EQ(period, (ZakatPeriod { .id = "p-1", .startDate = start, .dueDate = due, .status = "draft" }));
     EXPECT_EQ(period.dueDate.date(), QDate(2025, 2, 28));
 
     // Closing by an update leaves the key, dates, note and creation time alone.
-    periods.update(connection, ZakatPeriodsCompanion {.status = "closed", .zakatDue = 125.0}, QStringLiteral("id = ?"),
-                   {QStringLiteral("p-1")});
-    EXPECT_EQ(periods.select(connection).front(), period.copyWith({.status = "closed", .zakatDue = 125.0}));
+    periods.update(connection, ZakatPeriodsCompanion { .status = "closed", .zakatDue = 125.0 },
+        QStringLiteral("id = ?"), { QStringLiteral("p-1") });
+    EXPECT_EQ(periods.select(connection).front(), period.copyWith({ .status = "closed", .zakatDue = 125.0 }));
 
-    payments.insert(connection, ZakatPaymentsCompanion::insert(QStringLiteral("z-1"), QStringLiteral("p-1"), 50.0, start));
+    payments.insert(connection,
+        ZakatPaymentsCompanion::insert(QStringLiteral("z-1"), QStringLiteral("p-1"), 50.0, start));
     EXPECT_EQ(payments.select(connection).front(),
-              (ZakatPayment {.id = "z-1", .periodId = "p-1", .amount = 50.0, .paidAt = start}));
+        (ZakatPayment { .id = "z-1", .periodId = "p-1", .amount = 50.0, .paidAt = start }));
 
-    adjustments.insert(connection, ZakatAdjustmentsCompanion::insert(QStringLiteral("a-1"), QStringLiteral("p-1"),
-                                                                     QStringLiteral("asset_add"), 10.0));
+    adjustments.insert(connection,
+        ZakatAdjustmentsCompanion::insert(
+            QStringLiteral("a-1"), QStringLiteral("p-1"), QStringLiteral("asset_add"), 10.0));
     const ZakatAdjustment adjustment = adjustments.select(connection).front();
     EXPECT_FALSE(adjustment.refType.has_value());
-    EXPECT_NE(adjustment, adjustment.copyWith({.amount = 11.0}));
+    EXPECT_NE(adjustment, adjustment.copyWith({ .amount = 11.0 }));
 
     const std::vector<std::tuple<const char *, VerificationResult, std::vector<QString>>> cases = {
-        {"kind 24 and ref type 20",
-         adjustments.validateIntegrity(
-             ZakatAdjustmentsCompanion::insert("a", "p", text(24), 1.0).copyWith({.refType = text(20)}), true),
-         {}},
-        {"kind 25", adjustments.validateIntegrity(ZakatAdjustmentsCompanion::insert("a", "p", text(25), 1.0), true),
-         {"kind"}},
-        {"ref type 21",
-         adjustments.validateIntegrity(ZakatAdjustmentsCompanion {.refType = text(21)}, false), {"refType"}},
-        {"period id 37",
-         payments.validateIntegrity(ZakatPaymentsCompanion::insert("z", text(37), 1.0, start), true), {"periodId"}},
-        {"status 11", periods.validateIntegrity(ZakatPeriodsCompanion {.status = text(11)}, false), {"status"}},
-        {"period without dates", periods.validateIntegrity(ZakatPeriodsCompanion {.id = "p"}, true),
-         {"startDate", "dueDate"}},
+        { "kind 24 and ref type 20",
+            adjustments.validateIntegrity(ZakatAdjustmentsCompanion::insert("a", "p", textOf(24), 1.0)
+                                              .copyWith({ .refType = textOf(20) }),
+                true),
+            {} },
+        { "kind 25",
+            adjustments.validateIntegrity(ZakatAdjustmentsCompanion::insert("a", "p", textOf(25), 1.0), true),
+            { "kind" } },
+        { "ref type 21",
+            adjustments.validateIntegrity(ZakatAdjustmentsCompanion { .refType = textOf(21) }, false),
+            { "refType" } },
+        { "period id 37",
+            payments.validateIntegrity(ZakatPaymentsCompanion::insert("z", textOf(37), 1.0, start), true),
+            { "periodId" } },
+        { "status 11", periods.validateIntegrity(ZakatPeriodsCompanion { .status = textOf(11) }, false),
+            { "status" } },
+        { "period without dates", periods.validateIntegrity(ZakatPeriodsCompanion { .id = "p" }, true),
+            { "startDate", "dueDate" } },
     };
     for (const auto &[name, result, fields] : cases) {
         SCOPED_TRACE(name);
