@@ -1,22 +1,13 @@
 #include "database/codecs/variation_codec.h"
 
+#include "database/codecs/json_value_text.h"
+
 #include <nlohmann/json.hpp>
 
 namespace korvo {
 
 namespace variation_codec_cpp {
 using Json = nlohmann::ordered_json;
-
-QString jsonText(const Json &v)
-{
-    if (v.is_string()) {
-        return QString::fromStdString(v.get<std::string>());
-    }
-    if (v.is_null()) {
-        return QString();
-    }
-    return QString::fromStdString(v.dump());
-}
 } // namespace variation_codec_cpp
 
 std::optional<QString> VariationCodec::encodeSchema(const std::vector<VariationAttribute> &attributes)
@@ -70,14 +61,14 @@ std::vector<VariationAttribute> VariationCodec::decodeSchema(const std::optional
         if (!element.is_object()) {
             continue;
         }
-        const QString name = element.contains("name") ? variation_codec_cpp::jsonText(element["name"]).trimmed() : QString();
+        const QString name = element.contains("name") ? db::jsonValueText(element["name"]).trimmed() : QString();
         if (name.isEmpty()) {
             continue;
         }
         VariationAttribute attribute {name, {}};
         if (element.contains("values") && element["values"].is_array()) {
             for (const Json &v : element["values"]) {
-                const QString value = variation_codec_cpp::jsonText(v).trimmed();
+                const QString value = db::jsonValueText(v).trimmed();
                 if (!value.isEmpty() && !attribute.values.contains(value)) {
                     attribute.values.append(value);
                 }
