@@ -146,3 +146,19 @@ TEST(PasswordHasherTest, MalformedCurrentFormMatchesNothing)
 
 } // namespace
 } // namespace korvo
+
+#include "core/formatting/compact_count.h"
+
+namespace korvo {
+namespace {
+
+TEST(CompactCountTest, ThousandsAndMillions)
+{
+    EXPECT_EQ(formatCompactCount(999), QStringLiteral("999"));
+    EXPECT_EQ(formatCompactCount(1000), QStringLiteral("1.0K"));
+    EXPECT_EQ(formatCompactCount(999999), QStringLiteral("1000.0K"));
+    EXPECT_EQ(formatCompactCount(1240000), QStringLiteral("1.2M"));
+}
+
+} // namespace
+} // namespace korvo

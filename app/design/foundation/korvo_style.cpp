@@ -1,0 +1,194 @@
+#include "design/foundation/korvo_style.h"
+
+#include "core/theme/font_scale.h"
+#include "core/theme/korvo_palette.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace korvo {
+
+namespace {
+namespace korvo_style {
+const char *const kNoTextScale = "korvoNoTextScale";
+} // namespace korvo_style
+} // namespace
+
+double KorvoTextScale::fontScale(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(korvo_style::kNoTextScale).toBool()) {
+            return 1.0;
+        }
+    }
+    return font_scale::appFactor();
+}
+
+double KorvoTextScale::fontScaledBy(const QWidget *widget, double base, double extra)
+{
+    return base + (fontScale(widget) - 1.0) * extra;
+}
+
+void KorvoTextScale::markNoTextScale(QWidget *widget) { widget->setProperty(korvo_style::kNoTextScale, true); }
+
+namespace korvo_ui {
+
+void registerFonts()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    for (const char *file : {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"}) {
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/noto/") + QLatin1String(file));
+    }
+    // The named families are not packaged; Noto Sans Arabic stands in, Noto Sans for Latin.
+    const QStringList standIns{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans"),
+                               QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("Cairo"), standIns);
+    QFont::insertSubstitutions(QStringLiteral("Tajawal"), standIns);
+}
+
+void applyPalette(QApplication &application)
+{
+    QPalette p;
+    auto set = [&p](QPalette::ColorRole role, const QColor &c) {
+        p.setColor(QPalette::All, role, c);
+    };
+    set(QPalette::Window, KorvoColors::bg());
+    set(QPalette::WindowText, KorvoColors::ink());
+    set(QPalette::Base, KorvoColors::surface());
+    set(QPalette::AlternateBase, KorvoColors::surface2());
+    set(QPalette::Text, KorvoColors::ink());
+    set(QPalette::Button, KorvoColors::surface());
+    set(QPalette::ButtonText, KorvoColors::ink2());
+    set(QPalette::Highlight, QColor::fromRgba(KorvoColors::brand));
+    set(QPalette::HighlightedText, Qt::white);
+    set(QPalette::ToolTipBase, KorvoColors::ink());
+    set(QPalette::ToolTipText, KorvoColors::surface());
+    set(QPalette::PlaceholderText, KorvoColors::ink4());
+    set(QPalette::Mid, KorvoColors::line());
+    set(QPalette::Dark, KorvoColors::lineStrong());
+    set(QPalette::Light, KorvoColors::surface3());
+    set(QPalette::Link, QColor::fromRgba(KorvoColors::brand));
+    p.setColor(QPalette::Disabled, QPalette::Text, KorvoColors::ink4());
+    p.setColor(QPalette::Disabled, QPalette::WindowText, KorvoColors::ink4());
+    p.setColor(QPalette::Disabled, QPalette::Base, KorvoColors::bgSunken());
+    application.setPalette(p);
+    application.setFont(KorvoText::body().font());
+}
+
+void paintShadows(QPainter &painter, const QRectF &rect, double radius, std::initializer_list<Shadow> shadows)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const Shadow &shadow : shadows) {
+        // A blur is approximated by stacked, growing, fading rounded rectangles.
+        const int steps = std::max(2, static_cast<int>(shadow.blur / 2));
+        const QColor base = QColor::fromRgba(shadow.color);
+        for (int i = steps; i >= 1; --i) {
+            const double grow = shadow.blur * i / steps / 2.0;
+            QColor c = base;
+            c.setAlphaF(base.alphaF() / static_cast<float>(steps) * 1.6f);
+            painter.setBrush(c);
+            painter.drawRoundedRect(rect.translated(0, shadow.dy).adjusted(-grow, -grow, grow, grow), radius + grow,
+                                    radius + grow);
+        }
+    }
+    painter.restore();
+}
+
+void paintBox(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &border,
+              double borderWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double r = std::min(radius, std::min(rect.width(), rect.height()) / 2.0);
+    if (fill.isValid() && fill.alpha() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect, r, r);
+    }
+    if (border.isValid() && border.alpha() > 0 && borderWidth > 0) {
+        const double h = borderWidth / 2.0;
+        painter.setPen(QPen(border, borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double rr = std::max(0.0, r - h);
+        painter.drawRoundedRect(rect.adjusted(h, h, -h, -h), rr, rr);
+    }
+    painter.restore();
+}
+
+QColor mix(const QColor &from, const QColor &to, double t)
+{
+    if (t <= 0) {
+        return from;
+    }
+    if (t >= 1) {
+        return to;
+    }
+    auto lerp = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    QColor c;
+    c.setRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()), lerp(from.blueF(), to.blueF()),
+              lerp(from.alphaF(), to.alphaF()));
+    return c;
+}
+
+void drawText(QPainter &painter, const QRectF &rect, const QString &text, const KorvoTextStyle &style, double scale,
+              Qt::Alignment alignment, const QColor &color)
+{
+    const QFont font = style.font(scale);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color.isValid() ? color : style.qcolor());
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width() + 0.5);
+    painter.drawText(rect, static_cast<int>(alignment | Qt::TextSingleLine), shown);
+    painter.restore();
+}
+
+double textWidth(const QString &text, const KorvoTextStyle &style, double scale)
+{
+    return QFontMetricsF(style.font(scale)).horizontalAdvance(text);
+}
+
+Transition::Transition(QWidget *widget, int durationMs)
+    : QObject(widget), m_widget(widget), m_animation(new QVariantAnimation(this))
+{
+    m_animation->setDuration(durationMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_value = v.toDouble();
+        m_widget->update();
+    });
+}
+
+void Transition::setTarget(bool on)
+{
+    if (on == m_on) {
+        return;
+    }
+    m_on = on;
+    m_animation->stop();
+    m_animation->setStartValue(m_value);
+    m_animation->setEndValue(on ? 1.0 : 0.0);
+    m_animation->start();
+}
+
+void Transition::jump(bool on)
+{
+    m_on = on;
+    m_animation->stop();
+    m_value = on ? 1.0 : 0.0;
+    m_widget->update();
+}
+
+} // namespace korvo_ui
+} // namespace korvo
