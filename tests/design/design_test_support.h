@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QTest>
 #include <QWidget>
 
 namespace korvo::test {
@@ -39,6 +40,16 @@ inline void hover(QWidget *widget, bool on)
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(widget, &leave);
     }
+}
+
+// A click delivered to the child under a point of a composed widget, as a real click would be.
+inline void clickAt(QWidget *top, const QPoint &point)
+{
+    QWidget *target = top->childAt(point);
+    if (!target) {
+        target = top;
+    }
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, point));
 }
 
 } // namespace korvo::test
