@@ -314,7 +314,8 @@ void LanguageSwitchPill::paintEvent(QPaintEvent *)
         }
         QColor text;
         if (m_onDark) {
-            text = on ? KorvoColors::ink() : QColor(255, 255, 255, 204);
+            // The current language sits on a white pill in both modes, so it takes the light ink.
+            text = on ? QColor::fromRgba(KorvoPalette::light().ink) : QColor(255, 255, 255, 204);
         } else {
             text = on ? QColor(Qt::white) : QColor::fromRgba(dark ? 0xFFB0B0B0 : 0xFF57636F);
         }

@@ -727,6 +727,9 @@ void KorvoDataTable::rebuildChrome()
         }
     }
     column->addWidget(m_card, o.shrinkWrap ? 0 : 1);
+    if (o.shrinkWrap) {
+        column->addStretch(1);
+    }
     relayout();
 }
 

@@ -372,10 +372,8 @@ void KorvoTextField::refresh()
     if (isSingleLine()) {
         m_box->setFixedHeight(h);
     } else {
-        m_box->setMinimumHeight(h);
-        m_box->setMaximumHeight(QWIDGETSIZE_MAX);
         const double lineHeight = KorvoText::body().withSize(13.5).lineHeightPx(KorvoTextScale::fontScale(this));
-        m_box->setMinimumHeight(std::max(h, static_cast<int>(m_options.maxLines * lineHeight + 26)));
+        m_box->setFixedHeight(std::max(h, static_cast<int>(m_options.maxLines * lineHeight + 26)));
     }
     m_clear->setVisible(clearButtonShown());
     if (auto *suffix = m_box->findChild<QWidget *>(QStringLiteral("suffix"))) {

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 namespace korvo {
@@ -86,9 +87,10 @@ void KorvoLabel::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(s.qcolor());
     QTextLayout layout(m_text, font);
-    QTextOption option(m_alignment & Qt::AlignHorizontal_Mask);
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), m_alignment & Qt::AlignHorizontal_Mask)
+                       | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WordWrap);
-    option.setTextDirection(layoutDirection());
+    option.setTextDirection(Qt::LayoutDirectionAuto);
     layout.setTextOption(option);
     const double lineHeight = s.lineHeightPx(scale());
     const QFontMetricsF metrics(font);
@@ -107,7 +109,7 @@ void KorvoLabel::paintEvent(QPaintEvent *)
             layout.endLayout();
             const QString rest = metrics.elidedText(m_text.mid(line.textStart()), Qt::ElideRight, width());
             const QRectF r(0, y, width(), lineHeight);
-            painter.drawText(r, static_cast<int>((m_alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), rest);
+            painter.drawText(r, static_cast<int>(option.alignment() | Qt::AlignVCenter), rest);
             return;
         }
         line.setPosition(QPointF(0, y + (lineHeight - metrics.height()) / 2));

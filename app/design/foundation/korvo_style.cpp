@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QStyle>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -146,6 +147,14 @@ void drawText(QPainter &painter, const QRectF &rect, const QString &text, const 
 {
     const QFont font = style.font(scale);
     painter.save();
+    // Start and end follow the widget's reading direction; the result is absolute.
+    Qt::LayoutDirection direction = painter.layoutDirection();
+    if (const QPaintDevice *device = painter.device(); device && device->devType() == QInternal::Widget) {
+        direction = static_cast<const QWidget *>(device)->layoutDirection();
+    }
+    alignment = QStyle::visualAlignment(direction, alignment) | Qt::AlignAbsolute;
+    // The text's own order comes from its content, so numbers and codes read left to right.
+    painter.setLayoutDirection(Qt::LayoutDirectionAuto);
     painter.setFont(font);
     painter.setPen(color.isValid() ? color : style.qcolor());
     const QFontMetricsF metrics(font);
