@@ -74,7 +74,7 @@ std::optional<QVariant> MemoryPreferenceStore::read(const QString &key) const
     return *it;
 }
 
-QCoro::Task<bool> MemoryPreferenceStore::write(const QString &key, QVariant value)
+QCoro::Task<bool> MemoryPreferenceStore::write(QString key, QVariant value)
 {
     m_values.insert(key, std::move(value));
     ++m_writes;

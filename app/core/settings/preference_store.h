@@ -18,8 +18,9 @@ public:
 
     // The stored value, or none when the key is absent. Reads are served from memory.
     virtual std::optional<QVariant> read(const QString &key) const = 0;
-    // Takes the value in memory at once; true when the write reached storage.
-    virtual QCoro::Task<bool> write(const QString &key, QVariant value) = 0;
+    // Takes the value in memory at once; true when the write reached storage. Arguments are
+    // taken by value: callers may drop the task and let it finish on its own.
+    virtual QCoro::Task<bool> write(QString key, QVariant value) = 0;
 
     // Typed reads: none when absent or stored with another type.
     std::optional<bool> getBool(const QString &key) const;
@@ -36,7 +37,7 @@ public:
 class MemoryPreferenceStore : public PreferenceStore {
 public:
     std::optional<QVariant> read(const QString &key) const override;
-    QCoro::Task<bool> write(const QString &key, QVariant value) override;
+    QCoro::Task<bool> write(QString key, QVariant value) override;
     void clear() { m_values.clear(); }
     int writeCount() const { return m_writes; }
     // Makes later writes report failure (while still keeping them in memory).

@@ -169,3 +169,18 @@ std::optional<double> parseReal(const QString &text)
 }
 
 } // namespace korvo::number_text
+
+namespace korvo::number_text {
+
+QString latinDigits(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) {
+            c = QChar(u'0' + (c.unicode() - 0x0660));
+        }
+    }
+    return result;
+}
+
+} // namespace korvo::number_text

@@ -27,3 +27,10 @@ QString fixed(double value, int decimals);
 std::optional<double> parseReal(const QString &text);
 
 } // namespace korvo::number_text
+
+namespace korvo::number_text {
+
+// Arabic-Indic digits (U+0660..U+0669) replaced by Latin ones; every other character kept.
+QString latinDigits(const QString &text);
+
+} // namespace korvo::number_text

@@ -162,3 +162,42 @@ TEST(CompactCountTest, ThousandsAndMillions)
 
 } // namespace
 } // namespace korvo
+
+#include "core/utils/sound_helper.h"
+
+namespace korvo {
+namespace {
+
+TEST(LatinDigitsTest, OnlyTheTenDigitsChange)
+{
+    EXPECT_EQ(number_text::latinDigits(QString::fromUtf16(u"\u0661\u0662\u0663\u066B\u0665")),
+              QString::fromUtf16(u"123\u066B5"));
+}
+
+class CountingPlayer : public SoundPlayer {
+public:
+    QStringList played;
+    bool play(const QString &asset) override
+    {
+        played.append(asset);
+        return true;
+    }
+};
+
+TEST(SoundHelperTest, FollowsTheSoundSetting)
+{
+    MemoryPreferenceStore store;
+    PreferenceStore::setInstance(&store);
+    CountingPlayer player;
+    SoundPlayer::setInstance(&player);
+    SoundHelper::playAddToCart();
+    EXPECT_EQ(player.played, QStringList{QStringLiteral("sounds/add_to_cart.mp3")});
+    store.write(QStringLiteral("isSound"), false);
+    SoundHelper::playAddToCart();
+    EXPECT_EQ(player.played.size(), 1);
+    SoundPlayer::setInstance(nullptr);
+    PreferenceStore::setInstance(nullptr);
+}
+
+} // namespace
+} // namespace korvo
