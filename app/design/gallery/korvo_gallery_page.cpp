@@ -11,6 +11,12 @@
 #include "design/components/korvo_fields.h"
 #include "design/components/korvo_states.h"
 #include "design/foundation/korvo_label.h"
+#include "design/widgets/compact_number_field.h"
+#include "design/widgets/currency_text.h"
+#include "design/widgets/korvo_bottom_sheet.h"
+#include "design/widgets/pin_code_dialog.h"
+#include "design/widgets/resizable_split_view.h"
+#include "core/services/pin_code_checker.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -362,6 +368,40 @@ QWidget *states()
     return column({row({new KorvoCard(empty), new KorvoCard(error)}, 16), loadMore, loadingMore});
 }
 
+QWidget *shared()
+{
+    auto *split = new ResizableSplitView(key("gallery"), new KorvoCard(new KorvoLabel(key("product_panel"), [] {
+                                             return KorvoText::body();
+                                         })),
+                                         new KorvoCard(new KorvoLabel(key("checkout_panel"), [] { return KorvoText::body(); })));
+    split->setFixedHeight(120);
+    auto *quantity = new CompactNumberField(key("12.5"), true);
+    auto *emphasised = new CompactNumberField(QString(), false);
+    emphasised->setEmphasised(true);
+    auto *money = new CurrencyText(1234.56, true, key("EUR"));
+    money->setStyleFn([] { return KorvoText::numeric(); });
+    CustomTextFormField::Options older;
+    older.label = key("supplier_name");
+    older.hint = key("enter_name");
+    auto *olderField = new CustomTextFormField(older);
+    olderField->setMinimumWidth(320);
+    auto *sheetBody = new KorvoLabel(key("sheet_body_text"), [] { return KorvoText::body().withColor(KorvoColors::ink2()); });
+    KorvoBottomSheet::Options sheetOptions;
+    sheetOptions.title = key("add_unit");
+    sheetOptions.body = sheetBody;
+    sheetOptions.primaryLabel = key("save");
+    sheetOptions.headerIcon = KorvoIcon::add;
+    sheetOptions.primaryIcon = KorvoIcon::check;
+    auto *sheet = new KorvoBottomSheet(sheetOptions);
+    sheet->setFixedSize(460, 240);
+    auto *pin = new PinCodeDialog(PinCodeDialogType::verify, key("unlock_app"), key("enter_pin_to_unlock"), true,
+                                  PinCodeChecker::instance());
+    pin->pressDigit(1);
+    pin->pressDigit(2);
+    pin->setFixedSize(pin->sizeHint());
+    return column({split, row({quantity, emphasised, money, olderField}, 16), row({sheet, pin}, 24)}, 16);
+}
+
 } // namespace korvo_gallery
 } // namespace
 
@@ -383,6 +423,7 @@ KorvoGalleryPage::KorvoGalleryPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(section(key("data_table"), table()));
     layout->addWidget(section(key("charts"), charts()));
     layout->addWidget(section(key("states"), states()));
+    layout->addWidget(section(key("shared_pieces"), shared()));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

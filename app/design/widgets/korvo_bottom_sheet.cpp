@@ -89,6 +89,7 @@ KorvoBottomSheet::KorvoBottomSheet(Options options, QWidget *parent) : QWidget(p
         bodyLayout->addWidget(m_options.body);
     }
     scroll->setWidget(bodyBox);
+    bodyBox->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 0, 20, 0);

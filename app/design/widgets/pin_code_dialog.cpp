@@ -238,12 +238,20 @@ void PinCodeDialog::closeWithSuccess()
     QTimer::singleShot(350, this, [this] { Q_EMIT done(true); });
 }
 
+double PinCodeDialog::padsTop() const
+{
+    using pin_code_dialog::u;
+    const bool subtitle = !shownSubtitle().isEmpty();
+    const double header = u(18) * 2 + u(30) + u(18) + u(19) * 1.4 + (subtitle ? u(6) + u(13) * 1.5 : 0);
+    const double errorRoom = u(16) + u(12) * 1.5 + 2 * u(8);
+    return u(28) + header + u(28) + u(36) + errorRoom + u(20);
+}
+
 QSize PinCodeDialog::sizeHint() const
 {
     using pin_code_dialog::u;
     const double keysHeight = 4 * u(56) + 3 * u(10);
-    const double header = u(18) * 2 + u(30) + u(18) + u(19) * 1.4 + (m_subtitle.isEmpty() ? 0 : u(6) + u(13) * 1.5);
-    const double h = u(28) + header + u(28) + u(36) + u(16) + u(32) + u(28) + keysHeight + (m_dismissible ? u(12) + u(40) : u(4)) + u(20);
+    const double h = padsTop() + keysHeight + (m_dismissible ? u(12) + u(40) : u(4)) + u(20);
     return QSize(360, static_cast<int>(h));
 }
 
@@ -253,17 +261,17 @@ QList<PinCodeDialog::Key> PinCodeDialog::keys() const
     QList<Key> list;
     const double key = u(56);
     const double gap = u(10);
-    const double padsTop = height() - u(20) - (m_dismissible ? u(12) + u(40) : u(4)) - (4 * key + 3 * gap);
+    const double top = padsTop();
     const double columnWidth = (width() - 2 * u(24)) / 3.0;
     const int layout[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, -2}};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 3; ++c) {
             const double cx = u(24) + columnWidth * (c + 0.5) + m_shake;
-            list.append({QRectF(cx - key / 2, padsTop + r * (key + gap), key, key), layout[r][c]});
+            list.append({QRectF(cx - key / 2, top + r * (key + gap), key, key), layout[r][c]});
         }
     }
     if (m_dismissible) {
-        list.append({QRectF(width() / 2.0 - u(60) + m_shake, height() - u(20) - u(40), u(120), u(40)), -3});
+        list.append({QRectF(width() / 2.0 - u(60) + m_shake, top + 4 * key + 3 * gap + u(12), u(120), u(40)), -3});
     }
     return list;
 }

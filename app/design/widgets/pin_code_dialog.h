@@ -59,6 +59,8 @@ private:
         int digit; // -1 clear, -2 delete, -3 cancel
     };
     QList<Key> keys() const;
+    // Where the number pad starts: below the header, the dots and the room of the error line.
+    double padsTop() const;
     QCoro::Task<void> handlePinComplete();
     void refuse(const QString &key);
     void closeWithSuccess();
