@@ -4,7 +4,9 @@
 #include "design/foundation/korvo_label.h"
 #include "design/layout/adaptive_layout.h"
 #include "design/tour/tour_registry.h"
+#include "design/tour/tour_ids.h"
 #include "design_test_support.h"
+#include "support/tour_anchor_check.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
 
 #include <QLabel>
@@ -30,6 +32,14 @@ TEST(KorvoPageHeaderTest, TitleStyleSwitchesAt1000)
     EXPECT_EQ(header.titleLabel()->style(), KorvoText::h2());
     WindowMetrics::instance().record(1000, 800);
     EXPECT_EQ(header.titleLabel()->style(), KorvoText::display());
+}
+
+TEST(DashboardMenuItemTest, TileRegistersItsTourAnchor)
+{
+    QWidget screen;
+    MenuItemData item{QStringLiteral("users"), KorvoIcon::person, {}, false, tour_ids::dashboardMenu(QStringLiteral("users"))};
+    new DashboardMenuItem(item, 0, std::nullopt, false, &screen);
+    test::expectTourAnchors(&screen, {QStringLiteral("dash.menu.users")});
 }
 
 TEST(DashboardMenuItemTest, AccentsAndCounts)

@@ -1,5 +1,7 @@
 #include "core/theme/legacy_theme.h"
 
+#include "core/theme/window_metrics.h"
+
 namespace korvo::legacy {
 
 namespace {
@@ -35,5 +37,16 @@ const AppTheme &darkTheme()
                                 0xFFFFFFFF, 0x336B7FFF, 0x99000000, 0xFF121212};
     return theme;
 }
+
+KorvoTextStyle myTextStyle(QRgb color, double size, int weight)
+{
+    KorvoTextStyle style;
+    style.color = color;
+    style.size = WindowMetrics::instance().screenRelative(size);
+    style.weight = weight;
+    return style;
+}
+
+KorvoTextStyle customTextStyle(QRgb color) { return myTextStyle(color, 14, 400); }
 
 } // namespace korvo::legacy

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/korvo_text.h"
+
 #include <QColor>
 
 namespace korvo {
@@ -29,6 +31,11 @@ const AppTheme &lightTheme();
 const AppTheme &darkTheme();
 
 inline constexpr QRgb kPrimary = 0xFF4169E1;
+
+// Older screens' text: the colour and weight given, the size screen-relative (size 0 stays 0).
+KorvoTextStyle myTextStyle(QRgb color, double size, int weight);
+// Size 14, weight 400.
+KorvoTextStyle customTextStyle(QRgb color);
 
 } // namespace legacy
 

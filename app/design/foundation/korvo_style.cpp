@@ -57,33 +57,54 @@ void registerFonts()
     QFont::insertSubstitutions(QStringLiteral("Tajawal"), standIns);
 }
 
-void applyPalette(QApplication &application)
+QPalette qpaletteOf(const KorvoPalette &k)
 {
     QPalette p;
-    auto set = [&p](QPalette::ColorRole role, const QColor &c) {
-        p.setColor(QPalette::All, role, c);
-    };
-    set(QPalette::Window, KorvoColors::bg());
-    set(QPalette::WindowText, KorvoColors::ink());
-    set(QPalette::Base, KorvoColors::surface());
-    set(QPalette::AlternateBase, KorvoColors::surface2());
-    set(QPalette::Text, KorvoColors::ink());
-    set(QPalette::Button, KorvoColors::surface());
-    set(QPalette::ButtonText, KorvoColors::ink2());
-    set(QPalette::Highlight, QColor::fromRgba(KorvoColors::brand));
-    set(QPalette::HighlightedText, Qt::white);
-    set(QPalette::ToolTipBase, KorvoColors::ink());
-    set(QPalette::ToolTipText, KorvoColors::surface());
-    set(QPalette::PlaceholderText, KorvoColors::ink4());
-    set(QPalette::Mid, KorvoColors::line());
-    set(QPalette::Dark, KorvoColors::lineStrong());
-    set(QPalette::Light, KorvoColors::surface3());
-    set(QPalette::Link, QColor::fromRgba(KorvoColors::brand));
-    p.setColor(QPalette::Disabled, QPalette::Text, KorvoColors::ink4());
-    p.setColor(QPalette::Disabled, QPalette::WindowText, KorvoColors::ink4());
-    p.setColor(QPalette::Disabled, QPalette::Base, KorvoColors::bgSunken());
-    application.setPalette(p);
+    auto set = [&p](QPalette::ColorRole role, QRgb c) { p.setColor(QPalette::All, role, QColor::fromRgba(c)); };
+    set(QPalette::Window, k.bg);
+    set(QPalette::WindowText, k.ink);
+    set(QPalette::Base, k.surface);
+    set(QPalette::AlternateBase, k.surface2);
+    set(QPalette::Text, k.ink);
+    set(QPalette::Button, k.surface);
+    set(QPalette::ButtonText, k.ink2);
+    set(QPalette::Highlight, KorvoColors::brand);
+    set(QPalette::HighlightedText, 0xFFFFFFFF);
+    set(QPalette::ToolTipBase, k.ink);
+    set(QPalette::ToolTipText, k.surface);
+    set(QPalette::PlaceholderText, k.ink4);
+    set(QPalette::Mid, k.line);
+    set(QPalette::Dark, k.lineStrong);
+    set(QPalette::Light, k.surface3);
+    set(QPalette::Link, KorvoColors::brand);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgba(k.ink4));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor::fromRgba(k.ink4));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgba(k.bgSunken));
+    return p;
+}
+
+void applyPalette(QApplication &application)
+{
+    application.setPalette(qpaletteOf(KorvoPalette::active()));
     application.setFont(KorvoText::body().font());
+}
+
+void setSubtreeTheme(QWidget *widget, const KorvoPalette &palette)
+{
+    widget->setPalette(qpaletteOf(palette));
+    widget->setProperty("korvoPaletteDark", &palette == &KorvoPalette::dark());
+}
+
+const KorvoPalette &korvoPaletteOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant dark = w->property("korvoPaletteDark");
+        if (dark.isValid()) {
+            return dark.toBool() ? KorvoPalette::dark() : KorvoPalette::light();
+        }
+    }
+    const bool dark = widget && widget->palette().color(QPalette::Window).lightness() < 128;
+    return dark ? KorvoPalette::dark() : KorvoPalette::light();
 }
 
 void paintShadows(QPainter &painter, const QRectF &rect, double radius, std::initializer_list<Shadow> shadows)

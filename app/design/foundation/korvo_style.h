@@ -10,11 +10,14 @@
 #include <initializer_list>
 
 class QApplication;
+class QPalette;
 class QPainter;
 class QWidget;
 class QVariantAnimation;
 
 namespace korvo {
+
+struct KorvoPalette;
 
 // How far the user's text size enlarges text at a widget: the app's factor, or 1 inside a
 // subtree marked by markNoTextScale (printed and previewed layouts).
@@ -31,6 +34,13 @@ namespace korvo_ui {
 void registerFonts();
 // Gives stock widgets (inputs, scroll bars, menus, tooltips) the colours of the active palette.
 void applyPalette(QApplication &application);
+// The stock widgets' palette built from a Korvo palette.
+QPalette qpaletteOf(const KorvoPalette &palette);
+// Puts a subtree under the theme of a given palette (a light dialog inside a dark app).
+void setSubtreeTheme(QWidget *widget, const KorvoPalette &palette);
+// The palette of a widget's theme: the nearest subtree theme, else by the brightness of its
+// window colour.
+const KorvoPalette &korvoPaletteOf(const QWidget *widget);
 
 struct Shadow {
     QRgb color;
