@@ -54,21 +54,29 @@ TEST(KorvoErrorStateTest, RetryNeedsBothHandlerAndLabel)
     EXPECT_EQ(full.heading(), QStringLiteral("oops"));
 }
 
+// A 400 px high scroll view over content of a given height.
+struct ScrollFixture {
+    explicit ScrollFixture(int contentHeight)
+    {
+        auto *content = new QWidget;
+        content->setMinimumHeight(contentHeight);
+        area.setWidget(content);
+        area.setWidgetResizable(true);
+        area.resize(300, 400);
+        area.show();
+    }
+    QScrollArea area;
+};
+
 TEST(LoadMoreScrollListenerTest, AsksOncePerStateAndNotWhileLoading)
 {
-    QScrollArea area;
-    auto *content = new QWidget;
-    content->setMinimumHeight(100);
-    area.setWidget(content);
-    area.setWidgetResizable(true);
-    area.resize(300, 400);
-    area.show();
+    ScrollFixture area(100);
     int requests = 0;
-    LoadMoreScrollListener listener(&area, [&requests] { ++requests; });
+    LoadMoreScrollListener listener(&area.area, [&requests] { ++requests; });
     listener.setState(true, false);
     test::waitMs(10);
     EXPECT_EQ(requests, 1); // shorter than the viewport: straight away
-    Q_EMIT area.verticalScrollBar()->valueChanged(0);
+    Q_EMIT area.area.verticalScrollBar()->valueChanged(0);
     EXPECT_EQ(requests, 1);
     listener.setState(true, true);
     test::waitMs(10);
@@ -83,20 +91,14 @@ TEST(LoadMoreScrollListenerTest, AsksOncePerStateAndNotWhileLoading)
 
 TEST(LoadMoreScrollListenerTest, FarFromTheEndAsksNothing)
 {
-    QScrollArea area;
-    auto *content = new QWidget;
-    content->setMinimumHeight(3000);
-    area.setWidget(content);
-    area.setWidgetResizable(true);
-    area.resize(300, 400);
-    area.show();
+    ScrollFixture area(3000);
     int requests = 0;
-    LoadMoreScrollListener listener(&area, [&requests] { ++requests; });
+    LoadMoreScrollListener listener(&area.area, [&requests] { ++requests; });
     listener.setState(true, false);
     test::waitMs(10);
     EXPECT_EQ(requests, 0);
-    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() - 300);
-    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() - 100);
+    area.area.verticalScrollBar()->setValue(area.area.verticalScrollBar()->maximum() - 300);
+    area.area.verticalScrollBar()->setValue(area.area.verticalScrollBar()->maximum() - 100);
     EXPECT_EQ(requests, 1);
 }
 

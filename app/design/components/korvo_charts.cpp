@@ -4,6 +4,7 @@
 #include "core/utils/number_text.h"
 #include "design/components/korvo_card.h"
 #include "design/components/korvo_controls.h"
+#include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 
@@ -18,28 +19,6 @@ namespace korvo {
 
 namespace {
 namespace korvo_charts {
-
-class IconSquare : public QWidget {
-public:
-    IconSquare(KorvoIcon icon, QColor accent, double side, double iconSize, QWidget *parent)
-        : QWidget(parent), m_icon(icon), m_accent(accent), m_iconSize(iconSize)
-    {
-        setFixedSize(static_cast<int>(side), static_cast<int>(side));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        korvo_ui::paintBox(painter, QRectF(rect()), 8, KorvoColors::withOpacity(m_accent, 0.12));
-        paintIcon(painter, m_icon, QRectF(rect()), m_iconSize, m_accent);
-    }
-
-private:
-    KorvoIcon m_icon;
-    QColor m_accent;
-    double m_iconSize;
-};
 
 // Gives a plain text value the default style of its slot.
 void styleValue(QWidget *value, KorvoLabel::StyleFn style)
@@ -62,7 +41,7 @@ KorvoKpiCard::KorvoKpiCard(const QString &label, QWidget *value, KorvoIcon icon,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *top = new QHBoxLayout;
-    top->addWidget(new korvo_charts::IconSquare(icon, a, 34, 18, content));
+    top->addWidget(new KorvoIconTile(icon, a, 34, 8, 18, content));
     top->addStretch(1);
     if (badge) {
         top->addWidget(badge);
@@ -91,7 +70,7 @@ KorvoStatTile::KorvoStatTile(const QString &label, QWidget *value, KorvoIcon ico
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new korvo_charts::IconSquare(icon, a, 44, 22, content));
+    row->addWidget(new KorvoIconTile(icon, a, 44, 8, 22, content));
     auto *column = new QVBoxLayout;
     column->setSpacing(5);
     column->addWidget(new KorvoLabel(label, [] { return KorvoText::label().withColor(KorvoColors::ink3()); }, content));

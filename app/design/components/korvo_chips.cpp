@@ -22,15 +22,6 @@ struct Language {
 };
 constexpr Language kLanguages[] = {{u"ar", u"\u0639"}, {u"en", u"EN"}, {u"fr", u"FR"}};
 
-// Mirrors a rectangle laid out from the left when the widget reads right to left.
-QRectF visual(const QWidget *w, const QRectF &r)
-{
-    if (w->layoutDirection() != Qt::RightToLeft) {
-        return r;
-    }
-    return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
-}
-
 } // namespace korvo_chips
 } // namespace
 
@@ -101,7 +92,7 @@ QRect KorvoFilterChip::removeMarkRect() const
         return {};
     }
     const QRectF r(width() - 11 - 14 - 3, 0, 20, height());
-    return korvo_chips::visual(this, r).toRect();
+    return korvo_ui::mirrored(this, r).toRect();
 }
 
 void KorvoFilterChip::paintEvent(QPaintEvent *)
@@ -114,14 +105,14 @@ void KorvoFilterChip::paintEvent(QPaintEvent *)
     const double scale = KorvoTextScale::fontScale(this);
     double x = 11;
     if (m_icon != KorvoIcon::none) {
-        paintIcon(painter, m_icon, korvo_chips::visual(this, QRectF(x, 0, 16, box.height())), 16, content);
+        paintIcon(painter, m_icon, korvo_ui::mirrored(this, QRectF(x, 0, 16, box.height())), 16, content);
         x += 23;
     }
     const double end = box.width() - 11 - (m_removable ? 21 : 0);
-    korvo_ui::drawText(painter, korvo_chips::visual(this, QRectF(x, 0, end - x, box.height())), m_label,
+    korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(x, 0, end - x, box.height())), m_label,
                        korvo_chips::chipStyle(), scale, Qt::AlignVCenter | Qt::AlignLeft, content);
     if (m_removable) {
-        paintIcon(painter, KorvoIcon::close, korvo_chips::visual(this, QRectF(end + 7, 0, 14, box.height())), 14,
+        paintIcon(painter, KorvoIcon::close, korvo_ui::mirrored(this, QRectF(end + 7, 0, 14, box.height())), 14,
                   KorvoColors::ink4());
     }
 }
@@ -193,7 +184,7 @@ QRect KorvoSegmented::segmentRect(int index) const
     for (int i = 0; i < index; ++i) {
         x += widths.at(i) + 2;
     }
-    return korvo_chips::visual(this, QRectF(x, 3, widths.value(index), height() - 6)).toRect();
+    return korvo_ui::mirrored(this, QRectF(x, 3, widths.value(index), height() - 6)).toRect();
 }
 
 QSize KorvoSegmented::sizeHint() const
@@ -271,7 +262,7 @@ QRect LanguageSwitchPill::languageRect(int index) const
     const WindowMetrics &m = WindowMetrics::instance();
     const double inset = m.screenRelative(3);
     const double w = (width() - 2 * inset) / 3.0;
-    return korvo_chips::visual(this, QRectF(inset + index * w, inset, w, height() - 2 * inset)).toRect();
+    return korvo_ui::mirrored(this, QRectF(inset + index * w, inset, w, height() - 2 * inset)).toRect();
 }
 
 QSize LanguageSwitchPill::sizeHint() const

@@ -16,32 +16,6 @@
 
 namespace korvo {
 
-namespace {
-namespace korvo_controls {
-
-QRectF visual(const QWidget *w, const QRectF &r)
-{
-    if (w->layoutDirection() != Qt::RightToLeft) {
-        return r;
-    }
-    return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
-}
-
-void paintTick(QPainter &painter, const QRectF &box, bool filled, bool partial)
-{
-    const QColor brand = QColor::fromRgba(KorvoColors::brand);
-    korvo_ui::paintBox(painter, box, 4, filled ? brand : KorvoColors::surface(),
-                       filled ? brand : KorvoColors::lineStrong(), 1.5);
-    if (partial) {
-        painter.fillRect(QRectF(box.center().x() - 4, box.center().y() - 1, 8, 2), Qt::white);
-    } else if (filled) {
-        paintIcon(painter, KorvoIcon::check, box, 11, Qt::white);
-    }
-}
-
-} // namespace korvo_controls
-} // namespace
-
 KorvoToggle::KorvoToggle(bool value, const QString &label, QWidget *parent)
     : QWidget(parent), m_value(value), m_label(label), m_move(new korvo_ui::Transition(this, 160))
 {
@@ -73,16 +47,16 @@ void KorvoToggle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double t = m_move->value();
-    const QRectF track = korvo_controls::visual(this, QRectF(0, (height() - 20) / 2.0, 36, 20));
+    const QRectF track = korvo_ui::mirrored(this, QRectF(0, (height() - 20) / 2.0, 36, 20));
     korvo_ui::paintBox(painter, track, 10, korvo_ui::mix(KorvoColors::lineStrong(), QColor::fromRgba(KorvoColors::brand), t));
     const double offset = 2 + 16 * t;
-    const QRectF knob = korvo_controls::visual(this, QRectF(offset, track.top() + 2, 16, 16));
+    const QRectF knob = korvo_ui::mirrored(this, QRectF(offset, track.top() + 2, 16, 16));
     korvo_ui::paintShadows(painter, knob, 8, {{0x0D0F1733, 1, 2}, {0x0D0F1733, 1, 3}});
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
     if (!m_label.isEmpty()) {
-        korvo_ui::drawText(painter, korvo_controls::visual(this, QRectF(44, 0, width() - 44, height())), m_label,
+        korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(44, 0, width() - 44, height())), m_label,
                            KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft);
     }
 }
@@ -130,10 +104,10 @@ void KorvoCheckbox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = korvo_controls::visual(this, QRectF(0, (height() - 16) / 2.0, 16, 16));
-    korvo_controls::paintTick(painter, box, m_value || m_partial, m_partial);
+    const QRectF box = korvo_ui::mirrored(this, QRectF(0, (height() - 16) / 2.0, 16, 16));
+    korvo_ui::paintTickBox(painter, box, m_value || m_partial, m_partial);
     if (!m_label.isEmpty()) {
-        korvo_ui::drawText(painter, korvo_controls::visual(this, QRectF(24, 0, width() - 24, height())), m_label,
+        korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(24, 0, width() - 24, height())), m_label,
                            KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft);
     }
 }
@@ -264,7 +238,7 @@ void KorvoProgress::paintEvent(QPaintEvent *)
     korvo_ui::paintBox(painter, track, 3, KorvoColors::bgSunken());
     const double w = filledWidth();
     if (w > 0) {
-        korvo_ui::paintBox(painter, korvo_controls::visual(this, QRectF(0, 0, w, track.height())), 3,
+        korvo_ui::paintBox(painter, korvo_ui::mirrored(this, QRectF(0, 0, w, track.height())), 3,
                            m_color.isValid() ? m_color : QColor::fromRgba(KorvoColors::brand));
     }
 }
@@ -329,10 +303,10 @@ void KorvoBadge::paintEvent(QPaintEvent *)
     if (m_dot) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fg);
-        painter.drawEllipse(korvo_controls::visual(this, QRectF(x, box.center().y() - 3, 6, 6)));
+        painter.drawEllipse(korvo_ui::mirrored(this, QRectF(x, box.center().y() - 3, 6, 6)));
         x += 11;
     }
-    korvo_ui::drawText(painter, korvo_controls::visual(this, QRectF(x, 0, box.width() - x - 9, box.height())), m_text,
+    korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(x, 0, box.width() - x - 9, box.height())), m_text,
                        KorvoText::body().withSize(11.5).withWeight(600).withLineHeight(1.0),
                        KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft, fg);
 }

@@ -36,16 +36,8 @@ KorvoTextStyle cellStyle(const KorvoTableMetrics &m)
 
 void paintCheck(QPainter &painter, const QRectF &cell, KorvoCheckState state)
 {
-    const QRectF box(cell.center().x() - 8, cell.center().y() - 8, 16, 16);
-    const bool filled = state != KorvoCheckState::none;
-    const QColor brand = QColor::fromRgba(KorvoColors::brand);
-    korvo_ui::paintBox(painter, box, 4, filled ? brand : KorvoColors::surface(), filled ? brand : KorvoColors::lineStrong(),
-                       1.5);
-    if (state == KorvoCheckState::some) {
-        painter.fillRect(QRectF(box.center().x() - 4, box.center().y() - 1, 8, 2), Qt::white);
-    } else if (state == KorvoCheckState::all) {
-        paintIcon(painter, KorvoIcon::check, box, 11, Qt::white);
-    }
+    korvo_ui::paintTickBox(painter, QRectF(cell.center().x() - 8, cell.center().y() - 8, 16, 16),
+                           state != KorvoCheckState::none, state == KorvoCheckState::some);
 }
 
 } // namespace korvo_data_table

@@ -2,6 +2,7 @@
 
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_button.h"
+#include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 
@@ -19,27 +20,6 @@ namespace {
 namespace korvo_dialog {
 
 const char *const kSnackbarProperty = "korvoSnackbar";
-
-// Tinted square holding an icon (dialogs, sheets).
-class IconSquare : public QWidget {
-public:
-    IconSquare(KorvoIcon icon, QColor accent, QWidget *parent) : QWidget(parent), m_icon(icon), m_accent(accent)
-    {
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        korvo_ui::paintBox(painter, QRectF(rect()), 10, KorvoColors::withOpacity(m_accent, 0.12));
-        paintIcon(painter, m_icon, QRectF(rect()), 20, m_accent);
-    }
-
-private:
-    KorvoIcon m_icon;
-    QColor m_accent;
-};
 
 // End-aligned buttons 8 apart; stacked with the first at the bottom when they do not fit.
 class ActionsRow : public QWidget {
@@ -115,8 +95,8 @@ KorvoDialogCard::KorvoDialogCard(Options options, QWidget *parent) : QWidget(par
     titleRow->setContentsMargins(22, 20, 14, 0);
     titleRow->setSpacing(0);
     if (m_options.icon != KorvoIcon::none) {
-        titleRow->addWidget(new korvo_dialog::IconSquare(
-                                m_options.icon, m_options.accentColor.value_or(QColor::fromRgba(KorvoColors::brand)), this),
+        titleRow->addWidget(new KorvoIconTile(m_options.icon, m_options.accentColor.value_or(QColor::fromRgba(KorvoColors::brand)), 40,
+                                              10, 20, this),
                             0, Qt::AlignTop);
         titleRow->addSpacing(14);
     }

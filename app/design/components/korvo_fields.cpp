@@ -3,6 +3,7 @@
 #include "core/localisation/translator.h"
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_button.h"
+#include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 
@@ -154,32 +155,6 @@ public:
     }
 };
 
-// A small painted icon inside a field.
-class FieldIcon : public QWidget {
-public:
-    FieldIcon(KorvoIcon icon, double size, QWidget *parent) : QWidget(parent), m_icon(icon), m_size(size)
-    {
-        setFixedWidth(static_cast<int>(size) + 2);
-    }
-    void setIcon(KorvoIcon icon)
-    {
-        m_icon = icon;
-        update();
-    }
-    std::function<QColor()> color = [] { return KorvoColors::ink4(); };
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintIcon(painter, m_icon, QRectF(rect()), m_size, color());
-    }
-
-private:
-    KorvoIcon m_icon;
-    double m_size;
-};
-
 QFont valueFont(const QWidget *w, bool tabular)
 {
     KorvoTextStyle style = KorvoText::body().withSize(13.5);
@@ -212,19 +187,25 @@ QVBoxLayout *column(QWidget *owner)
     return layout;
 }
 
+// Label, 6 px (3 of them the focus ring's room), box, then the error or help line.
+void buildFrame(QWidget *owner, korvo_ui::FieldLabel *&label, korvo_ui::FieldBox *&box, korvo_ui::FieldFooter *&footer)
+{
+    auto *layout = column(owner);
+    label = new korvo_ui::FieldLabel(owner);
+    box = new korvo_ui::FieldBox(owner);
+    footer = new korvo_ui::FieldFooter(owner);
+    layout->addWidget(label);
+    layout->addSpacing(3);
+    layout->addWidget(box);
+    layout->addWidget(footer);
+}
+
 } // namespace korvo_fields
 } // namespace
 
 KorvoTextField::KorvoTextField(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
 {
-    auto *layout = korvo_fields::column(this);
-    m_label = new korvo_ui::FieldLabel(this);
-    m_box = new korvo_ui::FieldBox(this);
-    m_footer = new korvo_ui::FieldFooter(this);
-    layout->addWidget(m_label);
-    layout->addSpacing(3);
-    layout->addWidget(m_box);
-    layout->addWidget(m_footer);
+    korvo_fields::buildFrame(this, m_label, m_box, m_footer);
     m_box->border = [this] { return borderColor(); };
     m_box->borderWidth = [this] { return borderWidth(); };
     m_box->enabledFill = [this] { return m_options.enabled; };
@@ -266,7 +247,7 @@ void KorvoTextField::rebuildEditor()
     m_line = nullptr;
     m_multi = nullptr;
     if (m_options.prefixIcon != KorvoIcon::none) {
-        m_box->row->addWidget(new korvo_ui::FieldIcon(m_options.prefixIcon, 15, m_box));
+        m_box->row->addWidget(new KorvoIconView(m_options.prefixIcon, 15, [] { return KorvoColors::ink4(); }, m_box));
     }
     if (!m_options.prefixText.isEmpty()) {
         auto *prefix = new KorvoLabel(m_options.prefixText, [] {
@@ -305,7 +286,7 @@ void KorvoTextField::rebuildEditor()
     korvo_ui::styleEditor(editor);
     editor->setFont(korvo_ui::valueFont(this, m_options.tabular));
     m_box->row->addWidget(editor, 1);
-    auto *suffix = new korvo_ui::FieldIcon(m_options.suffixIcon, 15, m_box);
+    auto *suffix = new KorvoIconView(m_options.suffixIcon, 15, [] { return KorvoColors::ink4(); }, m_box);
     suffix->setObjectName(QStringLiteral("suffix"));
     m_box->row->addWidget(suffix);
     m_box->row->addWidget(m_clear);
@@ -384,29 +365,21 @@ void KorvoTextField::refresh()
 
 KorvoSelect::KorvoSelect(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
 {
-    auto *layout = korvo_fields::column(this);
-    m_label = new korvo_ui::FieldLabel(this);
-    m_box = new korvo_ui::FieldBox(this);
-    m_footer = new korvo_ui::FieldFooter(this);
-    layout->addWidget(m_label);
-    layout->addSpacing(3);
-    layout->addWidget(m_box);
-    layout->addWidget(m_footer);
+    korvo_fields::buildFrame(this, m_label, m_box, m_footer);
     m_box->setFocusPolicy(Qt::StrongFocus);
     m_box->border = [this] { return borderColor(); };
     m_box->borderWidth = [this] { return borderWidth(); };
     m_box->enabledFill = [this] { return m_options.enabled; };
     m_box->ring = [this] { return m_box->hasFocus() && m_options.errorText.isEmpty(); };
     m_box->clicked = [this] { open(); };
-    auto *prefix = new korvo_ui::FieldIcon(KorvoIcon::none, 15, m_box);
+    auto *prefix = new KorvoIconView(KorvoIcon::none, 15, [] { return KorvoColors::ink4(); }, m_box);
     prefix->setObjectName(QStringLiteral("prefix"));
     auto *value = new KorvoLabel(QString(), [this] {
         return KorvoText::body().withSize(13.5).withLineHeight(1.4).withColor(showsPlaceholder() ? KorvoColors::ink4()
                                                                                                  : KorvoColors::ink());
     }, m_box);
     value->setObjectName(QStringLiteral("value"));
-    auto *chevron = new korvo_ui::FieldIcon(KorvoIcon::chevronDown, 18, m_box);
-    chevron->color = [] { return KorvoColors::ink3(); };
+    auto *chevron = new KorvoIconView(KorvoIcon::chevronDown, 18, [] { return KorvoColors::ink3(); }, m_box);
     m_box->row->addWidget(prefix);
     m_box->row->addWidget(value, 1);
     m_box->row->addWidget(chevron);
@@ -485,7 +458,7 @@ void KorvoSelect::refresh()
     m_footer->set(m_options.errorText, m_options.helpText);
     m_box->setFixedHeight(qRound(42 * KorvoTextScale::fontScale(this)) + 6);
     m_box->setCursor(canOpen() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    auto *prefix = m_box->findChild<korvo_ui::FieldIcon *>(QStringLiteral("prefix"));
+    auto *prefix = m_box->findChild<KorvoIconView *>(QStringLiteral("prefix"));
     prefix->setIcon(m_options.prefixIcon);
     prefix->setVisible(m_options.prefixIcon != KorvoIcon::none);
     m_box->findChild<KorvoLabel *>(QStringLiteral("value"))->setText(shownText());
@@ -505,7 +478,7 @@ KorvoDateField::KorvoDateField(Options options, QWidget *parent) : QWidget(paren
     m_box->setCursor(m_options.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_box->setFixedHeight(qRound(42 * KorvoTextScale::fontScale(this)) + 6);
     m_box->row->setSpacing(10);
-    m_box->row->addWidget(new korvo_ui::FieldIcon(KorvoIcon::calendar, 15, m_box));
+    m_box->row->addWidget(new KorvoIconView(KorvoIcon::calendar, 15, [] { return KorvoColors::ink4(); }, m_box));
     auto *text = new KorvoLabel(QString(), [this] {
         return KorvoText::body().withSize(13.5).withColor(m_options.value ? KorvoColors::ink() : KorvoColors::ink4());
     }, m_box);

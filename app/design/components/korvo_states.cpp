@@ -2,6 +2,7 @@
 
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_button.h"
+#include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 
@@ -15,27 +16,6 @@ namespace korvo {
 
 namespace {
 namespace korvo_states {
-
-class StateIcon : public QWidget {
-public:
-    StateIcon(KorvoIcon icon, double size, std::function<QColor()> color, QWidget *parent)
-        : QWidget(parent), m_icon(icon), m_size(size), m_color(std::move(color))
-    {
-        setFixedSize(static_cast<int>(size), static_cast<int>(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintIcon(painter, m_icon, QRectF(rect()), m_size, m_color());
-    }
-
-private:
-    KorvoIcon m_icon;
-    double m_size;
-    std::function<QColor()> m_color;
-};
 
 QVBoxLayout *centredColumn(QWidget *owner)
 {
@@ -62,7 +42,7 @@ KorvoEmptyState::KorvoEmptyState(KorvoIcon icon, const QString &title, const QSt
     : QWidget(parent)
 {
     auto *column = korvo_states::centredColumn(this);
-    column->addWidget(new korvo_states::StateIcon(icon, 24, [] { return KorvoColors::ink4(); }, this), 0, Qt::AlignHCenter);
+    column->addWidget(new KorvoIconView(icon, 24, [] { return KorvoColors::ink4(); }, this), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(korvo_states::centred(title, [] { return KorvoText::h2(); }, this));
     if (!message.isEmpty()) {
@@ -81,7 +61,7 @@ KorvoErrorState::KorvoErrorState(const QString &message, const QString &title, s
     : QWidget(parent), m_heading(title.isEmpty() ? message : title)
 {
     auto *column = korvo_states::centredColumn(this);
-    column->addWidget(new korvo_states::StateIcon(KorvoIcon::errorOutline, 48,
+    column->addWidget(new KorvoIconView(KorvoIcon::errorOutline, 48,
                                                   [] { return QColor::fromRgba(KorvoColors::danger); }, this),
                       0, Qt::AlignHCenter);
     column->addSpacing(16);

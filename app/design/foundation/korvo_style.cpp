@@ -2,6 +2,7 @@
 
 #include "core/theme/font_scale.h"
 #include "core/theme/korvo_palette.h"
+#include "design/foundation/korvo_icons.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -187,6 +188,25 @@ void drawText(QPainter &painter, const QRectF &rect, const QString &text, const 
 double textWidth(const QString &text, const KorvoTextStyle &style, double scale)
 {
     return QFontMetricsF(style.font(scale)).horizontalAdvance(text);
+}
+
+QRectF mirrored(const QWidget *widget, const QRectF &r)
+{
+    if (widget->layoutDirection() != Qt::RightToLeft) {
+        return r;
+    }
+    return QRectF(widget->width() - r.right(), r.top(), r.width(), r.height());
+}
+
+void paintTickBox(QPainter &painter, const QRectF &box, bool filled, bool partial)
+{
+    const QColor brand = QColor::fromRgba(KorvoColors::brand);
+    paintBox(painter, box, 4, filled ? brand : KorvoColors::surface(), filled ? brand : KorvoColors::lineStrong(), 1.5);
+    if (partial) {
+        painter.fillRect(QRectF(box.center().x() - 4, box.center().y() - 1, 8, 2), Qt::white);
+    } else if (filled) {
+        paintIcon(painter, KorvoIcon::check, box, 11, Qt::white);
+    }
 }
 
 Transition::Transition(QWidget *widget, int durationMs)

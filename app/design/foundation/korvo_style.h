@@ -57,6 +57,11 @@ QColor mix(const QColor &from, const QColor &to, double t);
 void drawText(QPainter &painter, const QRectF &rect, const QString &text, const KorvoTextStyle &style, double scale,
               Qt::Alignment alignment, const QColor &color = {});
 double textWidth(const QString &text, const KorvoTextStyle &style, double scale);
+// A rectangle laid out from the left edge, mirrored when the widget reads right to left.
+QRectF mirrored(const QWidget *widget, const QRectF &rect);
+// The 16 px tick box of check boxes and table rows: filled in brand when ticked or partial,
+// a dash for partial, a check mark for ticked.
+void paintTickBox(QPainter &painter, const QRectF &box, bool filled, bool partial);
 
 // The two start-up duties of the app's own widgets: fonts and the Korvo card shadow values.
 inline constexpr QRgb kShadow1 = 0x0D0F1733;

@@ -59,6 +59,19 @@ private:
     QString m_id;
 };
 
+// Many changes within one turn of the event loop give one notice, and only while listened to.
+void notifyAfterTurn(QObject *owner, bool &pending, bool listened, std::function<void()> notify)
+{
+    if (pending || !listened) {
+        return;
+    }
+    pending = true;
+    QTimer::singleShot(0, owner, [&pending, notify = std::move(notify)] {
+        pending = false;
+        notify();
+    });
+}
+
 template<typename T>
 T *ownChild(QWidget *widget)
 {
@@ -112,14 +125,8 @@ QList<QWidget *> TourTargetRegistry::contextsFor(const QString &tourId) const
 
 void TourTargetRegistry::scheduleNotify()
 {
-    if (m_pending || !isSignalConnected(QMetaMethod::fromSignal(&TourTargetRegistry::changed))) {
-        return;
-    }
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        Q_EMIT changed();
-    });
+    tour_registry::notifyAfterTurn(this, m_pending, isSignalConnected(QMetaMethod::fromSignal(&TourTargetRegistry::changed)),
+                                   [this] { Q_EMIT changed(); });
 }
 
 TourScreenRegistry &TourScreenRegistry::instance()
@@ -156,14 +163,8 @@ void TourScreenRegistry::setVisible(const QString &screenId, bool visible)
 
 void TourScreenRegistry::scheduleNotify()
 {
-    if (m_pending || !isSignalConnected(QMetaMethod::fromSignal(&TourScreenRegistry::changed))) {
-        return;
-    }
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        Q_EMIT changed();
-    });
+    tour_registry::notifyAfterTurn(this, m_pending, isSignalConnected(QMetaMethod::fromSignal(&TourScreenRegistry::changed)),
+                                   [this] { Q_EMIT changed(); });
 }
 
 void TourAnchor::attach(QWidget *widget, const QString &tourId)

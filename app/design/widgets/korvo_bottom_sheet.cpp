@@ -6,6 +6,7 @@
 #include "core/theme/window_metrics.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_dialog.h"
+#include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 
@@ -19,26 +20,6 @@ namespace korvo {
 
 namespace {
 namespace korvo_bottom_sheet {
-
-class HeaderTile : public QWidget {
-public:
-    HeaderTile(KorvoIcon icon, QColor accent, QWidget *parent) : QWidget(parent), m_icon(icon), m_accent(accent)
-    {
-        setFixedSize(40, 40);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        korvo_ui::paintBox(painter, QRectF(rect()), 10, KorvoColors::withOpacity(m_accent, 0.12));
-        paintIcon(painter, m_icon, QRectF(rect()), 20, m_accent);
-    }
-
-private:
-    KorvoIcon m_icon;
-    QColor m_accent;
-};
 
 // The field box of the older form field: fill and border of the older styling.
 class LegacyBox : public QWidget {
@@ -70,7 +51,7 @@ KorvoBottomSheet::KorvoBottomSheet(Options options, QWidget *parent) : QWidget(p
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 16, 12, 0);
     header->setSpacing(12);
-    header->addWidget(new korvo_bottom_sheet::HeaderTile(m_options.headerIcon, accent(), this));
+    header->addWidget(new KorvoIconTile(m_options.headerIcon, accent(), 40, 10, 20, this));
     header->addWidget(new KorvoLabel(m_options.title, [] { return KorvoText::h2(); }, this), 1);
     auto *close = new KorvoButton(QString(), KorvoButtonVariant::ghost, KorvoButtonSize::small, this);
     close->setLeadingIcon(KorvoIcon::close);
