@@ -5,7 +5,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -53,7 +52,7 @@ struct SquareCase {
     double side;
 };
 
-class SquareButtonTest : public ::testing::TestWithParam<SquareCase> {};
+class SquareButtonTest : public ::testing::TestWithParam<SquareCase> { };
 
 TEST_P(SquareButtonTest, LargeSquareFollowsTheTextScale)
 {
@@ -66,7 +65,8 @@ TEST_P(SquareButtonTest, LargeSquareFollowsTheTextScale)
     EXPECT_EQ(button.sizeHint(), QSize(qRound(GetParam().side), qRound(GetParam().side)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, SquareButtonTest, ::testing::Values(SquareCase{1.0, 42}, SquareCase{1.3, 54.6}));
+INSTANTIATE_TEST_SUITE_P(
+    Scales, SquareButtonTest, ::testing::Values(SquareCase { 1.0, 42 }, SquareCase { 1.3, 54.6 }));
 
 TEST(KorvoFilterChipTest, SelectedChipKeepsItsColoursWhileHovered)
 {
@@ -99,7 +99,7 @@ TEST(KorvoFilterChipTest, RemoveMarkDoesNotCountAsATap)
 
 TEST(KorvoSegmentedTest, UnknownValueSelectsNothingAndEveryTapReports)
 {
-    KorvoSegmented segmented({{1, QStringLiteral("A")}, {2, QStringLiteral("B")}}, 7);
+    KorvoSegmented segmented({ { 1, QStringLiteral("A") }, { 2, QStringLiteral("B") } }, 7);
     segmented.resize(segmented.sizeHint());
     EXPECT_EQ(segmented.selectedIndex(), -1);
     segmented.setValue(2);
@@ -144,7 +144,7 @@ TEST(KorvoCheckboxTest, PartialTickedBoxAsksForFalseAndTheGapCounts)
     box.resize(box.sizeHint());
     QSignalSpy spy(&box, &KorvoCheckbox::changeRequested);
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(20, box.height() / 2)); // the 8 px gap
-    EXPECT_EQ(spy.count(), 0);                                                 // no handler yet
+    EXPECT_EQ(spy.count(), 0); // no handler yet
     box.setInteractive(true);
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(20, box.height() / 2));
     ASSERT_EQ(spy.count(), 1);

@@ -3,15 +3,14 @@
 #include "design/components/korvo_card.h"
 #include "design/foundation/korvo_label.h"
 #include "design/layout/adaptive_layout.h"
-#include "design/tour/tour_registry.h"
 #include "design/tour/tour_ids.h"
+#include "design/tour/tour_registry.h"
 #include "design_test_support.h"
-#include "support/tour_anchor_check.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "support/tour_anchor_check.h"
 
 #include <QLabel>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -37,21 +36,24 @@ TEST(KorvoPageHeaderTest, TitleStyleSwitchesAt1000)
 TEST(DashboardMenuItemTest, TileRegistersItsTourAnchor)
 {
     QWidget screen;
-    MenuItemData item{QStringLiteral("users"), KorvoIcon::person, {}, false, tour_ids::dashboardMenu(QStringLiteral("users"))};
+    MenuItemData item { QStringLiteral("users"), KorvoIcon::person, {}, false,
+        tour_ids::dashboardMenu(QStringLiteral("users")) };
     new DashboardMenuItem(item, 0, std::nullopt, false, &screen);
-    test::expectTourAnchors(&screen, {QStringLiteral("dash.menu.users")});
+    test::expectTourAnchors(&screen, { QStringLiteral("dash.menu.users") });
 }
 
 TEST(DashboardMenuItemTest, AccentsAndCounts)
 {
     EXPECT_EQ(DashboardMenuItem::accentFor(13).rgba(), 0xFF4CAF50u);
     EXPECT_EQ(DashboardMenuItem::accentFor(10).rgba(), 0xFF4CAF50u);
-    MenuItemData item{QStringLiteral("users"), KorvoIcon::person, {}, true, QStringLiteral("dash.menu.users")};
+    MenuItemData item { QStringLiteral("users"), KorvoIcon::person, {}, true,
+        QStringLiteral("dash.menu.users") };
     EXPECT_EQ(DashboardMenuItem(item, 0).statText(), QStringLiteral("0"));
     EXPECT_TRUE(DashboardMenuItem(item, 0, std::nullopt, true).statText().isEmpty());
-    EXPECT_EQ(DashboardMenuItem(item, 0, DashboardMenuStats{1000, {}}).statText(), QStringLiteral("1.0K"));
-    EXPECT_EQ(DashboardMenuItem(item, 0, DashboardMenuStats{1240000, QStringLiteral("dash_unit_users")}).statText(),
-              QStringLiteral("1.2M dash_unit_users"));
+    EXPECT_EQ(DashboardMenuItem(item, 0, DashboardMenuStats { 1000, {} }).statText(), QStringLiteral("1.0K"));
+    EXPECT_EQ(DashboardMenuItem(item, 0, DashboardMenuStats { 1240000, QStringLiteral("dash_unit_users") })
+                  .statText(),
+        QStringLiteral("1.2M dash_unit_users"));
 }
 
 struct FrameCase {
@@ -59,7 +61,7 @@ struct FrameCase {
     bool desktop;
 };
 
-class AdaptiveLayoutTest : public ::testing::TestWithParam<FrameCase> {};
+class AdaptiveLayoutTest : public ::testing::TestWithParam<FrameCase> { };
 
 TEST_P(AdaptiveLayoutTest, SwitchFollowsTheWholeAppArea)
 {
@@ -67,7 +69,7 @@ TEST_P(AdaptiveLayoutTest, SwitchFollowsTheWholeAppArea)
     QWidget *desktop = nullptr;
     AppFrame frame([&] {
         return new AdaptiveLayout([&] { return mobile = new QLabel(QStringLiteral("mobile")); },
-                                  [&] { return desktop = new QLabel(QStringLiteral("desktop")); });
+            [&] { return desktop = new QLabel(QStringLiteral("desktop")); });
     });
     frame.resize(GetParam().width, GetParam().height);
     frame.show();
@@ -78,14 +80,14 @@ TEST_P(AdaptiveLayoutTest, SwitchFollowsTheWholeAppArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AdaptiveLayoutTest,
-                         ::testing::Values(FrameCase{1000, 800, false}, FrameCase{1001, 800, true},
-                                           FrameCase{1400, 599, false}, FrameCase{1200, 1300, true}));
+    ::testing::Values(FrameCase { 1000, 800, false }, FrameCase { 1001, 800, true },
+        FrameCase { 1400, 599, false }, FrameCase { 1200, 1300, true }));
 
 TEST(AdaptiveLayoutTest, ResizingAcrossTheLineSwapsTheBuild)
 {
     AppFrame frame([] {
-        return new AdaptiveLayout([] { return new QLabel(QStringLiteral("m")); },
-                                  [] { return new QLabel(QStringLiteral("d")); });
+        return new AdaptiveLayout(
+            [] { return new QLabel(QStringLiteral("m")); }, [] { return new QLabel(QStringLiteral("d")); });
     });
     frame.resize(1200, 800);
     frame.show();
@@ -114,7 +116,12 @@ TEST(AppFrameTest, ThemeSwitchDropsOneTurnThenRebuilds)
     MemoryPreferenceStore store;
     ThemeCubit theme(store);
     int builds = 0;
-    AppFrame frame([&] { ++builds; return new QLabel(QStringLiteral("page")); }, &theme);
+    AppFrame frame(
+        [&] {
+            ++builds;
+            return new QLabel(QStringLiteral("page"));
+        },
+        &theme);
     EXPECT_EQ(builds, 1);
     theme.setDarkMode(true);
     theme.setDarkMode(true);
@@ -134,15 +141,15 @@ TEST(TourRegistryTest, NewestAnchorFirstAndRemovalOnDestroy)
     TourAnchor::attach(&page, QStringLiteral("t.list"));
     auto *dialog = new QWidget;
     TourAnchor::attach(dialog, QStringLiteral("t.list"));
-    EXPECT_EQ(registry.contextsFor(QStringLiteral("t.list")), (QList<QWidget *>{dialog, &page}));
+    EXPECT_EQ(registry.contextsFor(QStringLiteral("t.list")), (QList<QWidget *> { dialog, &page }));
     delete dialog;
-    EXPECT_EQ(registry.contextsFor(QStringLiteral("t.list")), QList<QWidget *>{&page});
+    EXPECT_EQ(registry.contextsFor(QStringLiteral("t.list")), QList<QWidget *> { &page });
     test::waitMs(10);
     EXPECT_EQ(notices.count(), 1); // three changes within one turn, one notice
 
     TourAnchor::attach(&page, QStringLiteral("t.other"));
     EXPECT_TRUE(registry.contextsFor(QStringLiteral("t.list")).isEmpty());
-    EXPECT_EQ(registry.contextsFor(QStringLiteral("t.other")), QList<QWidget *>{&page});
+    EXPECT_EQ(registry.contextsFor(QStringLiteral("t.other")), QList<QWidget *> { &page });
 }
 
 TEST(TourRegistryTest, ScreensBecomeCurrentInTheOrderShown)
@@ -169,7 +176,8 @@ TEST(TourRegistryTest, ScreensBecomeCurrentInTheOrderShown)
     }
     EXPECT_FALSE(screens.isVisible(QStringLiteral("s.details")));
     EXPECT_EQ(screens.mountCount(QStringLiteral("s.details")), 0);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("s.list"), QStringLiteral("s.details"), QStringLiteral("s.list")}));
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("s.list"), QStringLiteral("s.details"), QStringLiteral("s.list") }));
     screens.setOnScreenVisible({});
 }
 

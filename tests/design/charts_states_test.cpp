@@ -5,9 +5,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace korvo {
@@ -19,7 +17,7 @@ TEST(KorvoStatGridTest, ColumnsFollowTheWidth)
     EXPECT_EQ(KorvoStatGrid::columnsFor(500, 300), 2);
     EXPECT_EQ(KorvoStatGrid::columnsFor(2000, 200), 6);
     EXPECT_EQ(KorvoStatGrid::columnsFor(0, 200), 0);
-    KorvoStatGrid grid({new QLabel, new QLabel, new QLabel, new QLabel}, 300);
+    KorvoStatGrid grid({ new QLabel, new QLabel, new QLabel, new QLabel }, 300);
     grid.resize(1000, 200);
     grid.show();
     EXPECT_DOUBLE_EQ(grid.tileWidth(), (1000 - 32) / 3.0);
@@ -38,10 +36,11 @@ TEST(KorvoDeltaChipTest, SignArrowAndOneDecimal)
 
 TEST(KorvoBarChartTest, BarsScaleToTheLargest)
 {
-    KorvoBarChart zeros({{QStringLiteral("a"), 0, {}}, {QStringLiteral("b"), 0, {}}});
-    EXPECT_EQ(zeros.targetHeights(100), (QList<double>{0, 0}));
-    KorvoBarChart chart({{QStringLiteral("a"), 5, {}}, {QStringLiteral("b"), 10, {}}, {QStringLiteral("c"), 5, {}}});
-    EXPECT_EQ(chart.targetHeights(120), (QList<double>{60, 120, 60}));
+    KorvoBarChart zeros({ { QStringLiteral("a"), 0, {} }, { QStringLiteral("b"), 0, {} } });
+    EXPECT_EQ(zeros.targetHeights(100), (QList<double> { 0, 0 }));
+    KorvoBarChart chart(
+        { { QStringLiteral("a"), 5, {} }, { QStringLiteral("b"), 10, {} }, { QStringLiteral("c"), 5, {} } });
+    EXPECT_EQ(chart.targetHeights(120), (QList<double> { 60, 120, 60 }));
 }
 
 TEST(KorvoErrorStateTest, RetryNeedsBothHandlerAndLabel)
@@ -49,7 +48,8 @@ TEST(KorvoErrorStateTest, RetryNeedsBothHandlerAndLabel)
     KorvoErrorState noLabel(QStringLiteral("failed"), {}, [] {});
     EXPECT_EQ(noLabel.retryButton(), nullptr);
     EXPECT_EQ(noLabel.heading(), QStringLiteral("failed"));
-    KorvoErrorState full(QStringLiteral("failed"), QStringLiteral("oops"), [] {}, QStringLiteral("retry"));
+    KorvoErrorState full(
+        QStringLiteral("failed"), QStringLiteral("oops"), [] {}, QStringLiteral("retry"));
     EXPECT_NE(full.retryButton(), nullptr);
     EXPECT_EQ(full.heading(), QStringLiteral("oops"));
 }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -15,9 +14,11 @@ KorvoDataTable::Options rowsOf(int count, std::optional<int> pageSize = std::nul
     KorvoDataTable::Options o;
     o.rowCount = count;
     o.pageSize = pageSize;
-    o.columns = {KorvoColumn::textColumn(QStringLiteral("name"), [](int row) { return QStringLiteral("row %1").arg(row); }),
-                 KorvoColumn::textColumn(QStringLiteral("amount"), [](int row) { return QString::number(row % 7); }, 1,
-                                         true, [](int row) { return QVariant(row % 7); }, true)};
+    o.columns = { KorvoColumn::textColumn(
+                      QStringLiteral("name"), [](int row) { return QStringLiteral("row %1").arg(row); }),
+        KorvoColumn::textColumn(
+            QStringLiteral("amount"), [](int row) { return QString::number(row % 7); }, 1, true,
+            [](int row) { return QVariant(row % 7); }, true) };
     o.rowId = [](int row) { return QVariant(QStringLiteral("id%1").arg(row)); };
     return o;
 }
@@ -52,10 +53,10 @@ TEST(KorvoDataTableTest, PagesAndFooterRanges)
 
 TEST(KorvoDataTableTest, PageTokens)
 {
-    EXPECT_EQ(KorvoDataTable::pageTokens(0, 7), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(KorvoDataTable::pageTokens(0, 8), (QList<int>{0, 1, -1, 7}));
-    EXPECT_EQ(KorvoDataTable::pageTokens(4, 8), (QList<int>{0, -1, 3, 4, 5, -1, 7}));
-    EXPECT_EQ(KorvoDataTable::pageTokens(5, 10), (QList<int>{0, -1, 4, 5, 6, -1, 9}));
+    EXPECT_EQ(KorvoDataTable::pageTokens(0, 7), (QList<int> { 0, 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(KorvoDataTable::pageTokens(0, 8), (QList<int> { 0, 1, -1, 7 }));
+    EXPECT_EQ(KorvoDataTable::pageTokens(4, 8), (QList<int> { 0, -1, 3, 4, 5, -1, 7 }));
+    EXPECT_EQ(KorvoDataTable::pageTokens(5, 10), (QList<int> { 0, -1, 4, 5, 6, -1, 9 }));
 }
 
 TEST(KorvoDataTableTest, SortCyclesAndReturnsToTheFirstPage)
@@ -80,14 +81,14 @@ TEST(KorvoDataTableTest, SortableColumnWithoutKeyKeepsTheOrder)
     KorvoDataTable table(o);
     table.sortBy(0);
     EXPECT_EQ(table.sortColumn(), 0);
-    EXPECT_EQ(table.pageRows(), (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(table.pageRows(), (QList<int> { 0, 1, 2, 3, 4 }));
 }
 
 TEST(KorvoDataTableTest, HeaderCheckCoversEveryPage)
 {
     auto o = rowsOf(30, 20);
     o.selectable = true;
-    o.bulkActions = [](const QList<int> &) { return QList<QWidget *>{}; };
+    o.bulkActions = [](const QList<int> &) { return QList<QWidget *> {}; };
     KorvoDataTable table(o);
     QSignalSpy spy(&table, &KorvoDataTable::selectionChanged);
     for (int row : table.pageRows()) {
@@ -106,7 +107,7 @@ TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)
 {
     auto o = rowsOf(5);
     o.selectable = true;
-    o.bulkActions = [](const QList<int> &) { return QList<QWidget *>{}; };
+    o.bulkActions = [](const QList<int> &) { return QList<QWidget *> {}; };
     KorvoDataTable table(o);
     table.toggleRow(4);
     table.toggleRow(1);
@@ -116,7 +117,7 @@ TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)
         return fewer;
     }());
     EXPECT_EQ(table.selectedCount(), 2);
-    EXPECT_EQ(table.selectedRows(), QList<int>{1});
+    EXPECT_EQ(table.selectedRows(), QList<int> { 1 });
     EXPECT_TRUE(table.bulkBarShown());
     table.clearSelection();
     EXPECT_FALSE(table.bulkBarShown());

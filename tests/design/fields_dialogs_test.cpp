@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -78,7 +77,7 @@ TEST(KorvoTextFieldTest, TabularFiguresStayRightInRightToLeft)
 KorvoSelect::Options selectOptions()
 {
     KorvoSelect::Options o;
-    o.items = {{1, QStringLiteral("One")}, {2, QStringLiteral("Two")}};
+    o.items = { { 1, QStringLiteral("One") }, { 2, QStringLiteral("Two") } };
     o.hintText = QStringLiteral("Pick");
     return o;
 }
@@ -123,7 +122,7 @@ TEST(KorvoDateFieldTest, PickerDefaultsAndFormat)
     EXPECT_EQ(field.pickerFirstDate(), QDate(2015, 1, 1));
     EXPECT_EQ(field.pickerLastDate(), QDate(QDate::currentDate().year() + 5, 1, 1));
     EXPECT_EQ(KorvoDateField::formatDate(QDate(2025, 3, 5)), QStringLiteral("05/03/2025"));
-    KorvoDateField disabled({std::nullopt, {}, {}, {}, {}, false});
+    KorvoDateField disabled({ std::nullopt, {}, {}, {}, {}, false });
     EXPECT_EQ(disabled.openPicker(), nullptr);
 }
 
@@ -154,9 +153,9 @@ protected:
 TEST_F(ConfirmTest, ClosingWithoutAnswerGivesFalse)
 {
     std::optional<bool> answer;
-    KorvoModal *modal = showKorvoConfirm(&window, QStringLiteral("delete_vault"), QStringLiteral("3 selected"),
-                                         QStringLiteral("delete"), QStringLiteral("cancel"),
-                                         [&answer](bool yes) { answer = yes; }, true, KorvoIcon::deleteOutline);
+    KorvoModal *modal = showKorvoConfirm(
+        &window, QStringLiteral("delete_vault"), QStringLiteral("3 selected"), QStringLiteral("delete"),
+        QStringLiteral("cancel"), [&answer](bool yes) { answer = yes; }, true, KorvoIcon::deleteOutline);
     ASSERT_NE(modal, nullptr);
     auto *confirm = modal->findChild<KorvoButton *>(QStringLiteral("confirm"));
     ASSERT_NE(confirm, nullptr);
@@ -171,10 +170,10 @@ TEST_F(ConfirmTest, ConfirmButtonGivesTrueOnce)
     int calls = 0;
     bool last = false;
     KorvoModal *modal = showKorvoConfirm(&window, QStringLiteral("approve_transfer"), QStringLiteral("?"),
-                                         QStringLiteral("approve"), QStringLiteral("cancel"), [&](bool yes) {
-                                             ++calls;
-                                             last = yes;
-                                         });
+        QStringLiteral("approve"), QStringLiteral("cancel"), [&](bool yes) {
+            ++calls;
+            last = yes;
+        });
     auto *confirm = modal->findChild<KorvoButton *>(QStringLiteral("confirm"));
     EXPECT_EQ(confirm->backgroundColor(), QColor::fromRgba(KorvoColors::brand));
     confirm->click();
@@ -186,8 +185,9 @@ TEST_F(ConfirmTest, ConfirmButtonGivesTrueOnce)
 TEST_F(ConfirmTest, ActionsThatDoNotFitStackFirstAtTheBottom)
 {
     QList<QWidget *> actions;
-    for (const char *label : {"first action here", "second action here", "third action here"}) {
-        actions.append(new KorvoButton(QString::fromLatin1(label), KorvoButtonVariant::outline, KorvoButtonSize::large));
+    for (const char *label : { "first action here", "second action here", "third action here" }) {
+        actions.append(
+            new KorvoButton(QString::fromLatin1(label), KorvoButtonVariant::outline, KorvoButtonSize::large));
     }
     KorvoDialogCard::Options o;
     o.title = QStringLiteral("t");
@@ -216,12 +216,12 @@ TEST_F(ConfirmTest, SnackbarsReplaceEachOtherAndActionNeedsBothParts)
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(KorvoSnackbar::current(&window), second);
     EXPECT_EQ(second->background(), QColor::fromRgba(KorvoColors::danger));
-    KorvoSnackbar *labelOnly = KorvoSnackbar::show(&window, QStringLiteral("three"), KorvoSnackbarKind::info, 2000,
-                                                   QStringLiteral("undo"));
+    KorvoSnackbar *labelOnly = KorvoSnackbar::show(
+        &window, QStringLiteral("three"), KorvoSnackbarKind::info, 2000, QStringLiteral("undo"));
     EXPECT_FALSE(labelOnly->hasAction());
     EXPECT_TRUE(labelOnly->closesByItself());
-    KorvoSnackbar *withAction = KorvoSnackbar::show(&window, QStringLiteral("four"), KorvoSnackbarKind::info, 2000,
-                                                    QStringLiteral("undo"), [] {});
+    KorvoSnackbar *withAction = KorvoSnackbar::show(
+        &window, QStringLiteral("four"), KorvoSnackbarKind::info, 2000, QStringLiteral("undo"), [] {});
     EXPECT_TRUE(withAction->hasAction());
     EXPECT_FALSE(withAction->closesByItself());
 }
@@ -229,10 +229,10 @@ TEST_F(ConfirmTest, SnackbarsReplaceEachOtherAndActionNeedsBothParts)
 TEST(KorvoMenuTest, DividersAreNotSelectable)
 {
     bool deleted = false;
-    KorvoMenuPanel panel({KorvoMenuEntry::item(KorvoIcon::edit, QStringLiteral("edit"), [] {}),
-                          KorvoMenuEntry::separator(),
-                          KorvoMenuEntry::item(KorvoIcon::deleteOutline, QStringLiteral("delete"),
-                                               [&deleted] { deleted = true; }, true)});
+    KorvoMenuPanel panel(
+        { KorvoMenuEntry::item(KorvoIcon::edit, QStringLiteral("edit"), [] {}), KorvoMenuEntry::separator(),
+            KorvoMenuEntry::item(
+                KorvoIcon::deleteOutline, QStringLiteral("delete"), [&deleted] { deleted = true; }, true) });
     panel.resize(panel.sizeHint());
     EXPECT_EQ(panel.entryAt(panel.entryRect(1).center()), -1);
     EXPECT_EQ(panel.entryAt(panel.entryRect(2).center()), 2);

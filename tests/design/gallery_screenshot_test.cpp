@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -16,7 +15,7 @@ struct GalleryCase {
     const char *file;
 };
 
-class GalleryScreenshotTest : public ::testing::TestWithParam<GalleryCase> {};
+class GalleryScreenshotTest : public ::testing::TestWithParam<GalleryCase> { };
 
 // Renders the whole gallery and writes it where the test run keeps its artefacts for review.
 TEST_P(GalleryScreenshotTest, RendersEveryComponent)
@@ -52,10 +51,10 @@ TEST_P(GalleryScreenshotTest, RendersEveryComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, GalleryScreenshotTest,
-                         ::testing::Values(GalleryCase{false, Qt::LeftToRight, "gallery_light_ltr.png"},
-                                           GalleryCase{true, Qt::LeftToRight, "gallery_dark_ltr.png"},
-                                           GalleryCase{false, Qt::RightToLeft, "gallery_light_rtl.png"},
-                                           GalleryCase{true, Qt::RightToLeft, "gallery_dark_rtl.png"}));
+    ::testing::Values(GalleryCase { false, Qt::LeftToRight, "gallery_light_ltr.png" },
+        GalleryCase { true, Qt::LeftToRight, "gallery_dark_ltr.png" },
+        GalleryCase { false, Qt::RightToLeft, "gallery_light_rtl.png" },
+        GalleryCase { true, Qt::RightToLeft, "gallery_dark_rtl.png" }));
 
 } // namespace
 } // namespace korvo

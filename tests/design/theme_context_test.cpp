@@ -7,7 +7,6 @@
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 
 #include <QLabel>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -22,7 +21,8 @@ TEST(ThemeContextTest, SubtreeThemeWinsOverTheApp)
     korvo_ui::setSubtreeTheme(dialog, KorvoPalette::light());
     auto *card = new QWidget(dialog);
     EXPECT_EQ(&korvo_ui::korvoPaletteOf(card), &KorvoPalette::light());
-    EXPECT_EQ(legacy::appColors(&korvo_ui::korvoPaletteOf(card) == &KorvoPalette::dark()).cardColor, 0xFFFFFFFFu);
+    EXPECT_EQ(
+        legacy::appColors(&korvo_ui::korvoPaletteOf(card) == &KorvoPalette::dark()).cardColor, 0xFFFFFFFFu);
     // A widget under a plain dark palette, without the marker, still gets the dark set.
     QWidget plain;
     plain.setPalette(korvo_ui::qpaletteOf(KorvoPalette::dark()));
@@ -44,12 +44,14 @@ TEST(TextScaleTest, AppScaleEverywhereButInsideNoTextScale)
     FontScaleCubit scale(store);
     QWidget *printed = nullptr;
     QWidget *page = nullptr;
-    AppFrame frame([&] {
-        page = new QWidget;
-        printed = new QLabel(page);
-        KorvoTextScale::markNoTextScale(printed);
-        return page;
-    }, nullptr, &scale);
+    AppFrame frame(
+        [&] {
+            page = new QWidget;
+            printed = new QLabel(page);
+            KorvoTextScale::markNoTextScale(printed);
+            return page;
+        },
+        nullptr, &scale);
     EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(page), 1.3);
     EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(new QLabel(printed)), 1.0);
     EXPECT_NEAR(KorvoTextScale::fontScaledBy(page, 40, 8), 42.4, 1e-9);

@@ -8,11 +8,9 @@
 #include "design_test_support.h"
 
 #include <QTest>
-
+#include <chrono>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
-
-#include <chrono>
 #include <stdexcept>
 
 namespace korvo {

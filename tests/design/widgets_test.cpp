@@ -9,11 +9,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
-
+#include <chrono>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
-
-#include <chrono>
 
 namespace korvo {
 namespace {
@@ -192,9 +190,9 @@ TEST(PinCodeDialogTest, NonDismissibleDialogIgnoresCancelEscapeAndBarrier)
     window.resize(900, 900);
     window.show();
     std::optional<bool> result;
-    KorvoModal *modal = PinCodeDialog::showVerifyDialog(&window, [&result](bool ok) { result = ok; },
-                                                        QStringLiteral("enter_pin_to_unlock"),
-                                                        QStringLiteral("unlock_app"));
+    KorvoModal *modal = PinCodeDialog::showVerifyDialog(
+        &window, [&result](bool ok) { result = ok; }, QStringLiteral("enter_pin_to_unlock"),
+        QStringLiteral("unlock_app"));
     ASSERT_NE(modal, nullptr);
     QTest::keyClick(modal, Qt::Key_Escape);
     QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(2, 2));

@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 namespace korvo::test {

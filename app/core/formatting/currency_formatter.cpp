@@ -5,7 +5,6 @@
 #include "core/utils/number_text.h"
 
 #include <QHash>
-
 #include <cmath>
 
 namespace korvo {
@@ -15,16 +14,25 @@ namespace currency_formatter {
 
 const QHash<QString, QString> &symbols()
 {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("EGP"), QStringLiteral("ج.م")}, {QStringLiteral("USD"), QStringLiteral("$")},
-        {QStringLiteral("EUR"), QStringLiteral("€")},   {QStringLiteral("SAR"), QStringLiteral("ر.س")},
-        {QStringLiteral("AED"), QStringLiteral("د.إ")}, {QStringLiteral("LBP"), QStringLiteral("ل.ل")},
-        {QStringLiteral("KWD"), QStringLiteral("د.ك")}, {QStringLiteral("QAR"), QStringLiteral("ر.ق")},
-        {QStringLiteral("BHD"), QStringLiteral("د.ب")}, {QStringLiteral("OMR"), QStringLiteral("ر.ع")},
-        {QStringLiteral("JOD"), QStringLiteral("د.أ")}, {QStringLiteral("LYD"), QStringLiteral("د.ل")},
-        {QStringLiteral("SYP"), QStringLiteral("ل.س")}, {QStringLiteral("IQD"), QStringLiteral("د.ع")},
-        {QStringLiteral("MAD"), QStringLiteral("د.م")}, {QStringLiteral("TND"), QStringLiteral("د.ت")},
-        {QStringLiteral("DZD"), QStringLiteral("د.ج")}, {QStringLiteral("SDG"), QStringLiteral("ج.س")},
+    static const QHash<QString, QString> table {
+        { QStringLiteral("EGP"), QStringLiteral("ج.م") },
+        { QStringLiteral("USD"), QStringLiteral("$") },
+        { QStringLiteral("EUR"), QStringLiteral("€") },
+        { QStringLiteral("SAR"), QStringLiteral("ر.س") },
+        { QStringLiteral("AED"), QStringLiteral("د.إ") },
+        { QStringLiteral("LBP"), QStringLiteral("ل.ل") },
+        { QStringLiteral("KWD"), QStringLiteral("د.ك") },
+        { QStringLiteral("QAR"), QStringLiteral("ر.ق") },
+        { QStringLiteral("BHD"), QStringLiteral("د.ب") },
+        { QStringLiteral("OMR"), QStringLiteral("ر.ع") },
+        { QStringLiteral("JOD"), QStringLiteral("د.أ") },
+        { QStringLiteral("LYD"), QStringLiteral("د.ل") },
+        { QStringLiteral("SYP"), QStringLiteral("ل.س") },
+        { QStringLiteral("IQD"), QStringLiteral("د.ع") },
+        { QStringLiteral("MAD"), QStringLiteral("د.م") },
+        { QStringLiteral("TND"), QStringLiteral("د.ت") },
+        { QStringLiteral("DZD"), QStringLiteral("د.ج") },
+        { QStringLiteral("SDG"), QStringLiteral("ج.س") },
     };
     return table;
 }
@@ -37,8 +45,8 @@ QString CurrencyFormatter::symbolOf(const QString &code)
     return currency_formatter::symbols().value(code.toUpper(), code);
 }
 
-QString CurrencyFormatter::mainCurrencyText(double amount, int decimals, const QString &mainCurrency,
-                                            bool showSymbol)
+QString CurrencyFormatter::mainCurrencyText(
+    double amount, int decimals, const QString &mainCurrency, bool showSymbol)
 {
     QString number;
     if (decimals > 0) {
@@ -77,7 +85,10 @@ QCoro::Task<QString> CurrencyFormatter::formatAmountWithCurrency(QString code, d
     co_return currencyText(amount, decimals, code, showSymbol);
 }
 
-QCoro::Task<QString> CurrencyFormatter::getMainCurrency() { co_return co_await MoneySettings::instance().mainCurrency(); }
+QCoro::Task<QString> CurrencyFormatter::getMainCurrency()
+{
+    co_return co_await MoneySettings::instance().mainCurrency();
+}
 
 QCoro::Task<QString> CurrencyFormatter::getMainCurrencySymbol()
 {
@@ -119,7 +130,7 @@ std::optional<MixedUnits> MixedUnits::of(const QString &mainUnitName, const std:
     if (!smallest) {
         return std::nullopt;
     }
-    return MixedUnits{mainUnitName, smallest->name, 1.0 / smallest->factor};
+    return MixedUnits { mainUnitName, smallest->name, 1.0 / smallest->factor };
 }
 
 QString MixedUnits::format(double quantity) const
@@ -135,7 +146,7 @@ QString MixedUnits::format(double quantity) const
     const QString wholeText = quantity_formatter::formatQuantity(whole);
     const QString restText = quantity_formatter::formatQuantity(rounded);
     if (rounded != 0 && whole != 0) {
-        return sign + l10n::text(QStringLiteral("mixed_units"), {wholeText, mainUnit, restText, subUnit});
+        return sign + l10n::text(QStringLiteral("mixed_units"), { wholeText, mainUnit, restText, subUnit });
     }
     if (rounded != 0) {
         return sign + restText + u' ' + subUnit;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <qcoro/qcorotask.h>
-
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <vector>
 
 namespace korvo {
@@ -22,7 +21,8 @@ public:
     static QCoro::Task<QString> getMainCurrencySymbol();
 
     // The synchronous cores of the two roads, for callers that already hold the settings.
-    static QString mainCurrencyText(double amount, int decimals, const QString &mainCurrency, bool showSymbol);
+    static QString mainCurrencyText(
+        double amount, int decimals, const QString &mainCurrency, bool showSymbol);
     static QString currencyText(double amount, int decimals, const QString &code, bool showSymbol);
     // The symbol of an ISO code (looked up upper-cased); any other code comes back unchanged.
     static QString symbolOf(const QString &code);

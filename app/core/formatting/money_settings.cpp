@@ -11,7 +11,10 @@ class StoreMoneySettings : public MoneySettings {
 public:
     QCoro::Task<QString> mainCurrency() override
     {
-        co_return PreferenceStore::instance().getString(QStringLiteral("currency")).value_or(QString()).trimmed();
+        co_return PreferenceStore::instance()
+            .getString(QStringLiteral("currency"))
+            .value_or(QString())
+            .trimmed();
     }
     QCoro::Task<int> decimalNumbers() override
     {
@@ -32,6 +35,9 @@ MoneySettings &MoneySettings::instance()
     return money_settings::gRegistered ? *money_settings::gRegistered : fallback;
 }
 
-void MoneySettings::setInstance(MoneySettings *settings) { money_settings::gRegistered = settings; }
+void MoneySettings::setInstance(MoneySettings *settings)
+{
+    money_settings::gRegistered = settings;
+}
 
 } // namespace korvo

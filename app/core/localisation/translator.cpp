@@ -26,8 +26,14 @@ const Translator &Translator::instance()
     return translator::gRegistered ? *translator::gRegistered : fallback;
 }
 
-void Translator::setInstance(const Translator *t) { translator::gRegistered = t; }
+void Translator::setInstance(const Translator *t)
+{
+    translator::gRegistered = t;
+}
 
-QString l10n::text(const QString &key, const QStringList &args) { return Translator::instance().translate(key, args); }
+QString l10n::text(const QString &key, const QStringList &args)
+{
+    return Translator::instance().translate(key, args);
+}
 
 } // namespace korvo

@@ -19,7 +19,10 @@ public:
 
 namespace l10n {
 QString text(const QString &key, const QStringList &args = {});
-inline QString text(const char16_t *key) { return text(QString::fromUtf16(key)); }
+inline QString text(const char16_t *key)
+{
+    return text(QString::fromUtf16(key));
+}
 } // namespace l10n
 
 } // namespace korvo

@@ -25,6 +25,9 @@ PinCodeChecker &PinCodeChecker::instance()
     return pin_code_checker::gRegistered ? *pin_code_checker::gRegistered : fallback;
 }
 
-void PinCodeChecker::setInstance(PinCodeChecker *checker) { pin_code_checker::gRegistered = checker; }
+void PinCodeChecker::setInstance(PinCodeChecker *checker)
+{
+    pin_code_checker::gRegistered = checker;
+}
 
 } // namespace korvo

@@ -63,7 +63,10 @@ PreferenceStore &PreferenceStore::instance()
     return preference_store::gRegistered ? *preference_store::gRegistered : preference_store::fallback();
 }
 
-void PreferenceStore::setInstance(PreferenceStore *store) { preference_store::gRegistered = store; }
+void PreferenceStore::setInstance(PreferenceStore *store)
+{
+    preference_store::gRegistered = store;
+}
 
 std::optional<QVariant> MemoryPreferenceStore::read(const QString &key) const
 {

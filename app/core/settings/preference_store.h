@@ -3,9 +3,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-#include <qcoro/qcorotask.h>
-
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace korvo {
 

@@ -34,11 +34,14 @@ QString name(FontScale scale)
     return QStringLiteral("normal");
 }
 
-QString labelKey(FontScale scale) { return QStringLiteral("font_size_") + name(scale); }
+QString labelKey(FontScale scale)
+{
+    return QStringLiteral("font_size_") + name(scale);
+}
 
 FontScale fromName(const QString &text)
 {
-    for (FontScale scale : {FontScale::normal, FontScale::large, FontScale::larger}) {
+    for (FontScale scale : { FontScale::normal, FontScale::large, FontScale::larger }) {
         if (name(scale) == text) {
             return scale;
         }
@@ -46,7 +49,13 @@ FontScale fromName(const QString &text)
     return FontScale::normal;
 }
 
-double appFactor() { return font_scale_state::gFactor; }
-void setAppFactor(double factor) { font_scale_state::gFactor = factor; }
+double appFactor()
+{
+    return font_scale_state::gFactor;
+}
+void setAppFactor(double factor)
+{
+    font_scale_state::gFactor = factor;
+}
 
 } // namespace korvo::font_scale

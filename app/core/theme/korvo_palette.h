@@ -37,7 +37,10 @@ inline constexpr QRgb warning = 0xFFE2A312;
 inline constexpr QRgb info = 0xFF2E7FF1;
 
 #define KORVO_PALETTE_ACCESSOR(field)                                                                        \
-    inline QColor field() { return QColor::fromRgba(KorvoPalette::active().field); }
+    inline QColor field()                                                                                    \
+    {                                                                                                        \
+        return QColor::fromRgba(KorvoPalette::active().field);                                               \
+    }
 KORVO_PALETTE_ACCESSOR(bg)
 KORVO_PALETTE_ACCESSOR(bgSunken)
 KORVO_PALETTE_ACCESSOR(surface)

@@ -100,7 +100,10 @@ const KorvoTextStyles &KorvoText::of(const KorvoPalette &palette)
     return lightSet;
 }
 
-const KorvoTextStyles &KorvoText::active() { return of(KorvoPalette::active()); }
+const KorvoTextStyles &KorvoText::active()
+{
+    return of(KorvoPalette::active());
+}
 
 KorvoTextStyle KorvoText::tabular(const KorvoTextStyle &style)
 {

@@ -15,11 +15,13 @@ void setDark(bool dark);
 
 // The context colours of older screens, for a given brightness.
 struct AppColors {
-    QRgb textPrimary, textSecondary, borderColor, surfaceColor, cardColor, colorTransparent, white,
-        inputFill;
+    QRgb textPrimary, textSecondary, borderColor, surfaceColor, cardColor, colorTransparent, white, inputFill;
 };
 const AppColors &appColors(bool dark);
-inline const AppColors &appColors() { return appColors(isDark()); }
+inline const AppColors &appColors()
+{
+    return appColors(isDark());
+}
 
 // The app-wide theme values of older screens (light or dark).
 struct AppTheme {

@@ -32,8 +32,14 @@ bool WindowMetrics::isDesktop(double width, double height)
     return !isPhoneSized(width, height) && width > 1000;
 }
 
-bool WindowMetrics::isPhoneSized() const { return isPhoneSized(m_width, m_height); }
-bool WindowMetrics::isDesktop() const { return isDesktop(m_width, m_height); }
+bool WindowMetrics::isPhoneSized() const
+{
+    return isPhoneSized(m_width, m_height);
+}
+bool WindowMetrics::isDesktop() const
+{
+    return isDesktop(m_width, m_height);
+}
 
 double WindowMetrics::screenRelative(double n) const
 {

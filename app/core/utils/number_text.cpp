@@ -83,8 +83,8 @@ QString fixed(double value, int decimals)
     if (number_text_fixed::exactDecimalDigits(magnitude) == decimals + 1) {
         // The exact value may sit half-way: print it exactly and round the last 5 away from zero
         // ourselves, since the C library rounds such ties to even.
-        end = std::to_chars(buffer + 1, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
-                            decimals + 1)
+        end = std::to_chars(
+            buffer + 1, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals + 1)
                   .ptr;
         const bool roundUp = *(end - 1) >= '5';
         --end;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -24,15 +23,15 @@ QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterat
 {
     QByteArray key(length, Qt::Uninitialized);
     const int ok = PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()),
-                                     static_cast<int>(salt.size()), iterations, EVP_sha256(), length,
-                                     reinterpret_cast<unsigned char *>(key.data()));
+        reinterpret_cast<const unsigned char *>(salt.constData()), static_cast<int>(salt.size()), iterations,
+        EVP_sha256(), length, reinterpret_cast<unsigned char *>(key.data()));
     return ok == 1 ? key : QByteArray();
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
 {
-    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
+    return a.size() == b.size() && !a.isEmpty()
+        && CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
 bool isLowerHex(const QString &text)
@@ -52,8 +51,10 @@ QString sha256Hex(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<size_t>(bytes.size()), digest);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), SHA256_DIGEST_LENGTH).toHex());
+    SHA256(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<size_t>(bytes.size()),
+        digest);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(digest), SHA256_DIGEST_LENGTH).toHex());
 }
 
 QString hashUserPassword(const QString &password)
@@ -88,14 +89,14 @@ Verification verifyUserPassword(const QString &typed, const QString &stored)
             return {};
         }
         const QByteArray key = derive(typed.toUtf8(), salt, iterations, static_cast<int>(expected.size()));
-        return {constantTimeEquals(key, expected), false};
+        return { constantTimeEquals(key, expected), false };
     }
     if (stored.size() == 64 && isLowerHex(stored)) {
         const bool matches = constantTimeEquals(sha256Hex(typed).toLatin1(), stored.toLatin1());
-        return {matches, matches};
+        return { matches, matches };
     }
     const bool matches = constantTimeEquals(typed.toUtf8(), stored.toUtf8());
-    return {matches, matches};
+    return { matches, matches };
 }
 
 } // namespace korvo::password_hasher

@@ -3,7 +3,6 @@
 #include "core/settings/preference_store.h"
 
 #include <QDebug>
-
 #include <exception>
 
 namespace korvo {
@@ -29,7 +28,10 @@ SoundPlayer &SoundPlayer::instance()
     return sound_helper::gRegistered ? *sound_helper::gRegistered : silent;
 }
 
-void SoundPlayer::setInstance(SoundPlayer *player) { sound_helper::gRegistered = player; }
+void SoundPlayer::setInstance(SoundPlayer *player)
+{
+    sound_helper::gRegistered = player;
+}
 
 void SoundHelper::playAddToCart()
 {

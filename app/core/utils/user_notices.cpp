@@ -14,7 +14,10 @@ UserNotices *gSink = nullptr;
 
 UserNotices::~UserNotices() = default;
 
-void UserNotices::setSink(UserNotices *sink) { user_notices::gSink = sink; }
+void UserNotices::setSink(UserNotices *sink)
+{
+    user_notices::gSink = sink;
+}
 
 void UserNotices::showGlobalError(const QString &text, QRgb color, int durationMs, Icon icon, Kind kind)
 {
@@ -33,7 +36,7 @@ void UserNotices::showGlobalErrorToast(const QString &key)
 void UserNotices::showGlobalUnconfirmedToast()
 {
     showGlobalError(l10n::text(QStringLiteral("sync_write_unconfirmed")), 0xFFE19C2E, 8000, Icon::cloudSync,
-                    Kind::warning);
+        Kind::warning);
 }
 
 } // namespace korvo

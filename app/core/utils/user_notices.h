@@ -20,7 +20,7 @@ public:
     // "sync_write_unconfirmed", cloud-sync icon, warning colour, 8 s.
     static void showGlobalUnconfirmedToast();
     static void showGlobalError(const QString &text, QRgb color = 0xFFFC1854, int durationMs = 3000,
-                                Icon icon = Icon::error, Kind kind = Kind::error);
+        Icon icon = Icon::error, Kind kind = Kind::error);
 };
 
 } // namespace korvo

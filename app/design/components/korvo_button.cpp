@@ -21,16 +21,19 @@ SizeRow sizeRow(KorvoButtonSize size)
 {
     switch (size) {
     case KorvoButtonSize::small:
-        return {30, 10, 12.5};
+        return { 30, 10, 12.5 };
     case KorvoButtonSize::large:
-        return {42, 18, 14};
+        return { 42, 18, 14 };
     case KorvoButtonSize::medium:
         break;
     }
-    return {36, 14, 13};
+    return { 36, 14, 13 };
 }
 
-KorvoTextStyle labelStyle(double size) { return KorvoText::body().withSize(size).withWeight(600).withLineHeight(1.0); }
+KorvoTextStyle labelStyle(double size)
+{
+    return KorvoText::body().withSize(size).withWeight(600).withLineHeight(1.0);
+}
 
 constexpr double kIcon = 16;
 constexpr double kGap = 8;
@@ -38,9 +41,13 @@ constexpr double kGap = 8;
 } // namespace korvo_button
 } // namespace
 
-KorvoButton::KorvoButton(const QString &label, KorvoButtonVariant variant, KorvoButtonSize size, QWidget *parent)
-    : QAbstractButton(parent), m_variant(variant), m_size(size), m_hover(new korvo_ui::Transition(this, 140)),
-      m_spin(new QTimer(this))
+KorvoButton::KorvoButton(
+    const QString &label, KorvoButtonVariant variant, KorvoButtonSize size, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_variant(variant)
+    , m_size(size)
+    , m_hover(new korvo_ui::Transition(this, 140))
+    , m_spin(new QTimer(this))
 {
     setText(label);
     setAttribute(Qt::WA_Hover);
@@ -109,8 +116,14 @@ void KorvoButton::setSquare(bool square)
     updateGeometry();
 }
 
-bool KorvoButton::isActive() const { return isEnabled() && !m_loading; }
-bool KorvoButton::isHoverShown() const { return isActive() && m_hovered; }
+bool KorvoButton::isActive() const
+{
+    return isEnabled() && !m_loading;
+}
+bool KorvoButton::isHoverShown() const
+{
+    return isActive() && m_hovered;
+}
 
 double KorvoButton::buttonHeight() const
 {
@@ -123,21 +136,21 @@ KorvoButton::Colors KorvoButton::colors() const
     const QColor white(Qt::white);
     switch (m_variant) {
     case KorvoButtonVariant::primary:
-        return {QColor::fromRgba(KorvoColors::brand), KorvoColors::brand700(), white, none, none};
+        return { QColor::fromRgba(KorvoColors::brand), KorvoColors::brand700(), white, none, none };
     case KorvoButtonVariant::secondary:
-        return {KorvoColors::brand50(), KorvoColors::brand100(), KorvoColors::brand700(), none, none};
+        return { KorvoColors::brand50(), KorvoColors::brand100(), KorvoColors::brand700(), none, none };
     case KorvoButtonVariant::outline:
-        return {KorvoColors::surface(), KorvoColors::surface3(), KorvoColors::ink2(), KorvoColors::lineStrong(),
-                KorvoColors::ink4()};
+        return { KorvoColors::surface(), KorvoColors::surface3(), KorvoColors::ink2(),
+            KorvoColors::lineStrong(), KorvoColors::ink4() };
     case KorvoButtonVariant::ghost:
-        return {none, KorvoColors::surface3(), KorvoColors::ink2(), none, none};
+        return { none, KorvoColors::surface3(), KorvoColors::ink2(), none, none };
     case KorvoButtonVariant::accent:
-        return {QColor::fromRgba(KorvoColors::accent), KorvoColors::accent600(), white, none, none};
+        return { QColor::fromRgba(KorvoColors::accent), KorvoColors::accent600(), white, none, none };
     case KorvoButtonVariant::danger:
-        return {QColor::fromRgba(KorvoColors::danger), KorvoColors::errorInk(), white, none, none};
+        return { QColor::fromRgba(KorvoColors::danger), KorvoColors::errorInk(), white, none, none };
     case KorvoButtonVariant::dangerOutline:
-        return {KorvoColors::surface(), KorvoColors::errorBg(), KorvoColors::errorInk(), KorvoColors::errorBorder(),
-                QColor::fromRgba(KorvoColors::danger)};
+        return { KorvoColors::surface(), KorvoColors::errorBg(), KorvoColors::errorInk(),
+            KorvoColors::errorBorder(), QColor::fromRgba(KorvoColors::danger) };
     }
     return {};
 }
@@ -191,7 +204,7 @@ void KorvoButton::paintEvent(QPaintEvent *)
     const double t = isActive() ? m_hover->value() : 0.0;
     const QRectF box = QRectF(rect());
     korvo_ui::paintBox(painter, box, 8, korvo_ui::mix(c.background, c.hoverBackground, t),
-                       korvo_ui::mix(c.border, c.hoverBorder, t), 1);
+        korvo_ui::mix(c.border, c.hoverBorder, t), 1);
     if (hasFocus() && isActive()) {
         korvo_ui::paintBox(painter, box.adjusted(1, 1, -1, -1), 7, QColor(), KorvoColors::brand100(), 2);
     }
@@ -271,12 +284,20 @@ void KorvoButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
 }
 
-bool KorvoButton::hitButton(const QPoint &pos) const { return isActive() && rect().contains(pos); }
+bool KorvoButton::hitButton(const QPoint &pos) const
+{
+    return isActive() && rect().contains(pos);
+}
 
-void KorvoButton::refreshCursor() { setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor); }
+void KorvoButton::refreshCursor()
+{
+    setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
 
 BrandGradientButton::BrandGradientButton(const QString &label, KorvoIcon icon, double height, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon), m_height(height)
+    : QAbstractButton(parent)
+    , m_icon(icon)
+    , m_height(height)
 {
     setText(label);
     setCursor(Qt::PointingHandCursor);
@@ -285,7 +306,8 @@ BrandGradientButton::BrandGradientButton(const QString &label, KorvoIcon icon, d
 
 QSize BrandGradientButton::sizeHint() const
 {
-    const double w = korvo_ui::textWidth(text(), KorvoText::body().withSize(15.5).withWeight(700), 1) + 20 + 8 + 48;
+    const double w
+        = korvo_ui::textWidth(text(), KorvoText::body().withSize(15.5).withWeight(700), 1) + 20 + 8 + 48;
     return QSize(static_cast<int>(w), static_cast<int>(m_height + 32)); // room for the shadow below
 }
 
@@ -304,7 +326,7 @@ void BrandGradientButton::paintEvent(QPaintEvent *)
     painter.setOpacity(isEnabled() ? 1.0 : 0.55);
     const QRectF box(0, 0, width(), std::min<double>(m_height, height()));
     if (isEnabled()) {
-        korvo_ui::paintShadows(painter, box.adjusted(6, 4, -6, -4), 18, {{0x4D3D4FE0, 10, 22}});
+        korvo_ui::paintShadows(painter, box.adjusted(6, 4, -6, -4), 18, { { 0x4D3D4FE0, 10, 22 } });
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QLinearGradient gradient(rtl ? box.topRight() : box.topLeft(), rtl ? box.topLeft() : box.topRight());
@@ -337,7 +359,8 @@ void BrandGradientButton::paintEvent(QPaintEvent *)
     korvo_ui::drawText(painter, place(labelWidth), text(), style, 1, Qt::AlignCenter, Qt::white);
 }
 
-KorvoBulkButton::KorvoBulkButton(const QString &label, QWidget *parent) : QAbstractButton(parent)
+KorvoBulkButton::KorvoBulkButton(const QString &label, QWidget *parent)
+    : QAbstractButton(parent)
 {
     setText(label);
     setCursor(Qt::PointingHandCursor);
@@ -346,7 +369,8 @@ KorvoBulkButton::KorvoBulkButton(const QString &label, QWidget *parent) : QAbstr
 QSize KorvoBulkButton::sizeHint() const
 {
     const double scale = KorvoTextScale::fontScale(this);
-    const double w = korvo_ui::textWidth(text(), KorvoText::body().withSize(12.5).withWeight(600), scale) + 14 + 6 + 24;
+    const double w
+        = korvo_ui::textWidth(text(), KorvoText::body().withSize(12.5).withWeight(600), scale) + 14 + 6 + 24;
     return QSize(static_cast<int>(std::ceil(w)), qRound(30 * scale));
 }
 
@@ -361,7 +385,7 @@ void KorvoBulkButton::paintEvent(QPaintEvent *)
     paintIcon(painter, KorvoIcon::deleteOutline, icon, 14, Qt::white);
     const QRectF label(rtl ? 12 : 32, 0, box.width() - 44, box.height());
     korvo_ui::drawText(painter, label, text(), KorvoText::body().withSize(12.5).withWeight(600), scale,
-                       Qt::AlignVCenter | Qt::AlignLeading, Qt::white);
+        Qt::AlignVCenter | Qt::AlignLeading, Qt::white);
 }
 
 } // namespace korvo

@@ -23,7 +23,7 @@ class KorvoButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit KorvoButton(const QString &label = {}, KorvoButtonVariant variant = KorvoButtonVariant::primary,
-                         KorvoButtonSize size = KorvoButtonSize::medium, QWidget *parent = nullptr);
+        KorvoButtonSize size = KorvoButtonSize::medium, QWidget *parent = nullptr);
 
     void setVariant(KorvoButtonVariant variant);
     void setButtonSize(KorvoButtonSize size);
@@ -77,7 +77,7 @@ class BrandGradientButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit BrandGradientButton(const QString &label, KorvoIcon icon = KorvoIcon::none, double height = 54,
-                                 QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

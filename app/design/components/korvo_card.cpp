@@ -24,7 +24,11 @@ constexpr int kShadowRoom = 2;
 
 class CardDivider : public QWidget {
 public:
-    explicit CardDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit CardDivider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), KorvoColors::lineSoft()); }
@@ -33,8 +37,10 @@ protected:
 } // namespace korvo_card
 } // namespace
 
-KorvoCard::KorvoCard(QWidget *child, QWidget *header, QMargins inset, std::optional<QMargins> bodyInset, QWidget *parent)
-    : QWidget(parent), m_header(header)
+KorvoCard::KorvoCard(
+    QWidget *child, QWidget *header, QMargins inset, std::optional<QMargins> bodyInset, QWidget *parent)
+    : QWidget(parent)
+    , m_header(header)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1 + korvo_card::kShadowRoom);
@@ -54,19 +60,22 @@ KorvoCard::KorvoCard(QWidget *child, QWidget *header, QMargins inset, std::optio
     outer->addLayout(m_body);
 }
 
-QMargins KorvoCard::bodyMargins() const { return m_body->contentsMargins(); }
+QMargins KorvoCard::bodyMargins() const
+{
+    return m_body->contentsMargins();
+}
 
 void KorvoCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -korvo_card::kShadowRoom);
-    korvo_ui::paintShadows(painter, box, 12, {{korvo_ui::kShadow1, 1, 2}, {korvo_ui::kShadow1, 1, 3}});
+    korvo_ui::paintShadows(painter, box, 12, { { korvo_ui::kShadow1, 1, 2 }, { korvo_ui::kShadow1, 1, 3 } });
     korvo_ui::paintBox(painter, box, 12, KorvoColors::surface(), KorvoColors::line(), 1);
 }
 
 KorvoPageHeader::KorvoPageHeader(const QString &title, const QString &subtitle, QList<QWidget *> actions,
-                                 KorvoButton *leading, QWidget *parent)
+    KorvoButton *leading, QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
@@ -78,13 +87,17 @@ KorvoPageHeader::KorvoPageHeader(const QString &title, const QString &subtitle, 
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
-    m_title = new KorvoLabel(title, [this] { return isNarrow() ? KorvoText::h2() : KorvoText::display(); }, this);
+    m_title = new KorvoLabel(
+        title, [this] { return isNarrow() ? KorvoText::h2() : KorvoText::display(); }, this);
     column->addWidget(m_title);
     if (!subtitle.isEmpty()) {
         column->addSpacing(4);
-        m_subtitle = new KorvoLabel(subtitle, [this] {
-            return (isNarrow() ? KorvoText::caption() : KorvoText::body()).withColor(KorvoColors::ink3());
-        }, this);
+        m_subtitle = new KorvoLabel(
+            subtitle,
+            [this] {
+                return (isNarrow() ? KorvoText::caption() : KorvoText::body()).withColor(KorvoColors::ink3());
+            },
+            this);
         m_subtitle->setWrap(true, 2);
         column->addWidget(m_subtitle);
     }
@@ -104,11 +117,18 @@ KorvoPageHeader::KorvoPageHeader(const QString &title, const QString &subtitle, 
     });
 }
 
-bool KorvoPageHeader::isNarrow() const { return WindowMetrics::instance().width() < 1000; }
+bool KorvoPageHeader::isNarrow() const
+{
+    return WindowMetrics::instance().width() < 1000;
+}
 
-DashboardMenuItem::DashboardMenuItem(MenuItemData item, int index, std::optional<DashboardMenuStats> stats, bool loading,
-                                     QWidget *parent)
-    : QWidget(parent), m_item(std::move(item)), m_index(index), m_stats(std::move(stats)), m_loading(loading)
+DashboardMenuItem::DashboardMenuItem(
+    MenuItemData item, int index, std::optional<DashboardMenuStats> stats, bool loading, QWidget *parent)
+    : QWidget(parent)
+    , m_item(std::move(item))
+    , m_index(index)
+    , m_stats(std::move(stats))
+    , m_loading(loading)
 {
     setCursor(Qt::PointingHandCursor);
     TourAnchor::attach(this, m_item.tourId);
@@ -116,8 +136,8 @@ DashboardMenuItem::DashboardMenuItem(MenuItemData item, int index, std::optional
 
 QColor DashboardMenuItem::accentFor(int index)
 {
-    static constexpr QRgb accents[] = {0xFFF44336, 0xFF4CAF50, 0xFFFF9800, 0xFF2196F3, 0xFFE91E63, 0xFFE19C2E,
-                                       0xFF009688, 0xFF3F51B5, 0xFF9226B8, 0xFF00BCD4, 0xFF4CAF50, 0xFFF44336};
+    static constexpr QRgb accents[] = { 0xFFF44336, 0xFF4CAF50, 0xFFFF9800, 0xFF2196F3, 0xFFE91E63,
+        0xFFE19C2E, 0xFF009688, 0xFF3F51B5, 0xFF9226B8, 0xFF00BCD4, 0xFF4CAF50, 0xFFF44336 };
     return QColor::fromRgba(accents[((index % 12) + 12) % 12]);
 }
 
@@ -126,7 +146,7 @@ QString DashboardMenuItem::statText() const
     if (!m_item.hasStat || (m_loading && !m_stats)) {
         return {};
     }
-    const DashboardMenuStats stats = m_stats.value_or(DashboardMenuStats{});
+    const DashboardMenuStats stats = m_stats.value_or(DashboardMenuStats {});
     QString text = formatCompactCount(stats.count);
     if (!stats.unitKey.isEmpty()) {
         text += u' ' + l10n::text(stats.unitKey);
@@ -137,7 +157,8 @@ QString DashboardMenuItem::statText() const
 QSize DashboardMenuItem::sizeHint() const
 {
     const WindowMetrics &m = WindowMetrics::instance();
-    return QSize(static_cast<int>(m.screenRelative(170)), static_cast<int>(m.screenRelative(40) + 2 * m.screenRelative(8) + 2));
+    return QSize(static_cast<int>(m.screenRelative(170)),
+        static_cast<int>(m.screenRelative(40) + 2 * m.screenRelative(8) + 2));
 }
 
 void DashboardMenuItem::paintEvent(QPaintEvent *)
@@ -149,7 +170,7 @@ void DashboardMenuItem::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     korvo_ui::paintBox(painter, box, m.screenRelative(15), QColor::fromRgba(dark ? 0xFF1E1E1E : 0xFFFFFFFF),
-                       KorvoColors::withOpacity(accent, 0.15), 1);
+        KorvoColors::withOpacity(accent, 0.15), 1);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double padX = m.screenRelative(10);
     const double tile = m.screenRelative(40);
@@ -189,7 +210,7 @@ void DashboardMenuItem::paintEvent(QPaintEvent *)
         return r;
     };
     korvo_ui::drawText(painter, lineRect(titleHeight), l10n::text(m_item.title), titleStyle, 1,
-                       Qt::AlignVCenter | Qt::AlignLeft);
+        Qt::AlignVCenter | Qt::AlignLeft);
     if (!m_item.hasStat) {
         return;
     }
@@ -204,7 +225,7 @@ void DashboardMenuItem::paintEvent(QPaintEvent *)
         return;
     }
     korvo_ui::drawText(painter, lineRect(statStyle.lineHeightPx()), statText(), statStyle, 1,
-                       Qt::AlignVCenter | Qt::AlignLeft);
+        Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 void DashboardMenuItem::mouseReleaseEvent(QMouseEvent *event)

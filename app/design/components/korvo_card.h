@@ -4,7 +4,6 @@
 
 #include <QMargins>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -22,8 +21,8 @@ class KorvoCard : public QWidget {
     Q_OBJECT
 public:
     // inset: inner inset without a header; bodyInset: body inset with a header (20 when none).
-    explicit KorvoCard(QWidget *child, QWidget *header = nullptr, QMargins inset = {20, 20, 20, 20},
-                       std::optional<QMargins> bodyInset = std::nullopt, QWidget *parent = nullptr);
+    explicit KorvoCard(QWidget *child, QWidget *header = nullptr, QMargins inset = { 20, 20, 20, 20 },
+        std::optional<QMargins> bodyInset = std::nullopt, QWidget *parent = nullptr);
     QMargins bodyMargins() const;
 
 protected:
@@ -40,7 +39,7 @@ class KorvoPageHeader : public QWidget {
     Q_OBJECT
 public:
     KorvoPageHeader(const QString &title, const QString &subtitle = {}, QList<QWidget *> actions = {},
-                    KorvoButton *leading = nullptr, QWidget *parent = nullptr);
+        KorvoButton *leading = nullptr, QWidget *parent = nullptr);
     bool isNarrow() const;
     KorvoLabel *titleLabel() const { return m_title; }
 
@@ -67,7 +66,7 @@ class DashboardMenuItem : public QWidget {
     Q_OBJECT
 public:
     DashboardMenuItem(MenuItemData item, int index, std::optional<DashboardMenuStats> stats = std::nullopt,
-                      bool loading = false, QWidget *parent = nullptr);
+        bool loading = false, QWidget *parent = nullptr);
     static QColor accentFor(int index);
     QColor accent() const { return accentFor(m_index); }
     // The count line as shown; empty while loading without figures or without a statistic.

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
-
 #include <cmath>
 
 namespace korvo {
@@ -31,9 +30,10 @@ void styleValue(QWidget *value, KorvoLabel::StyleFn style)
 } // namespace korvo_charts
 } // namespace
 
-KorvoKpiCard::KorvoKpiCard(const QString &label, QWidget *value, KorvoIcon icon, QColor accent, KorvoBadge *badge,
-                           QWidget *parent)
-    : QWidget(parent), m_badge(badge)
+KorvoKpiCard::KorvoKpiCard(
+    const QString &label, QWidget *value, KorvoIcon icon, QColor accent, KorvoBadge *badge, QWidget *parent)
+    : QWidget(parent)
+    , m_badge(badge)
 {
     const QColor a = accent.isValid() ? accent : QColor::fromRgba(KorvoColors::brand);
     auto *content = new QWidget;
@@ -48,11 +48,14 @@ KorvoKpiCard::KorvoKpiCard(const QString &label, QWidget *value, KorvoIcon icon,
     }
     column->addLayout(top);
     column->addSpacing(12);
-    auto *caption = new KorvoLabel(label.toUpper(), [] {
-        KorvoTextStyle s = KorvoText::caption().withWeight(600).withColor(KorvoColors::ink3());
-        s.letterSpacing = 0.55;
-        return s;
-    }, content);
+    auto *caption = new KorvoLabel(
+        label.toUpper(),
+        [] {
+            KorvoTextStyle s = KorvoText::caption().withWeight(600).withColor(KorvoColors::ink3());
+            s.letterSpacing = 0.55;
+            return s;
+        },
+        content);
     column->addWidget(caption);
     column->addSpacing(6);
     korvo_charts::styleValue(value, [] { return KorvoText::numeric().withSize(26).withLineHeight(1.2); });
@@ -62,7 +65,8 @@ KorvoKpiCard::KorvoKpiCard(const QString &label, QWidget *value, KorvoIcon icon,
     layout->addWidget(new KorvoCard(content, nullptr, QMargins(20, 20, 20, 20)));
 }
 
-KorvoStatTile::KorvoStatTile(const QString &label, QWidget *value, KorvoIcon icon, QColor accent, QWidget *parent)
+KorvoStatTile::KorvoStatTile(
+    const QString &label, QWidget *value, KorvoIcon icon, QColor accent, QWidget *parent)
     : QWidget(parent)
 {
     const QColor a = accent.isValid() ? accent : QColor::fromRgba(KorvoColors::brand);
@@ -73,7 +77,8 @@ KorvoStatTile::KorvoStatTile(const QString &label, QWidget *value, KorvoIcon ico
     row->addWidget(new KorvoIconTile(icon, a, 44, 8, 22, content));
     auto *column = new QVBoxLayout;
     column->setSpacing(5);
-    column->addWidget(new KorvoLabel(label, [] { return KorvoText::label().withColor(KorvoColors::ink3()); }, content));
+    column->addWidget(new KorvoLabel(
+        label, [] { return KorvoText::label().withColor(KorvoColors::ink3()); }, content));
     korvo_charts::styleValue(value, [] { return KorvoText::tabular(KorvoText::h2()); });
     column->addWidget(value);
     row->addLayout(column, 1);
@@ -83,7 +88,10 @@ KorvoStatTile::KorvoStatTile(const QString &label, QWidget *value, KorvoIcon ico
 }
 
 KorvoStatGrid::KorvoStatGrid(QList<QWidget *> children, double minTileWidth, double spacing, QWidget *parent)
-    : QWidget(parent), m_children(std::move(children)), m_minTileWidth(minTileWidth), m_spacing(spacing)
+    : QWidget(parent)
+    , m_children(std::move(children))
+    , m_minTileWidth(minTileWidth)
+    , m_spacing(spacing)
 {
     for (QWidget *child : m_children) {
         child->setParent(this);
@@ -119,8 +127,8 @@ int KorvoStatGrid::heightForWidth(int width) const
         double rowHeight = 0;
         for (qsizetype i = start; i < std::min(start + n, m_children.size()); ++i) {
             QWidget *c = m_children.at(i);
-            rowHeight = std::max<double>(rowHeight, c->hasHeightForWidth() ? c->heightForWidth(static_cast<int>(tile))
-                                                                           : c->sizeHint().height());
+            rowHeight = std::max<double>(rowHeight,
+                c->hasHeightForWidth() ? c->heightForWidth(static_cast<int>(tile)) : c->sizeHint().height());
         }
         h += rowHeight + (start > 0 ? m_spacing : 0);
     }
@@ -144,8 +152,8 @@ void KorvoStatGrid::resizeEvent(QResizeEvent *)
         double rowHeight = 0;
         for (qsizetype i = start; i < std::min(start + std::max(n, 1), m_children.size()); ++i) {
             QWidget *c = m_children.at(i);
-            rowHeight = std::max<double>(rowHeight, c->hasHeightForWidth() ? c->heightForWidth(static_cast<int>(tile))
-                                                                           : c->sizeHint().height());
+            rowHeight = std::max<double>(rowHeight,
+                c->hasHeightForWidth() ? c->heightForWidth(static_cast<int>(tile)) : c->sizeHint().height());
         }
         for (qsizetype i = start; i < std::min(start + std::max(n, 1), m_children.size()); ++i) {
             const double x = (i - start) * (tile + m_spacing);
@@ -156,12 +164,17 @@ void KorvoStatGrid::resizeEvent(QResizeEvent *)
     }
 }
 
-KorvoDeltaChip::KorvoDeltaChip(double value, QWidget *parent) : QWidget(parent), m_value(value)
+KorvoDeltaChip::KorvoDeltaChip(double value, QWidget *parent)
+    : QWidget(parent)
+    , m_value(value)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-bool KorvoDeltaChip::isUp(double value) { return !std::isnan(value) && value >= 0; }
+bool KorvoDeltaChip::isUp(double value)
+{
+    return !std::isnan(value) && value >= 0;
+}
 
 QString KorvoDeltaChip::textOf(double value)
 {
@@ -171,7 +184,8 @@ QString KorvoDeltaChip::textOf(double value)
 
 QSize KorvoDeltaChip::sizeHint() const
 {
-    const double w = 15 + korvo_ui::textWidth(textOf(m_value), KorvoText::body().withSize(12).withWeight(700), 1) + 2;
+    const double w
+        = 15 + korvo_ui::textWidth(textOf(m_value), KorvoText::body().withSize(12).withWeight(700), 1) + 2;
     return QSize(static_cast<int>(w), 18);
 }
 
@@ -181,15 +195,19 @@ void KorvoDeltaChip::paintEvent(QPaintEvent *)
     const bool up = isUp(m_value);
     const QColor color = up ? KorvoColors::successInk() : KorvoColors::errorInk();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    paintIcon(painter, up ? KorvoIcon::arrowUp : KorvoIcon::arrowDown, QRectF(rtl ? width() - 13 : 0, 0, 13, height()),
-              13, color);
+    paintIcon(painter, up ? KorvoIcon::arrowUp : KorvoIcon::arrowDown,
+        QRectF(rtl ? width() - 13 : 0, 0, 13, height()), 13, color);
     korvo_ui::drawText(painter, QRectF(rtl ? 0 : 15, 0, width() - 15, height()), textOf(m_value),
-                       KorvoText::body().withSize(12).withWeight(700).withLineHeight(1.0), 1,
-                       Qt::AlignVCenter | Qt::AlignLeft, color);
+        KorvoText::body().withSize(12).withWeight(700).withLineHeight(1.0), 1,
+        Qt::AlignVCenter | Qt::AlignLeft, color);
 }
 
 KorvoBarChart::KorvoBarChart(QList<KorvoBar> bars, double height, double gap, QWidget *parent)
-    : QWidget(parent), m_bars(std::move(bars)), m_height(height), m_gap(gap), m_grow(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_bars(std::move(bars))
+    , m_height(height)
+    , m_gap(gap)
+    , m_grow(new QVariantAnimation(this))
 {
     setFixedHeight(static_cast<int>(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -224,7 +242,10 @@ QList<double> KorvoBarChart::targetHeights(double area) const
     return heights;
 }
 
-QSize KorvoBarChart::sizeHint() const { return QSize(400, static_cast<int>(m_height)); }
+QSize KorvoBarChart::sizeHint() const
+{
+    return QSize(400, static_cast<int>(m_height));
+}
 
 void KorvoBarChart::paintEvent(QPaintEvent *)
 {
@@ -250,7 +271,7 @@ void KorvoBarChart::paintEvent(QPaintEvent *)
         if (h > 0) {
             const double barWidth = std::min(28.0, w);
             const QRectF bar(x + (w - barWidth) / 2, area - h, barWidth, h);
-            const double r = std::min({5.0, h, barWidth / 2});
+            const double r = std::min({ 5.0, h, barWidth / 2 });
             QPainterPath path;
             path.moveTo(bar.bottomLeft());
             path.lineTo(bar.left(), bar.top() + r);
@@ -259,14 +280,18 @@ void KorvoBarChart::paintEvent(QPaintEvent *)
             path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + r));
             path.lineTo(bar.bottomRight());
             path.closeSubpath();
-            painter.fillPath(path, m_bars.at(i).color.isValid() ? m_bars.at(i).color : QColor::fromRgba(KorvoColors::brandBright));
+            painter.fillPath(path,
+                m_bars.at(i).color.isValid() ? m_bars.at(i).color
+                                             : QColor::fromRgba(KorvoColors::brandBright));
         }
-        korvo_ui::drawText(painter, QRectF(x, area + 8, w, labelHeight), m_bars.at(i).label, caption, 1, Qt::AlignCenter);
+        korvo_ui::drawText(
+            painter, QRectF(x, area + 8, w, labelHeight), m_bars.at(i).label, caption, 1, Qt::AlignCenter);
     }
 }
 
 KorvoChartLegend::KorvoChartLegend(QList<KorvoLegendEntry> entries, QWidget *parent)
-    : QWidget(parent), m_entries(std::move(entries))
+    : QWidget(parent)
+    , m_entries(std::move(entries))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -316,9 +341,10 @@ void KorvoChartLegend::paintEvent(QPaintEvent *)
         }
         const QRectF key(rtl ? r.right() - 10 : r.left(), r.center().y() - 5, 10, 10);
         korvo_ui::paintBox(painter, key, 3, m_entries.at(i).color);
-        korvo_ui::drawText(painter, QRectF(rtl ? r.left() : r.left() + 16, r.top(), r.width() - 16, r.height()),
-                           m_entries.at(i).label, KorvoText::caption().withColor(KorvoColors::ink3()), 1,
-                           Qt::AlignVCenter | Qt::AlignLeft);
+        korvo_ui::drawText(painter,
+            QRectF(rtl ? r.left() : r.left() + 16, r.top(), r.width() - 16, r.height()),
+            m_entries.at(i).label, KorvoText::caption().withColor(KorvoColors::ink3()), 1,
+            Qt::AlignVCenter | Qt::AlignLeft);
     }
 }
 

@@ -17,7 +17,7 @@ class KorvoKpiCard : public QWidget {
     Q_OBJECT
 public:
     KorvoKpiCard(const QString &label, QWidget *value, KorvoIcon icon, QColor accent = QColor(),
-                 KorvoBadge *badge = nullptr, QWidget *parent = nullptr);
+        KorvoBadge *badge = nullptr, QWidget *parent = nullptr);
     bool hasBadge() const { return m_badge != nullptr; }
 
 private:
@@ -28,14 +28,16 @@ private:
 class KorvoStatTile : public QWidget {
     Q_OBJECT
 public:
-    KorvoStatTile(const QString &label, QWidget *value, KorvoIcon icon, QColor accent = QColor(), QWidget *parent = nullptr);
+    KorvoStatTile(const QString &label, QWidget *value, KorvoIcon icon, QColor accent = QColor(),
+        QWidget *parent = nullptr);
 };
 
 // Equal columns that follow the width: floor(W / minTileWidth) clamped to 2..6.
 class KorvoStatGrid : public QWidget {
     Q_OBJECT
 public:
-    KorvoStatGrid(QList<QWidget *> children, double minTileWidth, double spacing = 16, QWidget *parent = nullptr);
+    KorvoStatGrid(
+        QList<QWidget *> children, double minTileWidth, double spacing = 16, QWidget *parent = nullptr);
     static int columnsFor(double width, double minTileWidth);
     int columns() const { return columnsFor(width(), m_minTileWidth); }
     double tileWidth() const;
@@ -78,7 +80,8 @@ struct KorvoBar {
 class KorvoBarChart : public QWidget {
     Q_OBJECT
 public:
-    explicit KorvoBarChart(QList<KorvoBar> bars, double height = 200, double gap = 10, QWidget *parent = nullptr);
+    explicit KorvoBarChart(
+        QList<KorvoBar> bars, double height = 200, double gap = 10, QWidget *parent = nullptr);
     void setBars(QList<KorvoBar> bars);
     // Bar heights once the animation has finished, for a bar area of the given height.
     QList<double> targetHeights(double area) const;

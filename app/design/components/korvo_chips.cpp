@@ -13,20 +13,29 @@ namespace korvo {
 namespace {
 namespace korvo_chips {
 
-KorvoTextStyle chipStyle() { return KorvoText::body().withSize(12.5).withWeight(500).withLineHeight(1.0); }
-KorvoTextStyle segmentStyle() { return KorvoText::body().withSize(12.5).withWeight(600).withLineHeight(1.0); }
+KorvoTextStyle chipStyle()
+{
+    return KorvoText::body().withSize(12.5).withWeight(500).withLineHeight(1.0);
+}
+KorvoTextStyle segmentStyle()
+{
+    return KorvoText::body().withSize(12.5).withWeight(600).withLineHeight(1.0);
+}
 
 struct Language {
     const char16_t *code;
     const char16_t *label;
 };
-constexpr Language kLanguages[] = {{u"ar", u"\u0639"}, {u"en", u"EN"}, {u"fr", u"FR"}};
+constexpr Language kLanguages[] = { { u"ar", u"\u0639" }, { u"en", u"EN" }, { u"fr", u"FR" } };
 
 } // namespace korvo_chips
 } // namespace
 
 KorvoFilterChip::KorvoFilterChip(const QString &label, bool selected, QWidget *parent)
-    : QWidget(parent), m_label(label), m_selected(selected), m_hover(new korvo_ui::Transition(this, 120))
+    : QWidget(parent)
+    , m_label(label)
+    , m_selected(selected)
+    , m_hover(new korvo_ui::Transition(this, 120))
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -110,10 +119,10 @@ void KorvoFilterChip::paintEvent(QPaintEvent *)
     }
     const double end = box.width() - 11 - (m_removable ? 21 : 0);
     korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(x, 0, end - x, box.height())), m_label,
-                       korvo_chips::chipStyle(), scale, Qt::AlignVCenter | Qt::AlignLeft, content);
+        korvo_chips::chipStyle(), scale, Qt::AlignVCenter | Qt::AlignLeft, content);
     if (m_removable) {
-        paintIcon(painter, KorvoIcon::close, korvo_ui::mirrored(this, QRectF(end + 7, 0, 14, box.height())), 14,
-                  KorvoColors::ink4());
+        paintIcon(painter, KorvoIcon::close, korvo_ui::mirrored(this, QRectF(end + 7, 0, 14, box.height())),
+            14, KorvoColors::ink4());
     }
 }
 
@@ -142,7 +151,9 @@ void KorvoFilterChip::mouseReleaseEvent(QMouseEvent *event)
 }
 
 KorvoSegmented::KorvoSegmented(QList<KorvoSegment> segments, QVariant value, QWidget *parent)
-    : QWidget(parent), m_segments(std::move(segments)), m_value(std::move(value))
+    : QWidget(parent)
+    , m_segments(std::move(segments))
+    , m_value(std::move(value))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -168,7 +179,8 @@ QList<double> KorvoSegmented::segmentWidths() const
 {
     QList<double> widths;
     for (const KorvoSegment &s : m_segments) {
-        double w = 24 + korvo_ui::textWidth(s.label, korvo_chips::segmentStyle(), KorvoTextScale::fontScale(this)) + 1;
+        double w = 24
+            + korvo_ui::textWidth(s.label, korvo_chips::segmentStyle(), KorvoTextScale::fontScale(this)) + 1;
         if (s.icon != KorvoIcon::none) {
             w += 15 + 6;
         }
@@ -208,7 +220,7 @@ void KorvoSegmented::paintEvent(QPaintEvent *)
         const QRectF r = segmentRect(i);
         const bool on = i == selected;
         if (on) {
-            korvo_ui::paintShadows(painter, r, 6, {{0x0A0F1733, 1, 1}});
+            korvo_ui::paintShadows(painter, r, 6, { { 0x0A0F1733, 1, 1 } });
             korvo_ui::paintBox(painter, r, 6, KorvoColors::surface());
         }
         const QColor content = on ? KorvoColors::ink() : KorvoColors::ink3();
@@ -220,7 +232,8 @@ void KorvoSegmented::paintEvent(QPaintEvent *)
             paintIcon(painter, s.icon, iconRect, 15, content);
             inner = rtl ? inner.adjusted(0, 0, -21, 0) : inner.adjusted(21, 0, 0, 0);
         }
-        korvo_ui::drawText(painter, inner, s.label, korvo_chips::segmentStyle(), scale, Qt::AlignCenter, content);
+        korvo_ui::drawText(
+            painter, inner, s.label, korvo_chips::segmentStyle(), scale, Qt::AlignCenter, content);
     }
 }
 
@@ -235,7 +248,9 @@ void KorvoSegmented::mouseReleaseEvent(QMouseEvent *event)
 }
 
 LanguageSwitchPill::LanguageSwitchPill(const QString &currentCode, bool onDark, QWidget *parent)
-    : QWidget(parent), m_code(currentCode), m_onDark(onDark)
+    : QWidget(parent)
+    , m_code(currentCode)
+    , m_onDark(onDark)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -270,14 +285,15 @@ QSize LanguageSwitchPill::sizeHint() const
     const WindowMetrics &m = WindowMetrics::instance();
     const double padX = m.screenRelative(10);
     const double padY = m.screenRelative(5);
-    const KorvoTextStyle style = KorvoText::body().withSize(m.screenRelative(12)).withWeight(700).withLineHeight(1.2);
+    const KorvoTextStyle style
+        = KorvoText::body().withSize(m.screenRelative(12)).withWeight(700).withLineHeight(1.2);
     double widest = 0;
     for (const auto &l : korvo_chips::kLanguages) {
         widest = std::max(widest, korvo_ui::textWidth(QString::fromUtf16(l.label), style, 1));
     }
     const double inset = m.screenRelative(3);
     return QSize(static_cast<int>(3 * (widest + 2 * padX) + 2 * inset),
-                 static_cast<int>(style.lineHeightPx() + 2 * padY + 2 * inset));
+        static_cast<int>(style.lineHeightPx() + 2 * padY + 2 * inset));
 }
 
 void LanguageSwitchPill::paintEvent(QPaintEvent *)
@@ -286,10 +302,11 @@ void LanguageSwitchPill::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     const bool dark = legacy::isDark();
     if (m_onDark) {
-        korvo_ui::paintBox(painter, box, box.height() / 2, QColor(255, 255, 255, 26), QColor(255, 255, 255, 46));
+        korvo_ui::paintBox(
+            painter, box, box.height() / 2, QColor(255, 255, 255, 26), QColor(255, 255, 255, 46));
     } else {
         korvo_ui::paintBox(painter, box, box.height() / 2, QColor::fromRgba(dark ? 0xFF2D2D2D : 0xFFFFFFFF),
-                           QColor::fromRgba(dark ? 0xFF404040 : 0xFFE0E0E0));
+            QColor::fromRgba(dark ? 0xFF404040 : 0xFFE0E0E0));
     }
     const QString current = currentLanguage();
     const KorvoTextStyle style = KorvoText::body()
@@ -301,7 +318,8 @@ void LanguageSwitchPill::paintEvent(QPaintEvent *)
         const bool on = current == QString::fromUtf16(l.code);
         const QRectF r = languageRect(i);
         if (on) {
-            korvo_ui::paintBox(painter, r, r.height() / 2, m_onDark ? QColor(Qt::white) : QColor::fromRgba(legacy::kPrimary));
+            korvo_ui::paintBox(painter, r, r.height() / 2,
+                m_onDark ? QColor(Qt::white) : QColor::fromRgba(legacy::kPrimary));
         }
         QColor text;
         if (m_onDark) {

@@ -11,13 +11,15 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QTimer>
-
 #include <cmath>
 
 namespace korvo {
 
 KorvoToggle::KorvoToggle(bool value, const QString &label, QWidget *parent)
-    : QWidget(parent), m_value(value), m_label(label), m_move(new korvo_ui::Transition(this, 160))
+    : QWidget(parent)
+    , m_value(value)
+    , m_label(label)
+    , m_move(new korvo_ui::Transition(this, 160))
 {
     m_move->jump(value);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -38,8 +40,10 @@ void KorvoToggle::setInteractive(bool interactive)
 QSize KorvoToggle::sizeHint() const
 {
     const double scale = KorvoTextScale::fontScale(this);
-    const double labelWidth = m_label.isEmpty() ? 0 : 8 + korvo_ui::textWidth(m_label, KorvoText::body(), scale) + 1;
-    return QSize(static_cast<int>(36 + labelWidth), static_cast<int>(std::max(20.0, KorvoText::body().lineHeightPx(scale))));
+    const double labelWidth
+        = m_label.isEmpty() ? 0 : 8 + korvo_ui::textWidth(m_label, KorvoText::body(), scale) + 1;
+    return QSize(static_cast<int>(36 + labelWidth),
+        static_cast<int>(std::max(20.0, KorvoText::body().lineHeightPx(scale))));
 }
 
 void KorvoToggle::paintEvent(QPaintEvent *)
@@ -48,16 +52,17 @@ void KorvoToggle::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const double t = m_move->value();
     const QRectF track = korvo_ui::mirrored(this, QRectF(0, (height() - 20) / 2.0, 36, 20));
-    korvo_ui::paintBox(painter, track, 10, korvo_ui::mix(KorvoColors::lineStrong(), QColor::fromRgba(KorvoColors::brand), t));
+    korvo_ui::paintBox(painter, track, 10,
+        korvo_ui::mix(KorvoColors::lineStrong(), QColor::fromRgba(KorvoColors::brand), t));
     const double offset = 2 + 16 * t;
     const QRectF knob = korvo_ui::mirrored(this, QRectF(offset, track.top() + 2, 16, 16));
-    korvo_ui::paintShadows(painter, knob, 8, {{0x0D0F1733, 1, 2}, {0x0D0F1733, 1, 3}});
+    korvo_ui::paintShadows(painter, knob, 8, { { 0x0D0F1733, 1, 2 }, { 0x0D0F1733, 1, 3 } });
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
     if (!m_label.isEmpty()) {
         korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(44, 0, width() - 44, height())), m_label,
-                           KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft);
+            KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft);
     }
 }
 
@@ -69,7 +74,9 @@ void KorvoToggle::mouseReleaseEvent(QMouseEvent *event)
 }
 
 KorvoCheckbox::KorvoCheckbox(bool value, const QString &label, QWidget *parent)
-    : QWidget(parent), m_value(value), m_label(label)
+    : QWidget(parent)
+    , m_value(value)
+    , m_label(label)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -95,9 +102,10 @@ void KorvoCheckbox::setInteractive(bool interactive)
 QSize KorvoCheckbox::sizeHint() const
 {
     const double scale = KorvoTextScale::fontScale(this);
-    const double labelWidth = m_label.isEmpty() ? 0 : 8 + korvo_ui::textWidth(m_label, KorvoText::body(), scale) + 1;
+    const double labelWidth
+        = m_label.isEmpty() ? 0 : 8 + korvo_ui::textWidth(m_label, KorvoText::body(), scale) + 1;
     return QSize(static_cast<int>(16 + labelWidth),
-                 static_cast<int>(m_label.isEmpty() ? 16 : std::max(16.0, KorvoText::body().lineHeightPx(scale))));
+        static_cast<int>(m_label.isEmpty() ? 16 : std::max(16.0, KorvoText::body().lineHeightPx(scale))));
 }
 
 void KorvoCheckbox::paintEvent(QPaintEvent *)
@@ -108,7 +116,7 @@ void KorvoCheckbox::paintEvent(QPaintEvent *)
     korvo_ui::paintTickBox(painter, box, m_value || m_partial, m_partial);
     if (!m_label.isEmpty()) {
         korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(24, 0, width() - 24, height())), m_label,
-                           KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft);
+            KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft);
     }
 }
 
@@ -120,7 +128,9 @@ void KorvoCheckbox::mouseReleaseEvent(QMouseEvent *event)
 }
 
 KorvoRadio::KorvoRadio(QVariant value, QVariant groupValue, QWidget *parent)
-    : QWidget(parent), m_value(std::move(value)), m_group(std::move(groupValue))
+    : QWidget(parent)
+    , m_value(std::move(value))
+    , m_group(std::move(groupValue))
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(16, 16);
@@ -155,7 +165,9 @@ void KorvoRadio::mouseReleaseEvent(QMouseEvent *event)
 }
 
 KorvoAvatar::KorvoAvatar(const QString &name, double size, QWidget *parent)
-    : QWidget(parent), m_name(name), m_size(size)
+    : QWidget(parent)
+    , m_name(name)
+    , m_size(size)
 {
     setFixedSize(qRound(size), qRound(size));
 }
@@ -183,9 +195,15 @@ QString KorvoAvatar::initialOf(const QString &name)
     return name.left(end > 0 ? end : 1).toUpper();
 }
 
-QString KorvoAvatar::letter() const { return m_image.isNull() ? initialOf(m_name) : QString(); }
+QString KorvoAvatar::letter() const
+{
+    return m_image.isNull() ? initialOf(m_name) : QString();
+}
 
-QSize KorvoAvatar::sizeHint() const { return QSize(qRound(m_size), qRound(m_size)); }
+QSize KorvoAvatar::sizeHint() const
+{
+    return QSize(qRound(m_size), qRound(m_size));
+}
 
 void KorvoAvatar::paintEvent(QPaintEvent *)
 {
@@ -199,15 +217,18 @@ void KorvoAvatar::paintEvent(QPaintEvent *)
         QPainterPath clip;
         clip.addEllipse(circle);
         painter.setClipPath(clip);
-        const QImage scaled = m_image.scaled(circle.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage scaled = m_image.scaled(
+            circle.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         painter.drawImage(QPointF((m_size - scaled.width()) / 2, (m_size - scaled.height()) / 2), scaled);
         return;
     }
     korvo_ui::drawText(painter, circle, letter(), KorvoText::body().withSize(0.4 * m_size).withWeight(700), 1,
-                       Qt::AlignCenter, m_foreground.isValid() ? m_foreground : KorvoColors::brand700());
+        Qt::AlignCenter, m_foreground.isValid() ? m_foreground : KorvoColors::brand700());
 }
 
-KorvoProgress::KorvoProgress(double value, QWidget *parent) : QWidget(parent), m_value(value)
+KorvoProgress::KorvoProgress(double value, QWidget *parent)
+    : QWidget(parent)
+    , m_value(value)
 {
     setFixedHeight(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -239,12 +260,14 @@ void KorvoProgress::paintEvent(QPaintEvent *)
     const double w = filledWidth();
     if (w > 0) {
         korvo_ui::paintBox(painter, korvo_ui::mirrored(this, QRectF(0, 0, w, track.height())), 3,
-                           m_color.isValid() ? m_color : QColor::fromRgba(KorvoColors::brand));
+            m_color.isValid() ? m_color : QColor::fromRgba(KorvoColors::brand));
     }
 }
 
 KorvoBadge::KorvoBadge(const QString &text, KorvoBadgeVariant variant, QWidget *parent)
-    : QWidget(parent), m_text(text), m_variant(variant)
+    : QWidget(parent)
+    , m_text(text)
+    , m_variant(variant)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -261,7 +284,10 @@ void KorvoBadge::setSquare(bool square)
     update();
 }
 
-double KorvoBadge::badgeHeight() const { return 22 * KorvoTextScale::fontScale(this); }
+double KorvoBadge::badgeHeight() const
+{
+    return 22 * KorvoTextScale::fontScale(this);
+}
 
 QSize KorvoBadge::sizeHint() const
 {
@@ -306,13 +332,18 @@ void KorvoBadge::paintEvent(QPaintEvent *)
         painter.drawEllipse(korvo_ui::mirrored(this, QRectF(x, box.center().y() - 3, 6, 6)));
         x += 11;
     }
-    korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(x, 0, box.width() - x - 9, box.height())), m_text,
-                       KorvoText::body().withSize(11.5).withWeight(600).withLineHeight(1.0),
-                       KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft, fg);
+    korvo_ui::drawText(painter, korvo_ui::mirrored(this, QRectF(x, 0, box.width() - x - 9, box.height())),
+        m_text, KorvoText::body().withSize(11.5).withWeight(600).withLineHeight(1.0),
+        KorvoTextScale::fontScale(this), Qt::AlignVCenter | Qt::AlignLeft, fg);
 }
 
-AnimatedLoadingWidget::AnimatedLoadingWidget(double size, const QColor &color, const QString &message, QWidget *parent)
-    : QWidget(parent), m_size(size), m_color(color), m_message(message), m_timer(new QTimer(this))
+AnimatedLoadingWidget::AnimatedLoadingWidget(
+    double size, const QColor &color, const QString &message, QWidget *parent)
+    : QWidget(parent)
+    , m_size(size)
+    , m_color(color)
+    , m_message(message)
+    , m_timer(new QTimer(this))
 {
     m_timer->setInterval(16);
     connect(m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -353,8 +384,8 @@ void AnimatedLoadingWidget::paintEvent(QPaintEvent *)
     const double s = m_size * (1 + 0.05 * pulse);
     const QRectF logo(width() / 2.0 - s / 2, y + (m_size - s) / 2, s, s);
     korvo_ui::paintBox(painter, logo, s * 0.25, m_color);
-    korvo_ui::drawText(painter, logo, QStringLiteral("K"), KorvoText::body().withSize(s * 0.55).withWeight(700), 1,
-                       Qt::AlignCenter, Qt::white);
+    korvo_ui::drawText(painter, logo, QStringLiteral("K"),
+        KorvoText::body().withSize(s * 0.55).withWeight(700), 1, Qt::AlignCenter, Qt::white);
     y += m_size;
     const QRectF spinner(width() / 2.0 - m_size / 2 + 2.5, y + 2.5, m_size - 5, m_size - 5);
     painter.setPen(QPen(m_color, 5, Qt::SolidLine, Qt::RoundCap));
@@ -362,11 +393,14 @@ void AnimatedLoadingWidget::paintEvent(QPaintEvent *)
     y += m_size + gap;
     if (!m_message.isEmpty()) {
         korvo_ui::drawText(painter, QRectF(0, y, width(), messageHeight), m_message,
-                           KorvoText::body().withSize(WindowMetrics::instance().screenRelative(14)).withWeight(500), 1,
-                           Qt::AlignCenter, m_color);
+            KorvoText::body().withSize(WindowMetrics::instance().screenRelative(14)).withWeight(500), 1,
+            Qt::AlignCenter, m_color);
     }
 }
 
-void setKorvoTooltip(QWidget *widget, const QString &message) { widget->setToolTip(message); }
+void setKorvoTooltip(QWidget *widget, const QString &message)
+{
+    widget->setToolTip(message);
+}
 
 } // namespace korvo

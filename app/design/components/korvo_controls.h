@@ -70,7 +70,7 @@ public:
     KorvoRadio(QVariant value, QVariant groupValue, QWidget *parent = nullptr);
     void setGroupValue(const QVariant &groupValue);
     bool isSelected() const { return m_value == m_group; }
-    QSize sizeHint() const override { return {16, 16}; }
+    QSize sizeHint() const override { return { 16, 16 }; }
 
 Q_SIGNALS:
     void chosen(const QVariant &value);
@@ -115,7 +115,7 @@ public:
     void setValue(double value);
     void setColor(const QColor &color);
     double filledWidth() const;
-    QSize sizeHint() const override { return {120, 6}; }
+    QSize sizeHint() const override { return { 120, 6 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -132,7 +132,7 @@ class KorvoBadge : public QWidget {
     Q_OBJECT
 public:
     explicit KorvoBadge(const QString &text, KorvoBadgeVariant variant = KorvoBadgeVariant::neutral,
-                        QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     void setDot(bool dot);
     void setSquare(bool square);
     double badgeHeight() const;
@@ -153,7 +153,7 @@ class AnimatedLoadingWidget : public QWidget {
     Q_OBJECT
 public:
     explicit AnimatedLoadingWidget(double size = 40, const QColor &color = QColor::fromRgba(0xFF4169E1),
-                                   const QString &message = {}, QWidget *parent = nullptr);
+        const QString &message = {}, QWidget *parent = nullptr);
     double indicatorSize() const { return m_size; }
     QColor color() const { return m_color; }
     QString message() const { return m_message; }

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <numeric>
 
@@ -24,7 +23,8 @@ constexpr double kCheckColumn = 44;
 
 KorvoTextStyle headerStyle()
 {
-    KorvoTextStyle s = KorvoText::body().withSize(11.5).withWeight(600).withLineHeight(1.0).withColor(KorvoColors::ink3());
+    KorvoTextStyle s
+        = KorvoText::body().withSize(11.5).withWeight(600).withLineHeight(1.0).withColor(KorvoColors::ink3());
     s.letterSpacing = 0.46;
     return s;
 }
@@ -37,7 +37,7 @@ KorvoTextStyle cellStyle(const KorvoTableMetrics &m)
 void paintCheck(QPainter &painter, const QRectF &cell, KorvoCheckState state)
 {
     korvo_ui::paintTickBox(painter, QRectF(cell.center().x() - 8, cell.center().y() - 8, 16, 16),
-                           state != KorvoCheckState::none, state == KorvoCheckState::some);
+        state != KorvoCheckState::none, state == KorvoCheckState::some);
 }
 
 } // namespace korvo_data_table
@@ -47,17 +47,17 @@ KorvoTableMetrics KorvoTableMetrics::of(KorvoTableDensity density)
 {
     switch (density) {
     case KorvoTableDensity::compact:
-        return {34, 34, 12, 6, 12};
+        return { 34, 34, 12, 6, 12 };
     case KorvoTableDensity::spacious:
-        return {56, 48, 20, 16, 14};
+        return { 56, 48, 20, 16, 14 };
     case KorvoTableDensity::comfortable:
         break;
     }
-    return {44, 40, 16, 10, 13};
+    return { 44, 40, 16, 10, 13 };
 }
 
-KorvoColumn KorvoColumn::textColumn(const QString &label, std::function<QString(int)> textOf, int flex, bool numeric,
-                                    std::function<QVariant(int)> sortValue, bool sortable, std::optional<double> width)
+KorvoColumn KorvoColumn::textColumn(const QString &label, std::function<QString(int)> textOf, int flex,
+    bool numeric, std::function<QVariant(int)> sortValue, bool sortable, std::optional<double> width)
 {
     KorvoColumn c;
     c.label = label;
@@ -100,13 +100,13 @@ public:
         QList<Span> result;
         double x = 0;
         auto add = [&](double w) {
-            result.append({x, w});
+            result.append({ x, w });
             x += w;
         };
         if (o.selectable) {
             add(korvo_data_table::kCheckColumn);
         } else {
-            result.append({0, 0});
+            result.append({ 0, 0 });
         }
         for (const KorvoColumn &c : o.columns) {
             add(c.width ? *c.width : (flexTotal ? free * std::max(1, c.flex) / flexTotal : 0));
@@ -114,7 +114,7 @@ public:
         if (o.rowActions) {
             add(o.actionsWidth);
         } else {
-            result.append({x, 0});
+            result.append({ x, 0 });
         }
         if (t->layoutDirection() == Qt::RightToLeft) {
             for (Span &s : result) {
@@ -134,7 +134,12 @@ public:
 
     class Header : public QWidget {
     public:
-        explicit Header(KorvoDataTable *t) : QWidget(t), m_t(t) { setMouseTracking(true); }
+        explicit Header(KorvoDataTable *t)
+            : QWidget(t)
+            , m_t(t)
+        {
+            setMouseTracking(true);
+        }
 
     protected:
         void paintEvent(QPaintEvent *) override
@@ -146,7 +151,8 @@ public:
             const auto &o = m_t->m_options;
             const KorvoTableMetrics m = KorvoTableMetrics::of(m_t->m_density);
             if (o.selectable) {
-                korvo_data_table::paintCheck(painter, QRectF(s[0].x, 0, s[0].w, height() - 1), m_t->headerCheckState());
+                korvo_data_table::paintCheck(
+                    painter, QRectF(s[0].x, 0, s[0].w, height() - 1), m_t->headerCheckState());
             }
             const double scale = KorvoTextScale::fontScale(this);
             for (int i = 0; i < o.columns.size(); ++i) {
@@ -158,7 +164,8 @@ public:
                 cell.adjust(m.cellPaddingX, 0, -m.cellPaddingX, 0);
                 QRectF text = cell;
                 if (c.sortable) {
-                    const double label = korvo_ui::textWidth(c.label.toUpper(), korvo_data_table::headerStyle(), scale);
+                    const double label
+                        = korvo_ui::textWidth(c.label.toUpper(), korvo_data_table::headerStyle(), scale);
                     const bool rtl = layoutDirection() == Qt::RightToLeft;
                     const bool atEnd = c.numeric;
                     // The indicator follows the label in reading order.
@@ -173,17 +180,18 @@ public:
                     Q_UNUSED(atEnd);
                     const QRectF indicator(rtl ? start : start + label + 4, 0, 13, height());
                     const bool active = m_t->m_sortColumn == i;
-                    const KorvoIcon icon = active ? (m_t->m_ascending ? KorvoIcon::arrowUp : KorvoIcon::arrowDown)
-                                                  : KorvoIcon::unfoldMore;
+                    const KorvoIcon icon = active
+                        ? (m_t->m_ascending ? KorvoIcon::arrowUp : KorvoIcon::arrowDown)
+                        : KorvoIcon::unfoldMore;
                     paintIcon(painter, icon, indicator, active ? 12 : 13,
-                              active ? QColor::fromRgba(KorvoColors::brand) : KorvoColors::ink4());
+                        active ? QColor::fromRgba(KorvoColors::brand) : KorvoColors::ink4());
                     text = QRectF(rtl ? start + 17 : start, 0, label + 1, height());
-                    korvo_ui::drawText(painter, text, c.label.toUpper(), korvo_data_table::headerStyle(), scale,
-                                       Qt::AlignVCenter | Qt::AlignLeft);
+                    korvo_ui::drawText(painter, text, c.label.toUpper(), korvo_data_table::headerStyle(),
+                        scale, Qt::AlignVCenter | Qt::AlignLeft);
                     continue;
                 }
-                korvo_ui::drawText(painter, text, c.label.toUpper(), korvo_data_table::headerStyle(), scale,
-                                   alignmentOf(c));
+                korvo_ui::drawText(
+                    painter, text, c.label.toUpper(), korvo_data_table::headerStyle(), scale, alignmentOf(c));
             }
         }
         void mouseMoveEvent(QMouseEvent *event) override
@@ -236,7 +244,12 @@ public:
 
     class Body : public QWidget {
     public:
-        explicit Body(KorvoDataTable *t, QWidget *parent) : QWidget(parent), m_t(t) { setMouseTracking(true); }
+        explicit Body(KorvoDataTable *t, QWidget *parent)
+            : QWidget(parent)
+            , m_t(t)
+        {
+            setMouseTracking(true);
+        }
         int rowAt(double y) const
         {
             const int index = static_cast<int>(y / m_t->rowHeight());
@@ -259,7 +272,7 @@ public:
                     painter.fillRect(QRectF(0, row.bottom() - 1, width(), 1), KorvoColors::lineSoft());
                     for (int i = 0; i < o.columns.size(); ++i) {
                         const QRectF bar(s[i + 1].x + m.cellPaddingX, row.center().y() - 6,
-                                         std::max(0.0, s[i + 1].w - 2 * m.cellPaddingX), 12);
+                            std::max(0.0, s[i + 1].w - 2 * m.cellPaddingX), 12);
                         korvo_ui::paintBox(painter, bar, 5, KorvoColors::surface3());
                     }
                 }
@@ -267,7 +280,8 @@ public:
             }
             const QList<int> rows = m_t->pageRows();
             const int first = std::max(0, static_cast<int>(event->rect().top() / h));
-            const int last = std::min(static_cast<int>(rows.size()) - 1, static_cast<int>(event->rect().bottom() / h));
+            const int last
+                = std::min(static_cast<int>(rows.size()) - 1, static_cast<int>(event->rect().bottom() / h));
             const KorvoTextStyle cell = korvo_data_table::cellStyle(m);
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             for (int index = first; index <= last; ++index) {
@@ -284,26 +298,25 @@ public:
                     painter.fillRect(QRectF(0, rect.bottom() - 1, width(), 1), KorvoColors::lineSoft());
                 }
                 if (selected) {
-                    painter.fillRect(QRectF(rtl ? width() - 2 : 0, rect.top(), 2, h), QColor::fromRgba(KorvoColors::brand));
+                    painter.fillRect(QRectF(rtl ? width() - 2 : 0, rect.top(), 2, h),
+                        QColor::fromRgba(KorvoColors::brand));
                 }
                 if (o.selectable) {
                     korvo_data_table::paintCheck(painter, QRectF(s[0].x, rect.top(), s[0].w, h),
-                                                 selected ? KorvoCheckState::all : KorvoCheckState::none);
+                        selected ? KorvoCheckState::all : KorvoCheckState::none);
                 }
                 for (int i = 0; i < o.columns.size(); ++i) {
                     const KorvoColumn &c = o.columns.at(i);
-                    const QRectF r(s[i + 1].x + m.cellPaddingX, rect.top(), s[i + 1].w - 2 * m.cellPaddingX, h);
+                    const QRectF r(
+                        s[i + 1].x + m.cellPaddingX, rect.top(), s[i + 1].w - 2 * m.cellPaddingX, h);
                     if (c.text) {
-                        korvo_ui::drawText(painter, r, c.text(row), c.numeric ? KorvoText::tabular(cell) : cell, scale,
-                                           alignmentOf(c));
+                        korvo_ui::drawText(painter, r, c.text(row),
+                            c.numeric ? KorvoText::tabular(cell) : cell, scale, alignmentOf(c));
                     }
                 }
             }
         }
-        void mouseMoveEvent(QMouseEvent *event) override
-        {
-            setHover(rowAt(event->position().y()));
-        }
+        void mouseMoveEvent(QMouseEvent *event) override { setHover(rowAt(event->position().y())); }
         void leaveEvent(QEvent *) override
         {
             if (m_t->m_actions && m_t->m_actions->underMouse()) {
@@ -348,10 +361,12 @@ public:
                     const Span slot = s.last();
                     auto *holder = new QWidget(this);
                     auto *layout = new QHBoxLayout(holder);
-                    layout->setContentsMargins(static_cast<int>(m.cellPaddingX), 0, static_cast<int>(m.cellPaddingX), 0);
+                    layout->setContentsMargins(
+                        static_cast<int>(m.cellPaddingX), 0, static_cast<int>(m.cellPaddingX), 0);
                     layout->addStretch();
                     layout->addWidget(actions);
-                    holder->setGeometry(QRectF(slot.x, index * m_t->rowHeight(), slot.w, m_t->rowHeight()).toRect());
+                    holder->setGeometry(
+                        QRectF(slot.x, index * m_t->rowHeight(), slot.w, m_t->rowHeight()).toRect());
                     holder->show();
                     m_t->m_actions = holder;
                 }
@@ -365,7 +380,9 @@ public:
 
     class Footer : public QWidget {
     public:
-        explicit Footer(KorvoDataTable *t) : QWidget(t), m_t(t)
+        explicit Footer(KorvoDataTable *t)
+            : QWidget(t)
+            , m_t(t)
         {
             setMouseTracking(true);
             setFixedHeight(static_cast<int>(30 * KorvoTextScale::fontScale(this) + 21));
@@ -384,22 +401,25 @@ public:
             const int count = m_t->pageCount();
             const int page = m_t->m_page;
             QList<Button> list;
-            list.append({{}, page - 1, {}, KorvoIcon::chevronLeft, page > 0, false, false});
+            list.append({ {}, page - 1, {}, KorvoIcon::chevronLeft, page > 0, false, false });
             for (int token : KorvoDataTable::pageTokens(page, count)) {
                 if (token < 0) {
-                    list.append({{}, -1, QStringLiteral("…"), KorvoIcon::none, false, false, true});
+                    list.append({ {}, -1, QStringLiteral("…"), KorvoIcon::none, false, false, true });
                 } else {
-                    list.append({{}, token, QString::number(token + 1), KorvoIcon::none, true, token == page, false});
+                    list.append({ {}, token, QString::number(token + 1), KorvoIcon::none, true, token == page,
+                        false });
                 }
             }
-            list.append({{}, page + 1, {}, KorvoIcon::chevronRight, page < count - 1, false, false});
+            list.append({ {}, page + 1, {}, KorvoIcon::chevronRight, page < count - 1, false, false });
             // Laid out from the end edge backwards.
             double x = width() - 16;
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             const KorvoTextStyle label = KorvoText::body().withSize(12.5).withWeight(600).withLineHeight(1.0);
             for (auto it = list.rbegin(); it != list.rend(); ++it) {
-                double w = it->gap ? korvo_ui::textWidth(it->label, KorvoText::caption(), scale) + 8
-                                   : std::max(30.0, (it->label.isEmpty() ? 16 : korvo_ui::textWidth(it->label, label, scale)) + 16);
+                double w = it->gap
+                    ? korvo_ui::textWidth(it->label, KorvoText::caption(), scale) + 8
+                    : std::max(
+                        30.0, (it->label.isEmpty() ? 16 : korvo_ui::textWidth(it->label, label, scale)) + 16);
                 x -= w;
                 it->rect = QRectF(rtl ? width() - x - w : x, (height() - h) / 2, w, h);
                 x -= 4;
@@ -421,20 +441,23 @@ public:
             const auto list = buttons();
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             const double pagerStart = rtl ? width() - list.last().rect.left() : list.first().rect.left();
-            korvo_ui::drawText(painter, QRectF(16, 0, std::max(0.0, pagerStart - 28), height()), m_t->footerText(),
-                               KorvoText::caption(), scale, Qt::AlignVCenter | Qt::AlignLeft);
+            korvo_ui::drawText(painter, QRectF(16, 0, std::max(0.0, pagerStart - 28), height()),
+                m_t->footerText(), KorvoText::caption(), scale, Qt::AlignVCenter | Qt::AlignLeft);
             const KorvoTextStyle label = KorvoText::body().withSize(12.5).withWeight(600).withLineHeight(1.0);
             for (int i = 0; i < list.size(); ++i) {
                 const Button &b = list.at(i);
                 if (b.gap) {
-                    korvo_ui::drawText(painter, b.rect, b.label, KorvoText::caption(), scale, Qt::AlignCenter);
+                    korvo_ui::drawText(
+                        painter, b.rect, b.label, KorvoText::caption(), scale, Qt::AlignCenter);
                     continue;
                 }
-                QColor fill = b.active ? QColor::fromRgba(KorvoColors::brand)
+                QColor fill = b.active            ? QColor::fromRgba(KorvoColors::brand)
                     : (b.enabled && i == m_hover) ? KorvoColors::surface3()
                                                   : QColor(0, 0, 0, 0);
                 korvo_ui::paintBox(painter, b.rect, 7, fill);
-                const QColor content = b.active ? QColor(Qt::white) : b.enabled ? KorvoColors::ink2() : KorvoColors::ink4();
+                const QColor content = b.active ? QColor(Qt::white)
+                    : b.enabled                 ? KorvoColors::ink2()
+                                                : KorvoColors::ink4();
                 if (b.icon != KorvoIcon::none) {
                     paintIcon(painter, b.icon, b.rect, 16, content);
                 } else {
@@ -474,7 +497,10 @@ public:
 
     class Card : public QWidget {
     public:
-        explicit Card(QWidget *parent) : QWidget(parent) {}
+        explicit Card(QWidget *parent)
+            : QWidget(parent)
+        {
+        }
 
     protected:
         void paintEvent(QPaintEvent *) override
@@ -487,7 +513,11 @@ public:
     // The body shown when the page has no rows.
     class Empty : public QWidget {
     public:
-        explicit Empty(QWidget *parent) : QWidget(parent) { setMinimumHeight(64 * 2 + 52 + 12 + 24); }
+        explicit Empty(QWidget *parent)
+            : QWidget(parent)
+        {
+            setMinimumHeight(64 * 2 + 52 + 12 + 24);
+        }
 
     protected:
         void paintEvent(QPaintEvent *) override
@@ -498,14 +528,17 @@ public:
             const QRectF square(width() / 2.0 - 26, top, 52, 52);
             korvo_ui::paintBox(painter, square, 14, KorvoColors::surface3());
             paintIcon(painter, KorvoIcon::inbox, square, 24, KorvoColors::ink4());
-            korvo_ui::drawText(painter, QRectF(20, square.bottom() + 12, width() - 40, 21), l10n::text(QStringLiteral("no_data")),
-                               KorvoText::body(), KorvoTextScale::fontScale(this), Qt::AlignCenter);
+            korvo_ui::drawText(painter, QRectF(20, square.bottom() + 12, width() - 40, 21),
+                l10n::text(QStringLiteral("no_data")), KorvoText::body(), KorvoTextScale::fontScale(this),
+                Qt::AlignCenter);
         }
     };
 
     class BulkBar : public QWidget {
     public:
-        BulkBar(KorvoDataTable *t, QWidget *parent) : QWidget(parent), m_t(t)
+        BulkBar(KorvoDataTable *t, QWidget *parent)
+            : QWidget(parent)
+            , m_t(t)
         {
             auto *row = new QHBoxLayout(this);
             row->setContentsMargins(16, 9, 16, 9);
@@ -540,7 +573,7 @@ public:
         void paintEvent(QPaintEvent *) override
         {
             QPainter painter(this);
-            korvo_ui::paintShadows(painter, QRectF(rect()), 8, {{0x120F1733, 4, 12}});
+            korvo_ui::paintShadows(painter, QRectF(rect()), 8, { { 0x120F1733, 4, 12 } });
             korvo_ui::paintBox(painter, QRectF(rect()), 8, QColor::fromRgba(0xFF1B2680));
         }
         bool eventFilter(QObject *watched, QEvent *event) override
@@ -560,15 +593,16 @@ public:
             }
             const double scale = KorvoTextScale::fontScale(this);
             const QString count = QString::number(m_t->selectedCount());
-            const KorvoTextStyle countStyle = KorvoText::body().withSize(13).withWeight(700).withLineHeight(1.0);
+            const KorvoTextStyle countStyle
+                = KorvoText::body().withSize(13).withWeight(700).withLineHeight(1.0);
             const double cw = korvo_ui::textWidth(count, countStyle, scale) + 1;
             const bool rtl = layoutDirection() == Qt::RightToLeft;
-            korvo_ui::drawText(painter, QRectF(rtl ? w->width() - cw : 0, 0, cw, w->height()), count, countStyle, scale,
-                               Qt::AlignVCenter | Qt::AlignLeft, Qt::white);
+            korvo_ui::drawText(painter, QRectF(rtl ? w->width() - cw : 0, 0, cw, w->height()), count,
+                countStyle, scale, Qt::AlignVCenter | Qt::AlignLeft, Qt::white);
             korvo_ui::drawText(painter, QRectF(rtl ? 0 : cw + 5, 0, w->width() - cw - 5, w->height()),
-                               l10n::text(QStringLiteral("selected")),
-                               KorvoText::body().withSize(12.5).withWeight(500).withLineHeight(1.0), scale,
-                               Qt::AlignVCenter | Qt::AlignLeft, QColor(255, 255, 255, 204));
+                l10n::text(QStringLiteral("selected")),
+                KorvoText::body().withSize(12.5).withWeight(500).withLineHeight(1.0), scale,
+                Qt::AlignVCenter | Qt::AlignLeft, QColor(255, 255, 255, 204));
             return true;
         }
 
@@ -576,9 +610,10 @@ public:
         double countWidth(double scale) const
         {
             return korvo_ui::textWidth(QString::number(m_t->selectedCount()),
-                                       KorvoText::body().withSize(13).withWeight(700), scale)
-                + 5 + korvo_ui::textWidth(l10n::text(QStringLiteral("selected")),
-                                          KorvoText::body().withSize(12.5).withWeight(500), scale)
+                       KorvoText::body().withSize(13).withWeight(700), scale)
+                + 5
+                + korvo_ui::textWidth(l10n::text(QStringLiteral("selected")),
+                    KorvoText::body().withSize(12.5).withWeight(500), scale)
                 + 4;
         }
         QWidget *separator()
@@ -609,7 +644,9 @@ public:
 };
 
 KorvoDataTable::KorvoDataTable(Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options)), m_density(m_options.initialDensity)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_density(m_options.initialDensity)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -654,13 +691,15 @@ void KorvoDataTable::rebuildChrome()
             row->addWidget(w);
         }
         if (o.showDensityToggle) {
-            auto *segmented = new KorvoSegmented({{static_cast<int>(KorvoTableDensity::compact), l10n::text(QStringLiteral("density_compact"))},
-                                                  {static_cast<int>(KorvoTableDensity::comfortable), l10n::text(QStringLiteral("density_comfortable"))},
-                                                  {static_cast<int>(KorvoTableDensity::spacious), l10n::text(QStringLiteral("density_spacious"))}},
-                                                 static_cast<int>(m_density), m_toolbar);
-            connect(segmented, &KorvoSegmented::changed, this, [this](const QVariant &v) {
-                setDensity(static_cast<KorvoTableDensity>(v.toInt()));
-            });
+            auto *segmented = new KorvoSegmented({ { static_cast<int>(KorvoTableDensity::compact),
+                                                       l10n::text(QStringLiteral("density_compact")) },
+                                                     { static_cast<int>(KorvoTableDensity::comfortable),
+                                                         l10n::text(QStringLiteral("density_comfortable")) },
+                                                     { static_cast<int>(KorvoTableDensity::spacious),
+                                                         l10n::text(QStringLiteral("density_spacious")) } },
+                static_cast<int>(m_density), m_toolbar);
+            connect(segmented, &KorvoSegmented::changed, this,
+                [this](const QVariant &v) { setDensity(static_cast<KorvoTableDensity>(v.toInt())); });
             m_densitySwitch = segmented;
             row->addWidget(segmented);
         }
@@ -698,7 +737,8 @@ void KorvoDataTable::rebuildChrome()
         m_body->setMinimumHeight(contentHeight);
         m_scroll->setWidget(m_body);
         if (o.shrinkWrap) {
-            const int capped = o.maxHeight ? std::min(contentHeight, static_cast<int>(*o.maxHeight)) : contentHeight;
+            const int capped
+                = o.maxHeight ? std::min(contentHeight, static_cast<int>(*o.maxHeight)) : contentHeight;
             m_scroll->setFixedHeight(capped);
             m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         }
@@ -731,8 +771,8 @@ void KorvoDataTable::relayout()
         m_card->adjustSize();
         const QSize hint = m_bulkBar->sizeHint();
         auto place = [this, hint] {
-            m_bulkBar->setGeometry((m_card->width() - hint.width()) / 2, m_card->height() - 16 - hint.height(),
-                                   hint.width(), hint.height());
+            m_bulkBar->setGeometry((m_card->width() - hint.width()) / 2,
+                m_card->height() - 16 - hint.height(), hint.width(), hint.height());
             m_bulkBar->raise();
         };
         place();
@@ -746,13 +786,16 @@ bool KorvoDataTable::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_card && event->type() == QEvent::Resize && m_bulkBar && !m_options.shrinkWrap) {
         const QSize hint = m_bulkBar->sizeHint();
-        m_bulkBar->setGeometry((m_card->width() - hint.width()) / 2, m_card->height() - 16 - hint.height(), hint.width(),
-                               hint.height());
+        m_bulkBar->setGeometry((m_card->width() - hint.width()) / 2, m_card->height() - 16 - hint.height(),
+            hint.width(), hint.height());
     }
     return false;
 }
 
-void KorvoDataTable::clampPage() { m_page = std::clamp(m_page, 0, pageCount() - 1); }
+void KorvoDataTable::clampPage()
+{
+    m_page = std::clamp(m_page, 0, pageCount() - 1);
+}
 
 double KorvoDataTable::headerHeight() const
 {
@@ -842,7 +885,10 @@ void KorvoDataTable::sortBy(int column)
     rebuildChrome();
 }
 
-bool KorvoDataTable::hasFooter() const { return m_options.pageSize && m_options.rowCount > 0 && !m_options.loading; }
+bool KorvoDataTable::hasFooter() const
+{
+    return m_options.pageSize && m_options.rowCount > 0 && !m_options.loading;
+}
 
 QString KorvoDataTable::footerText() const
 {
@@ -852,11 +898,18 @@ QString KorvoDataTable::footerText() const
     const int size = *m_options.pageSize;
     const int from = m_page * size + 1;
     const int to = std::min(size * (m_page + 1), m_options.rowCount);
-    return QString::number(from) + u'\x2013' + QString::number(to) + QStringLiteral(" / ") + QString::number(m_options.rowCount);
+    return QString::number(from) + u'\x2013' + QString::number(to) + QStringLiteral(" / ")
+        + QString::number(m_options.rowCount);
 }
 
-bool KorvoDataTable::showsSkeleton() const { return m_options.loading; }
-bool KorvoDataTable::showsEmpty() const { return !m_options.loading && pageRows().isEmpty(); }
+bool KorvoDataTable::showsSkeleton() const
+{
+    return m_options.loading;
+}
+bool KorvoDataTable::showsEmpty() const
+{
+    return !m_options.loading && pageRows().isEmpty();
+}
 
 QList<int> KorvoDataTable::pageTokens(int current, int count)
 {
@@ -867,7 +920,7 @@ QList<int> KorvoDataTable::pageTokens(int current, int count)
         }
         return tokens;
     }
-    QList<int> pages{0, count - 1, current};
+    QList<int> pages { 0, count - 1, current };
     if (current > 0) {
         pages.append(current - 1);
     }
@@ -949,13 +1002,16 @@ KorvoCheckState KorvoDataTable::headerCheckState() const
     return count == rows.size() ? KorvoCheckState::all : KorvoCheckState::some;
 }
 
-bool KorvoDataTable::bulkBarShown() const { return m_options.bulkActions && !m_selected.isEmpty(); }
+bool KorvoDataTable::bulkBarShown() const
+{
+    return m_options.bulkActions && !m_selected.isEmpty();
+}
 
 QRect KorvoDataTable::headerCellRect(int column) const
 {
     const auto s = KorvoTableParts::spans(this, m_header->width());
     return QRect(m_header->mapTo(this, QPoint(static_cast<int>(s[column + 1].x), 0)),
-                 QSize(static_cast<int>(s[column + 1].w), m_header->height()));
+        QSize(static_cast<int>(s[column + 1].w), m_header->height()));
 }
 
 QRect KorvoDataTable::rowRect(int indexInPage) const
@@ -963,10 +1019,14 @@ QRect KorvoDataTable::rowRect(int indexInPage) const
     if (!m_scroll) {
         return {};
     }
-    const QRect local(0, static_cast<int>(indexInPage * rowHeight()), m_body->width(), static_cast<int>(rowHeight()));
+    const QRect local(
+        0, static_cast<int>(indexInPage * rowHeight()), m_body->width(), static_cast<int>(rowHeight()));
     return QRect(m_body->mapTo(this, local.topLeft()), local.size());
 }
 
-QWidget *KorvoDataTable::hoveredActions() const { return m_actions; }
+QWidget *KorvoDataTable::hoveredActions() const
+{
+    return m_actions;
+}
 
 } // namespace korvo

@@ -2,7 +2,6 @@
 
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -30,8 +29,8 @@ struct KorvoColumn {
 
     // A one-line text column; sortable without a key sorts by the text itself.
     static KorvoColumn textColumn(const QString &label, std::function<QString(int)> textOf, int flex = 1,
-                                  bool numeric = false, std::function<QVariant(int)> sortValue = {},
-                                  bool sortable = false, std::optional<double> width = std::nullopt);
+        bool numeric = false, std::function<QVariant(int)> sortValue = {}, bool sortable = false,
+        std::optional<double> width = std::nullopt);
 };
 
 enum class KorvoCheckState { none, some, all };

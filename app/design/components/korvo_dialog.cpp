@@ -24,7 +24,9 @@ const char *const kSnackbarProperty = "korvoSnackbar";
 // End-aligned buttons 8 apart; stacked with the first at the bottom when they do not fit.
 class ActionsRow : public QWidget {
 public:
-    ActionsRow(QList<QWidget *> actions, QWidget *parent) : QWidget(parent), m_actions(std::move(actions))
+    ActionsRow(QList<QWidget *> actions, QWidget *parent)
+        : QWidget(parent)
+        , m_actions(std::move(actions))
     {
         for (QWidget *a : m_actions) {
             a->setParent(this);
@@ -48,11 +50,15 @@ public:
     {
         int h = 0;
         for (QWidget *a : m_actions) {
-            h = stacked(width) ? h + a->sizeHint().height() + (h > 0 ? 8 : 0) : std::max(h, a->sizeHint().height());
+            h = stacked(width) ? h + a->sizeHint().height() + (h > 0 ? 8 : 0)
+                               : std::max(h, a->sizeHint().height());
         }
         return h;
     }
-    QSize sizeHint() const override { return QSize(static_cast<int>(rowWidth()), heightForWidth(static_cast<int>(rowWidth()))); }
+    QSize sizeHint() const override
+    {
+        return QSize(static_cast<int>(rowWidth()), heightForWidth(static_cast<int>(rowWidth())));
+    }
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -81,12 +87,17 @@ private:
     QList<QWidget *> m_actions;
 };
 
-QWidget *windowOf(QWidget *anchor) { return anchor ? anchor->window() : nullptr; }
+QWidget *windowOf(QWidget *anchor)
+{
+    return anchor ? anchor->window() : nullptr;
+}
 
 } // namespace korvo_dialog
 } // namespace
 
-KorvoDialogCard::KorvoDialogCard(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+KorvoDialogCard::KorvoDialogCard(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,12 +106,14 @@ KorvoDialogCard::KorvoDialogCard(Options options, QWidget *parent) : QWidget(par
     titleRow->setContentsMargins(22, 20, 14, 0);
     titleRow->setSpacing(0);
     if (m_options.icon != KorvoIcon::none) {
-        titleRow->addWidget(new KorvoIconTile(m_options.icon, m_options.accentColor.value_or(QColor::fromRgba(KorvoColors::brand)), 40,
-                                              10, 20, this),
-                            0, Qt::AlignTop);
+        titleRow->addWidget(
+            new KorvoIconTile(m_options.icon,
+                m_options.accentColor.value_or(QColor::fromRgba(KorvoColors::brand)), 40, 10, 20, this),
+            0, Qt::AlignTop);
         titleRow->addSpacing(14);
     }
-    auto *title = new KorvoLabel(m_options.title, [] { return KorvoText::h2(); }, this);
+    auto *title = new KorvoLabel(
+        m_options.title, [] { return KorvoText::h2(); }, this);
     title->setWrap(true);
     title->setContentsMargins(0, 4, 0, 0);
     auto *titleBox = new QVBoxLayout;
@@ -160,7 +173,10 @@ void KorvoDialogCard::paintEvent(QPaintEvent *)
 }
 
 KorvoModal::KorvoModal(QWidget *window, QWidget *content, bool dismissible, QColor barrier)
-    : QWidget(window), m_content(content), m_dismissible(dismissible), m_barrier(barrier)
+    : QWidget(window)
+    , m_content(content)
+    , m_dismissible(dismissible)
+    , m_barrier(barrier)
 {
     content->setParent(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -235,28 +251,29 @@ void KorvoModal::place()
     const int margin = 24;
     const QSize hint = m_content->sizeHint();
     const int w = std::min(std::min(hint.width(), m_content->maximumWidth()), width() - 2 * margin);
-    const int h = std::min(m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : hint.height(),
-                           height() - 2 * margin);
+    const int h = std::min(
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : hint.height(), height() - 2 * margin);
     const int fitted = std::max(h, std::min(m_content->minimumSizeHint().height(), height() - 2 * margin));
     m_content->setGeometry((width() - w) / 2, (height() - fitted) / 2, w, fitted);
 }
 
-KorvoModal *showKorvoConfirm(QWidget *anchor, const QString &title, const QString &message, const QString &confirmLabel,
-                             const QString &cancelLabel, std::function<void(bool)> onResult, bool danger, KorvoIcon icon)
+KorvoModal *showKorvoConfirm(QWidget *anchor, const QString &title, const QString &message,
+    const QString &confirmLabel, const QString &cancelLabel, std::function<void(bool)> onResult, bool danger,
+    KorvoIcon icon)
 {
     auto *body = new KorvoLabel(message, [] { return KorvoText::body().withColor(KorvoColors::ink2()); });
     body->setWrap(true);
     auto *cancel = new KorvoButton(cancelLabel, KorvoButtonVariant::ghost, KorvoButtonSize::medium);
     cancel->setObjectName(QStringLiteral("cancel"));
-    auto *confirm = new KorvoButton(confirmLabel, danger ? KorvoButtonVariant::danger : KorvoButtonVariant::primary,
-                                    KorvoButtonSize::medium);
+    auto *confirm = new KorvoButton(confirmLabel,
+        danger ? KorvoButtonVariant::danger : KorvoButtonVariant::primary, KorvoButtonSize::medium);
     confirm->setObjectName(QStringLiteral("confirm"));
     KorvoDialogCard::Options options;
     options.title = title;
     options.icon = icon;
     options.accentColor = QColor::fromRgba(danger ? KorvoColors::danger : KorvoColors::brand);
     options.body = body;
-    options.actions = {cancel, confirm};
+    options.actions = { cancel, confirm };
     options.maxWidth = 460;
     options.showClose = true;
     options.scrollable = true;
@@ -281,7 +298,8 @@ KorvoModal *showKorvoConfirm(QWidget *anchor, const QString &title, const QStrin
 }
 
 KorvoMenuPanel::KorvoMenuPanel(QList<KorvoMenuEntry> entries, QWidget *parent)
-    : QWidget(parent), m_entries(std::move(entries))
+    : QWidget(parent)
+    , m_entries(std::move(entries))
 {
     setMouseTracking(true);
 }
@@ -343,8 +361,8 @@ void KorvoMenuPanel::paintEvent(QPaintEvent *)
         paintIcon(painter, e.icon, iconRect, 16, iconColor);
         const double textStart = e.icon == KorvoIcon::none ? 10 : 36;
         QRectF text(r.left() + (rtl ? 10 : textStart), r.top(), r.width() - textStart - 10, r.height());
-        korvo_ui::drawText(painter, text, e.label, KorvoText::table(), scale, Qt::AlignVCenter | Qt::AlignLeft,
-                           labelColor);
+        korvo_ui::drawText(
+            painter, text, e.label, KorvoText::table(), scale, Qt::AlignVCenter | Qt::AlignLeft, labelColor);
     }
 }
 
@@ -373,7 +391,8 @@ void KorvoMenuPanel::mouseReleaseEvent(QMouseEvent *event)
 }
 
 KorvoMenu::KorvoMenu(QWidget *trigger, QList<KorvoMenuEntry> entries, QWidget *parent)
-    : QWidget(parent), m_entries(std::move(entries))
+    : QWidget(parent)
+    , m_entries(std::move(entries))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -422,14 +441,15 @@ void KorvoMenu::mouseReleaseEvent(QMouseEvent *event)
 }
 
 KorvoSnackbar::KorvoSnackbar(QWidget *window, const QString &message, KorvoSnackbarKind kind)
-    : QWidget(window), m_message(message), m_kind(kind)
+    : QWidget(window)
+    , m_message(message)
+    , m_kind(kind)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
-    auto *text = new KorvoLabel(message, [] {
-        return KorvoText::body().withSize(13.5).withWeight(600).withColor(0xFFFFFFFF);
-    }, this);
+    auto *text = new KorvoLabel(
+        message, [] { return KorvoText::body().withSize(13.5).withWeight(600).withColor(0xFFFFFFFF); }, this);
     text->setWrap(true, 3);
     row->addWidget(text, 1);
 }
@@ -449,7 +469,10 @@ QColor KorvoSnackbar::background() const
     return QColor::fromRgba(KorvoColors::success);
 }
 
-bool KorvoSnackbar::closesByItself() const { return m_timer != nullptr; }
+bool KorvoSnackbar::closesByItself() const
+{
+    return m_timer != nullptr;
+}
 
 KorvoSnackbar *KorvoSnackbar::current(QWidget *anchor)
 {
@@ -457,11 +480,12 @@ KorvoSnackbar *KorvoSnackbar::current(QWidget *anchor)
     if (!window) {
         return nullptr;
     }
-    return qobject_cast<KorvoSnackbar *>(window->property(korvo_dialog::kSnackbarProperty).value<QObject *>());
+    return qobject_cast<KorvoSnackbar *>(
+        window->property(korvo_dialog::kSnackbarProperty).value<QObject *>());
 }
 
-KorvoSnackbar *KorvoSnackbar::show(QWidget *anchor, const QString &message, KorvoSnackbarKind kind, int durationMs,
-                                   const QString &actionLabel, std::function<void()> onAction)
+KorvoSnackbar *KorvoSnackbar::show(QWidget *anchor, const QString &message, KorvoSnackbarKind kind,
+    int durationMs, const QString &actionLabel, std::function<void()> onAction)
 {
     QWidget *window = korvo_dialog::windowOf(anchor);
     if (!window) {

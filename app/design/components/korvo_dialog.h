@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -53,8 +52,8 @@ private:
 class KorvoModal : public QWidget {
     Q_OBJECT
 public:
-    static KorvoModal *open(QWidget *anchor, QWidget *content, bool dismissible = true,
-                            QColor barrier = QColor());
+    static KorvoModal *open(
+        QWidget *anchor, QWidget *content, bool dismissible = true, QColor barrier = QColor());
     void finish(std::optional<int> result);
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     QWidget *content() const { return m_content; }
@@ -80,9 +79,8 @@ private:
 
 // Asks a yes/no question; the answer is true only for the confirm button.
 KorvoModal *showKorvoConfirm(QWidget *anchor, const QString &title, const QString &message,
-                             const QString &confirmLabel, const QString &cancelLabel,
-                             std::function<void(bool)> onResult, bool danger = false,
-                             KorvoIcon icon = KorvoIcon::none);
+    const QString &confirmLabel, const QString &cancelLabel, std::function<void(bool)> onResult,
+    bool danger = false, KorvoIcon icon = KorvoIcon::none);
 
 struct KorvoMenuEntry {
     KorvoIcon icon = KorvoIcon::none;
@@ -90,11 +88,12 @@ struct KorvoMenuEntry {
     std::function<void()> onTap;
     bool danger = false;
     bool divider = false;
-    static KorvoMenuEntry item(KorvoIcon icon, const QString &label, std::function<void()> onTap, bool danger = false)
+    static KorvoMenuEntry item(
+        KorvoIcon icon, const QString &label, std::function<void()> onTap, bool danger = false)
     {
-        return {icon, label, std::move(onTap), danger, false};
+        return { icon, label, std::move(onTap), danger, false };
     }
-    static KorvoMenuEntry separator() { return {KorvoIcon::none, {}, {}, false, true}; }
+    static KorvoMenuEntry separator() { return { KorvoIcon::none, {}, {}, false, true }; }
 };
 
 // The panel of a menu (also shown inline by the gallery).
@@ -144,9 +143,9 @@ enum class KorvoSnackbarKind { success, error, info, warning };
 class KorvoSnackbar : public QWidget {
     Q_OBJECT
 public:
-    static KorvoSnackbar *show(QWidget *anchor, const QString &message, KorvoSnackbarKind kind = KorvoSnackbarKind::success,
-                               int durationMs = 2000, const QString &actionLabel = {},
-                               std::function<void()> onAction = {});
+    static KorvoSnackbar *show(QWidget *anchor, const QString &message,
+        KorvoSnackbarKind kind = KorvoSnackbarKind::success, int durationMs = 2000,
+        const QString &actionLabel = {}, std::function<void()> onAction = {});
     static KorvoSnackbar *current(QWidget *anchor);
     bool hasAction() const { return m_action != nullptr; }
     bool closesByItself() const;

@@ -25,7 +25,11 @@ namespace korvo_ui {
 // The label above a field, with the red required mark.
 class FieldLabel : public QWidget {
 public:
-    explicit FieldLabel(QWidget *parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+    explicit FieldLabel(QWidget *parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
     void set(const QString &text, bool required)
     {
         m_text = text;
@@ -38,7 +42,7 @@ public:
     {
         const double scale = KorvoTextScale::fontScale(this);
         return QSize(static_cast<int>(textWidth(m_text + QStringLiteral(" *"), KorvoText::label(), scale)),
-                     static_cast<int>(std::ceil(KorvoText::label().lineHeightPx(scale))));
+            static_cast<int>(std::ceil(KorvoText::label().lineHeightPx(scale))));
     }
 
 protected:
@@ -48,11 +52,12 @@ protected:
         const double scale = KorvoTextScale::fontScale(this);
         const double w = textWidth(m_text, KorvoText::label(), scale);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        drawText(painter, QRectF(rect()), m_text, KorvoText::label(), scale, Qt::AlignVCenter | Qt::AlignLeft);
+        drawText(
+            painter, QRectF(rect()), m_text, KorvoText::label(), scale, Qt::AlignVCenter | Qt::AlignLeft);
         if (m_required) {
             const QRectF mark(rtl ? width() - w - 14 : w, 0, 14, height());
-            drawText(painter, mark, QStringLiteral(" *"), KorvoText::label(), scale, Qt::AlignVCenter | Qt::AlignLeft,
-                     QColor::fromRgba(KorvoColors::danger));
+            drawText(painter, mark, QStringLiteral(" *"), KorvoText::label(), scale,
+                Qt::AlignVCenter | Qt::AlignLeft, QColor::fromRgba(KorvoColors::danger));
         }
     }
 
@@ -71,7 +76,9 @@ public:
     std::function<void()> clicked;
     QHBoxLayout *row;
 
-    explicit FieldBox(QWidget *parent) : QWidget(parent), row(new QHBoxLayout(this))
+    explicit FieldBox(QWidget *parent)
+        : QWidget(parent)
+        , row(new QHBoxLayout(this))
     {
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(8);
@@ -87,7 +94,7 @@ protected:
             paintBox(painter, box.adjusted(-3, -3, 3, 3), 11, KorvoColors::brand100());
         }
         paintBox(painter, box, 8, enabledFill() ? KorvoColors::surface() : KorvoColors::bgSunken(), border(),
-                 borderWidth());
+            borderWidth());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -100,7 +107,8 @@ protected:
 // The error line (icon and message) or the help line under a field.
 class FieldFooter : public QWidget {
 public:
-    explicit FieldFooter(QWidget *parent) : QWidget(parent)
+    explicit FieldFooter(QWidget *parent)
+        : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(3, 5, 3, 0);
@@ -108,9 +116,13 @@ public:
         m_icon = new QWidget(this);
         m_icon->setFixedSize(13, 16);
         m_icon->installEventFilter(this);
-        m_text = new KorvoLabel(QString(), [this] {
-            return m_error ? KorvoText::caption().withColor(KorvoColors::errorInk()) : KorvoText::caption();
-        }, this);
+        m_text = new KorvoLabel(
+            QString(),
+            [this] {
+                return m_error ? KorvoText::caption().withColor(KorvoColors::errorInk())
+                               : KorvoText::caption();
+            },
+            this);
         m_text->setWrap(true);
         row->addWidget(m_icon, 0, Qt::AlignTop);
         row->addWidget(m_text, 1);
@@ -146,7 +158,7 @@ private:
 class BulletStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+        QStyleHintReturn *returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter) {
             return 0x2022;
@@ -188,7 +200,8 @@ QVBoxLayout *column(QWidget *owner)
 }
 
 // Label, 6 px (3 of them the focus ring's room), box, then the error or help line.
-void buildFrame(QWidget *owner, korvo_ui::FieldLabel *&label, korvo_ui::FieldBox *&box, korvo_ui::FieldFooter *&footer)
+void buildFrame(
+    QWidget *owner, korvo_ui::FieldLabel *&label, korvo_ui::FieldBox *&box, korvo_ui::FieldFooter *&footer)
 {
     auto *layout = column(owner);
     label = new korvo_ui::FieldLabel(owner);
@@ -203,7 +216,9 @@ void buildFrame(QWidget *owner, korvo_ui::FieldLabel *&label, korvo_ui::FieldBox
 } // namespace korvo_fields
 } // namespace
 
-KorvoTextField::KorvoTextField(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+KorvoTextField::KorvoTextField(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     korvo_fields::buildFrame(this, m_label, m_box, m_footer);
     m_box->border = [this] { return borderColor(); };
@@ -222,7 +237,8 @@ KorvoTextField::KorvoTextField(Options options, QWidget *parent) : QWidget(paren
 
 void KorvoTextField::setOptions(Options options)
 {
-    const bool editorChanges = options.maxLines != m_options.maxLines || options.obscureText != m_options.obscureText;
+    const bool editorChanges
+        = options.maxLines != m_options.maxLines || options.obscureText != m_options.obscureText;
     const QString current = text();
     m_options = std::move(options);
     if (editorChanges) {
@@ -233,7 +249,10 @@ void KorvoTextField::setOptions(Options options)
     }
 }
 
-bool KorvoTextField::isSingleLine() const { return m_options.maxLines <= 1 || m_options.obscureText; }
+bool KorvoTextField::isSingleLine() const
+{
+    return m_options.maxLines <= 1 || m_options.obscureText;
+}
 
 void KorvoTextField::rebuildEditor()
 {
@@ -247,12 +266,13 @@ void KorvoTextField::rebuildEditor()
     m_line = nullptr;
     m_multi = nullptr;
     if (m_options.prefixIcon != KorvoIcon::none) {
-        m_box->row->addWidget(new KorvoIconView(m_options.prefixIcon, 15, [] { return KorvoColors::ink4(); }, m_box));
+        m_box->row->addWidget(new KorvoIconView(
+            m_options.prefixIcon, 15, [] { return KorvoColors::ink4(); }, m_box));
     }
     if (!m_options.prefixText.isEmpty()) {
-        auto *prefix = new KorvoLabel(m_options.prefixText, [] {
-            return KorvoText::body().withSize(13).withColor(KorvoColors::ink3());
-        }, m_box);
+        auto *prefix = new KorvoLabel(
+            m_options.prefixText,
+            [] { return KorvoText::body().withSize(13).withColor(KorvoColors::ink3()); }, m_box);
         prefix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_box->row->addWidget(prefix);
     }
@@ -286,14 +306,18 @@ void KorvoTextField::rebuildEditor()
     korvo_ui::styleEditor(editor);
     editor->setFont(korvo_ui::valueFont(this, m_options.tabular));
     m_box->row->addWidget(editor, 1);
-    auto *suffix = new KorvoIconView(m_options.suffixIcon, 15, [] { return KorvoColors::ink4(); }, m_box);
+    auto *suffix = new KorvoIconView(
+        m_options.suffixIcon, 15, [] { return KorvoColors::ink4(); }, m_box);
     suffix->setObjectName(QStringLiteral("suffix"));
     m_box->row->addWidget(suffix);
     m_box->row->addWidget(m_clear);
     refresh();
 }
 
-QString KorvoTextField::text() const { return m_line ? m_line->text() : m_multi->toPlainText(); }
+QString KorvoTextField::text() const
+{
+    return m_line ? m_line->text() : m_multi->toPlainText();
+}
 
 void KorvoTextField::setText(const QString &text)
 {
@@ -305,9 +329,15 @@ void KorvoTextField::setText(const QString &text)
     refresh();
 }
 
-bool KorvoTextField::clearButtonShown() const { return m_options.clearable && !text().isEmpty(); }
+bool KorvoTextField::clearButtonShown() const
+{
+    return m_options.clearable && !text().isEmpty();
+}
 
-bool KorvoTextField::suffixIconShown() const { return !clearButtonShown() && m_options.suffixIcon != KorvoIcon::none; }
+bool KorvoTextField::suffixIconShown() const
+{
+    return !clearButtonShown() && m_options.suffixIcon != KorvoIcon::none;
+}
 
 QColor KorvoTextField::borderColor() const
 {
@@ -333,10 +363,19 @@ double KorvoTextField::borderWidth() const
     return m_options.enabled && focused ? 1.5 : 1.0;
 }
 
-bool KorvoTextField::errorLineShown() const { return m_footer->isError(); }
-bool KorvoTextField::helpLineShown() const { return m_footer->isHelp(); }
+bool KorvoTextField::errorLineShown() const
+{
+    return m_footer->isError();
+}
+bool KorvoTextField::helpLineShown() const
+{
+    return m_footer->isHelp();
+}
 
-double KorvoTextField::boxHeight() const { return 42 * KorvoTextScale::fontScale(this); }
+double KorvoTextField::boxHeight() const
+{
+    return 42 * KorvoTextScale::fontScale(this);
+}
 
 void KorvoTextField::refresh()
 {
@@ -353,7 +392,8 @@ void KorvoTextField::refresh()
     if (isSingleLine()) {
         m_box->setFixedHeight(h);
     } else {
-        const double lineHeight = KorvoText::body().withSize(13.5).lineHeightPx(KorvoTextScale::fontScale(this));
+        const double lineHeight
+            = KorvoText::body().withSize(13.5).lineHeightPx(KorvoTextScale::fontScale(this));
         m_box->setFixedHeight(std::max(h, static_cast<int>(m_options.maxLines * lineHeight + 26)));
     }
     m_clear->setVisible(clearButtonShown());
@@ -363,7 +403,9 @@ void KorvoTextField::refresh()
     m_box->update();
 }
 
-KorvoSelect::KorvoSelect(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+KorvoSelect::KorvoSelect(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     korvo_fields::buildFrame(this, m_label, m_box, m_footer);
     m_box->setFocusPolicy(Qt::StrongFocus);
@@ -372,14 +414,19 @@ KorvoSelect::KorvoSelect(Options options, QWidget *parent) : QWidget(parent), m_
     m_box->enabledFill = [this] { return m_options.enabled; };
     m_box->ring = [this] { return m_box->hasFocus() && m_options.errorText.isEmpty(); };
     m_box->clicked = [this] { open(); };
-    auto *prefix = new KorvoIconView(KorvoIcon::none, 15, [] { return KorvoColors::ink4(); }, m_box);
+    auto *prefix = new KorvoIconView(
+        KorvoIcon::none, 15, [] { return KorvoColors::ink4(); }, m_box);
     prefix->setObjectName(QStringLiteral("prefix"));
-    auto *value = new KorvoLabel(QString(), [this] {
-        return KorvoText::body().withSize(13.5).withLineHeight(1.4).withColor(showsPlaceholder() ? KorvoColors::ink4()
-                                                                                                 : KorvoColors::ink());
-    }, m_box);
+    auto *value = new KorvoLabel(
+        QString(),
+        [this] {
+            return KorvoText::body().withSize(13.5).withLineHeight(1.4).withColor(
+                showsPlaceholder() ? KorvoColors::ink4() : KorvoColors::ink());
+        },
+        m_box);
     value->setObjectName(QStringLiteral("value"));
-    auto *chevron = new KorvoIconView(KorvoIcon::chevronDown, 18, [] { return KorvoColors::ink3(); }, m_box);
+    auto *chevron = new KorvoIconView(
+        KorvoIcon::chevronDown, 18, [] { return KorvoColors::ink3(); }, m_box);
     m_box->row->addWidget(prefix);
     m_box->row->addWidget(value, 1);
     m_box->row->addWidget(chevron);
@@ -418,9 +465,15 @@ QString KorvoSelect::shownText() const
     return m_options.hintText;
 }
 
-bool KorvoSelect::canOpen() const { return m_options.enabled && m_options.interactive && !m_options.items.isEmpty(); }
+bool KorvoSelect::canOpen() const
+{
+    return m_options.enabled && m_options.interactive && !m_options.items.isEmpty();
+}
 
-QMenu *KorvoSelect::openMenu() const { return m_menu && m_menu->isVisible() ? m_menu : nullptr; }
+QMenu *KorvoSelect::openMenu() const
+{
+    return m_menu && m_menu->isVisible() ? m_menu : nullptr;
+}
 
 QMenu *KorvoSelect::open()
 {
@@ -450,7 +503,10 @@ QColor KorvoSelect::borderColor() const
     return KorvoColors::lineStrong();
 }
 
-double KorvoSelect::borderWidth() const { return !m_options.errorText.isEmpty() || m_box->hasFocus() ? 1.5 : 1.0; }
+double KorvoSelect::borderWidth() const
+{
+    return !m_options.errorText.isEmpty() || m_box->hasFocus() ? 1.5 : 1.0;
+}
 
 void KorvoSelect::refresh()
 {
@@ -465,7 +521,9 @@ void KorvoSelect::refresh()
     m_box->update();
 }
 
-KorvoDateField::KorvoDateField(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+KorvoDateField::KorvoDateField(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     auto *layout = korvo_fields::column(this);
     m_label = new korvo_ui::FieldLabel(this);
@@ -478,10 +536,15 @@ KorvoDateField::KorvoDateField(Options options, QWidget *parent) : QWidget(paren
     m_box->setCursor(m_options.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_box->setFixedHeight(qRound(42 * KorvoTextScale::fontScale(this)) + 6);
     m_box->row->setSpacing(10);
-    m_box->row->addWidget(new KorvoIconView(KorvoIcon::calendar, 15, [] { return KorvoColors::ink4(); }, m_box));
-    auto *text = new KorvoLabel(QString(), [this] {
-        return KorvoText::body().withSize(13.5).withColor(m_options.value ? KorvoColors::ink() : KorvoColors::ink4());
-    }, m_box);
+    m_box->row->addWidget(new KorvoIconView(
+        KorvoIcon::calendar, 15, [] { return KorvoColors::ink4(); }, m_box));
+    auto *text = new KorvoLabel(
+        QString(),
+        [this] {
+            return KorvoText::body().withSize(13.5).withColor(
+                m_options.value ? KorvoColors::ink() : KorvoColors::ink4());
+        },
+        m_box);
     text->setObjectName(QStringLiteral("value"));
     m_box->row->addWidget(text, 1);
     layout->addWidget(m_label);
@@ -509,8 +572,14 @@ QString KorvoDateField::shownText() const
     return m_options.value ? formatDate(*m_options.value) : m_options.hintText;
 }
 
-QDate KorvoDateField::pickerInitialDate() const { return m_options.value.value_or(QDate::currentDate()); }
-QDate KorvoDateField::pickerFirstDate() const { return m_options.firstDate.value_or(QDate(2015, 1, 1)); }
+QDate KorvoDateField::pickerInitialDate() const
+{
+    return m_options.value.value_or(QDate::currentDate());
+}
+QDate KorvoDateField::pickerFirstDate() const
+{
+    return m_options.firstDate.value_or(QDate(2015, 1, 1));
+}
 QDate KorvoDateField::pickerLastDate() const
 {
     return m_options.lastDate.value_or(QDate(QDate::currentDate().year() + 5, 1, 1));
@@ -548,23 +617,21 @@ QDialog *KorvoDateField::openPicker()
     return dialog;
 }
 
-KorvoDateRangeField::KorvoDateRangeField(std::optional<QDate> from, std::optional<QDate> to, const QString &fromLabel,
-                                         const QString &toLabel, QWidget *parent)
+KorvoDateRangeField::KorvoDateRangeField(std::optional<QDate> from, std::optional<QDate> to,
+    const QString &fromLabel, const QString &toLabel, QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_from = new KorvoDateField({from, fromLabel, {}, {}, {}, true}, this);
-    m_to = new KorvoDateField({to, toLabel, {}, {}, {}, true}, this);
+    m_from = new KorvoDateField({ from, fromLabel, {}, {}, {}, true }, this);
+    m_to = new KorvoDateField({ to, toLabel, {}, {}, {}, true }, this);
     row->addWidget(m_from, 1, Qt::AlignTop);
     row->addWidget(m_to, 1, Qt::AlignTop);
-    connect(m_from, &KorvoDateField::datePicked, this, [this](const QDate &date) {
-        Q_EMIT rangeChanged(date, m_to->value());
-    });
-    connect(m_to, &KorvoDateField::datePicked, this, [this](const QDate &date) {
-        Q_EMIT rangeChanged(m_from->value(), date);
-    });
+    connect(m_from, &KorvoDateField::datePicked, this,
+        [this](const QDate &date) { Q_EMIT rangeChanged(date, m_to->value()); });
+    connect(m_to, &KorvoDateField::datePicked, this,
+        [this](const QDate &date) { Q_EMIT rangeChanged(m_from->value(), date); });
 }
 
 void KorvoDateRangeField::setRange(std::optional<QDate> from, std::optional<QDate> to)

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -171,7 +170,7 @@ class KorvoDateRangeField : public QWidget {
     Q_OBJECT
 public:
     KorvoDateRangeField(std::optional<QDate> from, std::optional<QDate> to, const QString &fromLabel,
-                        const QString &toLabel, QWidget *parent = nullptr);
+        const QString &toLabel, QWidget *parent = nullptr);
     KorvoDateField *fromField() const { return m_from; }
     KorvoDateField *toField() const { return m_to; }
     void setRange(std::optional<QDate> from, std::optional<QDate> to);

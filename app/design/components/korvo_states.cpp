@@ -37,17 +37,21 @@ KorvoLabel *centred(const QString &text, KorvoLabel::StyleFn style, QWidget *par
 } // namespace korvo_states
 } // namespace
 
-KorvoEmptyState::KorvoEmptyState(KorvoIcon icon, const QString &title, const QString &message, QWidget *action,
-                                 QWidget *parent)
+KorvoEmptyState::KorvoEmptyState(
+    KorvoIcon icon, const QString &title, const QString &message, QWidget *action, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = korvo_states::centredColumn(this);
-    column->addWidget(new KorvoIconView(icon, 24, [] { return KorvoColors::ink4(); }, this), 0, Qt::AlignHCenter);
+    column->addWidget(new KorvoIconView(
+                          icon, 24, [] { return KorvoColors::ink4(); }, this),
+        0, Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(korvo_states::centred(title, [] { return KorvoText::h2(); }, this));
+    column->addWidget(korvo_states::centred(
+        title, [] { return KorvoText::h2(); }, this));
     if (!message.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(korvo_states::centred(message, [] { return KorvoText::body().withColor(KorvoColors::ink3()); }, this));
+        column->addWidget(korvo_states::centred(
+            message, [] { return KorvoText::body().withColor(KorvoColors::ink3()); }, this));
     }
     if (action) {
         column->addSpacing(20);
@@ -57,18 +61,22 @@ KorvoEmptyState::KorvoEmptyState(KorvoIcon icon, const QString &title, const QSt
 }
 
 KorvoErrorState::KorvoErrorState(const QString &message, const QString &title, std::function<void()> onRetry,
-                                 const QString &retryLabel, QWidget *parent)
-    : QWidget(parent), m_heading(title.isEmpty() ? message : title)
+    const QString &retryLabel, QWidget *parent)
+    : QWidget(parent)
+    , m_heading(title.isEmpty() ? message : title)
 {
     auto *column = korvo_states::centredColumn(this);
-    column->addWidget(new KorvoIconView(KorvoIcon::errorOutline, 48,
-                                                  [] { return QColor::fromRgba(KorvoColors::danger); }, this),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new KorvoIconView(
+            KorvoIcon::errorOutline, 48, [] { return QColor::fromRgba(KorvoColors::danger); }, this),
+        0, Qt::AlignHCenter);
     column->addSpacing(16);
-    column->addWidget(korvo_states::centred(m_heading, [] { return KorvoText::h2(); }, this));
+    column->addWidget(korvo_states::centred(
+        m_heading, [] { return KorvoText::h2(); }, this));
     if (!title.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(korvo_states::centred(message, [] { return KorvoText::body().withColor(KorvoColors::ink3()); }, this));
+        column->addWidget(korvo_states::centred(
+            message, [] { return KorvoText::body().withColor(KorvoColors::ink3()); }, this));
     }
     if (onRetry && !retryLabel.isEmpty()) {
         column->addSpacing(20);
@@ -79,8 +87,12 @@ KorvoErrorState::KorvoErrorState(const QString &message, const QString &title, s
     column->addStretch(1);
 }
 
-LoadMoreScrollListener::LoadMoreScrollListener(QAbstractScrollArea *area, std::function<void()> onLoadMore, double threshold)
-    : QObject(area), m_area(area), m_onLoadMore(std::move(onLoadMore)), m_threshold(threshold)
+LoadMoreScrollListener::LoadMoreScrollListener(
+    QAbstractScrollArea *area, std::function<void()> onLoadMore, double threshold)
+    : QObject(area)
+    , m_area(area)
+    , m_onLoadMore(std::move(onLoadMore))
+    , m_threshold(threshold)
 {
     QScrollBar *bar = area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &LoadMoreScrollListener::check);

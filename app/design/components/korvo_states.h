@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class QAbstractScrollArea;
@@ -18,8 +17,8 @@ class KorvoButton;
 class KorvoEmptyState : public QWidget {
     Q_OBJECT
 public:
-    KorvoEmptyState(KorvoIcon icon, const QString &title, const QString &message = {}, QWidget *action = nullptr,
-                    QWidget *parent = nullptr);
+    KorvoEmptyState(KorvoIcon icon, const QString &title, const QString &message = {},
+        QWidget *action = nullptr, QWidget *parent = nullptr);
 };
 
 // The centred message of a failed load; a retry button only with both a handler and a label.
@@ -27,7 +26,7 @@ class KorvoErrorState : public QWidget {
     Q_OBJECT
 public:
     KorvoErrorState(const QString &message, const QString &title = {}, std::function<void()> onRetry = {},
-                    const QString &retryLabel = {}, QWidget *parent = nullptr);
+        const QString &retryLabel = {}, QWidget *parent = nullptr);
     KorvoButton *retryButton() const { return m_retry; }
     QString heading() const { return m_heading; }
 
@@ -41,7 +40,8 @@ private:
 class LoadMoreScrollListener : public QObject {
     Q_OBJECT
 public:
-    LoadMoreScrollListener(QAbstractScrollArea *area, std::function<void()> onLoadMore, double threshold = 400);
+    LoadMoreScrollListener(
+        QAbstractScrollArea *area, std::function<void()> onLoadMore, double threshold = 400);
     // The screen's new state; clears the latch and checks again after the event loop turns.
     void setState(bool hasMore, bool isLoading);
     bool requested() const { return m_requested; }

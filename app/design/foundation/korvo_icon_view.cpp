@@ -8,7 +8,10 @@
 namespace korvo {
 
 KorvoIconView::KorvoIconView(KorvoIcon icon, double size, std::function<QColor()> color, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_size(size), m_color(std::move(color))
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_size(size)
+    , m_color(std::move(color))
 {
     setFixedSize(static_cast<int>(std::ceil(size)) + 2, static_cast<int>(std::ceil(size)) + 2);
 }
@@ -25,8 +28,13 @@ void KorvoIconView::paintEvent(QPaintEvent *)
     paintIcon(painter, m_icon, QRectF(rect()), m_size, m_color());
 }
 
-KorvoIconTile::KorvoIconTile(KorvoIcon icon, QColor accent, double side, double radius, double iconSize, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_accent(accent), m_radius(radius), m_iconSize(iconSize)
+KorvoIconTile::KorvoIconTile(
+    KorvoIcon icon, QColor accent, double side, double radius, double iconSize, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_accent(accent)
+    , m_radius(radius)
+    , m_iconSize(iconSize)
 {
     setFixedSize(static_cast<int>(side), static_cast<int>(side));
 }

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QWidget>
-
 #include <functional>
 
 namespace korvo {
@@ -30,7 +29,8 @@ private:
 class KorvoIconTile : public QWidget {
     Q_OBJECT
 public:
-    KorvoIconTile(KorvoIcon icon, QColor accent, double side, double radius, double iconSize, QWidget *parent = nullptr);
+    KorvoIconTile(KorvoIcon icon, QColor accent, double side, double radius, double iconSize,
+        QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -36,69 +36,69 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
     case KorvoIcon::none:
         break;
     case KorvoIcon::close:
-        poly({{6, 6}, {18, 18}});
-        poly({{18, 6}, {6, 18}});
+        poly({ { 6, 6 }, { 18, 18 } });
+        poly({ { 18, 6 }, { 6, 18 } });
         break;
     case KorvoIcon::check:
-        poly({{5, 12.5}, {10, 17.5}, {19, 7}});
+        poly({ { 5, 12.5 }, { 10, 17.5 }, { 19, 7 } });
         break;
     case KorvoIcon::chevronLeft:
-        poly({{15, 5}, {8, 12}, {15, 19}});
+        poly({ { 15, 5 }, { 8, 12 }, { 15, 19 } });
         break;
     case KorvoIcon::chevronRight:
-        poly({{9, 5}, {16, 12}, {9, 19}});
+        poly({ { 9, 5 }, { 16, 12 }, { 9, 19 } });
         break;
     case KorvoIcon::chevronDown:
-        poly({{6, 9}, {12, 15}, {18, 9}});
+        poly({ { 6, 9 }, { 12, 15 }, { 18, 9 } });
         break;
     case KorvoIcon::arrowUp:
-        poly({{12, 19}, {12, 5}});
-        poly({{6, 11}, {12, 5}, {18, 11}});
+        poly({ { 12, 19 }, { 12, 5 } });
+        poly({ { 6, 11 }, { 12, 5 }, { 18, 11 } });
         break;
     case KorvoIcon::arrowDown:
-        poly({{12, 5}, {12, 19}});
-        poly({{6, 13}, {12, 19}, {18, 13}});
+        poly({ { 12, 5 }, { 12, 19 } });
+        poly({ { 6, 13 }, { 12, 19 }, { 18, 13 } });
         break;
     case KorvoIcon::unfoldMore:
-        poly({{7, 9}, {12, 4}, {17, 9}});
-        poly({{7, 15}, {12, 20}, {17, 15}});
+        poly({ { 7, 9 }, { 12, 4 }, { 17, 9 } });
+        poly({ { 7, 15 }, { 12, 20 }, { 17, 15 } });
         break;
     case KorvoIcon::add:
-        poly({{12, 5}, {12, 19}});
-        poly({{5, 12}, {19, 12}});
+        poly({ { 12, 5 }, { 12, 19 } });
+        poly({ { 5, 12 }, { 19, 12 } });
         break;
     case KorvoIcon::deleteOutline:
-        poly({{4, 6}, {20, 6}});
-        poly({{9, 6}, {9, 3.5}, {15, 3.5}, {15, 6}});
-        poly({{6, 6}, {7, 20}, {17, 20}, {18, 6}});
-        poly({{10, 10}, {10, 16}});
-        poly({{14, 10}, {14, 16}});
+        poly({ { 4, 6 }, { 20, 6 } });
+        poly({ { 9, 6 }, { 9, 3.5 }, { 15, 3.5 }, { 15, 6 } });
+        poly({ { 6, 6 }, { 7, 20 }, { 17, 20 }, { 18, 6 } });
+        poly({ { 10, 10 }, { 10, 16 } });
+        poly({ { 14, 10 }, { 14, 16 } });
         break;
     case KorvoIcon::inbox:
         path.addRoundedRect(QRectF(3.5, 4, 17, 16), 2, 2);
-        poly({{3.5, 13}, {8.5, 13}, {9.5, 15.5}, {14.5, 15.5}, {15.5, 13}, {20.5, 13}});
+        poly({ { 3.5, 13 }, { 8.5, 13 }, { 9.5, 15.5 }, { 14.5, 15.5 }, { 15.5, 13 }, { 20.5, 13 } });
         break;
     case KorvoIcon::errorOutline:
     case KorvoIcon::info:
         path.addEllipse(QPointF(12, 12), 9, 9);
         if (icon == KorvoIcon::errorOutline) {
-            poly({{12, 7.5}, {12, 13}});
+            poly({ { 12, 7.5 }, { 12, 13 } });
             dot(12, 16.5, 1.2);
         } else {
-            poly({{12, 11}, {12, 16.5}});
+            poly({ { 12, 11 }, { 12, 16.5 } });
             dot(12, 7.5, 1.2);
         }
         break;
     case KorvoIcon::warning:
-        poly({{12, 3.5}, {21.5, 20}, {2.5, 20}, {12, 3.5}});
-        poly({{12, 9.5}, {12, 14}});
+        poly({ { 12, 3.5 }, { 21.5, 20 }, { 2.5, 20 }, { 12, 3.5 } });
+        poly({ { 12, 9.5 }, { 12, 14 } });
         dot(12, 17, 1.2);
         break;
     case KorvoIcon::calendar:
         path.addRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
-        poly({{3.5, 10}, {20.5, 10}});
-        poly({{8, 3}, {8, 7}});
-        poly({{16, 3}, {16, 7}});
+        poly({ { 3.5, 10 }, { 20.5, 10 } });
+        poly({ { 8, 3 }, { 8, 7 } });
+        poly({ { 16, 3 }, { 16, 7 } });
         break;
     case KorvoIcon::lock:
     case KorvoIcon::lockOpen:
@@ -116,18 +116,18 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         dot(12, 15.5, 1.4);
         break;
     case KorvoIcon::backspace:
-        poly({{8, 5}, {21, 5}, {21, 19}, {8, 19}, {2.5, 12}, {8, 5}});
-        poly({{11, 9}, {17, 15}});
-        poly({{17, 9}, {11, 15}});
+        poly({ { 8, 5 }, { 21, 5 }, { 21, 19 }, { 8, 19 }, { 2.5, 12 }, { 8, 5 } });
+        poly({ { 11, 9 }, { 17, 15 } });
+        poly({ { 17, 9 }, { 11, 15 } });
         break;
     case KorvoIcon::search:
         path.addEllipse(QPointF(10.5, 10.5), 6.5, 6.5);
-        poly({{15.5, 15.5}, {20.5, 20.5}});
+        poly({ { 15.5, 15.5 }, { 20.5, 20.5 } });
         break;
     case KorvoIcon::download:
-        poly({{12, 4}, {12, 15}});
-        poly({{7, 10}, {12, 15}, {17, 10}});
-        poly({{5, 20}, {19, 20}});
+        poly({ { 12, 4 }, { 12, 15 } });
+        poly({ { 7, 10 }, { 12, 15 }, { 17, 10 } });
+        poly({ { 5, 20 }, { 19, 20 } });
         break;
     case KorvoIcon::help:
         path.addEllipse(QPointF(12, 12), 9, 9);
@@ -142,15 +142,16 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         path.cubicTo(4.5, 14, 19.5, 14, 19.5, 20);
         break;
     case KorvoIcon::chart:
-        poly({{4, 20}, {20, 20}});
-        poly({{7, 16}, {7, 11}});
-        poly({{12, 16}, {12, 6}});
-        poly({{17, 16}, {17, 9}});
+        poly({ { 4, 20 }, { 20, 20 } });
+        poly({ { 7, 16 }, { 7, 11 } });
+        poly({ { 12, 16 }, { 12, 6 } });
+        poly({ { 17, 16 }, { 17, 9 } });
         break;
     case KorvoIcon::receipt:
-        poly({{5, 3}, {19, 3}, {19, 21}, {16.5, 19.5}, {14, 21}, {12, 19.5}, {10, 21}, {7.5, 19.5}, {5, 21}, {5, 3}});
-        poly({{8.5, 8}, {15.5, 8}});
-        poly({{8.5, 12}, {15.5, 12}});
+        poly({ { 5, 3 }, { 19, 3 }, { 19, 21 }, { 16.5, 19.5 }, { 14, 21 }, { 12, 19.5 }, { 10, 21 },
+            { 7.5, 19.5 }, { 5, 21 }, { 5, 3 } });
+        poly({ { 8.5, 8 }, { 15.5, 8 } });
+        poly({ { 8.5, 12 }, { 15.5, 12 } });
         break;
     case KorvoIcon::settings:
         path.addEllipse(QPointF(12, 12), 3, 3);
@@ -164,7 +165,7 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         path.addEllipse(QPointF(12, 12), 6.5, 6.5);
         break;
     case KorvoIcon::cart:
-        poly({{2.5, 4}, {5.5, 4}, {8, 15.5}, {18, 15.5}, {20.5, 7.5}, {6.5, 7.5}});
+        poly({ { 2.5, 4 }, { 5.5, 4 }, { 8, 15.5 }, { 18, 15.5 }, { 20.5, 7.5 }, { 6.5, 7.5 } });
         dot(9, 19.5, 1.6);
         dot(17, 19.5, 1.6);
         break;
@@ -178,7 +179,7 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         path.moveTo(6.5, 13);
         path.cubicTo(9.5, 10, 14.5, 10, 17.5, 13);
         dot(12, 17.5, 1.5);
-        poly({{4, 3}, {20, 21}});
+        poly({ { 4, 3 }, { 20, 21 } });
         break;
     case KorvoIcon::cloudSync:
         path.moveTo(7, 18);
@@ -186,15 +187,15 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         path.cubicTo(8, 5, 16, 5, 17, 10);
         path.cubicTo(22, 10, 22, 18, 17, 18);
         path.lineTo(7, 18);
-        poly({{10, 14}, {12, 12}, {14, 14}});
+        poly({ { 10, 14 }, { 12, 12 }, { 14, 14 } });
         break;
     case KorvoIcon::smartphone:
         path.addRoundedRect(QRectF(6.5, 2.5, 11, 19), 2, 2);
         dot(12, 18, 1);
         break;
     case KorvoIcon::edit:
-        poly({{4, 20}, {4, 16}, {15, 5}, {19, 9}, {8, 20}, {4, 20}});
-        poly({{13, 7}, {17, 11}});
+        poly({ { 4, 20 }, { 4, 16 }, { 15, 5 }, { 19, 9 }, { 8, 20 }, { 4, 20 } });
+        poly({ { 13, 7 }, { 17, 11 } });
         break;
     }
     painter.drawPath(path);

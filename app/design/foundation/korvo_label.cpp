@@ -10,7 +10,9 @@
 namespace korvo {
 
 KorvoLabel::KorvoLabel(const QString &text, StyleFn style, QWidget *parent)
-    : QWidget(parent), m_text(text), m_style(std::move(style))
+    : QWidget(parent)
+    , m_text(text)
+    , m_style(std::move(style))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -45,14 +47,18 @@ void KorvoLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-double KorvoLabel::scale() const { return m_scaled ? KorvoTextScale::fontScale(this) : 1.0; }
+double KorvoLabel::scale() const
+{
+    return m_scaled ? KorvoTextScale::fontScale(this) : 1.0;
+}
 
 QSize KorvoLabel::sizeHint() const
 {
     const KorvoTextStyle s = style();
     const double w = korvo_ui::textWidth(m_text, s, scale()) + 2;
     if (m_wrap) {
-        return QSize(static_cast<int>(std::min(w, 420.0)), heightForWidth(static_cast<int>(std::min(w, 420.0))));
+        return QSize(
+            static_cast<int>(std::min(w, 420.0)), heightForWidth(static_cast<int>(std::min(w, 420.0))));
     }
     return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(s.lineHeightPx(scale()))));
 }
@@ -67,7 +73,8 @@ int KorvoLabel::heightForWidth(int width) const
 {
     const KorvoTextStyle s = style();
     const QFontMetricsF metrics(s.font(scale()));
-    const QRectF bound = metrics.boundingRect(QRectF(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, m_text);
+    const QRectF bound
+        = metrics.boundingRect(QRectF(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, m_text);
     int lines = std::max(1, static_cast<int>(std::round(bound.height() / metrics.lineSpacing())));
     if (m_maxLines > 0) {
         lines = std::min(lines, m_maxLines);
@@ -88,7 +95,7 @@ void KorvoLabel::paintEvent(QPaintEvent *)
     painter.setPen(s.qcolor());
     QTextLayout layout(m_text, font);
     QTextOption option(QStyle::visualAlignment(layoutDirection(), m_alignment & Qt::AlignHorizontal_Mask)
-                       | Qt::AlignAbsolute);
+        | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WordWrap);
     option.setTextDirection(Qt::LayoutDirectionAuto);
     layout.setTextOption(option);

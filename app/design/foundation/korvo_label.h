@@ -3,7 +3,6 @@
 #include "core/theme/korvo_text.h"
 
 #include <QWidget>
-
 #include <functional>
 
 namespace korvo {

@@ -37,7 +37,10 @@ double KorvoTextScale::fontScaledBy(const QWidget *widget, double base, double e
     return base + (fontScale(widget) - 1.0) * extra;
 }
 
-void KorvoTextScale::markNoTextScale(QWidget *widget) { widget->setProperty(korvo_style::kNoTextScale, true); }
+void KorvoTextScale::markNoTextScale(QWidget *widget)
+{
+    widget->setProperty(korvo_style::kNoTextScale, true);
+}
 
 namespace korvo_ui {
 
@@ -48,12 +51,13 @@ void registerFonts()
         return;
     }
     done = true;
-    for (const char *file : {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"}) {
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/noto/") + QLatin1String(file));
+    for (const char *file : { "NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf" }) {
+        QFontDatabase::addApplicationFont(
+            QStringLiteral("/usr/share/fonts/truetype/noto/") + QLatin1String(file));
     }
     // The named families are not packaged; Noto Sans Arabic stands in, Noto Sans for Latin.
-    const QStringList standIns{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans"),
-                               QStringLiteral("DejaVu Sans")};
+    const QStringList standIns { QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans"),
+        QStringLiteral("DejaVu Sans") };
     QFont::insertSubstitutions(QStringLiteral("Cairo"), standIns);
     QFont::insertSubstitutions(QStringLiteral("Tajawal"), standIns);
 }
@@ -61,7 +65,8 @@ void registerFonts()
 QPalette qpaletteOf(const KorvoPalette &k)
 {
     QPalette p;
-    auto set = [&p](QPalette::ColorRole role, QRgb c) { p.setColor(QPalette::All, role, QColor::fromRgba(c)); };
+    auto set
+        = [&p](QPalette::ColorRole role, QRgb c) { p.setColor(QPalette::All, role, QColor::fromRgba(c)); };
     set(QPalette::Window, k.bg);
     set(QPalette::WindowText, k.ink);
     set(QPalette::Base, k.surface);
@@ -121,15 +126,15 @@ void paintShadows(QPainter &painter, const QRectF &rect, double radius, std::ini
             QColor c = base;
             c.setAlphaF(base.alphaF() / static_cast<float>(steps) * 1.6f);
             painter.setBrush(c);
-            painter.drawRoundedRect(rect.translated(0, shadow.dy).adjusted(-grow, -grow, grow, grow), radius + grow,
-                                    radius + grow);
+            painter.drawRoundedRect(rect.translated(0, shadow.dy).adjusted(-grow, -grow, grow, grow),
+                radius + grow, radius + grow);
         }
     }
     painter.restore();
 }
 
 void paintBox(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &border,
-              double borderWidth)
+    double borderWidth)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -160,12 +165,12 @@ QColor mix(const QColor &from, const QColor &to, double t)
     auto lerp = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
     QColor c;
     c.setRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()), lerp(from.blueF(), to.blueF()),
-              lerp(from.alphaF(), to.alphaF()));
+        lerp(from.alphaF(), to.alphaF()));
     return c;
 }
 
-void drawText(QPainter &painter, const QRectF &rect, const QString &text, const KorvoTextStyle &style, double scale,
-              Qt::Alignment alignment, const QColor &color)
+void drawText(QPainter &painter, const QRectF &rect, const QString &text, const KorvoTextStyle &style,
+    double scale, Qt::Alignment alignment, const QColor &color)
 {
     const QFont font = style.font(scale);
     painter.save();
@@ -201,7 +206,8 @@ QRectF mirrored(const QWidget *widget, const QRectF &r)
 void paintTickBox(QPainter &painter, const QRectF &box, bool filled, bool partial)
 {
     const QColor brand = QColor::fromRgba(KorvoColors::brand);
-    paintBox(painter, box, 4, filled ? brand : KorvoColors::surface(), filled ? brand : KorvoColors::lineStrong(), 1.5);
+    paintBox(painter, box, 4, filled ? brand : KorvoColors::surface(),
+        filled ? brand : KorvoColors::lineStrong(), 1.5);
     if (partial) {
         painter.fillRect(QRectF(box.center().x() - 4, box.center().y() - 1, 8, 2), Qt::white);
     } else if (filled) {
@@ -210,7 +216,9 @@ void paintTickBox(QPainter &painter, const QRectF &box, bool filled, bool partia
 }
 
 Transition::Transition(QWidget *widget, int durationMs)
-    : QObject(widget), m_widget(widget), m_animation(new QVariantAnimation(this))
+    : QObject(widget)
+    , m_widget(widget)
+    , m_animation(new QVariantAnimation(this))
 {
     m_animation->setDuration(durationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);

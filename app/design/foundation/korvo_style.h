@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
-
 #include <initializer_list>
 
 class QApplication;
@@ -48,14 +47,15 @@ struct Shadow {
     double blur;
 };
 // The card and button shadows, drawn as a few soft layers.
-void paintShadows(QPainter &painter, const QRectF &rect, double radius, std::initializer_list<Shadow> shadows);
+void paintShadows(
+    QPainter &painter, const QRectF &rect, double radius, std::initializer_list<Shadow> shadows);
 // A rounded box: fill, then a border drawn inside the rectangle.
-void paintBox(QPainter &painter, const QRectF &rect, double radius, const QColor &fill, const QColor &border = {},
-              double borderWidth = 1.0);
+void paintBox(QPainter &painter, const QRectF &rect, double radius, const QColor &fill,
+    const QColor &border = {}, double borderWidth = 1.0);
 QColor mix(const QColor &from, const QColor &to, double t);
 // Elided single-line text in a style; alignment follows the widget's direction.
-void drawText(QPainter &painter, const QRectF &rect, const QString &text, const KorvoTextStyle &style, double scale,
-              Qt::Alignment alignment, const QColor &color = {});
+void drawText(QPainter &painter, const QRectF &rect, const QString &text, const KorvoTextStyle &style,
+    double scale, Qt::Alignment alignment, const QColor &color = {});
 double textWidth(const QString &text, const KorvoTextStyle &style, double scale);
 // A rectangle laid out from the left edge, mirrored when the widget reads right to left.
 QRectF mirrored(const QWidget *widget, const QRectF &rect);

@@ -17,7 +17,9 @@
 namespace korvo {
 
 AdaptiveLayout::AdaptiveLayout(Builder mobile, Builder desktop, QWidget *parent)
-    : QWidget(parent), m_mobileBuilder(std::move(mobile)), m_desktopBuilder(std::move(desktop))
+    : QWidget(parent)
+    , m_mobileBuilder(std::move(mobile))
+    , m_desktopBuilder(std::move(desktop))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,8 +31,8 @@ void AdaptiveLayout::evaluate()
 {
     const WindowMetrics &m = WindowMetrics::instance();
     const bool desktop = m.isDesktop();
-    qDebug().noquote() << "AdaptiveLayout: Screen width:" << m.width() << ", Screen type:"
-                       << (m.isPhoneSized() ? "phone" : "tablet");
+    qDebug().noquote() << "AdaptiveLayout: Screen width:" << m.width()
+                       << ", Screen type:" << (m.isPhoneSized() ? "phone" : "tablet");
     if (m_built && desktop == m_isDesktop) {
         return;
     }
@@ -44,13 +46,18 @@ void AdaptiveLayout::evaluate()
 }
 
 DesktopConstrained::DesktopConstrained(QWidget *child, double maxWidth, QWidget *parent)
-    : QWidget(parent), m_child(child), m_maxWidth(maxWidth)
+    : QWidget(parent)
+    , m_child(child)
+    , m_maxWidth(maxWidth)
 {
     child->setParent(this);
     connect(&WindowMetrics::instance(), &WindowMetrics::changed, this, &DesktopConstrained::place);
 }
 
-bool DesktopConstrained::isConstrained() const { return WindowMetrics::instance().width() > 1000; }
+bool DesktopConstrained::isConstrained() const
+{
+    return WindowMetrics::instance().width() > 1000;
+}
 
 void DesktopConstrained::resizeEvent(QResizeEvent *event)
 {
@@ -69,7 +76,8 @@ void DesktopConstrained::place()
 }
 
 AppFrame::AppFrame(Builder content, ThemeCubit *theme, FontScaleCubit *fontScale, QWidget *parent)
-    : QWidget(parent), m_builder(std::move(content))
+    : QWidget(parent)
+    , m_builder(std::move(content))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

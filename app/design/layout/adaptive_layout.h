@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 
 class QStackedLayout;
@@ -56,7 +55,7 @@ class AppFrame : public QWidget {
 public:
     using Builder = std::function<QWidget *()>;
     AppFrame(Builder content, ThemeCubit *theme = nullptr, FontScaleCubit *fontScale = nullptr,
-             QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     bool isDropping() const { return m_dropping; }
     QWidget *content() const { return m_content; }

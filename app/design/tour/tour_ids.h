@@ -14,7 +14,13 @@ inline const QString forgotIdentifier = QStringLiteral("auth.forgot.identifier")
 inline const QString forgotSend = QStringLiteral("auth.forgot.send");
 
 // "dash.menu." + the tile's id; "nav.d." + the index of a desktop navigation item.
-inline QString dashboardMenu(const QString &id) { return QStringLiteral("dash.menu.") + id; }
-inline QString desktopNav(int index) { return QStringLiteral("nav.d.") + QString::number(index); }
+inline QString dashboardMenu(const QString &id)
+{
+    return QStringLiteral("dash.menu.") + id;
+}
+inline QString desktopNav(int index)
+{
+    return QStringLiteral("nav.d.") + QString::number(index);
+}
 
 } // namespace korvo::tour_ids

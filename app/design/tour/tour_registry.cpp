@@ -16,7 +16,12 @@ const char *const kScreenId = "korvoTourScreenId";
 // Unregisters an anchor when its widget goes away.
 class AnchorGuard : public QObject {
 public:
-    AnchorGuard(QWidget *widget, const QString &id) : QObject(widget), m_widget(widget), m_id(id) {}
+    AnchorGuard(QWidget *widget, const QString &id)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_id(id)
+    {
+    }
     ~AnchorGuard() override { TourTargetRegistry::instance().unregisterTarget(m_id, m_widget); }
     QString id() const { return m_id; }
 
@@ -28,7 +33,10 @@ private:
 // Follows a screen marker's visibility and removes it with its widget.
 class ScreenWatcher : public QObject {
 public:
-    ScreenWatcher(QWidget *widget, const QString &id) : QObject(widget), m_widget(widget), m_id(id)
+    ScreenWatcher(QWidget *widget, const QString &id)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_id(id)
     {
         TourScreenRegistry::instance().mount(id);
         widget->installEventFilter(this);
@@ -53,7 +61,8 @@ protected:
 private:
     void scheduleSync()
     {
-        QTimer::singleShot(0, this, [this] { TourScreenRegistry::instance().setVisible(m_id, m_widget->isVisible()); });
+        QTimer::singleShot(
+            0, this, [this] { TourScreenRegistry::instance().setVisible(m_id, m_widget->isVisible()); });
     }
     QWidget *m_widget;
     QString m_id;
@@ -72,8 +81,7 @@ void notifyAfterTurn(QObject *owner, bool &pending, bool listened, std::function
     });
 }
 
-template<typename T>
-T *ownChild(QWidget *widget)
+template <typename T> T *ownChild(QWidget *widget)
 {
     for (QObject *child : widget->children()) {
         if (auto *found = dynamic_cast<T *>(child)) {
@@ -125,8 +133,9 @@ QList<QWidget *> TourTargetRegistry::contextsFor(const QString &tourId) const
 
 void TourTargetRegistry::scheduleNotify()
 {
-    tour_registry::notifyAfterTurn(this, m_pending, isSignalConnected(QMetaMethod::fromSignal(&TourTargetRegistry::changed)),
-                                   [this] { Q_EMIT changed(); });
+    tour_registry::notifyAfterTurn(this, m_pending,
+        isSignalConnected(QMetaMethod::fromSignal(&TourTargetRegistry::changed)),
+        [this] { Q_EMIT changed(); });
 }
 
 TourScreenRegistry &TourScreenRegistry::instance()
@@ -135,7 +144,10 @@ TourScreenRegistry &TourScreenRegistry::instance()
     return registry;
 }
 
-int TourScreenRegistry::mount(const QString &screenId) { return ++m_mounts[screenId]; }
+int TourScreenRegistry::mount(const QString &screenId)
+{
+    return ++m_mounts[screenId];
+}
 
 void TourScreenRegistry::unmount(const QString &screenId)
 {
@@ -163,8 +175,9 @@ void TourScreenRegistry::setVisible(const QString &screenId, bool visible)
 
 void TourScreenRegistry::scheduleNotify()
 {
-    tour_registry::notifyAfterTurn(this, m_pending, isSignalConnected(QMetaMethod::fromSignal(&TourScreenRegistry::changed)),
-                                   [this] { Q_EMIT changed(); });
+    tour_registry::notifyAfterTurn(this, m_pending,
+        isSignalConnected(QMetaMethod::fromSignal(&TourScreenRegistry::changed)),
+        [this] { Q_EMIT changed(); });
 }
 
 void TourAnchor::attach(QWidget *widget, const QString &tourId)
@@ -181,7 +194,10 @@ void TourAnchor::attach(QWidget *widget, const QString &tourId)
     }
 }
 
-QString TourAnchor::idOf(const QWidget *widget) { return widget->property(tour_registry::kAnchorId).toString(); }
+QString TourAnchor::idOf(const QWidget *widget)
+{
+    return widget->property(tour_registry::kAnchorId).toString();
+}
 
 void TourScreen::attach(QWidget *widget, const QString &screenId)
 {

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-
 #include <functional>
 
 namespace korvo {
@@ -47,7 +46,10 @@ public:
     QString current() const { return m_visible.isEmpty() ? QString() : m_visible.last(); }
     int mountCount(const QString &screenId) const { return m_mounts.value(screenId); }
     // Set by the tour engine; called at once when a screen becomes visible.
-    void setOnScreenVisible(std::function<void(const QString &)> callback) { m_onVisible = std::move(callback); }
+    void setOnScreenVisible(std::function<void(const QString &)> callback)
+    {
+        m_onVisible = std::move(callback);
+    }
 
 Q_SIGNALS:
     void changed();

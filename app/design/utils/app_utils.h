@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -18,8 +17,8 @@ class KorvoToast : public QWidget {
     Q_OBJECT
 public:
     enum class Place { topLeft, topCentre };
-    KorvoToast(QWidget *window, const QString &title, const QString &description, QColor color, KorvoIcon icon,
-               Place place, int durationMs, bool filled);
+    KorvoToast(QWidget *window, const QString &title, const QString &description, QColor color,
+        KorvoIcon icon, Place place, int durationMs, bool filled);
     QString title() const { return m_title; }
     QColor color() const { return m_color; }
 
@@ -42,14 +41,15 @@ namespace AppUtils {
 KorvoToast *showToast(const QString &messageKey, const QString &titleKey, QWidget *anchor);
 KorvoToast *showErrorToast(const QString &messageKey, const QString &titleKey, QWidget *anchor);
 // Needs no screen: shown on the active window; a failure to show is ignored.
-KorvoToast *showGlobalError(const QString &text, QColor color = QColor::fromRgba(0xFFFC1854), int durationMs = 3000,
-                            KorvoIcon icon = KorvoIcon::errorOutline);
+KorvoToast *showGlobalError(const QString &text, QColor color = QColor::fromRgba(0xFFFC1854),
+    int durationMs = 3000, KorvoIcon icon = KorvoIcon::errorOutline);
 // Registers the toasts as the sink of notices raised by code without a screen.
 void installGlobalNotices();
 } // namespace AppUtils
 
 // Runs a spreadsheet export behind a progress dialog and reports the outcome as a snackbar:
 // cancelled (no path), saved (the bare file name) or failed.
-QCoro::Task<void> runExcelExport(QWidget *anchor, std::function<QCoro::Task<std::optional<QString>>()> exportFile);
+QCoro::Task<void> runExcelExport(
+    QWidget *anchor, std::function<QCoro::Task<std::optional<QString>>()> exportFile);
 
 } // namespace korvo

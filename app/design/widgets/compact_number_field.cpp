@@ -9,7 +9,8 @@
 namespace korvo {
 
 CompactNumberField::CompactNumberField(const QString &value, bool decimal, QWidget *parent)
-    : QLineEdit(value, parent), m_decimal(decimal)
+    : QLineEdit(value, parent)
+    , m_decimal(decimal)
 {
     setFrame(false);
     setAlignment(Qt::AlignCenter);
@@ -66,20 +67,24 @@ void CompactNumberField::setRadius(double radius)
     update();
 }
 
-QSize CompactNumberField::sizeHint() const { return QSize(72, qRound(32 * KorvoTextScale::fontScale(this))); }
+QSize CompactNumberField::sizeHint() const
+{
+    return QSize(72, qRound(32 * KorvoTextScale::fontScale(this)));
+}
 
 void CompactNumberField::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        QColor border = isEnabled() ? (m_emphasised ? QColor::fromRgba(0xFF939DF4) : KorvoColors::line()) : KorvoColors::line();
+        QColor border = isEnabled() ? (m_emphasised ? QColor::fromRgba(0xFF939DF4) : KorvoColors::line())
+                                    : KorvoColors::line();
         double width = 1;
         if (hasFocus()) {
             border = QColor::fromRgba(KorvoColors::brand);
             width = 1.5;
         }
-        korvo_ui::paintBox(painter, QRectF(rect()), m_radius, isEnabled() ? KorvoColors::surface() : KorvoColors::surface3(),
-                           border, width);
+        korvo_ui::paintBox(painter, QRectF(rect()), m_radius,
+            isEnabled() ? KorvoColors::surface() : KorvoColors::surface3(), border, width);
     }
     QLineEdit::paintEvent(event);
 }

@@ -37,10 +37,14 @@ std::optional<QString> MoneyCurrencyScope::of(const QWidget *widget)
     return std::nullopt;
 }
 
-CurrencyText::CurrencyText(double amount, bool showSymbol, std::optional<QString> currencyCode, bool ignoreScope,
-                           QWidget *parent)
-    : QWidget(parent), m_amount(amount), m_showSymbol(showSymbol), m_code(std::move(currencyCode)),
-      m_ignoreScope(ignoreScope), m_style([] { return KorvoText::body(); })
+CurrencyText::CurrencyText(
+    double amount, bool showSymbol, std::optional<QString> currencyCode, bool ignoreScope, QWidget *parent)
+    : QWidget(parent)
+    , m_amount(amount)
+    , m_showSymbol(showSymbol)
+    , m_code(std::move(currencyCode))
+    , m_ignoreScope(ignoreScope)
+    , m_style([] { return KorvoText::body(); })
 {
     format();
 }
@@ -87,7 +91,8 @@ void CurrencyText::format()
         }
     };
     if (currency) {
-        currency_text::deliver(CurrencyFormatter::formatAmountWithCurrency(*currency, m_amount, m_showSymbol), apply);
+        currency_text::deliver(
+            CurrencyFormatter::formatAmountWithCurrency(*currency, m_amount, m_showSymbol), apply);
     } else {
         currency_text::deliver(CurrencyFormatter::formatAmount(m_amount, m_showSymbol), apply);
     }
@@ -98,14 +103,14 @@ QSize CurrencyText::sizeHint() const
     const KorvoTextStyle style = m_style();
     const double scale = KorvoTextScale::fontScale(this);
     return QSize(static_cast<int>(korvo_ui::textWidth(m_text, style, scale) + 2),
-                 static_cast<int>(std::ceil(style.lineHeightPx(scale))));
+        static_cast<int>(std::ceil(style.lineHeightPx(scale))));
 }
 
 void CurrencyText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     korvo_ui::drawText(painter, QRectF(rect()), m_text, m_style(), KorvoTextScale::fontScale(this),
-                       Qt::AlignVCenter | Qt::AlignLeft);
+        Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 } // namespace korvo

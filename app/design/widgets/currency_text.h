@@ -3,7 +3,6 @@
 #include "core/theme/korvo_text.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -22,8 +21,9 @@ std::optional<QString> of(const QWidget *widget);
 class CurrencyText : public QWidget {
     Q_OBJECT
 public:
-    explicit CurrencyText(double amount, bool showSymbol = true, std::optional<QString> currencyCode = std::nullopt,
-                          bool ignoreScope = false, QWidget *parent = nullptr);
+    explicit CurrencyText(double amount, bool showSymbol = true,
+        std::optional<QString> currencyCode = std::nullopt, bool ignoreScope = false,
+        QWidget *parent = nullptr);
     void setAmount(double amount);
     void setStyleFn(std::function<KorvoTextStyle()> style);
     QString text() const { return m_text; }

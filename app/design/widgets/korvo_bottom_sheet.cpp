@@ -24,7 +24,10 @@ namespace korvo_bottom_sheet {
 // The field box of the older form field: fill and border of the older styling.
 class LegacyBox : public QWidget {
 public:
-    explicit LegacyBox(QWidget *parent) : QWidget(parent) {}
+    explicit LegacyBox(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -32,14 +35,16 @@ protected:
         QPainter painter(this);
         const bool dark = legacy::isDark();
         korvo_ui::paintBox(painter, QRectF(rect()), WindowMetrics::instance().screenRelative(12),
-                           QColor::fromRgba(dark ? 0xFF121212 : 0xFFE8EDFB), QColor::fromRgba(legacy::kPrimary), 1);
+            QColor::fromRgba(dark ? 0xFF121212 : 0xFFE8EDFB), QColor::fromRgba(legacy::kPrimary), 1);
     }
 };
 
 } // namespace korvo_bottom_sheet
 } // namespace
 
-KorvoBottomSheet::KorvoBottomSheet(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+KorvoBottomSheet::KorvoBottomSheet(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 16);
@@ -52,7 +57,9 @@ KorvoBottomSheet::KorvoBottomSheet(Options options, QWidget *parent) : QWidget(p
     header->setContentsMargins(20, 16, 12, 0);
     header->setSpacing(12);
     header->addWidget(new KorvoIconTile(m_options.headerIcon, accent(), 40, 10, 20, this));
-    header->addWidget(new KorvoLabel(m_options.title, [] { return KorvoText::h2(); }, this), 1);
+    header->addWidget(new KorvoLabel(
+                          m_options.title, [] { return KorvoText::h2(); }, this),
+        1);
     auto *close = new KorvoButton(QString(), KorvoButtonVariant::ghost, KorvoButtonSize::small, this);
     close->setLeadingIcon(KorvoIcon::close);
     close->setSquare(true);
@@ -75,10 +82,12 @@ KorvoBottomSheet::KorvoBottomSheet(Options options, QWidget *parent) : QWidget(p
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 0, 20, 0);
     footer->setSpacing(12);
-    m_cancel = new KorvoButton(l10n::text(QStringLiteral("cancel")), KorvoButtonVariant::ghost, KorvoButtonSize::large, this);
+    m_cancel = new KorvoButton(
+        l10n::text(QStringLiteral("cancel")), KorvoButtonVariant::ghost, KorvoButtonSize::large, this);
     m_cancel->setFullWidth(true);
     connect(m_cancel, &QAbstractButton::clicked, this, &KorvoBottomSheet::closeRequested);
-    m_primary = new KorvoButton(m_options.primaryLabel, KorvoButtonVariant::primary, KorvoButtonSize::large, this);
+    m_primary
+        = new KorvoButton(m_options.primaryLabel, KorvoButtonVariant::primary, KorvoButtonSize::large, this);
     m_primary->setLeadingIcon(m_options.primaryIcon);
     m_primary->setFullWidth(true);
     connect(m_primary, &QAbstractButton::clicked, this, [this] {
@@ -132,17 +141,25 @@ KorvoModal *KorvoBottomSheet::show(QWidget *anchor, Options options)
     return modal;
 }
 
-CustomTextFormField::CustomTextFormField(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+CustomTextFormField::CustomTextFormField(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     const WindowMetrics &m = WindowMetrics::instance();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *label = new KorvoLabel(m_options.label, [] {
-        return KorvoText::body().withSize(WindowMetrics::instance().screenRelative(14)).withWeight(800).withColor(legacy::kPrimary);
-    }, this);
+    auto *label = new KorvoLabel(
+        m_options.label,
+        [] {
+            return KorvoText::body()
+                .withSize(WindowMetrics::instance().screenRelative(14))
+                .withWeight(800)
+                .withColor(legacy::kPrimary);
+        },
+        this);
     label->setContentsMargins(static_cast<int>(m.screenRelative(10)), static_cast<int>(m.screenRelative(8)),
-                              static_cast<int>(m.screenRelative(10)), static_cast<int>(m.screenRelative(8)));
+        static_cast<int>(m.screenRelative(10)), static_cast<int>(m.screenRelative(8)));
     label->setMinimumHeight(static_cast<int>(label->sizeHint().height() + 2 * m.screenRelative(8)));
     column->addWidget(label);
     auto *box = new korvo_bottom_sheet::LegacyBox(this);
@@ -168,14 +185,16 @@ CustomTextFormField::CustomTextFormField(Options options, QWidget *parent) : QWi
         multi->setReadOnly(m_options.readOnly);
         multi->setPlaceholderText(m_options.hint);
         multi->setFixedHeight(static_cast<int>(m_options.maxLines * QFontMetrics(font).lineSpacing() + 12));
-        connect(multi, &QPlainTextEdit::textChanged, this, [this, multi] { Q_EMIT textEdited(multi->toPlainText()); });
+        connect(multi, &QPlainTextEdit::textChanged, this,
+            [this, multi] { Q_EMIT textEdited(multi->toPlainText()); });
         m_editor = multi;
     }
     m_editor->setPalette(p);
     m_editor->setFont(font);
     boxLayout->addWidget(m_editor);
     column->addWidget(box);
-    m_error = new KorvoLabel(QString(), [] { return KorvoText::caption().withColor(KorvoColors::errorInk()); }, this);
+    m_error = new KorvoLabel(
+        QString(), [] { return KorvoText::caption().withColor(KorvoColors::errorInk()); }, this);
     m_error->setWrap(true);
     m_error->setContentsMargins(pad, 4, pad, 0);
     m_error->hide();
@@ -207,8 +226,14 @@ bool CustomTextFormField::validate()
     return message.isEmpty();
 }
 
-QString CustomTextFormField::errorText() const { return m_error->isVisibleTo(this) ? m_error->text() : QString(); }
+QString CustomTextFormField::errorText() const
+{
+    return m_error->isVisibleTo(this) ? m_error->text() : QString();
+}
 
-int CustomTextFormField::editorHeight() const { return m_editor->height(); }
+int CustomTextFormField::editorHeight() const
+{
+    return m_editor->height();
+}
 
 } // namespace korvo

@@ -24,12 +24,18 @@ constexpr QRgb kBlue = 0xFF4169E1;
 constexpr QRgb kRed = 0xFFFC1854;
 constexpr QRgb kGreen = 0xFF198754;
 
-double u(double n) { return WindowMetrics::instance().screenRelative(n); }
+double u(double n)
+{
+    return WindowMetrics::instance().screenRelative(n);
+}
 
-QRgb grey() { return legacy::isDark() ? 0xFFB0B0B0 : 0xFF57636F; }
+QRgb grey()
+{
+    return legacy::isDark() ? 0xFFB0B0B0 : 0xFF57636F;
+}
 
 KorvoModal *open(QWidget *anchor, PinCodeDialogType type, const QString &title, const QString &subtitle,
-                 bool dismissible, PinCodeDialog::Result onResult)
+    bool dismissible, PinCodeDialog::Result onResult)
 {
     auto *dialog = new PinCodeDialog(type, title, subtitle, dismissible, PinCodeChecker::instance());
     KorvoModal *modal = KorvoModal::open(anchor, dialog, dismissible, QColor(0, 0, 0, 89));
@@ -40,7 +46,8 @@ KorvoModal *open(QWidget *anchor, PinCodeDialogType type, const QString &title, 
         }
         return nullptr;
     }
-    QObject::connect(dialog, &PinCodeDialog::done, modal, [modal](bool success) { modal->finish(success ? 1 : 0); });
+    QObject::connect(
+        dialog, &PinCodeDialog::done, modal, [modal](bool success) { modal->finish(success ? 1 : 0); });
     QObject::connect(modal, &KorvoModal::finished, modal, [onResult](std::optional<int> result) {
         if (onResult) {
             onResult(result.value_or(0) == 1);
@@ -53,28 +60,37 @@ KorvoModal *open(QWidget *anchor, PinCodeDialogType type, const QString &title, 
 } // namespace pin_code_dialog
 } // namespace
 
-KorvoModal *PinCodeDialog::showVerifyDialog(QWidget *anchor, Result onResult, const QString &subtitle, const QString &title,
-                                            bool isDismissible)
+KorvoModal *PinCodeDialog::showVerifyDialog(
+    QWidget *anchor, Result onResult, const QString &subtitle, const QString &title, bool isDismissible)
 {
     return pin_code_dialog::open(anchor, PinCodeDialogType::verify,
-                                 title.isEmpty() ? l10n::text(QStringLiteral("enter_pin_code")) : title, subtitle,
-                                 isDismissible, std::move(onResult));
+        title.isEmpty() ? l10n::text(QStringLiteral("enter_pin_code")) : title, subtitle, isDismissible,
+        std::move(onResult));
 }
 
-KorvoModal *PinCodeDialog::showSetupDialog(QWidget *anchor, Result onResult, const QString &subtitle, const QString &title)
+KorvoModal *PinCodeDialog::showSetupDialog(
+    QWidget *anchor, Result onResult, const QString &subtitle, const QString &title)
 {
-    return pin_code_dialog::open(anchor, PinCodeDialogType::setup, title, subtitle, false, std::move(onResult));
+    return pin_code_dialog::open(
+        anchor, PinCodeDialogType::setup, title, subtitle, false, std::move(onResult));
 }
 
-KorvoModal *PinCodeDialog::showChangeDialog(QWidget *anchor, Result onResult, const QString &subtitle, const QString &title)
+KorvoModal *PinCodeDialog::showChangeDialog(
+    QWidget *anchor, Result onResult, const QString &subtitle, const QString &title)
 {
-    return pin_code_dialog::open(anchor, PinCodeDialogType::change, title, subtitle, false, std::move(onResult));
+    return pin_code_dialog::open(
+        anchor, PinCodeDialogType::change, title, subtitle, false, std::move(onResult));
 }
 
-PinCodeDialog::PinCodeDialog(PinCodeDialogType type, const QString &title, const QString &subtitle, bool isDismissible,
-                             PinCodeChecker &checker, QWidget *parent)
-    : QWidget(parent), m_type(type), m_title(title), m_subtitle(subtitle), m_dismissible(isDismissible), m_checker(checker),
-      m_shakeAnimation(new QVariantAnimation(this))
+PinCodeDialog::PinCodeDialog(PinCodeDialogType type, const QString &title, const QString &subtitle,
+    bool isDismissible, PinCodeChecker &checker, QWidget *parent)
+    : QWidget(parent)
+    , m_type(type)
+    , m_title(title)
+    , m_subtitle(subtitle)
+    , m_dismissible(isDismissible)
+    , m_checker(checker)
+    , m_shakeAnimation(new QVariantAnimation(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMaximumWidth(360);
@@ -97,7 +113,7 @@ QString PinCodeDialog::shownTitle() const
     if (m_type != PinCodeDialogType::change) {
         return m_title;
     }
-    static const char *titles[] = {"enter_current_pin", "enter_new_pin", "confirm_new_pin"};
+    static const char *titles[] = { "enter_current_pin", "enter_new_pin", "confirm_new_pin" };
     return l10n::text(QString::fromLatin1(titles[m_step - 1]));
 }
 
@@ -106,7 +122,8 @@ QString PinCodeDialog::shownSubtitle() const
     if (m_type != PinCodeDialogType::change) {
         return m_subtitle;
     }
-    static const char *subtitles[] = {"enter_current_pin_to_change", "enter_new_4_digit_pin", "enter_new_pin_again"};
+    static const char *subtitles[]
+        = { "enter_current_pin_to_change", "enter_new_4_digit_pin", "enter_new_pin_again" };
     return l10n::text(QString::fromLatin1(subtitles[m_step - 1]));
 }
 
@@ -263,15 +280,16 @@ QList<PinCodeDialog::Key> PinCodeDialog::keys() const
     const double gap = u(10);
     const double top = padsTop();
     const double columnWidth = (width() - 2 * u(24)) / 3.0;
-    const int layout[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-1, 0, -2}};
+    const int layout[4][3] = { { 1, 2, 3 }, { 4, 5, 6 }, { 7, 8, 9 }, { -1, 0, -2 } };
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 3; ++c) {
             const double cx = u(24) + columnWidth * (c + 0.5) + m_shake;
-            list.append({QRectF(cx - key / 2, top + r * (key + gap), key, key), layout[r][c]});
+            list.append({ QRectF(cx - key / 2, top + r * (key + gap), key, key), layout[r][c] });
         }
     }
     if (m_dismissible) {
-        list.append({QRectF(width() / 2.0 - u(60) + m_shake, top + 4 * key + 3 * gap + u(12), u(120), u(40)), -3});
+        list.append(
+            { QRectF(width() / 2.0 - u(60) + m_shake, top + 4 * key + 3 * gap + u(12), u(120), u(40)), -3 });
     }
     return list;
 }
@@ -288,7 +306,7 @@ void PinCodeDialog::paintEvent(QPaintEvent *)
     // Header badge.
     const double badge = u(30) + 2 * u(18);
     const QRectF badgeRect(width() / 2.0 - badge / 2, y, badge, badge);
-    korvo_ui::paintShadows(painter, badgeRect, badge / 2, {{0x594169E1, 8, 20}});
+    korvo_ui::paintShadows(painter, badgeRect, badge / 2, { { 0x594169E1, 8, 20 } });
     QLinearGradient gradient(badgeRect.topLeft(), badgeRect.bottomRight());
     gradient.setColorAt(0, QColor::fromRgba(kBlue));
     gradient.setColorAt(1, QColor::fromRgba(0xFF1840BB));
@@ -297,17 +315,20 @@ void PinCodeDialog::paintEvent(QPaintEvent *)
     painter.drawEllipse(badgeRect);
     paintIcon(painter, m_succeeded ? KorvoIcon::lockOpen : KorvoIcon::lock, badgeRect, u(30), Qt::white);
     y += badge + u(18);
-    const KorvoTextStyle titleStyle =
-        KorvoText::body().withSize(u(19)).withWeight(700).withColor(dark ? 0xFFFFFFFFu : 0xFF000000u).withLineHeight(1.4);
-    korvo_ui::drawText(painter, QRectF(u(24), y, width() - 2 * u(24), titleStyle.lineHeightPx()), shownTitle(), titleStyle, 1,
-                       Qt::AlignCenter);
+    const KorvoTextStyle titleStyle = KorvoText::body()
+                                          .withSize(u(19))
+                                          .withWeight(700)
+                                          .withColor(dark ? 0xFFFFFFFFu : 0xFF000000u)
+                                          .withLineHeight(1.4);
+    korvo_ui::drawText(painter, QRectF(u(24), y, width() - 2 * u(24), titleStyle.lineHeightPx()),
+        shownTitle(), titleStyle, 1, Qt::AlignCenter);
     y += titleStyle.lineHeightPx();
     const QString subtitle = shownSubtitle();
     if (!subtitle.isEmpty()) {
         y += u(6);
         const KorvoTextStyle subStyle = KorvoText::body().withSize(u(13)).withColor(grey());
-        korvo_ui::drawText(painter, QRectF(u(24), y, width() - 2 * u(24), subStyle.lineHeightPx()), subtitle, subStyle, 1,
-                           Qt::AlignCenter);
+        korvo_ui::drawText(painter, QRectF(u(24), y, width() - 2 * u(24), subStyle.lineHeightPx()), subtitle,
+            subStyle, 1, Qt::AlignCenter);
         y += subStyle.lineHeightPx();
     }
     y += u(28);
@@ -320,8 +341,9 @@ void PinCodeDialog::paintEvent(QPaintEvent *)
     for (int i = 0; i < 4; ++i) {
         const QPointF centre(x + slot / 2, y + filled / 2);
         if (i < m_digits.size() || m_succeeded) {
-            korvo_ui::paintShadows(painter, QRectF(centre.x() - filled / 2, centre.y() - filled / 2, filled, filled),
-                                   filled / 2, {{KorvoColors::withOpacity(dotColor, 0.4).rgba(), 2, 8}});
+            korvo_ui::paintShadows(painter,
+                QRectF(centre.x() - filled / 2, centre.y() - filled / 2, filled, filled), filled / 2,
+                { { KorvoColors::withOpacity(dotColor, 0.4).rgba(), 2, 8 } });
             painter.setPen(QPen(dotColor, 2));
             painter.setBrush(dotColor);
             painter.drawEllipse(centre, filled / 2 - 1, filled / 2 - 1);
@@ -336,13 +358,14 @@ void PinCodeDialog::paintEvent(QPaintEvent *)
     if (!m_error.isEmpty()) {
         y += u(16);
         const KorvoTextStyle errorStyle = KorvoText::body().withSize(u(12)).withWeight(600).withColor(kRed);
-        const double w = std::min(width() - 2 * u(24), korvo_ui::textWidth(m_error, errorStyle, 1) + u(16) + u(8) + 2 * u(14));
+        const double w = std::min(
+            width() - 2 * u(24), korvo_ui::textWidth(m_error, errorStyle, 1) + u(16) + u(8) + 2 * u(14));
         const QRectF box(width() / 2.0 - w / 2, y, w, errorStyle.lineHeightPx() + 2 * u(8));
         korvo_ui::paintBox(painter, box, u(12), KorvoColors::withOpacity(kRed, 0.08));
-        paintIcon(painter, KorvoIcon::errorOutline, QRectF(box.left() + u(14), box.top(), u(16), box.height()), u(16),
-                  QColor::fromRgba(kRed));
+        paintIcon(painter, KorvoIcon::errorOutline,
+            QRectF(box.left() + u(14), box.top(), u(16), box.height()), u(16), QColor::fromRgba(kRed));
         korvo_ui::drawText(painter, box.adjusted(u(14) + u(16) + u(8), 0, -u(14), 0), m_error, errorStyle, 1,
-                           Qt::AlignCenter);
+            Qt::AlignCenter);
     }
     painter.translate(-m_shake, 0);
     const QColor keyFill = QColor::fromRgba(dark ? 0xFF121212 : 0xFFE8EDFB);
@@ -352,13 +375,14 @@ void PinCodeDialog::paintEvent(QPaintEvent *)
             painter.setBrush(keyFill);
             painter.drawEllipse(k.rect);
             korvo_ui::drawText(painter, k.rect, QString::number(k.digit),
-                               KorvoText::body().withSize(u(22)).withWeight(600).withColor(dark ? 0xFFFFFFFFu : 0xFF000000u), 1,
-                               Qt::AlignCenter);
+                KorvoText::body().withSize(u(22)).withWeight(600).withColor(dark ? 0xFFFFFFFFu : 0xFF000000u),
+                1, Qt::AlignCenter);
         } else if (k.digit == -3) {
             korvo_ui::drawText(painter, k.rect, l10n::text(QStringLiteral("cancel")),
-                               KorvoText::body().withSize(u(14)).withWeight(500).withColor(grey()), 1, Qt::AlignCenter);
+                KorvoText::body().withSize(u(14)).withWeight(500).withColor(grey()), 1, Qt::AlignCenter);
         } else {
-            paintIcon(painter, k.digit == -1 ? KorvoIcon::close : KorvoIcon::backspace, k.rect, u(22), QColor::fromRgba(grey()));
+            paintIcon(painter, k.digit == -1 ? KorvoIcon::close : KorvoIcon::backspace, k.rect, u(22),
+                QColor::fromRgba(grey()));
         }
     }
 }

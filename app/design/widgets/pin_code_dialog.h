@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -22,12 +21,14 @@ class PinCodeDialog : public QWidget {
 public:
     using Result = std::function<void(bool)>;
     static KorvoModal *showVerifyDialog(QWidget *anchor, Result onResult, const QString &subtitle = {},
-                                        const QString &title = {}, bool isDismissible = false);
-    static KorvoModal *showSetupDialog(QWidget *anchor, Result onResult, const QString &subtitle, const QString &title);
-    static KorvoModal *showChangeDialog(QWidget *anchor, Result onResult, const QString &subtitle, const QString &title);
+        const QString &title = {}, bool isDismissible = false);
+    static KorvoModal *showSetupDialog(
+        QWidget *anchor, Result onResult, const QString &subtitle, const QString &title);
+    static KorvoModal *showChangeDialog(
+        QWidget *anchor, Result onResult, const QString &subtitle, const QString &title);
 
     PinCodeDialog(PinCodeDialogType type, const QString &title, const QString &subtitle, bool isDismissible,
-                  PinCodeChecker &checker, QWidget *parent = nullptr);
+        PinCodeChecker &checker, QWidget *parent = nullptr);
 
     QString enteredDigits() const { return m_digits; }
     QString errorText() const { return m_error; }

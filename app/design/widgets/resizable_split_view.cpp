@@ -15,7 +15,10 @@ namespace resizable_split_view {
 
 class Divider : public QWidget {
 public:
-    explicit Divider(ResizableSplitView *view) : QWidget(view), m_view(view), m_active(new korvo_ui::Transition(this, 140))
+    explicit Divider(ResizableSplitView *view)
+        : QWidget(view)
+        , m_view(view)
+        , m_active(new korvo_ui::Transition(this, 140))
     {
         setCursor(Qt::SplitHCursor);
         setToolTip(l10n::text(QStringLiteral("drag_to_resize_panels")));
@@ -93,11 +96,18 @@ private:
 } // namespace resizable_split_view
 } // namespace
 
-ResizableSplitView::ResizableSplitView(const QString &id, QWidget *startPane, QWidget *endPane, double startRatio,
-                                       double minRatio, double maxRatio, PreferenceStore *store, QWidget *parent)
-    : QWidget(parent), m_key(QStringLiteral("split_ratio_") + id), m_start(startPane), m_end(endPane),
-      m_divider(new resizable_split_view::Divider(this)), m_ratio(startRatio), m_startRatio(startRatio),
-      m_minRatio(minRatio), m_maxRatio(maxRatio), m_store(store ? *store : PreferenceStore::instance())
+ResizableSplitView::ResizableSplitView(const QString &id, QWidget *startPane, QWidget *endPane,
+    double startRatio, double minRatio, double maxRatio, PreferenceStore *store, QWidget *parent)
+    : QWidget(parent)
+    , m_key(QStringLiteral("split_ratio_") + id)
+    , m_start(startPane)
+    , m_end(endPane)
+    , m_divider(new resizable_split_view::Divider(this))
+    , m_ratio(startRatio)
+    , m_startRatio(startRatio)
+    , m_minRatio(minRatio)
+    , m_maxRatio(maxRatio)
+    , m_store(store ? *store : PreferenceStore::instance())
 {
     startPane->setParent(this);
     endPane->setParent(this);
@@ -120,7 +130,10 @@ double ResizableSplitView::clampRatio(double ratio, double sharedWidth, double m
     return std::clamp(ratio, low, high);
 }
 
-double ResizableSplitView::shownRatio() const { return clampRatio(m_ratio, width() - kDivider, m_minRatio, m_maxRatio); }
+double ResizableSplitView::shownRatio() const
+{
+    return clampRatio(m_ratio, width() - kDivider, m_minRatio, m_maxRatio);
+}
 
 void ResizableSplitView::dragBy(double dx)
 {
@@ -137,7 +150,10 @@ void ResizableSplitView::dragBy(double dx)
     }
 }
 
-void ResizableSplitView::endDrag() { save(); }
+void ResizableSplitView::endDrag()
+{
+    save();
+}
 
 void ResizableSplitView::resetRatio()
 {
@@ -146,7 +162,10 @@ void ResizableSplitView::resetRatio()
     save();
 }
 
-void ResizableSplitView::save() { m_store.write(m_key, m_ratio); }
+void ResizableSplitView::save()
+{
+    m_store.write(m_key, m_ratio);
+}
 
 void ResizableSplitView::resizeEvent(QResizeEvent *event)
 {

@@ -12,8 +12,8 @@ class ResizableSplitView : public QWidget {
     Q_OBJECT
 public:
     ResizableSplitView(const QString &id, QWidget *startPane, QWidget *endPane, double startRatio = 0.6,
-                       double minRatio = 0.35, double maxRatio = 0.78, PreferenceStore *store = nullptr,
-                       QWidget *parent = nullptr);
+        double minRatio = 0.35, double maxRatio = 0.78, PreferenceStore *store = nullptr,
+        QWidget *parent = nullptr);
 
     // The ratio limited for a shared width w (w = total − divider).
     static double clampRatio(double ratio, double sharedWidth, double minRatio, double maxRatio);

@@ -5,7 +5,6 @@
 #include "core/utils/password_hasher.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace korvo {
@@ -17,20 +16,21 @@ struct FixedCase {
     const char *text;
 };
 
-class FixedTest : public ::testing::TestWithParam<FixedCase> {};
+class FixedTest : public ::testing::TestWithParam<FixedCase> { };
 
 TEST_P(FixedTest, RoundsTheStoredValueHalfAwayFromZero)
 {
-    EXPECT_EQ(number_text::fixed(GetParam().value, GetParam().decimals), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(
+        number_text::fixed(GetParam().value, GetParam().decimals), QString::fromLatin1(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FixedTest,
-    ::testing::Values(FixedCase{12.5, 0, "13"}, FixedCase{-12.5, 0, "-13"}, FixedCase{0.125, 2, "0.13"},
-                      FixedCase{1.005, 2, "1.00"}, FixedCase{2.5, 0, "3"}, FixedCase{9.95, 1, "9.9"},
-                      FixedCase{9.75, 1, "9.8"}, FixedCase{99.5, 0, "100"}, FixedCase{1234.56, 1, "1234.6"},
-                      FixedCase{-0.001, 2, "0.00"}, FixedCase{0, 3, "0.000"}, FixedCase{12, 2, "12.00"},
-                      FixedCase{1e21, 2, "1e+21"}, FixedCase{0.5, 0, "1"}, FixedCase{-0.5, 0, "-1"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FixedTest,
+    ::testing::Values(FixedCase { 12.5, 0, "13" }, FixedCase { -12.5, 0, "-13" },
+        FixedCase { 0.125, 2, "0.13" }, FixedCase { 1.005, 2, "1.00" }, FixedCase { 2.5, 0, "3" },
+        FixedCase { 9.95, 1, "9.9" }, FixedCase { 9.75, 1, "9.8" }, FixedCase { 99.5, 0, "100" },
+        FixedCase { 1234.56, 1, "1234.6" }, FixedCase { -0.001, 2, "0.00" }, FixedCase { 0, 3, "0.000" },
+        FixedCase { 12, 2, "12.00" }, FixedCase { 1e21, 2, "1e+21" }, FixedCase { 0.5, 0, "1" },
+        FixedCase { -0.5, 0, "-1" }));
 
 TEST(ParseRealTest, AcceptsTypedNumbersAndRefusesTheRest)
 {
@@ -38,16 +38,19 @@ TEST(ParseRealTest, AcceptsTypedNumbersAndRefusesTheRest)
     EXPECT_EQ(number_text::parseReal(QStringLiteral("12,5")), 12.5);
     EXPECT_EQ(number_text::parseReal(QStringLiteral("-3")), -3.0);
     EXPECT_EQ(number_text::parseReal(QString::fromUtf16(u"\u0661\u0662\u066B\u0665")), 12.5);
-    for (const char *bad : {"", "abc", "NaN", "inf", "1e999", "1.2.3", "-", "1-2", "12a"}) {
+    for (const char *bad : { "", "abc", "NaN", "inf", "1e999", "1.2.3", "-", "1-2", "12a" }) {
         EXPECT_FALSE(number_text::parseReal(QString::fromLatin1(bad)).has_value()) << bad;
     }
 }
 
 TEST(CurrencyFormatterTest, MainCurrencyRoad)
 {
-    EXPECT_EQ(CurrencyFormatter::mainCurrencyText(1234.56, 1, QStringLiteral("DZD"), true), QStringLiteral("1234.6 DZD"));
-    EXPECT_EQ(CurrencyFormatter::mainCurrencyText(12, 0, QStringLiteral("DZD"), true), QStringLiteral("12 DZD"));
-    EXPECT_EQ(CurrencyFormatter::mainCurrencyText(12.5, 0, QStringLiteral("DZD"), true), QStringLiteral("12.5 DZD"));
+    EXPECT_EQ(CurrencyFormatter::mainCurrencyText(1234.56, 1, QStringLiteral("DZD"), true),
+        QStringLiteral("1234.6 DZD"));
+    EXPECT_EQ(
+        CurrencyFormatter::mainCurrencyText(12, 0, QStringLiteral("DZD"), true), QStringLiteral("12 DZD"));
+    EXPECT_EQ(CurrencyFormatter::mainCurrencyText(12.5, 0, QStringLiteral("DZD"), true),
+        QStringLiteral("12.5 DZD"));
     EXPECT_EQ(CurrencyFormatter::mainCurrencyText(12.5, 2, QString(), true), QStringLiteral("12.50"));
 }
 
@@ -67,7 +70,7 @@ TEST(CurrencyFormatterTest, ReadsTheDecimalsFromTheSettings)
     EXPECT_EQ(QCoro::waitFor(CurrencyFormatter::formatAmount(1234.56)), QStringLiteral("1234.6 DZD"));
     store.write(QStringLiteral("decimal_numbers"), 0);
     EXPECT_EQ(QCoro::waitFor(CurrencyFormatter::formatAmountWithCurrency(QStringLiteral("usd"), 12.5)),
-              QStringLiteral("13 $"));
+        QStringLiteral("13 $"));
     EXPECT_EQ(QCoro::waitFor(CurrencyFormatter::getMainCurrencySymbol()), QString::fromUtf8("د.ج"));
     PreferenceStore::setInstance(nullptr);
 }
@@ -83,20 +86,20 @@ TEST(QuantityFormatterTest, DropsNeedlessDecimals)
 
 TEST(MixedUnitsTest, PicksTheSmallestSubUnitAndFormats)
 {
-    const std::vector<MixedUnits::Unit> units{{1.0 / 2, QStringLiteral("pack")},
-                                              {1.0 / 12, QStringLiteral("piece")},
-                                              {1.0 / 24, QString()},
-                                              {2, QStringLiteral("crate")}};
+    const std::vector<MixedUnits::Unit> units { { 1.0 / 2, QStringLiteral("pack") },
+        { 1.0 / 12, QStringLiteral("piece") }, { 1.0 / 24, QString() }, { 2, QStringLiteral("crate") } };
     const auto mixed = MixedUnits::of(QStringLiteral("box"), units);
     ASSERT_TRUE(mixed.has_value());
     EXPECT_EQ(mixed->subUnit, QStringLiteral("piece"));
-    EXPECT_EQ(mixed->format(2.25), l10n::text(QStringLiteral("mixed_units"), {QStringLiteral("2"), QStringLiteral("box"), QStringLiteral("3"), QStringLiteral("piece")}));
+    EXPECT_EQ(mixed->format(2.25),
+        l10n::text(QStringLiteral("mixed_units"),
+            { QStringLiteral("2"), QStringLiteral("box"), QStringLiteral("3"), QStringLiteral("piece") }));
     EXPECT_EQ(mixed->format(-2.25), u'-' + mixed->format(2.25));
     EXPECT_EQ(mixed->format(0.25), QStringLiteral("3 piece"));
     EXPECT_EQ(mixed->format(2), QStringLiteral("2 box"));
     EXPECT_EQ(mixed->format(2.3), QStringLiteral("2.3"));
     EXPECT_FALSE(MixedUnits::of(QString(), units).has_value());
-    EXPECT_FALSE(MixedUnits::of(QStringLiteral("box"), {{1, QStringLiteral("unit")}}).has_value());
+    EXPECT_FALSE(MixedUnits::of(QStringLiteral("box"), { { 1, QStringLiteral("unit") } }).has_value());
 }
 
 TEST(TranslatorTest, WithoutTablesTheKeyComesBack)
@@ -137,9 +140,11 @@ TEST(PasswordHasherTest, LegacyFormsMatchOnlyToBeRewritten)
 
 TEST(PasswordHasherTest, MalformedCurrentFormMatchesNothing)
 {
-    for (const char *stored : {"pbkdf2-sha256$x$00$00", "pbkdf2-sha256$100000$zz$00", "pbkdf2-sha256$1$$",
-                               "pbkdf2-sha256$999999999$00$00"}) {
-        EXPECT_FALSE(password_hasher::verifyUserPassword(QString::fromLatin1(stored), QString::fromLatin1(stored)).matches)
+    for (const char *stored : { "pbkdf2-sha256$x$00$00", "pbkdf2-sha256$100000$zz$00", "pbkdf2-sha256$1$$",
+             "pbkdf2-sha256$999999999$00$00" }) {
+        EXPECT_FALSE(
+            password_hasher::verifyUserPassword(QString::fromLatin1(stored), QString::fromLatin1(stored))
+                .matches)
             << stored;
     }
 }
@@ -171,7 +176,7 @@ namespace {
 TEST(LatinDigitsTest, OnlyTheTenDigitsChange)
 {
     EXPECT_EQ(number_text::latinDigits(QString::fromUtf16(u"\u0661\u0662\u0663\u066B\u0665")),
-              QString::fromUtf16(u"123\u066B5"));
+        QString::fromUtf16(u"123\u066B5"));
 }
 
 class CountingPlayer : public SoundPlayer {
@@ -191,7 +196,7 @@ TEST(SoundHelperTest, FollowsTheSoundSetting)
     CountingPlayer player;
     SoundPlayer::setInstance(&player);
     SoundHelper::playAddToCart();
-    EXPECT_EQ(player.played, QStringList{QStringLiteral("sounds/add_to_cart.mp3")});
+    EXPECT_EQ(player.played, QStringList { QStringLiteral("sounds/add_to_cart.mp3") });
     store.write(QStringLiteral("isSound"), false);
     SoundHelper::playAddToCart();
     EXPECT_EQ(player.played.size(), 1);

@@ -8,7 +8,6 @@
 #include "features/theme/presentation/cubit/theme_cubit.h"
 
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -52,7 +51,7 @@ TEST_F(ThemeValuesTest, TextScaleDetails)
 
 TEST_F(ThemeValuesTest, OnlyTheOverlaysAreTranslucent)
 {
-    for (const KorvoPalette *palette : {&KorvoPalette::light(), &KorvoPalette::dark()}) {
+    for (const KorvoPalette *palette : { &KorvoPalette::light(), &KorvoPalette::dark() }) {
         const QRgb *colours = reinterpret_cast<const QRgb *>(palette);
         int translucent = 0;
         for (size_t i = 0; i < sizeof(KorvoPalette) / sizeof(QRgb); ++i) {
@@ -79,7 +78,8 @@ TEST_F(ThemeValuesTest, StoredDarkModeIsAppliedWithTheLegacyFlag)
     EXPECT_TRUE(cubit.state().isDarkMode);
     EXPECT_TRUE(KorvoPalette::isDark());
     EXPECT_TRUE(legacy::isDark());
-    EXPECT_EQ(cubit.state().toString(), QStringLiteral("ThemeState(themeMode: ThemeMode.dark, isDarkMode: true)"));
+    EXPECT_EQ(
+        cubit.state().toString(), QStringLiteral("ThemeState(themeMode: ThemeMode.dark, isDarkMode: true)"));
 }
 
 TEST_F(ThemeValuesTest, SetDarkModeTwiceStoresTwiceButDeliversOnce)
@@ -130,7 +130,7 @@ struct LayoutCase {
     bool desktop;
 };
 
-class LayoutSwitchTest : public ::testing::TestWithParam<LayoutCase> {};
+class LayoutSwitchTest : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(LayoutSwitchTest, DesktopWhenWiderThan1000AndNotPhoneSized)
 {
@@ -138,9 +138,9 @@ TEST_P(LayoutSwitchTest, DesktopWhenWiderThan1000AndNotPhoneSized)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutSwitchTest,
-                         ::testing::Values(LayoutCase{1000, 800, false}, LayoutCase{1001, 800, true},
-                                           LayoutCase{1400, 599, false}, LayoutCase{1400, 600, true},
-                                           LayoutCase{1200, 1300, true}, LayoutCase{599, 1300, false}));
+    ::testing::Values(LayoutCase { 1000, 800, false }, LayoutCase { 1001, 800, true },
+        LayoutCase { 1400, 599, false }, LayoutCase { 1400, 600, true }, LayoutCase { 1200, 1300, true },
+        LayoutCase { 599, 1300, false }));
 
 TEST(WindowMetricsTest, ScreenRelativeSize)
 {

@@ -5,8 +5,9 @@
 namespace korvo {
 
 FontScaleCubit::FontScaleCubit(PreferenceStore &store, QObject *parent)
-    : QObject(parent), m_store(store),
-      m_state(font_scale::fromName(store.getString(QStringLiteral("font_scale")).value_or(QString())))
+    : QObject(parent)
+    , m_store(store)
+    , m_state(font_scale::fromName(store.getString(QStringLiteral("font_scale")).value_or(QString())))
 {
 }
 

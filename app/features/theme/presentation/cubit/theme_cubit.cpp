@@ -19,7 +19,9 @@ QString ThemeState::toString() const
     return QStringLiteral("ThemeState(themeMode: ") + mode + QStringLiteral(", isDarkMode: ") + flag + u')';
 }
 
-ThemeCubit::ThemeCubit(PreferenceStore &store, QObject *parent) : QObject(parent), m_store(store)
+ThemeCubit::ThemeCubit(PreferenceStore &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
 {
     // Anything but a stored boolean true means light.
     emitMode(m_store.getBool(theme_cubit::kKey).value_or(false));
@@ -36,7 +38,7 @@ void ThemeCubit::emitMode(bool dark)
 {
     KorvoPalette::setActive(dark);
     legacy::setDark(dark);
-    const ThemeState next{dark};
+    const ThemeState next { dark };
     if (m_closed || next == m_state) {
         return;
     }
