@@ -1,4 +1,5 @@
 #include "design/components/korvo_data_table.h"
+#include "design/tour/tour_registry.h"
 #include "design_test_support.h"
 
 #include <QLabel>
@@ -139,6 +140,24 @@ TEST(KorvoDataTableTest, DensityKeepsPageAndSortAndOnlyTheHeaderScales)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_NEAR(table.headerHeight(), 34 * 1.3, 1e-9);
     EXPECT_DOUBLE_EQ(table.rowHeight(), 34);
+}
+
+TEST(KorvoDataTableTest, FirstRowOfEveryPageCarriesTheTourAnchor)
+{
+    auto o = rowsOf(45, 20);
+    QList<int> indices;
+    o.rowTourId = [&indices](int, int index) {
+        indices.append(index);
+        return index == 0 ? QStringLiteral("inv.list.first") : QString();
+    };
+    KorvoDataTable table(o);
+    EXPECT_EQ(TourTargetRegistry::instance().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
+    indices.clear();
+    table.goToPage(2);
+    test::waitMs(5); // the previous page's stand-ins go with their body
+    EXPECT_EQ(indices.first(), 0);
+    EXPECT_EQ(indices.size(), 5);
+    EXPECT_EQ(TourTargetRegistry::instance().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
 }
 
 TEST(KorvoDataTableTest, ClicksTapRowsAndShowActionsOnHover)

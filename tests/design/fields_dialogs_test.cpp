@@ -5,6 +5,7 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -236,6 +237,25 @@ TEST(KorvoMenuTest, DividersAreNotSelectable)
     panel.resize(panel.sizeHint());
     EXPECT_EQ(panel.entryAt(panel.entryRect(1).center()), -1);
     EXPECT_EQ(panel.entryAt(panel.entryRect(2).center()), 2);
+}
+
+TEST(KorvoMenuTest, TriggerOpensAndClosesAndItemsRun)
+{
+    bool edited = false;
+    KorvoMenu menu(new QLabel(QStringLiteral("more")),
+        { KorvoMenuEntry::item(KorvoIcon::edit, QStringLiteral("edit"), [&edited] { edited = true; }) });
+    menu.resize(80, 30);
+    menu.show();
+    QTest::mouseClick(&menu, Qt::LeftButton);
+    ASSERT_TRUE(menu.isOpen());
+    auto *panel = menu.popup()->findChild<KorvoMenuPanel *>();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->entryRect(0).center());
+    EXPECT_TRUE(edited);
+    EXPECT_FALSE(menu.isOpen());
+    QTest::mouseClick(&menu, Qt::LeftButton);
+    ASSERT_TRUE(menu.isOpen());
+    menu.toggle();
+    EXPECT_FALSE(menu.isOpen());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "design/components/korvo_chips.h"
 #include "design/foundation/korvo_icons.h"
 #include "design/foundation/korvo_style.h"
+#include "design/tour/tour_registry.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -668,6 +669,9 @@ void KorvoDataTable::setOptions(Options options)
 void KorvoDataTable::rebuildChrome()
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
+    // Anchors leave at once (they never take events), the rest after the current event.
+    qDeleteAll(m_rowAnchors);
+    m_rowAnchors.clear();
     QLayoutItem *item = nullptr;
     while ((item = column->takeAt(0)) != nullptr) {
         if (QWidget *w = item->widget()) {
@@ -736,6 +740,22 @@ void KorvoDataTable::rebuildChrome()
         const int contentHeight = static_cast<int>(std::ceil(rows * rowHeight()));
         m_body->setMinimumHeight(contentHeight);
         m_scroll->setWidget(m_body);
+        if (o.rowTourId && !o.loading) {
+            // Rows are drawn, not widgets: a transparent stand-in over the row carries its anchor.
+            const QList<int> rows = pageRows();
+            for (int index = 0; index < rows.size(); ++index) {
+                const QString id = o.rowTourId(rows.at(index), index);
+                if (id.isEmpty()) {
+                    continue;
+                }
+                auto *anchor = new QWidget(m_body);
+                anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+                anchor->setGeometry(
+                    0, static_cast<int>(index * rowHeight()), 100000, static_cast<int>(rowHeight()));
+                TourAnchor::attach(anchor, id);
+                m_rowAnchors.append(anchor);
+            }
+        }
         if (o.shrinkWrap) {
             const int capped
                 = o.maxHeight ? std::min(contentHeight, static_cast<int>(*o.maxHeight)) : contentHeight;

@@ -60,6 +60,9 @@ public:
         std::function<QList<QWidget *>(const QList<int> &rows)> bulkActions;
         bool shrinkWrap = false;
         std::optional<double> maxHeight;
+        // A tour anchor id for a row of the page, given the row and its index within the page
+        // (0 for the first row of every page); empty for none.
+        std::function<QString(int row, int indexInPage)> rowTourId;
     };
     explicit KorvoDataTable(Options options, QWidget *parent = nullptr);
     ~KorvoDataTable() override;
@@ -133,6 +136,7 @@ private:
     QWidget *m_bulkBar = nullptr;
     QWidget *m_actions = nullptr;
     QWidget *m_densitySwitch = nullptr;
+    QList<QWidget *> m_rowAnchors;
 };
 
 } // namespace korvo
