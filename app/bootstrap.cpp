@@ -1,5 +1,9 @@
 #include "bootstrap.h"
 
+#include "core/settings/preference_store.h"
+#include "design/foundation/korvo_style.h"
+#include "features/theme/presentation/cubit/theme_cubit.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -11,6 +15,10 @@ int runApp(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvo"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
+    korvo_ui::registerFonts();
+    // Applies the stored light or dark mode to the palette before the first widget is built.
+    ThemeCubit theme(PreferenceStore::instance());
+    korvo_ui::applyPalette(application);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Korvo"));

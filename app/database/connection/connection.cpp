@@ -31,9 +31,15 @@ SqlValue columnValue(sqlite3_stmt *stmt, int i)
 
 Statement::~Statement()
 {
-    if (m_stmt) {
+    if (!m_stmt) {
+        return;
+    }
+    if (m_cached) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
+        m_cached->busy = false;
+    } else {
+        sqlite3_finalize(m_stmt);
     }
 }
 
@@ -117,10 +123,10 @@ void Connection::close()
         return;
     }
     for (auto &[sql, entry] : m_textCache) {
-        sqlite3_finalize(entry.first);
+        sqlite3_finalize(entry.stmt);
     }
     for (auto &[key, entry] : m_keyCache) {
-        sqlite3_finalize(entry.first);
+        sqlite3_finalize(entry.stmt);
     }
     m_textCache.clear();
     m_keyCache.clear();
@@ -159,20 +165,24 @@ Statement Connection::prepare(const QString &sql)
     auto it = m_textCache.find(sql);
     if (it == m_textCache.end()) {
         sqlite3_stmt *stmt = prepareRaw(sql);
-        it = m_textCache.emplace(sql, std::make_pair(stmt, std::make_unique<QString>(sql))).first;
+        it = m_textCache.emplace(sql, CachedStatement {stmt, std::make_unique<QString>(sql), false}).first;
     }
-    return Statement(this, it->second.first, it->second.second.get());
+    return borrow(it->second);
 }
 
-Statement Connection::prepare(const StatementKey &key, const std::function<QString()> &buildSql)
+Statement Connection::borrow(CachedStatement &cached)
 {
-    auto it = m_keyCache.find(key);
-    if (it == m_keyCache.end()) {
-        auto sql = std::make_unique<QString>(buildSql());
-        sqlite3_stmt *stmt = prepareRaw(*sql);
-        it = m_keyCache.emplace(key, std::make_pair(stmt, std::move(sql))).first;
+    if (!cached.busy) {
+        return Statement(this, &cached);
     }
-    return Statement(this, it->second.first, it->second.second.get());
+    return Statement(this, prepareRaw(*cached.sql), std::make_unique<QString>(*cached.sql));
+}
+
+Connection::KeyCache::iterator Connection::insertCached(const StatementKey &key, QString sql)
+{
+    auto text = std::make_unique<QString>(std::move(sql));
+    sqlite3_stmt *stmt = prepareRaw(*text);
+    return m_keyCache.emplace(key, CachedStatement {stmt, std::move(text), false}).first;
 }
 
 int Connection::execute(const QString &sql, const std::vector<SqlValue> &args)

@@ -21,18 +21,36 @@ namespace korvo::db {
 
 class Connection;
 
+// A prepared statement kept by the connection, with a mark while someone uses it.
+struct CachedStatement {
+    sqlite3_stmt *stmt = nullptr;
+    std::unique_ptr<QString> sql;
+    bool busy = false;
+};
+
 // A prepared statement borrowed from the connection's cache. It is reset and its bindings
-// cleared when the handle goes away, so the cached statement can be used again.
+// cleared when the handle goes away, so the cached statement can be used again. When the
+// cached one is still in use (a statement run while another of the same text is being
+// stepped), a private one is prepared and finalized instead.
 class Statement {
 public:
-    Statement(Connection *connection, sqlite3_stmt *stmt, const QString *sql)
-        : m_connection(connection), m_stmt(stmt), m_sql(sql)
+    Statement(Connection *connection, CachedStatement *cached)
+        : m_connection(connection), m_stmt(cached->stmt), m_sql(cached->sql.get()), m_cached(cached)
+    {
+        cached->busy = true;
+    }
+    Statement(Connection *connection, sqlite3_stmt *owned, std::unique_ptr<QString> sql)
+        : m_connection(connection), m_stmt(owned), m_sql(sql.get()), m_ownedSql(std::move(sql))
     {
     }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
     Statement(Statement &&other) noexcept
-        : m_connection(other.m_connection), m_stmt(std::exchange(other.m_stmt, nullptr)), m_sql(other.m_sql)
+        : m_connection(other.m_connection)
+        , m_stmt(std::exchange(other.m_stmt, nullptr))
+        , m_sql(other.m_sql)
+        , m_cached(std::exchange(other.m_cached, nullptr))
+        , m_ownedSql(std::move(other.m_ownedSql))
     {
     }
     ~Statement();
@@ -51,6 +69,8 @@ private:
     Connection *m_connection;
     sqlite3_stmt *m_stmt;
     const QString *m_sql;
+    CachedStatement *m_cached = nullptr;
+    std::unique_ptr<QString> m_ownedSql;
 };
 
 // Key of a statement that the table layer builds from declarations: the table, the kind of
@@ -100,7 +120,16 @@ public:
     int batch(const QString &sql, const std::vector<std::vector<SqlValue>> &argSets);
 
     Statement prepare(const QString &sql);
-    Statement prepare(const StatementKey &key, const std::function<QString()> &buildSql);
+    // A statement built from declarations, cached under its key: `buildSql` runs only on a miss.
+    template<typename Build>
+    Statement prepare(const StatementKey &key, Build &&buildSql)
+    {
+        auto it = m_keyCache.find(key);
+        if (it == m_keyCache.end()) {
+            it = insertCached(key, QString(buildSql()));
+        }
+        return borrow(it->second);
+    }
 
     qint64 lastInsertRowId() const;
     int changes() const;
@@ -134,6 +163,9 @@ public:
     [[noreturn]] void throwError(int rc, const QString &sql) const;
 
 private:
+    using KeyCache = std::unordered_map<StatementKey, CachedStatement, StatementKeyHash>;
+    KeyCache::iterator insertCached(const StatementKey &key, QString sql);
+    Statement borrow(CachedStatement &cached);
     void begin();
     void commit();
     void rollback();
@@ -147,9 +179,8 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
-    std::unordered_map<QString, std::pair<sqlite3_stmt *, std::unique_ptr<QString>>> m_textCache;
-    std::unordered_map<StatementKey, std::pair<sqlite3_stmt *, std::unique_ptr<QString>>, StatementKeyHash>
-        m_keyCache;
+    std::unordered_map<QString, CachedStatement> m_textCache;
+    KeyCache m_keyCache;
     std::string m_lastTable;
     QSet<QString> m_pending;
     QSet<QString> m_committed;

@@ -116,10 +116,57 @@ void Database::flushChanges()
     }
 }
 
+std::shared_ptr<QObject> Database::startWatch(const QStringList &tables, std::function<void(Connection &)> rerun)
+{
+    // The handle lives on the caller's side; the worker checks `alive` before each run.
+    auto alive = std::make_shared<std::atomic<bool>>(true);
+    auto handle = std::shared_ptr<QObject>(new QObject(), [alive](QObject *object) {
+        *alive = false;
+        object->deleteLater();
+    });
+    auto run = [this, alive, rerun = std::move(rerun)] {
+        if (!*alive) {
+            return;
+        }
+        try {
+            ensureOpen();
+            rerun(*m_connection);
+        } catch (const std::exception &e) {
+            qWarning() << "Database: watch query failed:" << e.what();
+        }
+    };
+    const QSet<QString> watched(tables.cbegin(), tables.cend());
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        this, &Database::tablesChanged, m_worker,
+        [alive, watched, run, connection](const QStringList &changed) {
+            if (!*alive) {
+                QObject::disconnect(*connection);
+                return;
+            }
+            for (const QString &table : changed) {
+                if (watched.contains(table)) {
+                    run();
+                    return;
+                }
+            }
+        },
+        Qt::DirectConnection);
+    QMetaObject::invokeMethod(m_worker, run, Qt::QueuedConnection);
+    return handle;
+}
+
 void Database::close()
 {
     if (m_state == State::Closed || !m_thread->isRunning()) {
         m_state = State::Closed;
+        return;
+    }
+    if (isWorkerThread()) {
+        // From inside a block: end the connection now; the thread stops after this block.
+        m_connection.reset();
+        m_state = State::Closed;
+        m_thread->quit();
         return;
     }
     // Runs after every block queued so far; later submissions fail at once.

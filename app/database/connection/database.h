@@ -77,7 +77,9 @@ public:
                 state->value.emplace(fn(c));
             }
         };
-        co_await database_detail::BlockAwaiter {this, std::move(job), state};
+        // A named awaiter: g++ 12 mishandles aggregate temporaries inside co_await.
+        database_detail::BlockAwaiter awaiter {this, std::move(job), state};
+        co_await awaiter;
         if (state->error) {
             std::rethrow_exception(state->error);
         }
@@ -91,6 +93,24 @@ public:
     auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         return run([fn = std::move(fn)](Connection &c) mutable { return c.transaction([&] { return fn(c); }); });
+    }
+
+    // A query that runs again on the worker after every committed transaction that touched
+    // one of `tables`, delivering each result to `onResult` on `context`'s thread; the first
+    // result comes at once. The watch ends when the returned handle is dropped or `context`
+    // is destroyed.
+    template<typename R>
+    std::shared_ptr<QObject> watch(const QStringList &tables, std::function<R(Connection &)> query,
+                                   QObject *context, std::function<void(R)> onResult)
+    {
+        auto deliver = [context, onResult = std::move(onResult)](R result) {
+            QMetaObject::invokeMethod(
+                context, [onResult, result = std::move(result)]() mutable { onResult(std::move(result)); },
+                Qt::QueuedConnection);
+        };
+        return startWatch(tables, [query = std::move(query), deliver = std::move(deliver)](Connection &c) {
+            deliver(query(c));
+        });
     }
 
     // Ends the connection and its worker; every later statement fails. Blocks until the
@@ -118,6 +138,7 @@ private:
     void runBlock(const std::function<void(Connection &)> &job, database_detail::BlockState &state);
     void ensureOpen();
     void flushChanges();
+    std::shared_ptr<QObject> startWatch(const QStringList &tables, std::function<void(Connection &)> rerun);
 
     PathResolver m_resolvePath;
     QThread *m_thread = nullptr;

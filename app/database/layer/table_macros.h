@@ -115,6 +115,8 @@
         size_t hash() const { return ::korvo::db::generic::rowHash(*this); }                                  \
         friend size_t qHash(const RowClass &r, size_t seed = 0) { return r.hash() ^ seed; }                   \
     };                                                                                                         \
+    /* Compiled once, in the source file that holds KORVO_TABLE_JSON. */                                     \
+    extern template class ::korvo::db::Table<RowClass, CompanionClass>;                                        \
     class TableClass : public ::korvo::db::Table<RowClass, CompanionClass> {                                   \
     public:                                                                                                    \
         using ::korvo::db::Table<RowClass, CompanionClass>::Table;                                             \
@@ -122,6 +124,8 @@
         COLUMNS(KORVO_DETAIL_GETTER)                                                                           \
     };
 
-// In one source file per header of declarations.
+// In one source file per header of declarations: the row's JSON form and the one compiled
+// copy of its table machinery.
 #define KORVO_TABLE_JSON(RowClass)                                                                             \
-    nlohmann::ordered_json RowClass::toJson() const { return ::korvo::db::rowToJson(*this); }
+    nlohmann::ordered_json RowClass::toJson() const { return ::korvo::db::rowToJson(*this); }                 \
+    template class ::korvo::db::Table<RowClass, RowClass::Companion>;

@@ -14,13 +14,6 @@
 namespace {
 
 using namespace korvo::db;
-using korvo::db::testing::TestNote;
-using korvo::db::testing::TestNotesCompanion;
-using korvo::db::testing::TestNotesTable;
-using korvo::db::testing::TestPricesCompanion;
-using korvo::db::testing::TestPricesTable;
-using korvo::db::testing::TestSlotsCompanion;
-using korvo::db::testing::TestSlotsTable;
 
 class TableLayer : public ::testing::Test {
 protected:

@@ -4,7 +4,7 @@
 
 // Tables that exist only for the tests of the table layer: the key kinds that the first
 // real tables do not show.
-namespace korvo::db::testing {
+namespace korvo::db {
 
 // TEXT key filled with a client UUID when left out.
 #define KORVO_TEST_NOTES_COLUMNS(X)                                                                            \
@@ -31,4 +31,4 @@ KORVO_TABLE(TestPricesTable, TestPrice, TestPricesCompanion, "test_prices", KORV
     X(label, "label", Text, NotNull)
 KORVO_TABLE(TestSlotsTable, TestSlot, TestSlotsCompanion, "test_slots", KORVO_TEST_SLOTS_COLUMNS, "id")
 
-} // namespace korvo::db::testing
+} // namespace korvo::db

@@ -1,0 +1,205 @@
+#include "design/foundation/korvo_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace korvo {
+
+void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double size, const QColor &color)
+{
+    if (icon == KorvoIcon::none || size <= 0) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.center().x() - size / 2, rect.center().y() - size / 2);
+    painter.scale(size / 24.0, size / 24.0);
+    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    auto poly = [&path](std::initializer_list<QPointF> points) {
+        auto it = points.begin();
+        path.moveTo(*it);
+        for (++it; it != points.end(); ++it) {
+            path.lineTo(*it);
+        }
+    };
+    auto dot = [&painter, &color](double x, double y, double r) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(x, y), r, r);
+        painter.restore();
+    };
+    switch (icon) {
+    case KorvoIcon::none:
+        break;
+    case KorvoIcon::close:
+        poly({ { 6, 6 }, { 18, 18 } });
+        poly({ { 18, 6 }, { 6, 18 } });
+        break;
+    case KorvoIcon::check:
+        poly({ { 5, 12.5 }, { 10, 17.5 }, { 19, 7 } });
+        break;
+    case KorvoIcon::chevronLeft:
+        poly({ { 15, 5 }, { 8, 12 }, { 15, 19 } });
+        break;
+    case KorvoIcon::chevronRight:
+        poly({ { 9, 5 }, { 16, 12 }, { 9, 19 } });
+        break;
+    case KorvoIcon::chevronDown:
+        poly({ { 6, 9 }, { 12, 15 }, { 18, 9 } });
+        break;
+    case KorvoIcon::arrowUp:
+        poly({ { 12, 19 }, { 12, 5 } });
+        poly({ { 6, 11 }, { 12, 5 }, { 18, 11 } });
+        break;
+    case KorvoIcon::arrowDown:
+        poly({ { 12, 5 }, { 12, 19 } });
+        poly({ { 6, 13 }, { 12, 19 }, { 18, 13 } });
+        break;
+    case KorvoIcon::unfoldMore:
+        poly({ { 7, 9 }, { 12, 4 }, { 17, 9 } });
+        poly({ { 7, 15 }, { 12, 20 }, { 17, 15 } });
+        break;
+    case KorvoIcon::add:
+        poly({ { 12, 5 }, { 12, 19 } });
+        poly({ { 5, 12 }, { 19, 12 } });
+        break;
+    case KorvoIcon::deleteOutline:
+        poly({ { 4, 6 }, { 20, 6 } });
+        poly({ { 9, 6 }, { 9, 3.5 }, { 15, 3.5 }, { 15, 6 } });
+        poly({ { 6, 6 }, { 7, 20 }, { 17, 20 }, { 18, 6 } });
+        poly({ { 10, 10 }, { 10, 16 } });
+        poly({ { 14, 10 }, { 14, 16 } });
+        break;
+    case KorvoIcon::inbox:
+        path.addRoundedRect(QRectF(3.5, 4, 17, 16), 2, 2);
+        poly({ { 3.5, 13 }, { 8.5, 13 }, { 9.5, 15.5 }, { 14.5, 15.5 }, { 15.5, 13 }, { 20.5, 13 } });
+        break;
+    case KorvoIcon::errorOutline:
+    case KorvoIcon::info:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        if (icon == KorvoIcon::errorOutline) {
+            poly({ { 12, 7.5 }, { 12, 13 } });
+            dot(12, 16.5, 1.2);
+        } else {
+            poly({ { 12, 11 }, { 12, 16.5 } });
+            dot(12, 7.5, 1.2);
+        }
+        break;
+    case KorvoIcon::warning:
+        poly({ { 12, 3.5 }, { 21.5, 20 }, { 2.5, 20 }, { 12, 3.5 } });
+        poly({ { 12, 9.5 }, { 12, 14 } });
+        dot(12, 17, 1.2);
+        break;
+    case KorvoIcon::calendar:
+        path.addRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+        poly({ { 3.5, 10 }, { 20.5, 10 } });
+        poly({ { 8, 3 }, { 8, 7 } });
+        poly({ { 16, 3 }, { 16, 7 } });
+        break;
+    case KorvoIcon::lock:
+    case KorvoIcon::lockOpen:
+        path.addRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+        if (icon == KorvoIcon::lock) {
+            path.moveTo(8, 10.5);
+            path.lineTo(8, 7.5);
+            path.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
+            path.lineTo(16, 10.5);
+        } else {
+            path.moveTo(8, 10.5);
+            path.lineTo(8, 7.5);
+            path.arcTo(QRectF(8, 3.5, 8, 8), 180, -160);
+        }
+        dot(12, 15.5, 1.4);
+        break;
+    case KorvoIcon::backspace:
+        poly({ { 8, 5 }, { 21, 5 }, { 21, 19 }, { 8, 19 }, { 2.5, 12 }, { 8, 5 } });
+        poly({ { 11, 9 }, { 17, 15 } });
+        poly({ { 17, 9 }, { 11, 15 } });
+        break;
+    case KorvoIcon::search:
+        path.addEllipse(QPointF(10.5, 10.5), 6.5, 6.5);
+        poly({ { 15.5, 15.5 }, { 20.5, 20.5 } });
+        break;
+    case KorvoIcon::download:
+        poly({ { 12, 4 }, { 12, 15 } });
+        poly({ { 7, 10 }, { 12, 15 }, { 17, 10 } });
+        poly({ { 5, 20 }, { 19, 20 } });
+        break;
+    case KorvoIcon::help:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.moveTo(9.3, 9.5);
+        path.cubicTo(9.3, 6.5, 14.7, 6.5, 14.7, 9.5);
+        path.cubicTo(14.7, 11.5, 12, 11.5, 12, 14);
+        dot(12, 17, 1.2);
+        break;
+    case KorvoIcon::person:
+        path.addEllipse(QPointF(12, 8), 4, 4);
+        path.moveTo(4.5, 20);
+        path.cubicTo(4.5, 14, 19.5, 14, 19.5, 20);
+        break;
+    case KorvoIcon::chart:
+        poly({ { 4, 20 }, { 20, 20 } });
+        poly({ { 7, 16 }, { 7, 11 } });
+        poly({ { 12, 16 }, { 12, 6 } });
+        poly({ { 17, 16 }, { 17, 9 } });
+        break;
+    case KorvoIcon::receipt:
+        poly({ { 5, 3 }, { 19, 3 }, { 19, 21 }, { 16.5, 19.5 }, { 14, 21 }, { 12, 19.5 }, { 10, 21 },
+            { 7.5, 19.5 }, { 5, 21 }, { 5, 3 } });
+        poly({ { 8.5, 8 }, { 15.5, 8 } });
+        poly({ { 8.5, 12 }, { 15.5, 12 } });
+        break;
+    case KorvoIcon::settings:
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        for (int i = 0; i < 8; ++i) {
+            painter.save();
+            painter.translate(12, 12);
+            painter.rotate(45.0 * i);
+            painter.drawLine(QPointF(0, -6), QPointF(0, -9));
+            painter.restore();
+        }
+        path.addEllipse(QPointF(12, 12), 6.5, 6.5);
+        break;
+    case KorvoIcon::cart:
+        poly({ { 2.5, 4 }, { 5.5, 4 }, { 8, 15.5 }, { 18, 15.5 }, { 20.5, 7.5 }, { 6.5, 7.5 } });
+        dot(9, 19.5, 1.6);
+        dot(17, 19.5, 1.6);
+        break;
+    case KorvoIcon::money:
+        path.addRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case KorvoIcon::wifiOff:
+        path.moveTo(3, 9.5);
+        path.cubicTo(8, 4.5, 16, 4.5, 21, 9.5);
+        path.moveTo(6.5, 13);
+        path.cubicTo(9.5, 10, 14.5, 10, 17.5, 13);
+        dot(12, 17.5, 1.5);
+        poly({ { 4, 3 }, { 20, 21 } });
+        break;
+    case KorvoIcon::cloudSync:
+        path.moveTo(7, 18);
+        path.cubicTo(2, 18, 2, 11, 7, 11);
+        path.cubicTo(8, 5, 16, 5, 17, 10);
+        path.cubicTo(22, 10, 22, 18, 17, 18);
+        path.lineTo(7, 18);
+        poly({ { 10, 14 }, { 12, 12 }, { 14, 14 } });
+        break;
+    case KorvoIcon::smartphone:
+        path.addRoundedRect(QRectF(6.5, 2.5, 11, 19), 2, 2);
+        dot(12, 18, 1);
+        break;
+    case KorvoIcon::edit:
+        poly({ { 4, 20 }, { 4, 16 }, { 15, 5 }, { 19, 9 }, { 8, 20 }, { 4, 20 } });
+        poly({ { 13, 7 }, { 17, 11 } });
+        break;
+    }
+    painter.drawPath(path);
+    painter.restore();
+}
+
+} // namespace korvo

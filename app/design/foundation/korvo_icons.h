@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace korvo {
+
+// The line icons of the component family, drawn as vectors on a 24-unit grid so that they
+// take any size and colour (no icon font is packaged).
+enum class KorvoIcon {
+    none,
+    close,
+    check,
+    chevronLeft,
+    chevronRight,
+    chevronDown,
+    arrowUp,
+    arrowDown,
+    unfoldMore,
+    add,
+    deleteOutline,
+    inbox,
+    errorOutline,
+    info,
+    warning,
+    calendar,
+    lock,
+    lockOpen,
+    backspace,
+    search,
+    download,
+    help,
+    person,
+    chart,
+    receipt,
+    settings,
+    cart,
+    money,
+    wifiOff,
+    cloudSync,
+    smartphone,
+    edit,
+};
+
+// Draws the icon centred in the rectangle at the given size.
+void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double size, const QColor &color);
+
+} // namespace korvo

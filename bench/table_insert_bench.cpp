@@ -1,0 +1,178 @@
+// 100,000 products written through the table layer in one transaction, against raw prepared
+// sqlite3 statements on the same worker thread, with the same values. Prints the ratio.
+
+#include "database/connection/database.h"
+#include "database/tables/products.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Data {
+    std::vector<QString> names;
+    std::vector<QString> barcodes;
+    // UTC, so that the figure shows the layer rather than local-time zone lookups, which
+    // cost both sides alike.
+    QDateTime stamp = QDateTime::currentDateTimeUtc();
+
+    Data()
+    {
+        names.reserve(kRows);
+        barcodes.reserve(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            names.push_back(QStringLiteral("Product %1").arg(i));
+            barcodes.push_back(QStringLiteral("62%1").arg(i, 11, 10, QLatin1Char('0')));
+        }
+    }
+};
+
+const Data &data()
+{
+    static const Data d;
+    return d;
+}
+
+template<typename T>
+T runSync(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<> {
+        result.emplace(co_await task);
+        loop.quit();
+    };
+    auto r = runner();
+    if (!result) {
+        loop.exec();
+    }
+    return *result;
+}
+
+class BenchDatabase : public korvo::db::Database {
+public:
+    explicit BenchDatabase(const QString &path) : Database([path] { return path; }) { }
+    korvo::db::ProductsTable products {this};
+
+protected:
+    void onOpen(korvo::db::Connection &c) override { c.executeScript(products.createTableSql()); }
+};
+
+void reset(BenchDatabase &db)
+{
+    runSync(db.run([](korvo::db::Connection &c) { return c.execute(QStringLiteral("DELETE FROM products")); }));
+}
+
+void BM_TableLayerInsert(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    BenchDatabase db(dir.filePath(QStringLiteral("bench.sqlite")));
+    const Data &d = data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(db);
+        state.ResumeTiming();
+        const qint64 last = runSync(db.transaction([&](korvo::db::Connection &c) {
+            qint64 id = 0;
+            for (int i = 0; i < kRows; ++i) {
+                id = db.products.insert(c, korvo::db::ProductsCompanion {
+                                               .name = d.names[static_cast<size_t>(i)],
+                                               .barcode = d.barcodes[static_cast<size_t>(i)],
+                                               .purchasePrice = 1.5,
+                                               .sellingPrice = 2.25,
+                                               .imageUrl = QString(),
+                                               .isActive = true,
+                                               .warehouseId = 1,
+                                               .createdAt = d.stamp,
+                                               .updatedAt = d.stamp,
+                                           });
+            }
+            return id;
+        }));
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawPreparedInsert(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    BenchDatabase db(dir.filePath(QStringLiteral("bench.sqlite")));
+    const Data &d = data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset(db);
+        state.ResumeTiming();
+        const qint64 last = runSync(db.run([&](korvo::db::Connection &c) {
+            sqlite3 *h = c.handle();
+            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(h,
+                               "INSERT INTO products (name, barcode, purchase_price, selling_price, image_url, "
+                               "is_active, warehouse_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               -1, &st, nullptr);
+            const QString empty;
+            for (int i = 0; i < kRows; ++i) {
+                const QString &name = d.names[static_cast<size_t>(i)];
+                const QString &barcode = d.barcodes[static_cast<size_t>(i)];
+                sqlite3_bind_text16(st, 1, name.utf16(), static_cast<int>(name.size() * 2), SQLITE_STATIC);
+                sqlite3_bind_text16(st, 2, barcode.utf16(), static_cast<int>(barcode.size() * 2), SQLITE_STATIC);
+                sqlite3_bind_double(st, 3, 1.5);
+                sqlite3_bind_double(st, 4, 2.25);
+                sqlite3_bind_text16(st, 5, empty.utf16(), 0, SQLITE_STATIC);
+                sqlite3_bind_int64(st, 6, 1);
+                sqlite3_bind_int64(st, 7, 1);
+                // The same values as the layer gets: date-times converted per row.
+                sqlite3_bind_int64(st, 8, d.stamp.toSecsSinceEpoch());
+                sqlite3_bind_int64(st, 9, d.stamp.toSecsSinceEpoch());
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            return sqlite3_last_insert_rowid(h);
+        }));
+        benchmark::DoNotOptimize(last);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TableLayerInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Keeps each run's time per iteration so the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double layer = reporter.seconds["BM_TableLayerInsert/min_time:1.000"];
+    const double raw = reporter.seconds["BM_RawPreparedInsert/min_time:1.000"];
+    if (raw > 0 && layer > 0) {
+        std::printf("table layer / raw prepared statements: %.2fx\n", layer / raw);
+    }
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include "design/components/korvo_data_table.h"
+#include "design/tour/tour_registry.h"
+#include "design_test_support.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvo {
+namespace {
+
+KorvoDataTable::Options rowsOf(int count, std::optional<int> pageSize = std::nullopt)
+{
+    KorvoDataTable::Options o;
+    o.rowCount = count;
+    o.pageSize = pageSize;
+    o.columns = { KorvoColumn::textColumn(
+                      QStringLiteral("name"), [](int row) { return QStringLiteral("row %1").arg(row); }),
+        KorvoColumn::textColumn(
+            QStringLiteral("amount"), [](int row) { return QString::number(row % 7); }, 1, true,
+            [](int row) { return QVariant(row % 7); }, true) };
+    o.rowId = [](int row) { return QVariant(QStringLiteral("id%1").arg(row)); };
+    return o;
+}
+
+TEST(KorvoDataTableTest, LoadingAndEmptyBodiesHaveNoFooter)
+{
+    auto loading = rowsOf(0, 20);
+    loading.loading = true;
+    KorvoDataTable skeleton(loading);
+    EXPECT_TRUE(skeleton.showsSkeleton());
+    EXPECT_FALSE(skeleton.hasFooter());
+
+    KorvoDataTable empty(rowsOf(0, 20));
+    EXPECT_TRUE(empty.showsEmpty());
+    EXPECT_FALSE(empty.hasFooter());
+}
+
+TEST(KorvoDataTableTest, PagesAndFooterRanges)
+{
+    KorvoDataTable table(rowsOf(45, 20));
+    EXPECT_EQ(table.pageCount(), 3);
+    EXPECT_EQ(table.footerText(), QStringLiteral("1\u201320 / 45"));
+    table.goToPage(1);
+    EXPECT_EQ(table.footerText(), QStringLiteral("21\u201340 / 45"));
+    table.goToPage(2);
+    EXPECT_EQ(table.footerText(), QStringLiteral("41\u201345 / 45"));
+    // The list shrinks while on the last page: back to the last existing page.
+    table.setOptions(rowsOf(10, 20));
+    EXPECT_EQ(table.page(), 0);
+    EXPECT_EQ(table.footerText(), QStringLiteral("1\u201310 / 10"));
+}
+
+TEST(KorvoDataTableTest, PageTokens)
+{
+    EXPECT_EQ(KorvoDataTable::pageTokens(0, 7), (QList<int> { 0, 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(KorvoDataTable::pageTokens(0, 8), (QList<int> { 0, 1, -1, 7 }));
+    EXPECT_EQ(KorvoDataTable::pageTokens(4, 8), (QList<int> { 0, -1, 3, 4, 5, -1, 7 }));
+    EXPECT_EQ(KorvoDataTable::pageTokens(5, 10), (QList<int> { 0, -1, 4, 5, 6, -1, 9 }));
+}
+
+TEST(KorvoDataTableTest, SortCyclesAndReturnsToTheFirstPage)
+{
+    KorvoDataTable table(rowsOf(30, 20));
+    table.goToPage(1);
+    table.sortBy(1);
+    EXPECT_EQ(table.page(), 0);
+    EXPECT_TRUE(table.ascending());
+    EXPECT_EQ(table.pageRows().first(), 0); // value 0, first by stable order
+    table.sortBy(1);
+    EXPECT_FALSE(table.ascending());
+    EXPECT_EQ(table.pageRows().first() % 7, 6);
+    table.sortBy(1);
+    EXPECT_TRUE(table.ascending());
+}
+
+TEST(KorvoDataTableTest, SortableColumnWithoutKeyKeepsTheOrder)
+{
+    auto o = rowsOf(5);
+    o.columns[0].sortable = true; // built without a key
+    KorvoDataTable table(o);
+    table.sortBy(0);
+    EXPECT_EQ(table.sortColumn(), 0);
+    EXPECT_EQ(table.pageRows(), (QList<int> { 0, 1, 2, 3, 4 }));
+}
+
+TEST(KorvoDataTableTest, HeaderCheckCoversEveryPage)
+{
+    auto o = rowsOf(30, 20);
+    o.selectable = true;
+    o.bulkActions = [](const QList<int> &) { return QList<QWidget *> {}; };
+    KorvoDataTable table(o);
+    QSignalSpy spy(&table, &KorvoDataTable::selectionChanged);
+    for (int row : table.pageRows()) {
+        table.toggleRow(row);
+    }
+    EXPECT_EQ(table.headerCheckState(), KorvoCheckState::some);
+    table.toggleAll();
+    EXPECT_EQ(table.headerCheckState(), KorvoCheckState::all);
+    EXPECT_EQ(table.selectedCount(), 30);
+    table.toggleAll();
+    EXPECT_EQ(table.headerCheckState(), KorvoCheckState::none);
+    EXPECT_EQ(spy.count(), 22);
+}
+
+TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)
+{
+    auto o = rowsOf(5);
+    o.selectable = true;
+    o.bulkActions = [](const QList<int> &) { return QList<QWidget *> {}; };
+    KorvoDataTable table(o);
+    table.toggleRow(4);
+    table.toggleRow(1);
+    table.setOptions([&] {
+        auto fewer = o;
+        fewer.rowCount = 3;
+        return fewer;
+    }());
+    EXPECT_EQ(table.selectedCount(), 2);
+    EXPECT_EQ(table.selectedRows(), QList<int> { 1 });
+    EXPECT_TRUE(table.bulkBarShown());
+    table.clearSelection();
+    EXPECT_FALSE(table.bulkBarShown());
+}
+
+TEST(KorvoDataTableTest, DensityKeepsPageAndSortAndOnlyTheHeaderScales)
+{
+    test::DesignStateGuard guard;
+    font_scale::setAppFactor(1.3);
+    auto o = rowsOf(45, 20);
+    o.showDensityToggle = true;
+    KorvoDataTable table(o);
+    table.sortBy(1);
+    table.goToPage(2);
+    QSignalSpy spy(&table, &KorvoDataTable::densityChanged);
+    table.setDensity(KorvoTableDensity::compact);
+    EXPECT_EQ(table.page(), 2);
+    EXPECT_EQ(table.sortColumn(), 1);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_NEAR(table.headerHeight(), 34 * 1.3, 1e-9);
+    EXPECT_DOUBLE_EQ(table.rowHeight(), 34);
+}
+
+TEST(KorvoDataTableTest, FirstRowOfEveryPageCarriesTheTourAnchor)
+{
+    auto o = rowsOf(45, 20);
+    QList<int> indices;
+    o.rowTourId = [&indices](int, int index) {
+        indices.append(index);
+        return index == 0 ? QStringLiteral("inv.list.first") : QString();
+    };
+    KorvoDataTable table(o);
+    EXPECT_EQ(TourTargetRegistry::instance().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
+    indices.clear();
+    table.goToPage(2);
+    test::waitMs(5); // the previous page's stand-ins go with their body
+    EXPECT_EQ(indices.first(), 0);
+    EXPECT_EQ(indices.size(), 5);
+    EXPECT_EQ(TourTargetRegistry::instance().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
+}
+
+TEST(KorvoDataTableTest, ClicksTapRowsAndShowActionsOnHover)
+{
+    auto o = rowsOf(3);
+    o.selectable = true;
+    o.rowTappable = true;
+    o.rowActions = [](int) { return new QLabel(QStringLiteral("edit")); };
+    KorvoDataTable table(o);
+    table.resize(600, 300);
+    table.show();
+    QSignalSpy taps(&table, &KorvoDataTable::rowTapped);
+    QSignalSpy selection(&table, &KorvoDataTable::selectionChanged);
+    const QRect row = table.rowRect(1);
+    test::clickAt(&table, QPoint(row.left() + 22, row.center().y()));
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(taps.count(), 0);
+    test::waitMs(5);
+    const QRect rowAfter = table.rowRect(1);
+    test::clickAt(&table, rowAfter.center());
+    test::waitMs(5);
+    ASSERT_EQ(taps.count(), 1);
+    EXPECT_EQ(taps.at(0).at(0).toInt(), 1);
+    QWidget *body = table.childAt(rowAfter.center());
+    ASSERT_NE(body, nullptr);
+    QTest::mouseMove(body, body->mapFrom(&table, rowAfter.center()));
+    test::waitMs(5);
+    ASSERT_NE(table.hoveredActions(), nullptr);
+}
+
+} // namespace
+} // namespace korvo

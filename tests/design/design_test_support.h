@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/theme/font_scale.h"
+#include "core/theme/korvo_palette.h"
+#include "core/theme/legacy_theme.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace korvo::test {
+
+// Puts the process-wide design state back to light mode and text scale 1 after each test.
+struct DesignStateGuard {
+    ~DesignStateGuard()
+    {
+        KorvoPalette::setActive(false);
+        legacy::setDark(false);
+        font_scale::setAppFactor(1.0);
+    }
+};
+
+inline void waitMs(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+inline void hover(QWidget *widget, bool on)
+{
+    if (on) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
+}
+
+// A click delivered to the child under a point of a composed widget, as a real click would be.
+inline void clickAt(QWidget *top, const QPoint &point)
+{
+    QWidget *target = top->childAt(point);
+    if (!target) {
+        target = top;
+    }
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, point));
+}
+
+} // namespace korvo::test

@@ -1,0 +1,64 @@
+#include "core/settings/preference_store.h"
+#include "core/theme/legacy_theme.h"
+#include "core/theme/window_metrics.h"
+#include "design/foundation/korvo_style.h"
+#include "design/layout/adaptive_layout.h"
+#include "design_test_support.h"
+#include "features/theme/presentation/cubit/font_scale_cubit.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace korvo {
+namespace {
+
+TEST(ThemeContextTest, SubtreeThemeWinsOverTheApp)
+{
+    test::DesignStateGuard guard;
+    QWidget app;
+    korvo_ui::setSubtreeTheme(&app, KorvoPalette::dark());
+    auto *dialog = new QWidget(&app);
+    korvo_ui::setSubtreeTheme(dialog, KorvoPalette::light());
+    auto *card = new QWidget(dialog);
+    EXPECT_EQ(&korvo_ui::korvoPaletteOf(card), &KorvoPalette::light());
+    EXPECT_EQ(
+        legacy::appColors(&korvo_ui::korvoPaletteOf(card) == &KorvoPalette::dark()).cardColor, 0xFFFFFFFFu);
+    // A widget under a plain dark palette, without the marker, still gets the dark set.
+    QWidget plain;
+    plain.setPalette(korvo_ui::qpaletteOf(KorvoPalette::dark()));
+    EXPECT_EQ(&korvo_ui::korvoPaletteOf(&plain), &KorvoPalette::dark());
+}
+
+TEST(ThemeContextTest, ScreenRelativeTextStyle)
+{
+    WindowMetrics::instance().record(1280, 800);
+    EXPECT_EQ(legacy::myTextStyle(0xFF000000, 0, 400).size, 0);
+    EXPECT_NEAR(legacy::customTextStyle(0xFF000000).size, 15.5, 0.1);
+}
+
+TEST(TextScaleTest, AppScaleEverywhereButInsideNoTextScale)
+{
+    test::DesignStateGuard guard;
+    MemoryPreferenceStore store;
+    store.write(QStringLiteral("font_scale"), QStringLiteral("larger"));
+    FontScaleCubit scale(store);
+    QWidget *printed = nullptr;
+    QWidget *page = nullptr;
+    AppFrame frame(
+        [&] {
+            page = new QWidget;
+            printed = new QLabel(page);
+            KorvoTextScale::markNoTextScale(printed);
+            return page;
+        },
+        nullptr, &scale);
+    EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(page), 1.3);
+    EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(new QLabel(printed)), 1.0);
+    EXPECT_NEAR(KorvoTextScale::fontScaledBy(page, 40, 8), 42.4, 1e-9);
+    QCoro::waitFor(scale.setScale(FontScale::normal));
+    test::waitMs(10);
+    EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(frame.content()), 1.0);
+}
+
+} // namespace
+} // namespace korvo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace korvo::server {
+
+using Json = nlohmann::ordered_json;
+
+// The signed-in caller of a request.
+struct Session {
+    std::int64_t userId = 0;
+    std::int64_t companyId = 0;
+    // Idempotency keys are kept per device: the login's fingerprint, else the session itself.
+    QString device;
+    QString tokenHash;
+};
+
+// One request as the routes see it: the path is relative to "/api/v1".
+struct ApiRequest {
+    QByteArray method;
+    QString path;
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    Json body; // a JSON or multipart body decoded to JSON; null when there was none
+    QMap<QString, QString> params; // the {name} segments of the matched route
+    std::optional<Session> session;
+    QDateTime now; // one clock reading for the whole request
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+                return h.second;
+            }
+        }
+        return {};
+    }
+    QString param(const QString &name) const { return params.value(name); }
+};
+
+struct ApiResponse {
+    int status = 200;
+    Json body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+// Envelopes of the API.
+inline ApiResponse ok(Json data, const QString &message = {}, int status = 200)
+{
+    Json body = Json::object();
+    body["success"] = true;
+    body["message"] = message.toStdString();
+    body["data"] = std::move(data);
+    return { status, std::move(body), {} };
+}
+
+inline ApiResponse fail(int status, const QString &message, Json errors = nullptr)
+{
+    Json body = Json::object();
+    body["success"] = false;
+    body["message"] = message.toStdString();
+    if (!errors.is_null()) {
+        body["errors"] = std::move(errors);
+    }
+    return { status, std::move(body), {} };
+}
+
+inline ApiResponse invalid(const std::string &field, const QString &message)
+{
+    Json errors = Json::object();
+    errors[field] = Json::array({ message.toStdString() });
+    return fail(422, QStringLiteral("The given data was invalid."), std::move(errors));
+}
+
+} // namespace korvo::server

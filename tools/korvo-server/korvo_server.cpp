@@ -1,0 +1,357 @@
+#include "korvo_server.h"
+
+#include "api_routes.h"
+#include "credentials.h"
+#include "demo_seed.h"
+#include "form_decoder.h"
+#include "record_store.h"
+#include "resource_service.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QLocale>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <stdexcept>
+
+namespace korvo::server {
+namespace {
+namespace korvo_server_impl {
+
+const QString kApiPrefix = QStringLiteral("/api/v1");
+const QString kControlPath = QStringLiteral("/__test/faults");
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    default:
+        return "OTHER";
+    }
+}
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
+    }
+}
+
+// The fixed HTTP date form the clients parse: "Tue, 15 Dec 2026 18:41:50 GMT".
+QByteArray httpDate(const QDateTime &time)
+{
+    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+}
+
+// Only what the server decided to accept is replayed: a refusal or a passing failure must
+// not stick to a key that the device will send again after the cause is mended.
+bool keepsAnswer(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+} // namespace korvo_server_impl
+} // namespace
+
+using namespace korvo_server_impl;
+
+KorvoServer::KorvoServer(ServerOptions options, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_options(std::move(options))
+    , m_catalog(ResourceCatalog::standard())
+{
+    if (m_options.dataDir.isEmpty() || !QDir().mkpath(m_options.dataDir)) {
+        throw std::runtime_error("cannot create the data folder " + m_options.dataDir.toStdString());
+    }
+    m_store = std::make_unique<RecordStore>(
+        QDir(m_options.dataDir).filePath(QStringLiteral("korvo-server.sqlite")));
+    m_resources = std::make_unique<ResourceService>(*m_store, m_catalog);
+    addApiRoutes(m_routes, *m_store, *m_resources);
+    demo_seed::seed(*m_store, *m_resources, m_options.demoPassword, now());
+}
+
+KorvoServer::~KorvoServer() = default;
+
+QDateTime KorvoServer::now() const
+{
+    return m_options.clock ? m_options.clock().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+quint16 KorvoServer::start()
+{
+    m_port = listen(QHostAddress::LocalHost, m_options.port);
+    return m_port;
+}
+
+QString KorvoServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port) + kApiPrefix;
+}
+
+bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray method = methodName(request.method());
+    const QString fullPath = request.url().path(QUrl::FullyEncoded);
+    const bool close = request.value("connection").toLower() == "close";
+    const auto log = [&](const QString &what) {
+        if (m_options.logRequests) {
+            qDebug().noquote() << "KorvoServer:" << method << fullPath << what << timer.elapsed() << "ms";
+        }
+    };
+
+    if (m_options.testControl && fullPath == kControlPath) {
+        const Json body = Json::parse(request.body().toStdString(), nullptr, false);
+        send(socket, handleControl(method, body), close);
+        return true;
+    }
+    if (fullPath != kApiPrefix && !fullPath.startsWith(kApiPrefix + QLatin1Char('/'))) {
+        send(socket, fail(404, QStringLiteral("Not found.")), close);
+        return true;
+    }
+
+    ApiRequest api;
+    api.method = method;
+    api.path = fullPath.mid(kApiPrefix.size());
+    api.query = request.query();
+    api.headers = request.headers();
+    api.now = now();
+
+    const std::optional<FaultRule> fault = m_faults.take(method, api.path);
+    if (fault && fault->kind == FaultRule::Kind::DropBefore) {
+        log(QStringLiteral("-> dropped (injected)"));
+        socket->abort();
+        return true;
+    }
+    if (fault && fault->kind == FaultRule::Kind::Status) {
+        ApiResponse injected = fail(fault->status, QStringLiteral("Injected failure."));
+        injected.headers = fault->headers;
+        send(socket, injected, close);
+        log(QStringLiteral("-> %1 (injected)").arg(fault->status));
+        return true;
+    }
+
+    ApiResponse response;
+    std::optional<form_decoder::Form> form;
+    const QByteArray contentType = request.value("content-type");
+    const QByteArray raw = request.body();
+    if (contentType.toLower().startsWith("multipart/form-data")) {
+        form = form_decoder::decode(contentType, raw);
+        if (!form) {
+            response = fail(400, QStringLiteral("Malformed multipart form."));
+        } else {
+            api.body = form->fields;
+            // Forms always arrive as POST; "_method" names the real one.
+            if (method == "POST" && !form->methodOverride.isEmpty()) {
+                api.method = form->methodOverride.toLatin1();
+            }
+        }
+    } else if (!raw.trimmed().isEmpty()) {
+        api.body = Json::parse(raw.toStdString(), nullptr, false);
+        if (api.body.is_discarded()) {
+            response = fail(400, QStringLiteral("Malformed JSON body."));
+        }
+    }
+    if (response.body.is_null()) {
+        try {
+            response = handleApi(api);
+        } catch (const std::exception &e) {
+            m_store->rollback();
+            qWarning().noquote() << "KorvoServer: internal error on" << method << api.path << "—" << e.what();
+            response = fail(500, QStringLiteral("Internal server error."));
+        }
+    }
+    const bool replayed = std::any_of(response.headers.cbegin(), response.headers.cend(),
+        [](const auto &h) { return h.first == "Idempotent-Replayed"; });
+    if (form && response.status >= 200 && response.status < 300 && !replayed
+        && !form_decoder::save(*form, QDir(m_options.dataDir).filePath(QStringLiteral("uploads")))) {
+        qWarning().noquote() << "KorvoServer: could not store the uploads of" << method << api.path;
+    }
+
+    if (fault && fault->kind == FaultRule::Kind::DropAfterCommit) {
+        // The write is committed but no answer leaves: the client cannot know the outcome.
+        socket->abort();
+        log(QStringLiteral("-> %1, connection dropped after commit (injected)").arg(response.status));
+        return true;
+    }
+    if (fault && fault->kind == FaultRule::Kind::Delay) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(fault->delayMs, this, [this, guard, response, close]() {
+            if (guard) {
+                send(guard, response, close);
+            }
+        });
+        log(QStringLiteral("-> %1, answer delayed %2 ms (injected)")
+                .arg(response.status)
+                .arg(fault->delayMs));
+        return true;
+    }
+    send(socket, response, close);
+    log(QStringLiteral("-> %1").arg(response.status));
+    return true;
+}
+
+void KorvoServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    send(socket, fail(404, QStringLiteral("Not found.")), request.value("connection").toLower() == "close");
+}
+
+ApiResponse KorvoServer::handleApi(ApiRequest &request)
+{
+    const RouteTable::Match match = m_routes.match(request.method, request.path);
+    if (!match.handler) {
+        return match.pathKnown ? fail(405, QStringLiteral("Method not allowed."))
+                               : fail(404, QStringLiteral("Not found."));
+    }
+    request.params = match.params;
+    if (match.access == RouteTable::Access::SignedIn) {
+        const QByteArray authorization = request.header("Authorization");
+        if (authorization.startsWith("Bearer ")) {
+            const QByteArray token = authorization.mid(7).trimmed();
+            if (!token.isEmpty()) {
+                request.session = m_store->session(credentials::sha256Hex(token));
+            }
+        }
+        if (!request.session) {
+            ApiResponse refused = fail(401, QStringLiteral("Unauthenticated."));
+            refused.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
+            return refused;
+        }
+    }
+    if (request.method == "GET") {
+        return (*match.handler)(request);
+    }
+    return runWrite(request, *match.handler);
+}
+
+// A write runs in one transaction together with keeping its answer, so a retry after a lost
+// answer is replayed and never applied twice.
+ApiResponse KorvoServer::runWrite(ApiRequest &request, const RouteTable::Handler &handler)
+{
+    const QString key = QString::fromUtf8(request.header("Idempotency-Key")).trimmed();
+    const bool keyed = !key.isEmpty() && request.session.has_value();
+    if (keyed && key.size() > 255) {
+        return invalid("Idempotency-Key", QStringLiteral("The key may hold at most 255 characters."));
+    }
+    if (keyed) {
+        if (const auto kept = m_store->keptAnswer(request.session->companyId, request.session->device, key)) {
+            ApiResponse replay { kept->status, kept->response, {} };
+            replay.headers.append(qMakePair(QByteArray("Idempotent-Replayed"), QByteArray("true")));
+            return replay;
+        }
+    }
+    m_store->begin();
+    ApiResponse response = handler(request);
+    if (response.status >= 400) {
+        m_store->rollback();
+        return response;
+    }
+    if (keyed && keepsAnswer(response.status)) {
+        m_store->keepAnswer(request.session->companyId, request.session->device, key,
+            { response.status, response.body, QString::fromLatin1(request.method), request.path,
+                request.now.toMSecsSinceEpoch() });
+    }
+    m_store->commit();
+    return response;
+}
+
+ApiResponse KorvoServer::handleControl(const QByteArray &method, const Json &body)
+{
+    if (method == "DELETE") {
+        m_faults.clear();
+        return ok(nullptr, QStringLiteral("Faults cleared."));
+    }
+    if (method != "POST") {
+        return fail(405, QStringLiteral("Method not allowed."));
+    }
+    QString error;
+    auto rule = FaultRule::fromJson(body, &error);
+    if (!rule) {
+        return fail(422, error);
+    }
+    m_faults.add(std::move(*rule));
+    Json data = Json::object();
+    data["rules"] = m_faults.size();
+    return ok(std::move(data), QStringLiteral("Fault added."), 201);
+}
+
+QByteArray KorvoServer::render(const ApiResponse &response, bool close) const
+{
+    const QByteArray body
+        = response.body.is_null() ? QByteArray() : QByteArray::fromStdString(response.body.dump());
+    QByteArray out
+        = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    out += "Date: " + httpDate(now()) + "\r\n";
+    out += "Content-Type: application/json\r\n";
+    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    for (const auto &header : response.headers) {
+        out += header.first + ": " + header.second + "\r\n";
+    }
+    out += "\r\n" + body;
+    return out;
+}
+
+void KorvoServer::send(QTcpSocket *socket, const ApiResponse &response, bool close)
+{
+    socket->write(render(response, close));
+    if (close) {
+        socket->disconnectFromHost();
+    }
+}
+
+} // namespace korvo::server

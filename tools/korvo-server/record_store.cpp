@@ -1,0 +1,347 @@
+#include "record_store.h"
+
+#include <limits>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+
+namespace korvo::server {
+namespace {
+namespace record_store_impl {
+
+const char *const kSchema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL;
+CREATE TABLE IF NOT EXISTS records (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  company_id INTEGER NOT NULL,
+  resource TEXT NOT NULL,
+  id TEXT NOT NULL,
+  body TEXT NOT NULL,
+  updated_ms INTEGER NOT NULL,
+  deleted_ms INTEGER,
+  UNIQUE (company_id, resource, id));
+CREATE TABLE IF NOT EXISTS counters (
+  company_id INTEGER NOT NULL,
+  resource TEXT NOT NULL,
+  next_id INTEGER NOT NULL DEFAULT 1,
+  stamp INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (company_id, resource));
+CREATE TABLE IF NOT EXISTS companies (id INTEGER PRIMARY KEY, body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS credentials (
+  user_id INTEGER PRIMARY KEY,
+  company_id INTEGER NOT NULL,
+  username TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL,
+  company_id INTEGER NOT NULL,
+  device TEXT NOT NULL,
+  created_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS kept_answers (
+  company_id INTEGER NOT NULL,
+  device TEXT NOT NULL,
+  key TEXT NOT NULL,
+  method TEXT NOT NULL,
+  path TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  response TEXT NOT NULL,
+  created_ms INTEGER NOT NULL,
+  PRIMARY KEY (company_id, device, key));
+)sql";
+
+// One prepared statement, finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+            throw std::runtime_error(std::string("prepare failed: ") + sqlite3_errmsg(db));
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int index, std::int64_t value)
+    {
+        sqlite3_bind_int64(m_stmt, index, value);
+        return *this;
+    }
+    Statement &bind(int index, const QString &value)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int index, const std::string &value)
+    {
+        sqlite3_bind_text(m_stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bindNull(int index)
+    {
+        sqlite3_bind_null(m_stmt, index);
+        return *this;
+    }
+    // True while a row is there.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            throw std::runtime_error(std::string("step failed: ") + sqlite3_errmsg(m_db));
+        }
+        return false;
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    std::string text(int column) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return p ? std::string(p, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string();
+    }
+    QString qtext(int column) const { return QString::fromStdString(text(column)); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace record_store_impl
+} // namespace
+
+using record_store_impl::Statement;
+
+RecordStore::RecordStore(const QString &path)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw std::runtime_error("cannot open " + path.toStdString() + ": " + message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    exec(record_store_impl::kSchema);
+}
+
+RecordStore::~RecordStore()
+{
+    sqlite3_close(m_db);
+}
+
+void RecordStore::exec(const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+void RecordStore::begin()
+{
+    exec("BEGIN IMMEDIATE");
+}
+
+void RecordStore::commit()
+{
+    exec("COMMIT");
+}
+
+void RecordStore::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db)) {
+        exec("ROLLBACK");
+    }
+}
+
+std::optional<RecordStore::Record> RecordStore::get(
+    std::int64_t company, const QString &resource, const QString &id) const
+{
+    Statement s(
+        m_db, "SELECT body, deleted_ms FROM records WHERE company_id = ? AND resource = ? AND id = ?");
+    s.bind(1, company).bind(2, resource).bind(3, id);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return Record { Json::parse(s.text(0)), !s.isNull(1) };
+}
+
+std::vector<Json> RecordStore::list(std::int64_t company, const QString &resource, bool withDeleted,
+    std::optional<std::int64_t> updatedFromMs) const
+{
+    Statement s(m_db,
+        "SELECT body FROM records WHERE company_id = ? AND resource = ?"
+        " AND (? OR deleted_ms IS NULL) AND updated_ms >= ? ORDER BY seq");
+    s.bind(1, company).bind(2, resource).bind(3, std::int64_t(withDeleted ? 1 : 0));
+    s.bind(4, updatedFromMs.value_or(std::numeric_limits<std::int64_t>::min()));
+    std::vector<Json> out;
+    while (s.step()) {
+        out.push_back(Json::parse(s.text(0)));
+    }
+    return out;
+}
+
+void RecordStore::put(std::int64_t company, const QString &resource, const QString &id, const Json &body,
+    std::int64_t updatedMs, std::optional<std::int64_t> deletedMs)
+{
+    Statement s(m_db,
+        "INSERT INTO records (company_id, resource, id, body, updated_ms, deleted_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (company_id, resource, id) DO UPDATE SET"
+        " body = excluded.body, updated_ms = excluded.updated_ms, deleted_ms = excluded.deleted_ms");
+    s.bind(1, company).bind(2, resource).bind(3, id).bind(4, body.dump()).bind(5, updatedMs);
+    if (deletedMs) {
+        s.bind(6, *deletedMs);
+    } else {
+        s.bindNull(6);
+    }
+    s.step();
+}
+
+bool RecordStore::fieldTaken(std::int64_t company, const QString &resource, const QString &field,
+    const QString &value, const QString &exceptId) const
+{
+    Statement s(m_db,
+        "SELECT 1 FROM records WHERE company_id = ? AND resource = ? AND deleted_ms IS NULL"
+        " AND id <> ? AND json_type(body, ?) = 'text' AND trim(json_extract(body, ?)) = ? LIMIT 1");
+    const QString path = QStringLiteral("$.\"") + field + QLatin1Char('"');
+    s.bind(1, company).bind(2, resource).bind(3, exceptId).bind(4, path).bind(5, path).bind(6, value);
+    return s.step();
+}
+
+std::int64_t RecordStore::nextId(std::int64_t company, const QString &resource)
+{
+    Statement up(m_db,
+        "INSERT INTO counters (company_id, resource, next_id) VALUES (?, ?, 2)"
+        " ON CONFLICT (company_id, resource) DO UPDATE SET next_id = next_id + 1"
+        " RETURNING next_id - 1");
+    up.bind(1, company).bind(2, resource);
+    up.step();
+    const std::int64_t id = up.integer(0);
+    while (up.step()) { }
+    return id;
+}
+
+void RecordStore::bumpStamp(std::int64_t company, const QString &resource)
+{
+    Statement s(m_db,
+        "INSERT INTO counters (company_id, resource, stamp) VALUES (?, ?, 1)"
+        " ON CONFLICT (company_id, resource) DO UPDATE SET stamp = stamp + 1");
+    s.bind(1, company).bind(2, resource);
+    s.step();
+}
+
+QMap<QString, std::int64_t> RecordStore::stamps(std::int64_t company) const
+{
+    Statement s(m_db, "SELECT resource, stamp FROM counters WHERE company_id = ?");
+    s.bind(1, company);
+    QMap<QString, std::int64_t> out;
+    while (s.step()) {
+        out.insert(s.qtext(0), s.integer(1));
+    }
+    return out;
+}
+
+bool RecordStore::hasCompany() const
+{
+    Statement s(m_db, "SELECT 1 FROM companies LIMIT 1");
+    return s.step();
+}
+
+void RecordStore::putCompany(std::int64_t id, const Json &body)
+{
+    Statement s(m_db, "INSERT OR REPLACE INTO companies (id, body) VALUES (?, ?)");
+    s.bind(1, id).bind(2, body.dump());
+    s.step();
+}
+
+std::optional<Json> RecordStore::company(std::int64_t id) const
+{
+    Statement s(m_db, "SELECT body FROM companies WHERE id = ?");
+    s.bind(1, id);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return Json::parse(s.text(0));
+}
+
+void RecordStore::putCredential(
+    std::int64_t userId, std::int64_t companyId, const QString &username, const QString &passwordHash)
+{
+    Statement s(m_db,
+        "INSERT OR REPLACE INTO credentials (user_id, company_id, username, password_hash)"
+        " VALUES (?, ?, ?, ?)");
+    s.bind(1, userId).bind(2, companyId).bind(3, username).bind(4, passwordHash);
+    s.step();
+}
+
+std::optional<RecordStore::Credential> RecordStore::credential(const QString &username) const
+{
+    Statement s(m_db, "SELECT user_id, company_id, password_hash FROM credentials WHERE username = ?");
+    s.bind(1, username);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return Credential { s.integer(0), s.integer(1), s.qtext(2) };
+}
+
+void RecordStore::addSession(const Session &session, std::int64_t createdMs)
+{
+    Statement s(m_db,
+        "INSERT INTO sessions (token_hash, user_id, company_id, device, created_ms)"
+        " VALUES (?, ?, ?, ?, ?)");
+    s.bind(1, session.tokenHash).bind(2, session.userId).bind(3, session.companyId).bind(4, session.device);
+    s.bind(5, createdMs);
+    s.step();
+}
+
+std::optional<Session> RecordStore::session(const QString &tokenHash) const
+{
+    Statement s(m_db, "SELECT user_id, company_id, device FROM sessions WHERE token_hash = ?");
+    s.bind(1, tokenHash);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return Session { s.integer(0), s.integer(1), s.qtext(2), tokenHash };
+}
+
+void RecordStore::removeSession(const QString &tokenHash)
+{
+    Statement s(m_db, "DELETE FROM sessions WHERE token_hash = ?");
+    s.bind(1, tokenHash);
+    s.step();
+}
+
+std::optional<RecordStore::KeptAnswer> RecordStore::keptAnswer(
+    std::int64_t company, const QString &device, const QString &key) const
+{
+    Statement s(m_db,
+        "SELECT status, response, method, path, created_ms FROM kept_answers"
+        " WHERE company_id = ? AND device = ? AND key = ?");
+    s.bind(1, company).bind(2, device).bind(3, key);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return KeptAnswer { int(s.integer(0)), Json::parse(s.text(1)), s.qtext(2), s.qtext(3), s.integer(4) };
+}
+
+void RecordStore::keepAnswer(
+    std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer)
+{
+    Statement s(m_db,
+        "INSERT OR IGNORE INTO kept_answers"
+        " (company_id, device, key, method, path, status, response, created_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, company).bind(2, device).bind(3, key).bind(4, answer.method).bind(5, answer.path);
+    s.bind(6, std::int64_t(answer.status)).bind(7, answer.response.dump()).bind(8, answer.createdMs);
+    s.step();
+}
+
+} // namespace korvo::server

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "api_types.h"
+
+#include <QMap>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace korvo::server {
+
+// The server's state in one SQLite file: JSON records per company and resource (with server
+// ids, timestamps and tombstones), change stamps, companies, credentials, sessions and the
+// kept answers of idempotency keys. Used from the server's thread only.
+class RecordStore {
+public:
+    struct Record {
+        Json body;
+        bool deleted = false;
+    };
+    struct Credential {
+        std::int64_t userId = 0;
+        std::int64_t companyId = 0;
+        QString passwordHash;
+    };
+    struct KeptAnswer {
+        int status = 0;
+        Json response;
+        QString method;
+        QString path;
+        std::int64_t createdMs = 0;
+    };
+
+    // Opens (creating when needed) the file; throws std::runtime_error when it cannot.
+    explicit RecordStore(const QString &path);
+    ~RecordStore();
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
+
+    void begin();
+    void commit();
+    void rollback();
+
+    std::optional<Record> get(std::int64_t company, const QString &resource, const QString &id) const;
+    // In creation order (stable while pages are read); tombstones only when asked for.
+    std::vector<Json> list(std::int64_t company, const QString &resource, bool withDeleted,
+        std::optional<std::int64_t> updatedFromMs) const;
+    void put(std::int64_t company, const QString &resource, const QString &id, const Json &body,
+        std::int64_t updatedMs, std::optional<std::int64_t> deletedMs);
+    // Whether a live record other than `exceptId` holds `value` (trimmed) in text field `field`.
+    bool fieldTaken(std::int64_t company, const QString &resource, const QString &field, const QString &value,
+        const QString &exceptId) const;
+    std::int64_t nextId(std::int64_t company, const QString &resource);
+    void bumpStamp(std::int64_t company, const QString &resource);
+    QMap<QString, std::int64_t> stamps(std::int64_t company) const;
+
+    bool hasCompany() const;
+    void putCompany(std::int64_t id, const Json &body);
+    std::optional<Json> company(std::int64_t id) const;
+
+    void putCredential(
+        std::int64_t userId, std::int64_t companyId, const QString &username, const QString &passwordHash);
+    std::optional<Credential> credential(const QString &username) const;
+
+    void addSession(const Session &session, std::int64_t createdMs);
+    std::optional<Session> session(const QString &tokenHash) const;
+    void removeSession(const QString &tokenHash);
+
+    std::optional<KeptAnswer> keptAnswer(
+        std::int64_t company, const QString &device, const QString &key) const;
+    void keepAnswer(
+        std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer);
+
+private:
+    void exec(const char *sql);
+
+    sqlite3 *m_db = nullptr;
+};
+
+} // namespace korvo::server

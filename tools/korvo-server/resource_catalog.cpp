@@ -1,0 +1,194 @@
+#include "resource_catalog.h"
+
+#include <cmath>
+
+namespace korvo::server {
+namespace {
+namespace resource_catalog_impl {
+
+double number(const Json &value)
+{
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const double d = QString::fromStdString(value.get<std::string>()).toDouble(&ok);
+        if (ok && std::isfinite(d)) {
+            return d;
+        }
+    }
+    return std::nan("");
+}
+
+double cents(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+ActionSpec actionOn(const char *resource, const char *action)
+{
+    ActionSpec spec;
+    spec.resource = QString::fromLatin1(resource);
+    spec.action = QString::fromLatin1(action);
+    return spec;
+}
+
+ResourceSpec collection(const char *path, const char *unique = nullptr, const char *bulkKey = nullptr)
+{
+    ResourceSpec spec;
+    spec.path = QString::fromLatin1(path);
+    if (unique) {
+        spec.unique.append(QString::fromLatin1(unique));
+    }
+    spec.bulkKey = QString::fromLatin1(bulkKey);
+    return spec;
+}
+
+// A positive "amount" moved into or out of "current_balance".
+ActionSpec balanceMove(const char *action, int sign)
+{
+    ActionSpec spec = actionOn("cash-vaults", action);
+    spec.effect = [sign](Json &record, const Json &body) -> std::optional<ApiResponse> {
+        const double amount = number(body.value("amount", Json()));
+        if (!(amount > 0)) {
+            return invalid("amount", QStringLiteral("The amount must be a number greater than 0."));
+        }
+        const double current = record.contains("current_balance") ? number(record["current_balance"]) : 0.0;
+        const double next = cents((std::isnan(current) ? 0.0 : current) + sign * amount);
+        if (next < -0.005) {
+            return invalid("amount", QStringLiteral("insufficient_balance"));
+        }
+        record["current_balance"] = next;
+        return std::nullopt;
+    };
+    return spec;
+}
+
+ActionSpec statusMove(
+    const char *resource, const char *action, QStringList from, const char *to, bool mergeBody = false)
+{
+    ActionSpec spec = actionOn(resource, action);
+    spec.from = std::move(from);
+    spec.to = QString::fromLatin1(to);
+    spec.mergeBody = mergeBody;
+    return spec;
+}
+
+} // namespace resource_catalog_impl
+} // namespace
+
+void ResourceCatalog::addResource(ResourceSpec spec)
+{
+    if (spec.pullKey.isEmpty()) {
+        spec.pullKey = QString(spec.path).replace(QLatin1Char('-'), QLatin1Char('_'));
+    }
+    m_resources.push_back(std::move(spec));
+}
+
+void ResourceCatalog::addAction(ActionSpec spec)
+{
+    m_actions.push_back(std::move(spec));
+}
+
+const ResourceSpec *ResourceCatalog::resource(const QString &path) const
+{
+    for (const ResourceSpec &spec : m_resources) {
+        if (spec.path == path) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+ResourceCatalog ResourceCatalog::standard()
+{
+    using namespace resource_catalog_impl;
+    ResourceCatalog c;
+    // Plain collections, in the order of the pull key table, then those of other features.
+    for (const char *path : { "categories", "units", "taxes", "warehouses", "price-levels", "cash-vaults",
+             "customer-types", "expense-categories", "product-variations", "cost-layers", "cost-variances",
+             "cheques", "customer-product-prices", "users", "roles", "notifications", "employees", "shifts",
+             "expenses", "receipts", "inventory-closing", "stocktakes", "employee-advances",
+             "employee-salary-payments", "employee-attendance", "cash-vault-adjustments",
+             "cash-vault-transfers", "zakat-periods", "zakat-adjustments", "zakat-payments",
+             "product-addon-groups", "product-addons", "currencies", "exchange-rates", "loyalty-transactions",
+             "promotions", "vans", "van-loads", "van-days", "cash-handovers", "custody-entries",
+             "sales-routes", "visit-logs", "branch-orders", "user-activities" }) {
+        c.addResource(collection(path));
+    }
+    c.addResource(collection("customers", "phone", "customers"));
+    c.addResource(collection("suppliers", nullptr, "suppliers"));
+    c.addResource(collection("products", "sku", "products"));
+    for (ResourceSpec &spec : c.m_resources) {
+        if (spec.path == QLatin1String("product-variations")) {
+            spec.bulkKey = QStringLiteral("variations");
+        }
+        if (spec.path == QLatin1String("branch-orders")) {
+            spec.defaults["status"] = "pending";
+        }
+    }
+    ResourceSpec invoices = collection("invoices");
+    invoices.numberField = QStringLiteral("invoice_number");
+    invoices.numberPrefix = QStringLiteral("INV-");
+    c.addResource(std::move(invoices));
+    ResourceSpec transfers = collection("stock-transfers");
+    transfers.numberField = QStringLiteral("transfer_number");
+    transfers.numberPrefix = QStringLiteral("TR-");
+    transfers.defaults["status"] = "pending";
+    c.addResource(std::move(transfers));
+
+    const QStringList pending { QStringLiteral("pending") };
+    ActionSpec pay = statusMove("invoices", "pay", {}, "", true);
+    pay.effect = [](Json &record, const Json &) -> std::optional<ApiResponse> {
+        if (record.value("status", Json()) == "cancelled") {
+            return invalid("status", QStringLiteral("A cancelled invoice cannot be paid."));
+        }
+        return std::nullopt;
+    };
+    c.addAction(std::move(pay));
+    c.addAction(statusMove("invoices", "cancel", {}, "cancelled"));
+    c.addAction(statusMove("stock-transfers", "approve", pending, "approved"));
+    c.addAction(statusMove("stock-transfers", "reject", pending, "rejected"));
+    c.addAction(statusMove(
+        "stock-transfers", "cancel", { QStringLiteral("pending"), QStringLiteral("approved") }, "cancelled"));
+    c.addAction(statusMove("stock-transfers", "revise", { QStringLiteral("approved") }, "approved", true));
+    c.addAction(statusMove("branch-orders", "accept", pending, "accepted"));
+    c.addAction(statusMove("branch-orders", "reject", pending, "rejected"));
+    c.addAction(statusMove(
+        "branch-orders", "cancel", { QStringLiteral("pending"), QStringLiteral("accepted") }, "cancelled"));
+    c.addAction(statusMove("van-loads", "complete", {}, "completed", true));
+    c.addAction(statusMove("van-loads", "cancel", {}, "cancelled"));
+    c.addAction(statusMove("van-days", "close", {}, "closed", true));
+    ActionSpec quantity = statusMove("products", "quantity", {}, "", true);
+    quantity.method = "PATCH";
+    c.addAction(std::move(quantity));
+    ActionSpec read = actionOn("notifications", "read");
+    read.effect = [](Json &record, const Json &) -> std::optional<ApiResponse> {
+        record["is_read"] = true;
+        return std::nullopt;
+    };
+    c.addAction(std::move(read));
+    c.addAction(balanceMove("add-balance", 1));
+    c.addAction(balanceMove("subtract-balance", -1));
+    ActionSpec setBalance = actionOn("cash-vaults", "update-balance");
+    setBalance.effect = [](Json &record, const Json &body) -> std::optional<ApiResponse> {
+        const double balance = number(body.value("balance", Json()));
+        if (std::isnan(balance)) {
+            return invalid("balance", QStringLiteral("The balance must be a number."));
+        }
+        record["current_balance"] = cents(balance);
+        if (body.contains("opening_balance")) {
+            const double opening = number(body["opening_balance"]);
+            if (std::isnan(opening)) {
+                return invalid("opening_balance", QStringLiteral("The opening balance must be a number."));
+            }
+            record["opening_balance"] = cents(opening);
+        }
+        return std::nullopt;
+    };
+    c.addAction(std::move(setBalance));
+    return c;
+}
+
+} // namespace korvo::server

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "api_types.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korvo::server {
+
+// One REST collection of the generic record store ("/customers" and its "/customers/{id}").
+struct ResourceSpec {
+    QString path; // first path segment, e.g. "price-levels"
+    QString pullKey; // the name the change feed uses, e.g. "price_levels"
+    QStringList unique; // text fields that no two live records share
+    QString bulkKey; // list key of POST "/<path>/bulk", empty when there is none
+    QString numberField; // a document number the server gives when the client sent none
+    QString numberPrefix;
+    Json defaults = Json::object(); // fields a create gets when the body has none
+};
+
+// POST (or PATCH) "/<resource>/{id}/<action>": a status change and/or an effect on the record.
+struct ActionSpec {
+    QString resource;
+    QString action;
+    QByteArray method = "POST";
+    QStringList from; // statuses the action applies to; empty means any
+    QString to; // the status afterwards; empty leaves it
+    bool mergeBody = false;
+    // Changes the record from the body; gives a refusal when the body does not allow it.
+    std::function<std::optional<ApiResponse>(Json &record, const Json &body)> effect;
+};
+
+class ResourceCatalog {
+public:
+    // The collections and actions the push queue and the pulls use.
+    static ResourceCatalog standard();
+
+    void addResource(ResourceSpec spec);
+    void addAction(ActionSpec spec);
+    const std::vector<ResourceSpec> &resources() const { return m_resources; }
+    const std::vector<ActionSpec> &actions() const { return m_actions; }
+    const ResourceSpec *resource(const QString &path) const;
+
+private:
+    std::vector<ResourceSpec> m_resources;
+    std::vector<ActionSpec> m_actions;
+};
+
+} // namespace korvo::server

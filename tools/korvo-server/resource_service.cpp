@@ -1,0 +1,329 @@
+#include "resource_service.h"
+
+#include "record_store.h"
+
+#include <algorithm>
+
+namespace korvo::server {
+namespace {
+namespace resource_service_impl {
+
+constexpr int kDefaultPageSize = 200;
+constexpr int kMaxPageSize = 1000;
+
+// Fields that only the server writes.
+bool serverOwned(const std::string &key)
+{
+    return key == "id" || key == "created_at" || key == "updated_at" || key == "deleted_at"
+        || key == "company_id";
+}
+
+// A client's own text key (a UUID) is kept; numbers and numeric texts are the device's local
+// ids, which the server replaces by its own.
+bool isTextKey(const Json &id)
+{
+    if (!id.is_string()) {
+        return false;
+    }
+    const QString text = QString::fromStdString(id.get<std::string>()).trimmed();
+    bool numeric = false;
+    text.toLongLong(&numeric);
+    return !text.isEmpty() && !numeric;
+}
+
+QString fieldText(const Json &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>())
+                             : QString::fromStdString(value.dump());
+}
+
+ApiResponse notFound()
+{
+    return fail(404, QStringLiteral("Record not found."));
+}
+
+} // namespace resource_service_impl
+} // namespace
+
+using namespace resource_service_impl;
+
+ResourceService::ResourceService(RecordStore &store, const ResourceCatalog &catalog)
+    : m_store(store)
+    , m_catalog(catalog)
+{
+}
+
+QString ResourceService::isoTime(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+ApiResponse ResourceService::list(
+    std::int64_t company, const ResourceSpec &spec, const QUrlQuery &query) const
+{
+    bool good = true;
+    int page = 1;
+    if (query.hasQueryItem(QStringLiteral("page"))) {
+        page = query.queryItemValue(QStringLiteral("page")).toInt(&good);
+        if (!good || page < 1) {
+            return invalid("page", QStringLiteral("The page must be a whole number from 1."));
+        }
+    }
+    int perPage = kDefaultPageSize;
+    if (query.hasQueryItem(QStringLiteral("per_page"))) {
+        perPage = query.queryItemValue(QStringLiteral("per_page")).toInt(&good);
+        if (!good || perPage < 1) {
+            return invalid("per_page", QStringLiteral("The page size must be a whole number from 1."));
+        }
+        perPage = std::min(perPage, kMaxPageSize);
+    }
+    std::optional<std::int64_t> fromMs;
+    if (query.hasQueryItem(QStringLiteral("updated_after"))) {
+        const qint64 seconds = query.queryItemValue(QStringLiteral("updated_after")).toLongLong(&good);
+        if (!good) {
+            return invalid(
+                "updated_after", QStringLiteral("updated_after must be whole seconds since the epoch."));
+        }
+        // Inclusive: a record written in the same second as the watermark is sent again
+        // rather than missed.
+        fromMs = seconds * 1000;
+    }
+    // "sync" = 2 is the devices' pull: tombstones are included so deletions travel.
+    const bool withDeleted = query.queryItemValue(QStringLiteral("sync")) == QLatin1String("2");
+
+    std::vector<Json> items = m_store.list(company, spec.path, withDeleted, fromMs);
+    // Any other query key filters on equality of that field, e.g. "/customers?phone=...".
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
+        if (item.first == QLatin1String("page") || item.first == QLatin1String("per_page")
+            || item.first == QLatin1String("sync") || item.first == QLatin1String("updated_after")) {
+            continue;
+        }
+        const std::string key = item.first.toStdString();
+        std::erase_if(items, [&](const Json &record) {
+            return !record.contains(key) || fieldText(record[key]).trimmed() != item.second.trimmed();
+        });
+    }
+
+    const auto total = std::int64_t(items.size());
+    const std::int64_t lastPage = std::max<std::int64_t>(1, (total + perPage - 1) / perPage);
+    Json pageItems = Json::array();
+    const std::int64_t first = std::int64_t(page - 1) * perPage;
+    for (std::int64_t i = first; i < total && i < first + perPage; ++i) {
+        pageItems.push_back(std::move(items[size_t(i)]));
+    }
+    Json data = Json::object();
+    data["current_page"] = page;
+    data["data"] = std::move(pageItems);
+    data["last_page"] = lastPage;
+    data["per_page"] = perPage;
+    data["total"] = total;
+    return ok(std::move(data));
+}
+
+ApiResponse ResourceService::show(std::int64_t company, const ResourceSpec &spec, const QString &id) const
+{
+    const auto record = m_store.get(company, spec.path, id);
+    if (!record || record->deleted) {
+        return notFound();
+    }
+    return ok(record->body);
+}
+
+std::optional<ApiResponse> ResourceService::clashes(
+    std::int64_t company, const ResourceSpec &spec, const Json &record, const QString &ownId) const
+{
+    for (const QString &field : spec.unique) {
+        const std::string key = field.toStdString();
+        if (!record.contains(key) || !record[key].is_string()) {
+            continue;
+        }
+        const QString value = QString::fromStdString(record[key].get<std::string>()).trimmed();
+        if (value.isEmpty()) {
+            continue;
+        }
+        if (m_store.fieldTaken(company, spec.path, field, value, ownId)) {
+            return invalid(key, QStringLiteral("The %1 has already been taken.").arg(field));
+        }
+    }
+    return std::nullopt;
+}
+
+void ResourceService::save(std::int64_t company, const ResourceSpec &spec, const QString &id,
+    const Json &record, const QDateTime &now, bool deleted)
+{
+    const std::int64_t ms = now.toMSecsSinceEpoch();
+    m_store.put(company, spec.path, id, record, ms, deleted ? std::optional<std::int64_t>(ms) : std::nullopt);
+    m_store.bumpStamp(company, spec.path);
+}
+
+ApiResponse ResourceService::create(
+    std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now)
+{
+    if (!body.is_object()) {
+        return invalid("body", QStringLiteral("The body must be a JSON object."));
+    }
+    Json record = Json::object();
+    QString id;
+    if (body.contains("id") && isTextKey(body["id"])) {
+        id = QString::fromStdString(body["id"].get<std::string>()).trimmed();
+        if (m_store.get(company, spec.path, id)) {
+            return invalid("id", QStringLiteral("The id has already been taken."));
+        }
+        record["id"] = id.toStdString();
+    } else {
+        std::int64_t next = m_store.nextId(company, spec.path);
+        // Seeded or text-keyed records may already hold a number.
+        while (m_store.get(company, spec.path, QString::number(next))) {
+            next = m_store.nextId(company, spec.path);
+        }
+        id = QString::number(next);
+        record["id"] = next;
+    }
+    for (const auto &[key, value] : body.items()) {
+        if (!serverOwned(key)) {
+            record[key] = value;
+        }
+    }
+    for (const auto &[key, value] : spec.defaults.items()) {
+        if (!record.contains(key) || record[key].is_null()) {
+            record[key] = value;
+        }
+    }
+    if (!spec.numberField.isEmpty()) {
+        const std::string key = spec.numberField.toStdString();
+        if (!record.contains(key) || !record[key].is_string() || record[key].get<std::string>().empty()) {
+            const QString number
+                = QString::number(m_store.nextId(company, spec.path + QStringLiteral("#number")));
+            record[key]
+                = QString(spec.numberPrefix + number.rightJustified(6, QLatin1Char('0'))).toStdString();
+        }
+    }
+    if (auto refusal = clashes(company, spec, record, id)) {
+        return *refusal;
+    }
+    record["company_id"] = company;
+    record["created_at"] = isoTime(now).toStdString();
+    record["updated_at"] = record["created_at"];
+    record["deleted_at"] = nullptr;
+    save(company, spec, id, record, now, false);
+    return ok(record, QStringLiteral("Created."), 201);
+}
+
+ApiResponse ResourceService::update(
+    std::int64_t company, const ResourceSpec &spec, const QString &id, const Json &body, const QDateTime &now)
+{
+    if (!body.is_object()) {
+        return invalid("body", QStringLiteral("The body must be a JSON object."));
+    }
+    auto existing = m_store.get(company, spec.path, id);
+    if (!existing || existing->deleted) {
+        return notFound();
+    }
+    Json record = std::move(existing->body);
+    for (const auto &[key, value] : body.items()) {
+        if (!serverOwned(key)) {
+            record[key] = value;
+        }
+    }
+    if (auto refusal = clashes(company, spec, record, id)) {
+        return *refusal;
+    }
+    record["updated_at"] = isoTime(now).toStdString();
+    save(company, spec, id, record, now, false);
+    return ok(record, QStringLiteral("Updated."));
+}
+
+ApiResponse ResourceService::remove(
+    std::int64_t company, const ResourceSpec &spec, const QString &id, const QDateTime &now)
+{
+    auto existing = m_store.get(company, spec.path, id);
+    if (!existing || existing->deleted) {
+        return notFound();
+    }
+    Json record = std::move(existing->body);
+    record["updated_at"] = isoTime(now).toStdString();
+    record["deleted_at"] = record["updated_at"];
+    save(company, spec, id, record, now, true);
+    Json data = Json::object();
+    data["id"] = record["id"];
+    return ok(std::move(data), QStringLiteral("Deleted."));
+}
+
+ApiResponse ResourceService::act(
+    std::int64_t company, const ActionSpec &action, const QString &id, const Json &body, const QDateTime &now)
+{
+    const ResourceSpec *spec = m_catalog.resource(action.resource);
+    auto existing = spec ? m_store.get(company, spec->path, id) : std::nullopt;
+    if (!existing || existing->deleted) {
+        return notFound();
+    }
+    const Json input = body.is_object() ? body : Json::object();
+    Json record = std::move(existing->body);
+    const QString status = record.contains("status") && record["status"].is_string()
+        ? QString::fromStdString(record["status"].get<std::string>())
+        : QString();
+    // Asking again for the state the record is already in changes nothing.
+    if (!action.to.isEmpty() && status == action.to && !action.mergeBody && !action.effect) {
+        return ok(record, QStringLiteral("Unchanged."));
+    }
+    if (!action.from.isEmpty() && !action.from.contains(status)) {
+        return invalid("status",
+            QStringLiteral("Cannot %1 a record whose status is \"%2\".").arg(action.action, status));
+    }
+    if (action.effect) {
+        if (auto refusal = action.effect(record, input)) {
+            return *refusal;
+        }
+    }
+    if (action.mergeBody) {
+        for (const auto &[key, value] : input.items()) {
+            if (!serverOwned(key) && key != "amount" && key != "status") {
+                record[key] = value;
+            }
+        }
+    }
+    if (!action.to.isEmpty()) {
+        record["status"] = action.to.toStdString();
+    }
+    record["updated_at"] = isoTime(now).toStdString();
+    save(company, *spec, id, record, now, false);
+    return ok(record, QStringLiteral("Done."));
+}
+
+ApiResponse ResourceService::bulk(
+    std::int64_t company, const ResourceSpec &spec, const Json &body, const QDateTime &now)
+{
+    const std::string listKey = spec.bulkKey.toStdString();
+    if (!body.is_object() || !body.contains(listKey) || !body[listKey].is_array()) {
+        return invalid(listKey, QStringLiteral("A list of records is required."));
+    }
+    Json created = Json::array();
+    Json errors = Json::array();
+    const Json &items = body[listKey];
+    for (size_t i = 0; i < items.size(); ++i) {
+        ApiResponse one = create(company, spec, items[i], now);
+        if (one.status == 201) {
+            created.push_back(std::move(one.body["data"]));
+        } else {
+            Json error = Json::object();
+            error["index"] = i;
+            error["errors"] = one.body.value("errors", Json::object());
+            errors.push_back(std::move(error));
+        }
+    }
+    ApiResponse answer = ok(std::move(created));
+    answer.body["errors"] = std::move(errors);
+    return answer;
+}
+
+Json ResourceService::changeStamps(std::int64_t company) const
+{
+    const QMap<QString, std::int64_t> stored = m_store.stamps(company);
+    Json stamps = Json::object();
+    for (const ResourceSpec &spec : m_catalog.resources()) {
+        stamps[spec.pullKey.toStdString()] = stored.value(spec.path, 0);
+    }
+    return stamps;
+}
+
+} // namespace korvo::server
