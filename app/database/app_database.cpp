@@ -172,6 +172,7 @@ void AppDatabase::upgradeSchema(Connection &connection, int from, int to)
 void AppDatabase::afterOpen(Connection &connection, const OpenDetails &details)
 {
     LocalIdRange::apply(connection);
+    createPerformanceIndexes(connection);
     if (!details.versionBefore) {
         return;
     }
@@ -183,6 +184,21 @@ void AppDatabase::afterOpen(Connection &connection, const OpenDetails &details)
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Ghost warehouse repair failed: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// Indexes that only speed things up: the ghost warehouse check at every start looks for lines
+// in warehouse 1, which without them scans every invoice line and stock movement.
+void AppDatabase::createPerformanceIndexes(Connection &connection)
+{
+    for (const char *sql : {"CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_warehouse ON invoice_items (warehouse_id)",
+                            "CREATE INDEX IF NOT EXISTS idx_perf_stock_movements_warehouse ON stock_movements "
+                            "(warehouse_id)"}) {
+        try {
+            connection.execute(QString::fromLatin1(sql));
+        } catch (const std::exception &e) {
+            qDebug() << "AppDatabase: could not create a performance index:" << e.what();
+        }
     }
 }
 

@@ -68,6 +68,8 @@ protected:
     virtual void afterOpen(Connection &connection, const OpenDetails &details);
 
 private:
+    static void createPerformanceIndexes(Connection &connection);
+
     struct Tables;
     std::unique_ptr<Tables> m_tables;
     UpgradeServices m_upgradeServices;
