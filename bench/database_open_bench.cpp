@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -16,23 +18,9 @@
 
 namespace {
 
-const char *kQuery = "SELECT COUNT(*) FROM products WHERE selling_price > 1";
+using korvo::bench::runSync;
 
-template<typename T>
-T runSync(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result.emplace(co_await task);
-        loop.quit();
-    };
-    auto r = runner();
-    if (!result) {
-        loop.exec();
-    }
-    return *result;
-}
+const char *kQuery = "SELECT COUNT(*) FROM products WHERE selling_price > 1";
 
 struct Fixture {
     QTemporaryDir dir;
@@ -97,18 +85,6 @@ void BM_RawOpen(benchmark::State &state)
 BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_AppDatabaseOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,12 +92,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture();
-    RatioReporter reporter;
+    korvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double open = reporter.seconds["BM_AppDatabaseOpen/min_time:1.000/real_time"];
-    const double raw = reporter.seconds["BM_RawOpen/min_time:1.000/real_time"];
-    if (open > 0 && raw > 0) {
-        std::printf("AppDatabase open / raw sqlite3_open: %.2fx (%.2f ms against %.2f ms)\n", open / raw, open, raw);
-    }
+    reporter.printRatio("AppDatabase open / raw sqlite3_open", "BM_AppDatabaseOpen/min_time:1.000/real_time",
+                        "BM_RawOpen/min_time:1.000/real_time");
     return 0;
 }
