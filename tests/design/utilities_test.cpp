@@ -43,18 +43,20 @@ QCoro::Task<std::optional<QString>> failingExport()
 
 TEST_F(UtilitiesTest, ExportRunnerReportsEveryOutcome)
 {
+    auto snackbarSays = [&](const QString &text) {
+        return test::waitUntil([&] {
+            return KorvoSnackbar::current(&window) && KorvoSnackbar::current(&window)->message() == text;
+        });
+    };
     runExcelExport(&window, [] { return exportTo(std::nullopt); });
     EXPECT_NE(window.findChild<KorvoModal *>(), nullptr); // the progress dialog while it runs
-    test::waitMs(40);
-    ASSERT_NE(KorvoSnackbar::current(&window), nullptr);
-    EXPECT_EQ(KorvoSnackbar::current(&window)->message(), QStringLiteral("excel_save_cancelled"));
+    EXPECT_TRUE(snackbarSays(QStringLiteral("excel_save_cancelled")));
 
     runExcelExport(&window, [] { return exportTo(QStringLiteral("C:\\Users\\me\\Reports\\sales.xlsx")); });
-    test::waitMs(40);
-    EXPECT_EQ(KorvoSnackbar::current(&window)->message(), QStringLiteral("excel_saved_success: sales.xlsx"));
+    EXPECT_TRUE(snackbarSays(QStringLiteral("excel_saved_success: sales.xlsx")));
 
     runExcelExport(&window, [] { return failingExport(); });
-    test::waitMs(40);
+    ASSERT_TRUE(snackbarSays(QStringLiteral("excel_export_error: disk full")));
     EXPECT_EQ(KorvoSnackbar::current(&window)->message(), QStringLiteral("excel_export_error: disk full"));
     EXPECT_EQ(KorvoSnackbar::current(&window)->background(), QColor::fromRgba(KorvoColors::danger));
 }
