@@ -157,7 +157,7 @@ KORVO_INDEX(idxVanLoadLinesProduct, "idx_van_load_lines_product",
     "CREATE INDEX idx_van_load_lines_product ON van_load_lines (product_id)")
 
 // The cash (and non-cash receipts) a representative hands over at a day's close.
-// `cheque_receipts` holds the JSON list of codecs/cheque_receipts.h.
+// `cheque_receipts` holds the JSON list of codecs/noncash_receipts.h.
 #define KORVO_CASH_HANDOVERS_COLUMNS(X)                                                                      \
     X(id, "id", Text, NotNull, .maxLen(36))                                                                  \
     X(vanId, "van_id", Text, NotNull, .maxLen(36))                                                           \
