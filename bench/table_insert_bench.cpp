@@ -8,12 +8,16 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 
 namespace {
+
+using korvo::bench::runSync;
 
 constexpr int kRows = 100000;
 
@@ -39,22 +43,6 @@ const Data &data()
 {
     static const Data d;
     return d;
-}
-
-template<typename T>
-T runSync(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result.emplace(co_await task);
-        loop.quit();
-    };
-    auto r = runner();
-    if (!result) {
-        loop.exec();
-    }
-    return *result;
 }
 
 class BenchDatabase : public korvo::db::Database {
@@ -145,21 +133,8 @@ void BM_RawPreparedInsert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TableLayerInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each run's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_TableLayerInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 } // namespace
 
@@ -167,12 +142,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    korvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double layer = reporter.seconds["BM_TableLayerInsert/min_time:1.000"];
-    const double raw = reporter.seconds["BM_RawPreparedInsert/min_time:1.000"];
-    if (raw > 0 && layer > 0) {
-        std::printf("table layer / raw prepared statements: %.2fx\n", layer / raw);
-    }
+    reporter.printRatio("table layer / raw prepared statements", "BM_TableLayerInsert/min_time:1.000/real_time",
+                         "BM_RawPreparedInsert/min_time:1.000/real_time");
     return 0;
 }

@@ -65,6 +65,10 @@ public:
     enum class State { NotOpened, Opening, Open, Failed, Closed };
     State state() const { return m_state; }
 
+    // Inside a coroutine, make the task first and await it after: g++ 12 destroys a capturing
+    // lambda twice when the lambda and the co_await stand in one expression.
+    //     auto task = db.run([id](Connection &c) { ... });
+    //     co_await std::move(task);
     template<typename F>
     auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {

@@ -133,17 +133,20 @@ QString GhostWarehouseRepairResult::toString() const
 
 GhostWarehouseRepairResult repairGhostWarehouse(Connection &connection)
 {
-    const auto check = connection.select(QStringLiteral(
+    // The cheap facts first: only a file with warehouses but none with id 1 needs the scans
+    // for rows that name warehouse 1.
+    const auto facts = connection.select(QStringLiteral(
         "SELECT EXISTS(SELECT 1 FROM warehouses) AS has_any, EXISTS(SELECT 1 FROM warehouses WHERE id = 1) AS "
-        "is_real, (EXISTS(SELECT 1 FROM product_stocks WHERE warehouse_id = 1)  OR EXISTS(SELECT 1 FROM "
+        "is_real"));
+    if (facts.front().intValue(QStringLiteral("has_any")) == 0 || facts.front().intValue(QStringLiteral("is_real")) != 0) {
+        return {};
+    }
+    const SqlValue hasGhost = connection.scalar(QStringLiteral(
+        "SELECT (EXISTS(SELECT 1 FROM product_stocks WHERE warehouse_id = 1)  OR EXISTS(SELECT 1 FROM "
         "stock_movements WHERE warehouse_id = 1    AND product_id IS NOT NULL)  OR EXISTS(SELECT 1 FROM invoice_items "
         "WHERE warehouse_id = 1    AND product_id IS NOT NULL)  OR EXISTS(SELECT 1 FROM cart WHERE warehouse_id = 1    "
         "AND product_id IS NOT NULL)) AS has_ghost"));
-    const ResultRow &row = check.front();
-    const bool hasAny = row.intValue(QStringLiteral("has_any")) != 0;
-    const bool isReal = row.intValue(QStringLiteral("is_real")) != 0;
-    const bool hasGhost = row.intValue(QStringLiteral("has_ghost")) != 0;
-    if (!hasAny || isReal || !hasGhost) {
+    if (std::get<qint64>(hasGhost) == 0) {
         return {};
     }
     return connection.transaction([&] { return ghost_warehouse_repair_cpp::repair(connection); });
