@@ -3,6 +3,8 @@
 // Lenient reads of stored or received JSON values, shared by the codecs' source files only
 // (it brings in the whole JSON library; keep it out of other headers).
 
+#include "database/codecs/json_value_text.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,11 +24,8 @@ inline std::optional<QString> readText(const nlohmann::ordered_json &object, con
     if (it == object.end() || it->is_null()) {
         return std::nullopt;
     }
-    if (it->is_string()) {
-        return fromUtf8(it->get<std::string>());
-    }
-    if (it->is_number() || it->is_boolean()) {
-        return fromUtf8(it->dump());
+    if (it->is_string() || it->is_number() || it->is_boolean()) {
+        return jsonValueText(*it);
     }
     return std::nullopt;
 }

@@ -88,10 +88,7 @@ std::optional<QString> storedJsonText(const nlohmann::ordered_json &value)
     if (value.is_null() || value.is_discarded()) {
         return std::nullopt;
     }
-    if (value.is_string()) {
-        return codecs::fromUtf8(value.get<std::string>());
-    }
-    return codecs::fromUtf8(value.dump());
+    return jsonValueText(value);
 }
 
 } // namespace korvo::db

@@ -1,6 +1,6 @@
 #include "database/codecs/activity_details.h"
+#include "database/codecs/addon_list.h"
 #include "database/codecs/ai_cached_messages.h"
-#include "database/codecs/branch_order_addons.h"
 #include "database/codecs/company_settings_defaults.h"
 #include "database/codecs/noncash_receipts.h"
 #include "database/codecs/notification_keys.h"
@@ -162,54 +162,38 @@ TEST(NoncashReceipts, HandoverListAndPulledValues)
     EXPECT_FALSE(storedJsonText(json(nullptr)).has_value());
 }
 
+// Branch order lines keep their add-ons in the form of cart and invoice lines.
 TEST(BranchOrderAddons, StoredListAndLineFigures)
 {
-    const std::vector<BranchOrderAddon> addons = {
+    const QList<AddonChoice> addons = {
         { .addonId = QStringLiteral("a1"),
             .name = QStringLiteral("Cheese"),
             .unitPrice = 2.5,
-            .quantity = 2.0,
-            .cost = 1.0 },
+            .quantity = 2.0 },
         { .addonId = QStringLiteral("a2"),
             .name = QStringLiteral("Sauce"),
-            .groupName = QStringLiteral("Extras"),
             .unitPrice = 1.0,
             .quantity = 1.0 },
     };
-    const auto text = branch_order_addons::encode(addons);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(text->toStdString(),
-        "[{\"addon_id\":\"a1\",\"name\":\"Cheese\",\"group_name\":null,\"unit_price\":2.5,\"quantity\":2.0,"
-        "\"cost\":1.0},{\"addon_id\":\"a2\",\"name\":\"Sauce\",\"group_name\":\"Extras\",\"unit_price\":1.0,"
-        "\"quantity\":1.0,\"cost\":0.0}]");
-    EXPECT_EQ(branch_order_addons::decode(text), addons);
-    EXPECT_FALSE(branch_order_addons::encode({}).has_value());
-
-    const auto total = branch_order_addons::unitTotal(addons);
+    const auto total = addon_list::unitTotal(addons);
     EXPECT_EQ(total, 6.0);
-    EXPECT_EQ(branch_order_addons::lineTotal(10.0, total, 3.0, 4.0), 44.0);
-    EXPECT_EQ(branch_order_addons::lineTotal(10.0, std::nullopt, 3.0, 4.0), 26.0);
-    EXPECT_FALSE(branch_order_addons::unitTotal({}).has_value());
-    EXPECT_EQ(branch_order_addons::baseQuantity(2.5, std::nullopt), 2.5);
-    EXPECT_EQ(branch_order_addons::baseQuantity(2.0, 12.0), 24.0);
-
-    // Readers drop what is not an add-on and fill the missing figures.
-    for (const char *none :
-        { "[]", "not json", "   ", "{\"addon_id\":\"a\"}", "[{\"name\":\"x\"}, {\"addon_id\":\"\"}, 4]" }) {
+    EXPECT_EQ(invoiceLineTotal(10.0, 3.0, total, 4.0), 44.0);
+    EXPECT_EQ(addon_list::read(addon_list::write(addons)), addons);
+    EXPECT_FALSE(addon_list::write({}).has_value());
+    for (const char *none : { "[]", "not json", "   ", "[{\"name\":\"x\"}, {\"addon_id\":\"\"}, 4]" }) {
         SCOPED_TRACE(none);
-        EXPECT_TRUE(branch_order_addons::decode(QString::fromUtf8(none)).empty());
+        EXPECT_TRUE(addon_list::read(QString::fromUtf8(none)).isEmpty());
     }
-    EXPECT_TRUE(branch_order_addons::decode(std::nullopt).empty());
-    const auto lenient = branch_order_addons::decode(QStringLiteral("[{\"addon_id\":\"z\",\"name\":\"Z\"}]"));
-    ASSERT_EQ(lenient.size(), 1U);
-    EXPECT_EQ(lenient[0].unitPrice, 0.0);
-    EXPECT_EQ(lenient[0].quantity, 1.0);
-    EXPECT_EQ(lenient[0].cost, 0.0);
-    // The server sends the list as text or as an array.
-    const json fromArray = json::parse("[{\"addon_id\":\"a1\",\"unit_price\":3}, 7]");
-    EXPECT_EQ(branch_order_addons::fromServer(fromArray).size(), 1U);
-    EXPECT_EQ(branch_order_addons::fromServer(json(fromArray.dump())).size(), 1U);
-    EXPECT_TRUE(branch_order_addons::fromServer(json(nullptr)).empty());
+    // The pull reads the server's list (a text or an array) and writes back what is left.
+    auto pulled = [](const char *serverJson) {
+        return addon_list::write(addon_list::read(addon_list::fromServer(QString::fromUtf8(serverJson))));
+    };
+    EXPECT_EQ(pulled(R"([{"addon_id":"a1","unit_price":3}, 7])"),
+        QStringLiteral(
+            R"([{"addon_id":"a1","name":"","group_name":null,"unit_price":3.0,"quantity":1.0,"cost":0.0}])"));
+    EXPECT_EQ(pulled(R"("[{\"addon_id\":\"b\"}]")")->left(16), QStringLiteral(R"([{"addon_id":"b")"));
+    EXPECT_FALSE(pulled(R"([{"name":"no id"}])").has_value());
+    EXPECT_FALSE(pulled("null").has_value());
 }
 
 TEST(NotificationKeys, FormsOfTheLocalAlertKeys)
