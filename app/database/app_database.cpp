@@ -153,10 +153,9 @@ void AppDatabase::createSchema(Connection &connection)
         for (const SchemaEntity &entity : schemaEntities()) {
             connection.executeScript(entity.createSql);
         }
-        for (const char *sql : {"ALTER TABLE user_warehouses ADD COLUMN role TEXT NOT NULL DEFAULT 'employee'",
-                                "ALTER TABLE user_cash_vaults ADD COLUMN role TEXT NOT NULL DEFAULT 'cashier'"}) {
+        for (QLatin1StringView sql : {link_role::addToUserWarehousesSql, link_role::addToUserCashVaultsSql}) {
             try {
-                connection.execute(QString::fromLatin1(sql));
+                connection.execute(QString(sql));
             } catch (const SqliteException &) {
                 // The column exists already.
             }
