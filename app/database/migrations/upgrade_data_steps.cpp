@@ -5,10 +5,8 @@
 #include "database/connection/connection.h"
 
 #include <QDateTime>
-
-#include <nlohmann/json.hpp>
-
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
@@ -46,12 +44,13 @@ int repairProducts(Connection &c)
     int count = 0;
     for (const ResultRow &row : rows) {
         const QString stored = row.textValue(QStringLiteral("variation_attributes"));
-        const std::optional<QString> cleaned = VariationCodec::encodeSchema(VariationCodec::decodeSchema(stored));
+        const std::optional<QString> cleaned
+            = VariationCodec::encodeSchema(VariationCodec::decodeSchema(stored));
         if (cleaned && *cleaned == stored) {
             continue;
         }
         c.execute(QStringLiteral("UPDATE products SET variation_attributes = ? WHERE id = ?"),
-                  {cleaned ? SqlValue(*cleaned) : SqlValue(), row.value(QStringLiteral("id"))});
+            { cleaned ? SqlValue(*cleaned) : SqlValue(), row.value(QStringLiteral("id")) });
         ++count;
     }
     return count;
@@ -59,8 +58,9 @@ int repairProducts(Connection &c)
 
 std::pair<int, int> repairPendingPayloads(Connection &c)
 {
-    const auto rows = c.select(QStringLiteral("SELECT id, payload, status FROM pending_syncs WHERE entity_type = "
-                                              "'product' AND payload LIKE '%variation_attributes%'"));
+    const auto rows
+        = c.select(QStringLiteral("SELECT id, payload, status FROM pending_syncs WHERE entity_type = "
+                                  "'product' AND payload LIKE '%variation_attributes%'"));
     int payloads = 0;
     int requeued = 0;
     for (const ResultRow &row : rows) {
@@ -69,29 +69,30 @@ std::pair<int, int> repairPendingPayloads(Connection &c)
             continue;
         }
         const SqlValue id = row.value(QStringLiteral("id"));
-        c.execute(QStringLiteral("UPDATE pending_syncs SET payload = ? WHERE id = ?"), {body, id});
+        c.execute(QStringLiteral("UPDATE pending_syncs SET payload = ? WHERE id = ?"), { body, id });
         ++payloads;
         if (row.textValue(QStringLiteral("status")) == QLatin1String("failed")) {
-            c.execute(QStringLiteral(
-                          "UPDATE pending_syncs SET status = 'pending', retry_count = 0, last_error = NULL WHERE id = ?"),
-                      {id});
+            c.execute(QStringLiteral("UPDATE pending_syncs SET status = 'pending', retry_count = 0, "
+                                     "last_error = NULL WHERE id = ?"),
+                { id });
             ++requeued;
         }
     }
-    return {payloads, requeued};
+    return { payloads, requeued };
 }
 
 double openingCost(Connection &c, qint64 productId, qint64 variationId)
 {
     if (variationId != 0) {
-        const SqlValue price = c.scalar(QStringLiteral("SELECT purchase_price FROM product_variations WHERE id = ?"),
-                                        {variationId});
+        const SqlValue price = c.scalar(
+            QStringLiteral("SELECT purchase_price FROM product_variations WHERE id = ?"), { variationId });
         if (!isNull(price)) {
             return std::holds_alternative<double>(price) ? std::get<double>(price)
                                                          : static_cast<double>(std::get<qint64>(price));
         }
     }
-    const auto rows = c.select(QStringLiteral("SELECT purchase_price FROM products WHERE id = ?"), {productId});
+    const auto rows
+        = c.select(QStringLiteral("SELECT purchase_price FROM products WHERE id = ?"), { productId });
     if (rows.empty()) {
         return 0.0;
     }
@@ -108,9 +109,10 @@ double openingCost(Connection &c, qint64 productId, qint64 variationId)
 void writeAverageCost(Connection &c, qint64 productId, qint64 variationId, double cost)
 {
     if (variationId != 0) {
-        c.execute(QStringLiteral("UPDATE product_variations SET average_cost = ? WHERE id = ?"), {cost, variationId});
+        c.execute(QStringLiteral("UPDATE product_variations SET average_cost = ? WHERE id = ?"),
+            { cost, variationId });
     } else {
-        c.execute(QStringLiteral("UPDATE products SET average_cost = ? WHERE id = ?"), {cost, productId});
+        c.execute(QStringLiteral("UPDATE products SET average_cost = ? WHERE id = ?"), { cost, productId });
     }
 }
 
@@ -171,16 +173,18 @@ VariationAttributesRepairResult repairEmptyVariationAttributes(Connection &conne
 
 int seedOpeningCostLayers(Connection &connection)
 {
-    const auto rows = connection.select(QStringLiteral(
-        "SELECT ps.product_id AS product_id,        ps.variation_id AS variation_id,        SUM(ps.quantity) AS "
-        "on_hand FROM product_stocks ps GROUP BY ps.product_id, ps.variation_id HAVING SUM(ps.quantity) > 0"));
+    const auto rows
+        = connection.select(QStringLiteral("SELECT ps.product_id AS product_id,        ps.variation_id AS "
+                                           "variation_id,        SUM(ps.quantity) AS "
+                                           "on_hand FROM product_stocks ps GROUP BY ps.product_id, "
+                                           "ps.variation_id HAVING SUM(ps.quantity) > 0"));
     if (rows.empty()) {
         return 0;
     }
     const QDateTime moment = QDateTime::currentDateTime();
     const qint64 seconds = moment.toSecsSinceEpoch();
     const qint64 baseSequence = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::system_clock::now().time_since_epoch())
                                     .count();
     int count = 0;
     for (const ResultRow &row : rows) {
@@ -188,18 +192,20 @@ int seedOpeningCostLayers(Connection &connection)
         const qint64 variationId = row.intValue(QStringLiteral("variation_id"));
         const double onHand = upgrade_data_steps_cpp::realOf(row.value(QStringLiteral("on_hand")));
         if (!connection
-                 .select(QStringLiteral("SELECT 1 FROM cost_layers WHERE product_id = ? AND variation_id = ? LIMIT 1"),
-                         {productId, variationId})
+                 .select(QStringLiteral(
+                             "SELECT 1 FROM cost_layers WHERE product_id = ? AND variation_id = ? LIMIT 1"),
+                     { productId, variationId })
                  .empty()) {
             continue;
         }
         const double cost = upgrade_data_steps_cpp::openingCost(connection, productId, variationId);
         connection.execute(
-            QStringLiteral("INSERT OR REPLACE INTO cost_layers (id, product_id, variation_id, unit_cost, quantity, "
-                           "remaining_quantity, source_type, source_id, received_at, received_seq, expiry_date, "
-                           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, 'opening', NULL, ?, ?, NULL, ?, ?)"),
-            {uuid_generator::generateUuidV4(), productId, variationId, cost, onHand, onHand, seconds,
-             baseSequence + count, seconds, seconds});
+            QStringLiteral(
+                "INSERT OR REPLACE INTO cost_layers (id, product_id, variation_id, unit_cost, quantity, "
+                "remaining_quantity, source_type, source_id, received_at, received_seq, expiry_date, "
+                "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, 'opening', NULL, ?, ?, NULL, ?, ?)"),
+            { uuid_generator::generateUuidV4(), productId, variationId, cost, onHand, onHand, seconds,
+                baseSequence + count, seconds, seconds });
         upgrade_data_steps_cpp::writeAverageCost(connection, productId, variationId, cost);
         ++count;
     }
@@ -223,7 +229,8 @@ int carryQueuedVaultAdjustments(Connection &connection)
         } else {
             continue;
         }
-        const std::optional<Json> body = upgrade_data_steps_cpp::parseObject(row.textValue(QStringLiteral("payload")));
+        const std::optional<Json> body
+            = upgrade_data_steps_cpp::parseObject(row.textValue(QStringLiteral("payload")));
         if (!body || !body->contains("amount") || body->at("amount").is_null()) {
             continue;
         }
@@ -235,9 +242,11 @@ int carryQueuedVaultAdjustments(Connection &connection)
         if (uuid == body->end() || !uuid->is_string()) {
             continue;
         }
-        const std::optional<QString> serverId = upgrade_data_steps_cpp::optionalText(row.value(QStringLiteral("server_id")));
+        const std::optional<QString> serverId
+            = upgrade_data_steps_cpp::optionalText(row.value(QStringLiteral("server_id")));
         bool ok = false;
-        const qint64 vaultId = (serverId ? *serverId : row.textValue(QStringLiteral("local_id"))).toLongLong(&ok);
+        const qint64 vaultId
+            = (serverId ? *serverId : row.textValue(QStringLiteral("local_id"))).toLongLong(&ok);
         if (!ok) {
             continue;
         }
@@ -245,7 +254,8 @@ int carryQueuedVaultAdjustments(Connection &connection)
         SqlValue occurredAt = createdAt;
         const auto occurred = body->find("occurred_at");
         if (occurred != body->end() && occurred->is_string()) {
-            const QDateTime at = QDateTime::fromString(QString::fromStdString(occurred->get<std::string>()), Qt::ISODateWithMs);
+            const QDateTime at = QDateTime::fromString(
+                QString::fromStdString(occurred->get<std::string>()), Qt::ISODateWithMs);
             if (at.isValid()) {
                 occurredAt = SqlValue(at.toSecsSinceEpoch());
             }
@@ -264,9 +274,11 @@ int carryQueuedVaultAdjustments(Connection &connection)
             throw std::invalid_argument("cash_vault_adjustments.reason longer than 30");
         }
         connection.execute(
-            QStringLiteral("INSERT OR IGNORE INTO cash_vault_adjustments (client_uuid, vault_id, operation, amount, "
-                           "reason, occurred_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {clientUuid, vaultId, operation, amountJson.get<double>(), reason, occurredAt, createdAt, createdAt});
+            QStringLiteral(
+                "INSERT OR IGNORE INTO cash_vault_adjustments (client_uuid, vault_id, operation, amount, "
+                "reason, occurred_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            { clientUuid, vaultId, operation, amountJson.get<double>(), reason, occurredAt, createdAt,
+                createdAt });
         ++count;
     }
     return count;

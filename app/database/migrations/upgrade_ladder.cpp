@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QSet>
-
 #include <stdexcept>
 
 namespace korvo::db {
@@ -55,8 +54,8 @@ S index(const IndexDef &def)
 // Its label names the index: "Migration vN " then the index name and ": ".
 S namedIndex(int step, const IndexDef &def)
 {
-    return index(def).logged(QStringLiteral("Migration v") + QString::number(step) + QLatin1Char(' ') + def.name
-                             + QStringLiteral(": "));
+    return index(def).logged(QStringLiteral("Migration v") + QString::number(step) + QLatin1Char(' ')
+        + def.name + QStringLiteral(": "));
 }
 
 S rebuild(const TableInfo &table, QMap<QString, QString> conversions, QStringList newColumns)
@@ -92,7 +91,7 @@ S grant(const char *code)
     const QString permission = QString::fromLatin1(code);
     return call([permission](Connection &, const UpgradeServices &services) {
         if (services.grantToSignedIn) {
-            services.grantToSignedIn({permission});
+            services.grantToSignedIn({ permission });
         }
     });
 }
@@ -102,14 +101,16 @@ void addRoleGrant(std::vector<S> &out, int step, const char *code)
 {
     const QString permission = QString::fromLatin1(code);
     S insert = raw("");
-    insert.sql = QStringLiteral("INSERT INTO role_permissions (role_id, permission_code) SELECT r.id, '") + permission
-        + QStringLiteral("' FROM roles r WHERE NOT EXISTS (SELECT 1 FROM role_permissions p WHERE p.role_id = r.id "
-                         "AND p.permission_code = '")
+    insert.sql = QStringLiteral("INSERT INTO role_permissions (role_id, permission_code) SELECT r.id, '")
+        + permission
+        + QStringLiteral(
+            "' FROM roles r WHERE NOT EXISTS (SELECT 1 FROM role_permissions p WHERE p.role_id = r.id "
+            "AND p.permission_code = '")
         + permission + QStringLiteral("')");
     out.push_back(std::move(insert).inGroup('A'));
     out.push_back(raw("DELETE FROM sync_metadata WHERE entity_type = 'roles'").inGroup('A'));
-    out.push_back(grant(code).logged(QStringLiteral("Migration v") + QString::number(step) + QStringLiteral(" grant ")
-                                     + permission + QStringLiteral(": ")));
+    out.push_back(grant(code).logged(QStringLiteral("Migration v") + QString::number(step)
+        + QStringLiteral(" grant ") + permission + QStringLiteral(": ")));
 }
 
 S fillUserFromShift(const char *table)
@@ -131,7 +132,8 @@ S fillConversionFactor(const char *table)
                          "pu.conversion_factor ELSE 1 END FROM product_units pu WHERE pu.product_id = ")
         + name + QStringLiteral(".product_id AND pu.unit_id = ") + name
         + QStringLiteral(".unit_id LIMIT 1) WHERE unit_id > 0 AND conversion_factor IS NULL");
-    return std::move(s).logged(QStringLiteral("Migration v92 ") + name + QStringLiteral(".conversion_factor: "));
+    return std::move(s).logged(
+        QStringLiteral("Migration v92 ") + name + QStringLiteral(".conversion_factor: "));
 }
 
 S renameInQueuedInvoices(const char *from, const char *to)
@@ -145,10 +147,30 @@ S renameInQueuedInvoices(const char *from, const char *to)
 
 // The 24 tables that gained a `user_id` with the user system.
 const char *const kUserIdTables[] = {
-    "invoices", "expenses", "receipts", "stock_transfers", "categories", "customer_types", "customers",
-    "cash_vaults", "expense_categories", "suppliers", "units", "unit_conversions", "warehouses", "price_levels",
-    "taxes", "products", "product_stocks", "product_units", "product_prices", "stock_movements", "cart",
-    "purchase_batches", "notifications", "inventory_closing",
+    "invoices",
+    "expenses",
+    "receipts",
+    "stock_transfers",
+    "categories",
+    "customer_types",
+    "customers",
+    "cash_vaults",
+    "expense_categories",
+    "suppliers",
+    "units",
+    "unit_conversions",
+    "warehouses",
+    "price_levels",
+    "taxes",
+    "products",
+    "product_stocks",
+    "product_units",
+    "product_prices",
+    "stock_movements",
+    "cart",
+    "purchase_batches",
+    "notifications",
+    "inventory_closing",
 };
 
 std::vector<S> &newStep(std::vector<LadderStep> &steps, int bound);
@@ -166,11 +188,13 @@ std::vector<LadderStep> buildSteps()
 
     step(0).push_back(add(CartTable::info(), "warehouse_id"));
 
-    step(15).push_back(raw("CREATE TABLE IF NOT EXISTS taxes (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
-                           "NULL, percentage REAL NOT NULL, is_active INTEGER NOT NULL DEFAULT 1, description TEXT, "
-                           "created_at INTEGER, updated_at INTEGER)")
-                           .logged(QStringLiteral("v15 taxes table: ")));
-    steps.back().statements.push_back(raw("ALTER TABLE products ADD COLUMN tax_id INTEGER REFERENCES taxes(id)"));
+    step(15).push_back(
+        raw("CREATE TABLE IF NOT EXISTS taxes (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+            "NULL, percentage REAL NOT NULL, is_active INTEGER NOT NULL DEFAULT 1, description TEXT, "
+            "created_at INTEGER, updated_at INTEGER)")
+            .logged(QStringLiteral("v15 taxes table: ")));
+    steps.back().statements.push_back(
+        raw("ALTER TABLE products ADD COLUMN tax_id INTEGER REFERENCES taxes(id)"));
 
     auto &s16 = step(16);
     s16.push_back(raw("ALTER TABLE expense_categories ADD COLUMN budget_limit REAL"));
@@ -194,34 +218,40 @@ std::vector<LadderStep> buildSteps()
 
     auto &s47 = step(47);
     s47.push_back(create(DailyTargetsTable::info()));
-    s47.push_back(raw("CREATE TABLE IF NOT EXISTS roles (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT "
-                      "NULL, description TEXT, is_active BOOLEAN DEFAULT 1, is_system_role BOOLEAN DEFAULT 0, "
-                      "created_at INTEGER, updated_at INTEGER)")
-                      .inGroup('A')
-                      .logged(QStringLiteral("Migration v47 user system tables error: ")));
-    s47.push_back(raw("CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-                      "username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, role_id INTEGER NOT NULL REFERENCES "
-                      "roles(id), is_active BOOLEAN DEFAULT 1, email TEXT, phone TEXT, notes TEXT, last_login "
-                      "DATETIME, created_at INTEGER, updated_at INTEGER)")
-                      .inGroup('A'));
-    s47.push_back(raw("CREATE TABLE IF NOT EXISTS role_permissions (id INTEGER PRIMARY KEY AUTOINCREMENT, role_id "
-                      "INTEGER NOT NULL REFERENCES roles(id), permission_code TEXT NOT NULL, created_at INTEGER)")
-                      .inGroup('A'));
-    s47.push_back(raw("CREATE TABLE IF NOT EXISTS user_warehouses (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
-                      "INTEGER NOT NULL REFERENCES users(id), warehouse_id INTEGER NOT NULL REFERENCES "
-                      "warehouses(id), is_default BOOLEAN DEFAULT 0, created_at INTEGER, UNIQUE (user_id, "
-                      "warehouse_id))")
-                      .inGroup('A'));
-    s47.push_back(raw("CREATE TABLE IF NOT EXISTS user_cash_vaults (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
-                      "INTEGER NOT NULL REFERENCES users(id), cash_vault_id INTEGER NOT NULL REFERENCES "
-                      "cash_vaults(id), is_default BOOLEAN DEFAULT 0, created_at INTEGER, UNIQUE (user_id, "
-                      "cash_vault_id))")
-                      .inGroup('A'));
-    s47.push_back(raw("CREATE TABLE IF NOT EXISTS user_activities (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
-                      "INTEGER NOT NULL REFERENCES users(id), action TEXT NOT NULL, affected_table TEXT, record_id "
-                      "INTEGER, old_values TEXT, new_values TEXT, ip_address TEXT, device_info TEXT, created_at "
-                      "INTEGER)")
-                      .inGroup('A'));
+    s47.push_back(
+        raw("CREATE TABLE IF NOT EXISTS roles (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT "
+            "NULL, description TEXT, is_active BOOLEAN DEFAULT 1, is_system_role BOOLEAN DEFAULT 0, "
+            "created_at INTEGER, updated_at INTEGER)")
+            .inGroup('A')
+            .logged(QStringLiteral("Migration v47 user system tables error: ")));
+    s47.push_back(
+        raw("CREATE TABLE IF NOT EXISTS users (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+            "username TEXT UNIQUE NOT NULL, password TEXT NOT NULL, role_id INTEGER NOT NULL REFERENCES "
+            "roles(id), is_active BOOLEAN DEFAULT 1, email TEXT, phone TEXT, notes TEXT, last_login "
+            "DATETIME, created_at INTEGER, updated_at INTEGER)")
+            .inGroup('A'));
+    s47.push_back(
+        raw("CREATE TABLE IF NOT EXISTS role_permissions (id INTEGER PRIMARY KEY AUTOINCREMENT, role_id "
+            "INTEGER NOT NULL REFERENCES roles(id), permission_code TEXT NOT NULL, created_at INTEGER)")
+            .inGroup('A'));
+    s47.push_back(
+        raw("CREATE TABLE IF NOT EXISTS user_warehouses (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
+            "INTEGER NOT NULL REFERENCES users(id), warehouse_id INTEGER NOT NULL REFERENCES "
+            "warehouses(id), is_default BOOLEAN DEFAULT 0, created_at INTEGER, UNIQUE (user_id, "
+            "warehouse_id))")
+            .inGroup('A'));
+    s47.push_back(
+        raw("CREATE TABLE IF NOT EXISTS user_cash_vaults (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
+            "INTEGER NOT NULL REFERENCES users(id), cash_vault_id INTEGER NOT NULL REFERENCES "
+            "cash_vaults(id), is_default BOOLEAN DEFAULT 0, created_at INTEGER, UNIQUE (user_id, "
+            "cash_vault_id))")
+            .inGroup('A'));
+    s47.push_back(
+        raw("CREATE TABLE IF NOT EXISTS user_activities (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
+            "INTEGER NOT NULL REFERENCES users(id), action TEXT NOT NULL, affected_table TEXT, record_id "
+            "INTEGER, old_values TEXT, new_values TEXT, ip_address TEXT, device_info TEXT, created_at "
+            "INTEGER)")
+            .inGroup('A'));
     for (const char *table : kUserIdTables) {
         S s = raw("");
         s.sql = QStringLiteral("ALTER TABLE ") + QString::fromLatin1(table)
@@ -246,57 +276,70 @@ std::vector<LadderStep> buildSteps()
 
     auto &s52 = step(52);
     s52.push_back(create(ShiftsTable::info()).logged(QStringLiteral("Migration v52 shifts table: ")));
-    s52.push_back(add(InvoicesTable::info(), "shift_id").logged(QStringLiteral("Migration v52 invoices.shift_id: ")));
-    s52.push_back(add(ExpensesTable::info(), "shift_id").logged(QStringLiteral("Migration v52 expenses.shift_id: ")));
-    s52.push_back(add(ReceiptsTable::info(), "shift_id").logged(QStringLiteral("Migration v52 receipts.shift_id: ")));
+    s52.push_back(
+        add(InvoicesTable::info(), "shift_id").logged(QStringLiteral("Migration v52 invoices.shift_id: ")));
+    s52.push_back(
+        add(ExpensesTable::info(), "shift_id").logged(QStringLiteral("Migration v52 expenses.shift_id: ")));
+    s52.push_back(
+        add(ReceiptsTable::info(), "shift_id").logged(QStringLiteral("Migration v52 receipts.shift_id: ")));
 
     step(55).push_back(create(CashVaultTransfersTable::info())
                            .logged(QStringLiteral("Migration v55 cash_vault_transfers table: ")));
 
     auto &s56 = step(56);
-    s56.push_back(keepRows(InvoicesTable::info()).inGroup('A').logged(QStringLiteral("Migration v56 invoices uuid: ")));
+    s56.push_back(
+        keepRows(InvoicesTable::info()).inGroup('A').logged(QStringLiteral("Migration v56 invoices uuid: ")));
     s56.push_back(keepRows(InvoiceItemsTable::info()).inGroup('A'));
-    s56.push_back(rebuild(ReceiptsTable::info(), {{QStringLiteral("invoice_id"), QStringLiteral("CAST(invoice_id AS TEXT)")}},
-                          {QStringLiteral("group_id"), QStringLiteral("cheque_number"), QStringLiteral("cheque_bank_name"),
-                           QStringLiteral("cheque_company_name"), QStringLiteral("cheque_write_date"),
-                           QStringLiteral("cheque_due_date"), QStringLiteral("cheque_image_url"),
-                           QStringLiteral("attachment_image_url"), QStringLiteral("currency"),
-                           QStringLiteral("exchange_rate"), QStringLiteral("applied_amount")})
+    s56.push_back(rebuild(ReceiptsTable::info(),
+        { { QStringLiteral("invoice_id"), QStringLiteral("CAST(invoice_id AS TEXT)") } },
+        { QStringLiteral("group_id"), QStringLiteral("cheque_number"), QStringLiteral("cheque_bank_name"),
+            QStringLiteral("cheque_company_name"), QStringLiteral("cheque_write_date"),
+            QStringLiteral("cheque_due_date"), QStringLiteral("cheque_image_url"),
+            QStringLiteral("attachment_image_url"), QStringLiteral("currency"),
+            QStringLiteral("exchange_rate"), QStringLiteral("applied_amount") })
                       .logged(QStringLiteral("Migration v56 receipts.invoice_id: ")));
     s56.push_back(rebuild(StockMovementsTable::info(),
-                          {{QStringLiteral("reference_id"), QStringLiteral("CAST(reference_id AS TEXT)")}},
-                          {QStringLiteral("variation_id")})
+        { { QStringLiteral("reference_id"), QStringLiteral("CAST(reference_id AS TEXT)") } },
+        { QStringLiteral("variation_id") })
                       .logged(QStringLiteral("Migration v56 stock_movements.reference_id: ")));
     s56.push_back(rebuild(PendingSyncsTable::info(),
-                          {{QStringLiteral("local_id"), QStringLiteral("CAST(local_id AS TEXT)")},
-                           {QStringLiteral("server_id"), QStringLiteral("CAST(server_id AS TEXT)")}},
-                          {})
+        { { QStringLiteral("local_id"), QStringLiteral("CAST(local_id AS TEXT)") },
+            { QStringLiteral("server_id"), QStringLiteral("CAST(server_id AS TEXT)") } },
+        {})
                       .logged(QStringLiteral("Migration v56 pending_syncs ids: ")));
     s56.push_back(raw("DELETE FROM sync_metadata WHERE entity_type IN ('invoices', 'receipts')")
                       .logged(QStringLiteral("Migration v56 sync_metadata reset: ")));
 
     auto &s57 = step(57);
-    s57.push_back(add(NotificationsTable::info(), "server_id").logged(QStringLiteral("Migration v57 notifications.server_id: ")));
-    s57.push_back(add(NotificationsTable::info(), "source").logged(QStringLiteral("Migration v57 notifications.source: ")));
-    s57.push_back(add(NotificationsTable::info(), "dedupe_key").logged(QStringLiteral("Migration v57 notifications.dedupe_key: ")));
+    s57.push_back(add(NotificationsTable::info(), "server_id")
+                      .logged(QStringLiteral("Migration v57 notifications.server_id: ")));
+    s57.push_back(add(NotificationsTable::info(), "source")
+                      .logged(QStringLiteral("Migration v57 notifications.source: ")));
+    s57.push_back(add(NotificationsTable::info(), "dedupe_key")
+                      .logged(QStringLiteral("Migration v57 notifications.dedupe_key: ")));
 
     auto &s58 = step(58);
     s58.push_back(create(EmployeesTable::info()).logged(QStringLiteral("Migration v58 employees: ")));
-    s58.push_back(create(EmployeeAdvancesTable::info()).logged(QStringLiteral("Migration v58 employee_advances: ")));
+    s58.push_back(
+        create(EmployeeAdvancesTable::info()).logged(QStringLiteral("Migration v58 employee_advances: ")));
     s58.push_back(create(EmployeeSalaryPaymentsTable::info())
                       .logged(QStringLiteral("Migration v58 employee_salary_payments: ")));
-    s58.push_back(create(EmployeeAttendanceTable::info()).logged(QStringLiteral("Migration v58 employee_attendance: ")));
+    s58.push_back(create(EmployeeAttendanceTable::info())
+                      .logged(QStringLiteral("Migration v58 employee_attendance: ")));
 
     auto &s59 = step(59);
-    s59.push_back(raw("DROP TABLE IF EXISTS batch_consumptions").logged(QStringLiteral("Migration v59 drop batch_consumptions: ")));
-    s59.push_back(raw("DROP TABLE IF EXISTS purchase_batches").logged(QStringLiteral("Migration v59 drop purchase_batches: ")));
+    s59.push_back(raw("DROP TABLE IF EXISTS batch_consumptions")
+                      .logged(QStringLiteral("Migration v59 drop batch_consumptions: ")));
+    s59.push_back(raw("DROP TABLE IF EXISTS purchase_batches")
+                      .logged(QStringLiteral("Migration v59 drop purchase_batches: ")));
 
     // The first two before the last two: a receipt without a source swaps meaning.
     auto &s60 = step(60);
     s60.push_back(raw("UPDATE receipts SET type = 'in'  WHERE type = 'pay' AND source_type IS NULL")
                       .inGroup('A')
                       .logged(QStringLiteral("Migration v60 receipts.type normalize: ")));
-    s60.push_back(raw("UPDATE receipts SET type = 'out' WHERE type = 'receive' AND source_type IS NULL").inGroup('A'));
+    s60.push_back(
+        raw("UPDATE receipts SET type = 'out' WHERE type = 'receive' AND source_type IS NULL").inGroup('A'));
     s60.push_back(raw("UPDATE receipts SET type = 'in'  WHERE type = 'receive'").inGroup('A'));
     s60.push_back(raw("UPDATE receipts SET type = 'out' WHERE type = 'pay'").inGroup('A'));
 
@@ -304,8 +347,11 @@ std::vector<LadderStep> buildSteps()
     s61.push_back(raw("UPDATE invoices SET invoice_type = 'return_sale' WHERE invoice_type = 'salereturn'")
                       .inGroup('A')
                       .logged(QStringLiteral("Migration v61 invoices.invoice_type normalize: ")));
-    s61.push_back(raw("UPDATE invoices SET invoice_type = 'return_purchase' WHERE invoice_type = 'purchasereturn'").inGroup('A'));
-    s61.push_back(raw("UPDATE invoices SET invoice_type = 'offer' WHERE invoice_type = 'quotation'").inGroup('A'));
+    s61.push_back(
+        raw("UPDATE invoices SET invoice_type = 'return_purchase' WHERE invoice_type = 'purchasereturn'")
+            .inGroup('A'));
+    s61.push_back(
+        raw("UPDATE invoices SET invoice_type = 'offer' WHERE invoice_type = 'quotation'").inGroup('A'));
     s61.push_back(renameInQueuedInvoices("salereturn", "return_sale")
                       .logged(QStringLiteral("Migration v61 pending_syncs invoice_type rescue: ")));
     s61.push_back(renameInQueuedInvoices("purchasereturn", "return_purchase"));
@@ -321,18 +367,20 @@ std::vector<LadderStep> buildSteps()
 
 std::vector<S> &newStep(std::vector<LadderStep> &steps, int bound)
 {
-    steps.push_back(LadderStep {bound, {}});
+    steps.push_back(LadderStep { bound, {} });
     return steps.back().statements;
 }
 
 void addStepsFrom63(std::vector<LadderStep> &steps)
 {
     auto &s63 = newStep(steps, 63);
-    s63.push_back(keepRows(UserActivitiesTable::info()).logged(QStringLiteral("Migration v63 user_activities: ")));
-    s63.push_back(raw("CREATE INDEX IF NOT EXISTS idx_user_activities_created_at ON user_activities (created_at)")
-                      .logged(QStringLiteral("Migration v63 idx_user_activities_created_at: ")));
+    s63.push_back(
+        keepRows(UserActivitiesTable::info()).logged(QStringLiteral("Migration v63 user_activities: ")));
+    s63.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_user_activities_created_at ON user_activities (created_at)")
+            .logged(QStringLiteral("Migration v63 idx_user_activities_created_at: ")));
 
-    newStep(steps, 64).push_back(rebuild(ProductStocksTable::info(), {}, {QStringLiteral("variation_id")})
+    newStep(steps, 64).push_back(rebuild(ProductStocksTable::info(), {}, { QStringLiteral("variation_id") })
                                      .logged(QStringLiteral("Migration v64 product_stocks.quantity real: ")));
 
     auto &s65 = newStep(steps, 65);
@@ -341,7 +389,8 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     s65.push_back(add(ShiftsTable::info(), "approved_at"));
 
     auto &s66 = newStep(steps, 66);
-    s66.push_back(create(ProductVariationsTable::info()).logged(QStringLiteral("Migration v66 product_variations: ")));
+    s66.push_back(
+        create(ProductVariationsTable::info()).logged(QStringLiteral("Migration v66 product_variations: ")));
     s66.push_back(add(ProductsTable::info(), "variation_attributes")
                       .logged(QStringLiteral("Migration v66 products.variation_attributes: ")));
     s66.push_back(add(ProductStocksTable::info(), "variation_id"));
@@ -360,19 +409,22 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     s66.push_back(namedIndex(66, idxProductUnitsBarcode()));
     s66.push_back(namedIndex(66, idxProductUnitsProduct()));
     // Rows of one product, warehouse and variation merge into the newest before the unique index.
-    s66.push_back(raw("UPDATE product_stocks SET quantity = ( SELECT SUM(s2.quantity) FROM product_stocks s2  WHERE "
-                      "s2.product_id   = product_stocks.product_id    AND s2.warehouse_id = "
-                      "product_stocks.warehouse_id    AND s2.variation_id = product_stocks.variation_id) WHERE id IN "
-                      "( SELECT MAX(id) FROM product_stocks  GROUP BY product_id, warehouse_id, variation_id)")
-                      .inGroup('A')
-                      .logged(QStringLiteral("Migration v66 uq_stock_product_wh_var: ")));
-    s66.push_back(raw("DELETE FROM product_stocks WHERE id NOT IN ( SELECT MAX(id) FROM product_stocks  GROUP BY "
-                      "product_id, warehouse_id, variation_id)")
-                      .inGroup('A'));
+    s66.push_back(
+        raw("UPDATE product_stocks SET quantity = ( SELECT SUM(s2.quantity) FROM product_stocks s2  WHERE "
+            "s2.product_id   = product_stocks.product_id    AND s2.warehouse_id = "
+            "product_stocks.warehouse_id    AND s2.variation_id = product_stocks.variation_id) WHERE id IN "
+            "( SELECT MAX(id) FROM product_stocks  GROUP BY product_id, warehouse_id, variation_id)")
+            .inGroup('A')
+            .logged(QStringLiteral("Migration v66 uq_stock_product_wh_var: ")));
+    s66.push_back(
+        raw("DELETE FROM product_stocks WHERE id NOT IN ( SELECT MAX(id) FROM product_stocks  GROUP BY "
+            "product_id, warehouse_id, variation_id)")
+            .inGroup('A'));
     s66.push_back(index(uqStockProductWhVar()).inGroup('A'));
 
     auto &s67 = newStep(steps, 67);
-    s67.push_back(create(ProductBarcodesTable::info()).logged(QStringLiteral("Migration v67 product_barcodes: ")));
+    s67.push_back(
+        create(ProductBarcodesTable::info()).logged(QStringLiteral("Migration v67 product_barcodes: ")));
     s67.push_back(add(ProductsTable::info(), "sold_by_weight"));
     s67.push_back(add(ProductsTable::info(), "scale_plu"));
     s67.push_back(add(CartTable::info(), "scanned_weight"));
@@ -385,13 +437,12 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     newStep(steps, 68).push_back(add(InvoiceItemsTable::info(), "warehouse_id"));
 
     newStep(steps, 69).push_back(call([](Connection &c, const UpgradeServices &) {
-                                     const VariationAttributesRepairResult result = repairEmptyVariationAttributes(c);
-                                     if (!result.isEmpty()) {
-                                         qDebug().noquote()
-                                             << QStringLiteral("Migration v69 variation attributes repair — ")
-                                                    + result.toString();
-                                     }
-                                 }).logged(QStringLiteral("Migration v69 variation attributes repair: ")));
+        const VariationAttributesRepairResult result = repairEmptyVariationAttributes(c);
+        if (!result.isEmpty()) {
+            qDebug().noquote() << QStringLiteral("Migration v69 variation attributes repair — ")
+                    + result.toString();
+        }
+    }).logged(QStringLiteral("Migration v69 variation attributes repair: ")));
 
     auto &s70 = newStep(steps, 70);
     s70.push_back(create(CostLayersTable::info()).logged(QStringLiteral("Migration v70 cost_layers: ")));
@@ -400,23 +451,26 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     s70.push_back(add(ProductsTable::info(), "average_cost"));
     s70.push_back(add(ProductVariationsTable::info(), "average_cost"));
     // The rebuild also turns integer references into text.
-    s70.push_back(rebuild(StockMovementsTable::info(), {}, {QStringLiteral("unit_cost"), QStringLiteral("total_cost")})
+    s70.push_back(rebuild(
+        StockMovementsTable::info(), {}, { QStringLiteral("unit_cost"), QStringLiteral("total_cost") })
                       .lead()
                       .logged(QStringLiteral("Migration v70 stock_movements cost + reference_id: ")));
     s70.push_back(add(StockMovementsTable::info(), "unit_cost").onlyAfterLeadFailed());
     s70.push_back(add(StockMovementsTable::info(), "total_cost").onlyAfterLeadFailed());
-    s70.push_back(raw("CREATE INDEX IF NOT EXISTS idx_cost_layers_fifo ON cost_layers (product_id, variation_id, received_at)"));
+    s70.push_back(raw("CREATE INDEX IF NOT EXISTS idx_cost_layers_fifo ON cost_layers (product_id, "
+                      "variation_id, received_at)"));
     s70.push_back(raw("CREATE INDEX IF NOT EXISTS idx_cost_layers_source ON cost_layers (source_id)"));
     s70.push_back(call([](Connection &c, const UpgradeServices &) {
-                      const int seeded = seedOpeningCostLayers(c);
-                      qDebug().noquote() << QStringLiteral("Migration v70 opening cost layers — seeded ")
-                              + QString::number(seeded) + QStringLiteral(" items");
-                  }).logged(QStringLiteral("Migration v70 opening cost layers: ")));
+        const int seeded = seedOpeningCostLayers(c);
+        qDebug().noquote() << QStringLiteral("Migration v70 opening cost layers — seeded ")
+                + QString::number(seeded) + QStringLiteral(" items");
+    }).logged(QStringLiteral("Migration v70 opening cost layers: ")));
 
     auto &s71 = newStep(steps, 71);
     s71.push_back(add(CostLayersTable::info(), "expiry_date"));
     s71.push_back(add(CartTable::info(), "expiry_date"));
-    s71.push_back(raw("CREATE INDEX IF NOT EXISTS idx_cost_layers_fefo ON cost_layers (product_id, variation_id, expiry_date)"));
+    s71.push_back(raw("CREATE INDEX IF NOT EXISTS idx_cost_layers_fefo ON cost_layers (product_id, "
+                      "variation_id, expiry_date)"));
 
     newStep(steps, 72).push_back(raw("ALTER TABLE products DROP COLUMN shelf_life_days"));
     newStep(steps, 73).push_back(add(ReceiptsTable::info(), "group_id"));
@@ -430,10 +484,14 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     s75.push_back(fillUserFromShift("expenses"));
     s75.push_back(raw("UPDATE stock_movements SET user_id = (SELECT i.user_id FROM invoices i WHERE i.id = "
                       "stock_movements.reference_id) WHERE user_id IS NULL AND reference_id IS NOT NULL"));
-    s75.push_back(raw("CREATE INDEX IF NOT EXISTS idx_invoices_user_date ON invoices (user_id, invoice_date)"));
-    s75.push_back(raw("CREATE INDEX IF NOT EXISTS idx_receipts_user_date ON receipts (user_id, receipt_date)"));
-    s75.push_back(raw("CREATE INDEX IF NOT EXISTS idx_expenses_user_date ON expenses (user_id, expense_date)"));
-    s75.push_back(raw("CREATE INDEX IF NOT EXISTS idx_stock_movements_user ON stock_movements (user_id, created_at)"));
+    s75.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_invoices_user_date ON invoices (user_id, invoice_date)"));
+    s75.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_receipts_user_date ON receipts (user_id, receipt_date)"));
+    s75.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_expenses_user_date ON expenses (user_id, expense_date)"));
+    s75.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_stock_movements_user ON stock_movements (user_id, created_at)"));
     s75.push_back(raw("CREATE INDEX IF NOT EXISTS idx_shifts_user_opened ON shifts (user_id, opened_at)"));
 
     auto &s76 = newStep(steps, 76);
@@ -441,22 +499,23 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     s76.push_back(create(ZakatAdjustmentsTable::info()));
     s76.push_back(create(ZakatPaymentsTable::info()));
     s76.push_back(raw("CREATE INDEX IF NOT EXISTS idx_zakat_periods_status ON zakat_periods (status)"));
-    s76.push_back(raw("CREATE INDEX IF NOT EXISTS idx_zakat_adjustments_period ON zakat_adjustments (period_id)"));
+    s76.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_zakat_adjustments_period ON zakat_adjustments (period_id)"));
     s76.push_back(raw("CREATE INDEX IF NOT EXISTS idx_zakat_payments_period ON zakat_payments (period_id)"));
 
     auto &s77 = newStep(steps, 77);
     s77.push_back(add(InvoiceItemsTable::info(), "item_name"));
     s77.push_back(add(CartTable::info(), "item_name"));
     s77.push_back(rebuild(CartTable::info(), {},
-                          {QStringLiteral("held_cart_id"), QStringLiteral("held_at"), QStringLiteral("conversion_factor"),
-                           QStringLiteral("selling_price"), QStringLiteral("addons"), QStringLiteral("addons_unit_total"),
-                           QStringLiteral("addons_unit_cost"), QStringLiteral("note")})
+        { QStringLiteral("held_cart_id"), QStringLiteral("held_at"), QStringLiteral("conversion_factor"),
+            QStringLiteral("selling_price"), QStringLiteral("addons"), QStringLiteral("addons_unit_total"),
+            QStringLiteral("addons_unit_cost"), QStringLiteral("note") })
                       .lead());
     s77.push_back(keepRows(CartTable::info()).onlyAfterLeadFailed());
 
     auto &s78 = newStep(steps, 78);
-    for (const char *column : {"cheque_number", "cheque_bank_name", "cheque_company_name", "cheque_write_date",
-                               "cheque_due_date", "cheque_image_url"}) {
+    for (const char *column : { "cheque_number", "cheque_bank_name", "cheque_company_name",
+             "cheque_write_date", "cheque_due_date", "cheque_image_url" }) {
         s78.push_back(add(ReceiptsTable::info(), column));
     }
 
@@ -567,31 +626,39 @@ void addStepsFrom90(std::vector<LadderStep> &steps)
 
     auto &s103 = newStep(steps, 103);
     s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_invoice_items_product ON invoice_items (product_id)"));
-    s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_stock_transfer_items_product ON stock_transfer_items (product_id)"));
-    s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_inventory_closing_product ON inventory_closing (product_id)"));
-    s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements (product_id)"));
-    s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_van_load_lines_product ON van_load_lines (product_id)"));
-    s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_user_activities_entity_record ON user_activities (entity_type, record_id)"));
+    s103.push_back(raw(
+        "CREATE INDEX IF NOT EXISTS idx_stock_transfer_items_product ON stock_transfer_items (product_id)"));
+    s103.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_inventory_closing_product ON inventory_closing (product_id)"));
+    s103.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements (product_id)"));
+    s103.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_van_load_lines_product ON van_load_lines (product_id)"));
+    s103.push_back(raw("CREATE INDEX IF NOT EXISTS idx_user_activities_entity_record ON user_activities "
+                       "(entity_type, record_id)"));
 
     auto &s104 = newStep(steps, 104);
     s104.push_back(create(ProductAddonGroupsTable::info()));
     s104.push_back(create(ProductAddonsTable::info()));
     s104.push_back(create(ProductAddonLinksTable::info()));
-    for (const char *column : {"addons", "addons_unit_total", "addons_unit_cost", "note"}) {
+    for (const char *column : { "addons", "addons_unit_total", "addons_unit_cost", "note" }) {
         s104.push_back(add(CartTable::info(), column));
     }
-    for (const char *column : {"addons", "addons_unit_total", "addons_unit_cost"}) {
+    for (const char *column : { "addons", "addons_unit_total", "addons_unit_cost" }) {
         s104.push_back(add(InvoiceItemsTable::info(), column));
     }
     s104.push_back(raw("CREATE INDEX IF NOT EXISTS idx_product_addons_group ON product_addons (group_id)"));
-    s104.push_back(raw("CREATE INDEX IF NOT EXISTS idx_product_addon_links_product ON product_addon_links (product_id)"));
-    s104.push_back(raw("CREATE INDEX IF NOT EXISTS idx_product_addon_links_addon ON product_addon_links (addon_id)"));
+    s104.push_back(raw(
+        "CREATE INDEX IF NOT EXISTS idx_product_addon_links_product ON product_addon_links (product_id)"));
+    s104.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_product_addon_links_addon ON product_addon_links (addon_id)"));
 
     auto &s105 = newStep(steps, 105);
     s105.push_back(create(BranchOrdersTable::info()));
     s105.push_back(create(BranchOrderItemsTable::info()));
     s105.push_back(raw("CREATE INDEX IF NOT EXISTS idx_branch_orders_status ON branch_orders (status)"));
-    s105.push_back(raw("CREATE INDEX IF NOT EXISTS idx_branch_order_items_order ON branch_order_items (branch_order_id)"));
+    s105.push_back(raw(
+        "CREATE INDEX IF NOT EXISTS idx_branch_order_items_order ON branch_order_items (branch_order_id)"));
 
     addRoleGrant(newStep(steps, 106), 106, "dashboard.view_summary");
 
@@ -608,10 +675,14 @@ void addStepsFrom90(std::vector<LadderStep> &steps)
     s108.push_back(add(ProductsTable::info(), "loyalty_excluded"));
     s108.push_back(add(CategoriesTable::info(), "loyalty_excluded"));
     s108.push_back(add(CustomerTypesTable::info(), "points_multiplier"));
-    s108.push_back(raw("CREATE INDEX IF NOT EXISTS idx_loyalty_customer ON loyalty_transactions (customer_id)"));
-    s108.push_back(raw("CREATE INDEX IF NOT EXISTS idx_loyalty_invoice ON loyalty_transactions (invoice_id)"));
-    s108.push_back(raw("CREATE INDEX IF NOT EXISTS idx_loyalty_customer_expiry ON loyalty_transactions (customer_id, expires_on)"));
-    s108.push_back(raw("DELETE FROM sync_metadata WHERE entity_type IN ('customers', 'categories', 'customer_types')"));
+    s108.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_loyalty_customer ON loyalty_transactions (customer_id)"));
+    s108.push_back(
+        raw("CREATE INDEX IF NOT EXISTS idx_loyalty_invoice ON loyalty_transactions (invoice_id)"));
+    s108.push_back(raw("CREATE INDEX IF NOT EXISTS idx_loyalty_customer_expiry ON loyalty_transactions "
+                       "(customer_id, expires_on)"));
+    s108.push_back(
+        raw("DELETE FROM sync_metadata WHERE entity_type IN ('customers', 'categories', 'customer_types')"));
 
     auto &s109 = newStep(steps, 109);
     s109.push_back(create(CostVariancesTable::info()));
@@ -623,7 +694,8 @@ void addStepsFrom90(std::vector<LadderStep> &steps)
     newStep(steps, 111).push_back(add(ChequesTable::info(), "kind"));
 
     auto &s112 = newStep(steps, 112);
-    for (const char *column : {"settlement", "settled_expected", "settled_difference", "shortage_decision"}) {
+    for (const char *column :
+        { "settlement", "settled_expected", "settled_difference", "shortage_decision" }) {
         s112.push_back(add(ShiftsTable::info(), column));
     }
     s112.push_back(create(ChequeVaultMovesTable::info()));
@@ -636,14 +708,15 @@ void addStepsFrom90(std::vector<LadderStep> &steps)
     // One second after the epoch: the next pull of salary payments asks for every change.
     s114.push_back(call([](Connection &c, const UpgradeServices &) {
         c.execute(QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE entity_type = ?"),
-                  {qint64(1), QStringLiteral("employee_salary_payments")});
+            { qint64(1), QStringLiteral("employee_salary_payments") });
     }));
 
     // The ranges are lifted before the carry so that carried rows take local ids.
     auto &s115 = newStep(steps, 115);
     s115.push_back(create(CashVaultAdjustmentsTable::info()));
     s115.push_back(call([](Connection &c, const UpgradeServices &) { LocalIdRange::apply(c); }).inGroup('A'));
-    s115.push_back(call([](Connection &c, const UpgradeServices &) { carryQueuedVaultAdjustments(c); }).inGroup('A'));
+    s115.push_back(
+        call([](Connection &c, const UpgradeServices &) { carryQueuedVaultAdjustments(c); }).inGroup('A'));
 }
 
 void execute(Connection &c, const S &s, const UpgradeServices &services)
@@ -743,8 +816,8 @@ void UpgradeLadder::run(Connection &connection, int from, int to, const UpgradeS
     }
 }
 
-void UpgradeLadder::rebuild(Connection &connection, const TableInfo &table, const QMap<QString, QString> &conversions,
-                            const QStringList &newColumns, bool keepFitting)
+void UpgradeLadder::rebuild(Connection &connection, const TableInfo &table,
+    const QMap<QString, QString> &conversions, const QStringList &newColumns, bool keepFitting)
 {
     const QString scratch = quoteIdentifier(QString(table.sqlName + QStringLiteral("_rebuild")));
     const bool foreignKeys = connection.scalar(QStringLiteral("PRAGMA foreign_keys")) == SqlValue(qint64(1));
@@ -754,8 +827,8 @@ void UpgradeLadder::rebuild(Connection &connection, const TableInfo &table, cons
     try {
         connection.transaction([&] {
             QSet<QString> oldColumns;
-            for (const ResultRow &row : connection.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                                          {table.sqlName})) {
+            for (const ResultRow &row : connection.select(
+                     QStringLiteral("SELECT name FROM pragma_table_info(?)"), { table.sqlName })) {
                 oldColumns.insert(row.textValue(QStringLiteral("name")).toLower());
             }
             if (keepFitting && oldColumns.isEmpty()) {
@@ -766,12 +839,13 @@ void UpgradeLadder::rebuild(Connection &connection, const TableInfo &table, cons
             for (const ResultRow &row : connection.select(
                      QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', "
                                     "'trigger', 'view') AND sql IS NOT NULL"),
-                     {table.sqlName})) {
+                     { table.sqlName })) {
                 others.push_back(row.textValue(QStringLiteral("sql")));
             }
             QString createScratch = table.createSql;
-            createScratch.replace(0, QStringLiteral("CREATE TABLE IF NOT EXISTS ").size() + table.quotedName.size(),
-                                  QStringLiteral("CREATE TABLE ") + scratch);
+            createScratch.replace(0,
+                QStringLiteral("CREATE TABLE IF NOT EXISTS ").size() + table.quotedName.size(),
+                QStringLiteral("CREATE TABLE ") + scratch);
             connection.executeScript(createScratch);
 
             QStringList targets;
@@ -784,15 +858,19 @@ void UpgradeLadder::rebuild(Connection &connection, const TableInfo &table, cons
                     continue;
                 }
                 targets.append(column.quotedName);
-                sources.append(conversions.value(column.sqlName, column.quotedName));
+                // Qualified, so that a column the old table lacks fails the copy instead of
+                // SQLite reading the quoted name as a text literal.
+                sources.append(conversions.value(
+                    column.sqlName, QString(table.quotedName + QLatin1Char('.') + column.quotedName)));
             }
-            connection.execute((keepFitting ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO "))
-                               + scratch + QStringLiteral(" (") + targets.join(QStringLiteral(", "))
-                               + QStringLiteral(") SELECT ") + sources.join(QStringLiteral(", "))
-                               + QStringLiteral(" FROM ") + table.quotedName);
+            connection.execute(
+                (keepFitting ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO "))
+                + scratch + QStringLiteral(" (") + targets.join(QStringLiteral(", "))
+                + QStringLiteral(") SELECT ") + sources.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                + table.quotedName);
             connection.execute(QStringLiteral("DROP TABLE ") + table.quotedName);
-            connection.execute(QStringLiteral("ALTER TABLE ") + scratch + QStringLiteral(" RENAME TO ")
-                               + table.quotedName);
+            connection.execute(
+                QStringLiteral("ALTER TABLE ") + scratch + QStringLiteral(" RENAME TO ") + table.quotedName);
             for (const QString &sql : others) {
                 connection.executeScript(sql);
             }

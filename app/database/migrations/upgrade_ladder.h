@@ -4,7 +4,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <utility>
 #include <vector>
@@ -101,8 +100,8 @@ public:
     // column but `newColumns` is read from the old table (`conversions` where given), and a
     // missing one fails the whole rebuild. Keeping: only the columns both share are copied and
     // rows that break the new table's constraints are left out; a missing table is created.
-    static void rebuild(Connection &connection, const TableInfo &table, const QMap<QString, QString> &conversions,
-                        const QStringList &newColumns, bool keepFitting = false);
+    static void rebuild(Connection &connection, const TableInfo &table,
+        const QMap<QString, QString> &conversions, const QStringList &newColumns, bool keepFitting = false);
 };
 
 } // namespace korvo::db

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-
 #include <stdexcept>
 
 namespace korvo::test {
@@ -75,7 +74,8 @@ void readRaw(const QString &sql, bool later, LaterChanges &out)
     static const QRegularExpression addColumn(QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN (\\w+)"));
     static const QRegularExpression dropColumn(QStringLiteral("^ALTER TABLE (\\w+) DROP COLUMN (\\w+)"));
     static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE IF NOT EXISTS (\\w+)"));
-    static const QRegularExpression createIndex(QStringLiteral("^CREATE (?:UNIQUE )?INDEX (?:IF NOT EXISTS )?(\\w+)"));
+    static const QRegularExpression createIndex(
+        QStringLiteral("^CREATE (?:UNIQUE )?INDEX (?:IF NOT EXISTS )?(\\w+)"));
     if (const auto m = addColumn.match(sql); m.hasMatch()) {
         const db::TableInfo *table = declaredTable(m.captured(1));
         if (later) {
@@ -206,13 +206,15 @@ void buildOldSchema(db::Connection &connection, int version)
         if (version < 59) {
             // Purchase batches, replaced by cost layers.
             connection.executeScript(
-                QStringLiteral("CREATE TABLE purchase_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id "
-                               "INTEGER NOT NULL, quantity REAL NOT NULL DEFAULT 0, remaining_quantity REAL NOT NULL "
-                               "DEFAULT 0, unit_cost REAL NOT NULL DEFAULT 0, created_at INTEGER")
-                + (version >= 47 ? QStringLiteral(", user_id INTEGER REFERENCES users(id))") : QStringLiteral(")")));
-            connection.executeScript(QStringLiteral(
-                "CREATE TABLE batch_consumptions (id INTEGER PRIMARY KEY AUTOINCREMENT, batch_id INTEGER NOT NULL, "
-                "invoice_item_id INTEGER, quantity REAL NOT NULL)"));
+                QStringLiteral(
+                    "CREATE TABLE purchase_batches (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id "
+                    "INTEGER NOT NULL, quantity REAL NOT NULL DEFAULT 0, remaining_quantity REAL NOT NULL "
+                    "DEFAULT 0, unit_cost REAL NOT NULL DEFAULT 0, created_at INTEGER")
+                + (version >= 47 ? QStringLiteral(", user_id INTEGER REFERENCES users(id))")
+                                 : QStringLiteral(")")));
+            connection.executeScript(QStringLiteral("CREATE TABLE batch_consumptions (id INTEGER PRIMARY KEY "
+                                                    "AUTOINCREMENT, batch_id INTEGER NOT NULL, "
+                                                    "invoice_item_id INTEGER, quantity REAL NOT NULL)"));
         }
         static const QRegularExpression onTable(QStringLiteral(" ON (\\w+)"));
         for (const db::IndexDef *index : declaredIndexes()) {

@@ -10,11 +10,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-
 #include <gtest/gtest.h>
-
 #include <optional>
-
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -39,19 +37,19 @@ void insertRow(Connection &c, const QString &table, const std::vector<std::pair<
         }
         return false;
     };
-    for (const ResultRow &column :
-         c.select(QStringLiteral("SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?)"),
-                  {table})) {
+    for (const ResultRow &column : c.select(
+             QStringLiteral("SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?)"),
+             { table })) {
         const QString name = column.textValue(QStringLiteral("name"));
-        if (given(name) || column.intValue(QStringLiteral("nn")) == 0 || column.intValue(QStringLiteral("pk")) != 0
+        if (given(name) || column.intValue(QStringLiteral("nn")) == 0
+            || column.intValue(QStringLiteral("pk")) != 0
             || !isNull(column.value(QStringLiteral("dflt_value")))) {
             continue;
         }
         names.append(name);
         marks.append(QStringLiteral("?"));
         const QString type = column.textValue(QStringLiteral("type"));
-        args.push_back(type == QLatin1String("TEXT") ? SqlValue(QStringLiteral("x"))
-                                                     : SqlValue(qint64(1)));
+        args.push_back(type == QLatin1String("TEXT") ? SqlValue(QStringLiteral("x")) : SqlValue(qint64(1)));
     }
     for (const auto &[name, value] : values) {
         names.append(name);
@@ -59,8 +57,8 @@ void insertRow(Connection &c, const QString &table, const std::vector<std::pair<
         args.push_back(value);
     }
     c.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-                  + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-              args);
+            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+        args);
 }
 
 SqlValue scalar(const QString &file, const QString &sql, const std::vector<SqlValue> &args = {})
@@ -72,46 +70,61 @@ SqlValue scalar(const QString &file, const QString &sql, const std::vector<SqlVa
 
 bool hasColumn(Connection &c, const QString &table, const QString &column)
 {
-    return !c.select(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), {table, column}).empty();
+    return !c.select(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), { table, column })
+                .empty();
 }
 
 // The user's data a file of an older version holds, in the forms of that version.
 void fillOldData(Connection &c, int version)
 {
-    insertRow(c, QStringLiteral("warehouses"), {{QStringLiteral("id"), qint64(1)}, {QStringLiteral("name"), QStringLiteral("Main")}});
-    insertRow(c, QStringLiteral("products"), {{QStringLiteral("id"), qint64(7)},
-                                              {QStringLiteral("name"), QStringLiteral("Tea")},
-                                              {QStringLiteral("selling_price"), 1.2}});
+    insertRow(c, QStringLiteral("warehouses"),
+        { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("name"), QStringLiteral("Main") } });
+    insertRow(c, QStringLiteral("products"),
+        { { QStringLiteral("id"), qint64(7) }, { QStringLiteral("name"), QStringLiteral("Tea") },
+            { QStringLiteral("selling_price"), 1.2 } });
     if (version < 66) {
         // Two rows of one product and warehouse, merged by the upgrade.
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(7)},
-                                                        {QStringLiteral("warehouse_id"), qint64(1)},
-                                                        {QStringLiteral("quantity"), qint64(2)}});
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(7)},
-                                                        {QStringLiteral("warehouse_id"), qint64(1)},
-                                                        {QStringLiteral("quantity"), qint64(3)}});
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(7) }, { QStringLiteral("warehouse_id"), qint64(1) },
+                { QStringLiteral("quantity"), qint64(2) } });
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(7) }, { QStringLiteral("warehouse_id"), qint64(1) },
+                { QStringLiteral("quantity"), qint64(3) } });
     } else {
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(7)},
-                                                        {QStringLiteral("warehouse_id"), qint64(1)},
-                                                        {QStringLiteral("quantity"), 5.0}});
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(7) }, { QStringLiteral("warehouse_id"), qint64(1) },
+                { QStringLiteral("quantity"), 5.0 } });
     }
     const SqlValue invoiceId = version < 56 ? SqlValue(qint64(5)) : SqlValue(QStringLiteral("5"));
-    insertRow(c, QStringLiteral("invoices"), {{QStringLiteral("id"), invoiceId},
-                                              {QStringLiteral("invoice_type"),
-                                               version < 61 ? QStringLiteral("salereturn") : QStringLiteral("return_sale")},
-                                              {QStringLiteral("discount"), 2.5}});
+    insertRow(c, QStringLiteral("invoices"),
+        { { QStringLiteral("id"), invoiceId },
+            { QStringLiteral("invoice_type"),
+                version < 61 ? QStringLiteral("salereturn") : QStringLiteral("return_sale") },
+            { QStringLiteral("discount"), 2.5 } });
     if (version >= 79) {
         c.execute(QStringLiteral("UPDATE invoices SET discount_value = discount"));
     }
-    insertRow(c, QStringLiteral("invoice_items"), {{QStringLiteral("invoice_id"), invoiceId},
-                                                   {QStringLiteral("product_id"), qint64(7)},
-                                                   {QStringLiteral("quantity"), 1.0}});
-    insertRow(c, QStringLiteral("receipts"), {{QStringLiteral("type"), version < 60 ? QStringLiteral("pay") : QStringLiteral("in")},
-                                              {QStringLiteral("amount"), 10.0}});
-    insertRow(c, QStringLiteral("cart"), {{QStringLiteral("product_id"), qint64(7)}, {QStringLiteral("quantity"), 2.0}});
+    insertRow(c, QStringLiteral("invoice_items"),
+        { { QStringLiteral("invoice_id"), invoiceId }, { QStringLiteral("product_id"), qint64(7) },
+            { QStringLiteral("quantity"), 1.0 } });
+    // Before 60 a receipt without a source swapped meaning; one with a source maps straight.
+    insertRow(c, QStringLiteral("receipts"),
+        { { QStringLiteral("type"), version < 60 ? QStringLiteral("pay") : QStringLiteral("in") },
+            { QStringLiteral("amount"), 10.0 } });
+    insertRow(c, QStringLiteral("receipts"),
+        { { QStringLiteral("type"), version < 60 ? QStringLiteral("pay") : QStringLiteral("out") },
+            { QStringLiteral("source_type"), QStringLiteral("invoice") },
+            { QStringLiteral("amount"), 4.0 } });
+    insertRow(c, QStringLiteral("cart"),
+        { { QStringLiteral("product_id"), qint64(7) }, { QStringLiteral("quantity"), 2.0 } });
+    insertRow(c, QStringLiteral("stock_movements"),
+        { { QStringLiteral("product_id"), qint64(7) }, { QStringLiteral("quantity"), 2.0 },
+            { QStringLiteral("reference_id"),
+                version < 70 ? SqlValue(qint64(5)) : SqlValue(QStringLiteral("5")) } });
     if (version >= 47) {
-        insertRow(c, QStringLiteral("user_activities"), {{QStringLiteral("user_id"), qint64(1)},
-                                                         {QStringLiteral("action"), QStringLiteral("login")}});
+        insertRow(c, QStringLiteral("user_activities"),
+            { { QStringLiteral("user_id"), qint64(1) },
+                { QStringLiteral("action"), QStringLiteral("login") } });
     }
 }
 
@@ -121,16 +134,30 @@ void expectDataKept(const QString &file, int version)
     Connection c(file);
     c.open();
     EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA user_version")), SqlValue(qint64(115)));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM products WHERE id = 7")), SqlValue(QStringLiteral("Tea")));
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT name FROM products WHERE id = 7")), SqlValue(QStringLiteral("Tea")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM product_stocks")), SqlValue(qint64(1)));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT quantity FROM product_stocks")), SqlValue(5.0));
+    // Merged rows end in the one with the highest id.
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT id FROM product_stocks")), SqlValue(qint64(version < 66 ? 2 : 1)));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT invoice_type FROM invoices WHERE id = '5'")),
-              SqlValue(QStringLiteral("return_sale")));
+        SqlValue(QStringLiteral("return_sale")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT discount_value FROM invoices WHERE id = '5'")), SqlValue(2.5));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT typeof(invoice_id) FROM invoice_items")), SqlValue(QStringLiteral("text")));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT type FROM receipts")), SqlValue(QStringLiteral("in")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT typeof(invoice_id) FROM invoice_items")),
+        SqlValue(QStringLiteral("text")));
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT group_concat(type) FROM (SELECT type FROM receipts ORDER BY id)")),
+        SqlValue(QStringLiteral("in,out")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT quantity FROM cart WHERE product_id = 7")), SqlValue(2.0));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM user_activities")), SqlValue(qint64(version >= 47 ? 1 : 0)));
+    const auto movements
+        = c.select(QStringLiteral("SELECT reference_id, unit_cost, total_cost FROM stock_movements"));
+    ASSERT_EQ(movements.size(), 1U);
+    EXPECT_EQ(movements[0].value(QStringLiteral("reference_id")), SqlValue(QStringLiteral("5")));
+    EXPECT_TRUE(isNull(movements[0].value(QStringLiteral("unit_cost"))));
+    EXPECT_TRUE(isNull(movements[0].value(QStringLiteral("total_cost"))));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM user_activities")),
+        SqlValue(qint64(version >= 47 ? 1 : 0)));
 }
 
 class UpgradeFromVersion : public ::testing::TestWithParam<int> { };
@@ -152,12 +179,20 @@ TEST_P(UpgradeFromVersion, ReachesTheCurrentSchemaWithItsData)
         await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
     }
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("Upgrading database")),
-              QStringList {QStringLiteral("Upgrading database from version ") + QString::number(version)
-                           + QStringLiteral(" to 115")});
+        QStringList { QStringLiteral("Upgrading database from version ") + QString::number(version)
+            + QStringLiteral(" to 115") });
     // The ladder creates no index for the vault adjustments; the open-time repair adds it.
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("SchemaRepair:")),
-              QStringList {QStringLiteral("SchemaRepair: restored idx_cash_vault_adjustments_vault")});
+        QStringList { QStringLiteral("SchemaRepair: restored idx_cash_vault_adjustments_vault") });
     expectDataKept(file, version);
+    // Below 70 the movements' rebuild of 56 cannot read the cost columns yet: it fails whole and
+    // the rebuild of 70 does the work.
+    const QStringList rebuild56
+        = log.linesStartingWith(QStringLiteral("Migration v56 stock_movements.reference_id: "));
+    ASSERT_EQ(rebuild56.size(), version < 56 ? 1 : 0);
+    if (version < 56) {
+        EXPECT_TRUE(rebuild56[0].contains(QLatin1String("no such column"))) << rebuild56[0].toStdString();
+    }
 
     Connection c(file);
     c.open();
@@ -177,27 +212,27 @@ TEST(UpgradeLadder, FileAt114RunsOnlyStep115AndCarriesQueuedVaultAdjustments)
         c.open();
         korvo::test::buildOldSchema(c, 114);
         insertRow(c, QStringLiteral("pending_syncs"),
-                  {{QStringLiteral("entity_type"), QStringLiteral("cash_vault")},
-                   {QStringLiteral("local_id"), QStringLiteral("1000000003")},
-                   {QStringLiteral("server_id"), QStringLiteral("7")},
-                   {QStringLiteral("endpoint"), QStringLiteral("/cash-vaults/7/add-balance")},
-                   {QStringLiteral("payload"), QStringLiteral("{\"amount\":50,\"client_uuid\":\"c-1\"}")},
-                   {QStringLiteral("created_at"), qint64(1700000000)}});
+            { { QStringLiteral("entity_type"), QStringLiteral("cash_vault") },
+                { QStringLiteral("local_id"), QStringLiteral("1000000003") },
+                { QStringLiteral("server_id"), QStringLiteral("7") },
+                { QStringLiteral("endpoint"), QStringLiteral("/cash-vaults/7/add-balance") },
+                { QStringLiteral("payload"), QStringLiteral("{\"amount\":50,\"client_uuid\":\"c-1\"}") },
+                { QStringLiteral("created_at"), qint64(1700000000) } });
         insertRow(c, QStringLiteral("pending_syncs"),
-                  {{QStringLiteral("entity_type"), QStringLiteral("cash_vault")},
-                   {QStringLiteral("local_id"), QStringLiteral("8")},
-                   {QStringLiteral("endpoint"), QStringLiteral("/cash-vaults/8")},
-                   {QStringLiteral("payload"), QStringLiteral("{\"amount\":5,\"client_uuid\":\"c-2\"}")},
-                   {QStringLiteral("created_at"), qint64(1700000000)}});
+            { { QStringLiteral("entity_type"), QStringLiteral("cash_vault") },
+                { QStringLiteral("local_id"), QStringLiteral("8") },
+                { QStringLiteral("endpoint"), QStringLiteral("/cash-vaults/8") },
+                { QStringLiteral("payload"), QStringLiteral("{\"amount\":5,\"client_uuid\":\"c-2\"}") },
+                { QStringLiteral("created_at"), qint64(1700000000) } });
     }
     korvo::test::LogCapture log;
     std::vector<int> ran;
     {
         auto db = AppDatabase::forTesting(file);
-        db->setUpgradeServices(UpgradeServices {{}, [&ran](int bound) { ran.push_back(bound); }});
+        db->setUpgradeServices(UpgradeServices { {}, [&ran](int bound) { ran.push_back(bound); } });
         await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
     }
-    EXPECT_EQ(ran, std::vector<int> {115});
+    EXPECT_EQ(ran, std::vector<int> { 115 });
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Migration")).isEmpty());
 
     Connection c(file);
@@ -214,8 +249,7 @@ TEST(UpgradeLadder, FileAt114RunsOnlyStep115AndCarriesQueuedVaultAdjustments)
 }
 
 // Runs the ladder alone on a file built at `version`, after `prepare`.
-template<typename F>
-QStringList runLadder(const QString &file, int version, F prepare)
+template <typename F> QStringList runLadder(const QString &file, int version, F prepare)
 {
     Connection c(file);
     c.open();
@@ -231,24 +265,39 @@ TEST(UpgradeLadder, UnitsFollowTheBasePriceWithinOneCent)
     korvo::test::TempFolder folder;
     const QString file = folder.path(QStringLiteral("old.sqlite"));
     runLadder(file, 87, [](Connection &c) {
-        insertRow(c, QStringLiteral("products"), {{QStringLiteral("id"), qint64(1)}, {QStringLiteral("selling_price"), 1.2}});
-        const std::vector<std::pair<double, double>> units = {{10, 11.995}, {10, 12.02}, {0, 0.0}, {3, 0.0}};
+        // Cart lines in a unit other than the base take its factor; base-unit lines keep none.
+        insertRow(c, QStringLiteral("cart"),
+            { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("unit_id"), qint64(1) } });
+        insertRow(c, QStringLiteral("cart"),
+            { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("unit_id"), qint64(3) } });
+        insertRow(c, QStringLiteral("cart"),
+            { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("unit_id"), qint64(0) } });
+        insertRow(c, QStringLiteral("products"),
+            { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("selling_price"), 1.2 } });
+        const std::vector<std::pair<double, double>> units
+            = { { 10, 11.995 }, { 10, 12.02 }, { 0, 0.0 }, { 3, 0.0 } };
         qint64 unit = 1;
         for (const auto &[factor, price] : units) {
-            insertRow(c, QStringLiteral("product_units"), {{QStringLiteral("product_id"), qint64(1)},
-                                                           {QStringLiteral("unit_id"), unit++},
-                                                           {QStringLiteral("conversion_factor"), factor},
-                                                           {QStringLiteral("unit_price"), price}});
+            insertRow(c, QStringLiteral("product_units"),
+                { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("unit_id"), unit++ },
+                    { QStringLiteral("conversion_factor"), factor },
+                    { QStringLiteral("unit_price"), price } });
         }
     });
     Connection c(file);
     c.open();
-    const auto rows = c.select(QStringLiteral("SELECT price_follows_base FROM product_units ORDER BY unit_id"));
+    const auto rows
+        = c.select(QStringLiteral("SELECT price_follows_base FROM product_units ORDER BY unit_id"));
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[0].intValue(QStringLiteral("price_follows_base")), 1); // 0.005 away
     EXPECT_EQ(rows[1].intValue(QStringLiteral("price_follows_base")), 0); // 0.02 away
     EXPECT_EQ(rows[2].intValue(QStringLiteral("price_follows_base")), 0); // no factor
     EXPECT_EQ(rows[3].intValue(QStringLiteral("price_follows_base")), 1); // no price of its own
+    const auto cart = c.select(QStringLiteral("SELECT conversion_factor FROM cart ORDER BY id"));
+    ASSERT_EQ(cart.size(), 3U);
+    EXPECT_EQ(cart[0].value(QStringLiteral("conversion_factor")), SqlValue(10.0));
+    EXPECT_EQ(cart[1].value(QStringLiteral("conversion_factor")), SqlValue(1.0));
+    EXPECT_TRUE(isNull(cart[2].value(QStringLiteral("conversion_factor"))));
 }
 
 TEST(UpgradeLadder, VariationRepairAndOpeningCostLayers)
@@ -257,30 +306,33 @@ TEST(UpgradeLadder, VariationRepairAndOpeningCostLayers)
     const QString file = folder.path(QStringLiteral("old.sqlite"));
     const QStringList log = runLadder(file, 68, [](Connection &c) {
         insertRow(c, QStringLiteral("products"),
-                  {{QStringLiteral("id"), qint64(1)},
-                   {QStringLiteral("purchase_price"), 4.0},
-                   {QStringLiteral("variation_attributes"),
-                    QStringLiteral("[{\"name\":\" Size \",\"values\":[\"S\",\"\",\"S\"]},{\"name\":\"\",\"values\":[\"x\"]}]")}});
-        insertRow(c, QStringLiteral("products"), {{QStringLiteral("id"), qint64(2)}, {QStringLiteral("purchase_price"), 9.0}});
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(1)},
-                                                        {QStringLiteral("warehouse_id"), qint64(1)},
-                                                        {QStringLiteral("quantity"), 5.0}});
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(1)},
-                                                        {QStringLiteral("warehouse_id"), qint64(2)},
-                                                        {QStringLiteral("quantity"), -2.0}});
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(2)},
-                                                        {QStringLiteral("warehouse_id"), qint64(1)},
-                                                        {QStringLiteral("quantity"), 5.0}});
-        insertRow(c, QStringLiteral("product_stocks"), {{QStringLiteral("product_id"), qint64(2)},
-                                                        {QStringLiteral("warehouse_id"), qint64(2)},
-                                                        {QStringLiteral("quantity"), -5.0}});
+            { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("purchase_price"), 4.0 },
+                { QStringLiteral("variation_attributes"),
+                    QStringLiteral(
+                        "[{\"name\":\" Size "
+                        "\",\"values\":[\"S\",\"\",\"S\"]},{\"name\":\"\",\"values\":[\"x\"]}]") } });
+        insertRow(c, QStringLiteral("products"),
+            { { QStringLiteral("id"), qint64(2) }, { QStringLiteral("purchase_price"), 9.0 } });
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("warehouse_id"), qint64(1) },
+                { QStringLiteral("quantity"), 5.0 } });
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("warehouse_id"), qint64(2) },
+                { QStringLiteral("quantity"), -2.0 } });
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(2) }, { QStringLiteral("warehouse_id"), qint64(1) },
+                { QStringLiteral("quantity"), 5.0 } });
+        insertRow(c, QStringLiteral("product_stocks"),
+            { { QStringLiteral("product_id"), qint64(2) }, { QStringLiteral("warehouse_id"), qint64(2) },
+                { QStringLiteral("quantity"), -5.0 } });
     });
-    EXPECT_TRUE(log.contains(QStringLiteral("Migration v69 variation attributes repair — products: 1, payloads: 0, requeued: 0")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Migration v69 variation attributes repair — products: 1, payloads: 0, requeued: 0")));
     EXPECT_TRUE(log.contains(QStringLiteral("Migration v70 opening cost layers — seeded 1 items")));
     Connection c(file);
     c.open();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT variation_attributes FROM products WHERE id = 1")),
-              SqlValue(QStringLiteral("[{\"name\":\"Size\",\"values\":[\"S\"]}]")));
+        SqlValue(QStringLiteral("[{\"name\":\"Size\",\"values\":[\"S\"]}]")));
     const auto layers = c.select(QStringLiteral("SELECT * FROM cost_layers"));
     ASSERT_EQ(layers.size(), 1U);
     EXPECT_EQ(layers[0].value(QStringLiteral("product_id")), SqlValue(qint64(1)));
@@ -297,11 +349,11 @@ TEST(UpgradeLadder, FailingGroupLogsOnceAndSkipsOnlyTheRestOfItsGroup)
     const QStringList log = runLadder(file, 60, [](Connection &c) {
         c.execute(QStringLiteral("DROP TABLE invoices"));
         insertRow(c, QStringLiteral("pending_syncs"),
-                  {{QStringLiteral("entity_type"), QStringLiteral("invoice")},
-                   {QStringLiteral("local_id"), QStringLiteral("1")},
-                   {QStringLiteral("status"), QStringLiteral("failed")},
-                   {QStringLiteral("retry_count"), qint64(4)},
-                   {QStringLiteral("payload"), QStringLiteral("{\"invoice_type\":\"quotation\"}")}});
+            { { QStringLiteral("entity_type"), QStringLiteral("invoice") },
+                { QStringLiteral("local_id"), QStringLiteral("1") },
+                { QStringLiteral("status"), QStringLiteral("failed") },
+                { QStringLiteral("retry_count"), qint64(4) },
+                { QStringLiteral("payload"), QStringLiteral("{\"invoice_type\":\"quotation\"}") } });
     });
     QStringList step61;
     for (const QString &line : log) {
@@ -310,7 +362,8 @@ TEST(UpgradeLadder, FailingGroupLogsOnceAndSkipsOnlyTheRestOfItsGroup)
         }
     }
     ASSERT_EQ(step61.size(), 1);
-    EXPECT_TRUE(step61[0].startsWith(QLatin1String("Migration v61 invoices.invoice_type normalize: no such table")))
+    EXPECT_TRUE(
+        step61[0].startsWith(QLatin1String("Migration v61 invoices.invoice_type normalize: no such table")))
         << step61[0].toStdString();
     Connection c(file);
     c.open();
@@ -331,17 +384,58 @@ TEST(UpgradeLadder, IgnoredGroupLeavesTheSecondColumnMissing)
     // Seen right after step 21: the invoices are re-created under their declaration later on.
     std::optional<bool> currentBalanceAfter21;
     korvo::test::LogCapture log;
-    UpgradeLadder::run(c, 20, 115, UpgradeServices {{}, [&](int bound) {
-                                                         if (bound == 21) {
-                                                             currentBalanceAfter21 = hasColumn(
-                                                                 c, QStringLiteral("invoices"),
-                                                                 QStringLiteral("current_balance"));
-                                                         }
-                                                     }});
+    UpgradeLadder::run(c, 20, 115, UpgradeServices { {}, [&](int bound) {
+                                                        if (bound == 21) {
+                                                            currentBalanceAfter21
+                                                                = hasColumn(c, QStringLiteral("invoices"),
+                                                                    QStringLiteral("current_balance"));
+                                                        }
+                                                    } });
     ASSERT_TRUE(currentBalanceAfter21.has_value());
     EXPECT_FALSE(*currentBalanceAfter21);
     EXPECT_TRUE(hasColumn(c, QStringLiteral("invoices"), QStringLiteral("total_profit")));
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Migration v21")).isEmpty());
+}
+
+TEST(UpgradeLadder, PermissionsGoToEveryRoleOnceAndToTheSignedInUser)
+{
+    korvo::test::TempFolder folder;
+    Connection c(folder.path(QStringLiteral("old.sqlite")));
+    c.open();
+    korvo::test::buildOldSchema(c, 93);
+    insertRow(c, QStringLiteral("roles"),
+        { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("name"), QStringLiteral("admin") } });
+    insertRow(c, QStringLiteral("roles"),
+        { { QStringLiteral("id"), qint64(2) }, { QStringLiteral("name"), QStringLiteral("cashier") } });
+    insertRow(c, QStringLiteral("role_permissions"),
+        { { QStringLiteral("role_id"), qint64(2) },
+            { QStringLiteral("permission_code"), QStringLiteral("invoices.edit_price") } });
+    insertRow(
+        c, QStringLiteral("sync_metadata"), { { QStringLiteral("entity_type"), QStringLiteral("roles") } });
+    std::vector<QString> granted;
+    korvo::test::LogCapture log;
+    UpgradeLadder::run(c, 93, 115,
+        UpgradeServices { [&granted](const std::vector<QString> &codes) {
+                             granted.insert(granted.end(), codes.begin(), codes.end());
+                             if (codes.front() == QLatin1String("reports.view_profit")) {
+                                 throw std::runtime_error("settings store unavailable");
+                             }
+                         },
+            {} });
+    EXPECT_EQ(granted,
+        (std::vector<QString> { QStringLiteral("reports.view_profit"), QStringLiteral("invoices.edit_price"),
+            QStringLiteral("dashboard.view_summary") }));
+    // A failing grant is logged and the ladder goes on.
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("Migration v94 grant ")),
+        QStringList {
+            QStringLiteral("Migration v94 grant reports.view_profit: settings store unavailable") });
+    for (const char *code : { "reports.view_profit", "invoices.edit_price", "dashboard.view_summary" }) {
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM role_permissions WHERE permission_code = ?"),
+                      { QString::fromLatin1(code) }),
+            SqlValue(qint64(2)))
+            << code;
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sync_metadata")), SqlValue(qint64(0)));
 }
 
 // Opens the fixture named by the parent and ends the process right after the chosen step.
@@ -353,11 +447,11 @@ TEST(UpgradeKillChild, OpenAndDieAfterStep)
     }
     const int stop = qEnvironmentVariableIntValue(kChildStop);
     auto db = AppDatabase::forTesting(QString::fromLocal8Bit(file));
-    db->setUpgradeServices(UpgradeServices {{}, [stop](int bound) {
+    db->setUpgradeServices(UpgradeServices { {}, [stop](int bound) {
                                                 if (bound == stop) {
                                                     _exit(0);
                                                 }
-                                            }});
+                                            } });
     await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
     FAIL() << "the upgrade ran to its end";
 }
@@ -377,7 +471,8 @@ TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
     env.insert(QString::fromLatin1(kChildFile), file);
     env.insert(QString::fromLatin1(kChildStop), QStringLiteral("77"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=UpgradeKillChild.*")});
+    child.start(
+        QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=UpgradeKillChild.*") });
     ASSERT_TRUE(child.waitForFinished(60000));
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
@@ -385,7 +480,8 @@ TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
     // The process died half-way: the version is still the old one, the early steps took effect.
     EXPECT_EQ(scalar(file, QStringLiteral("PRAGMA user_version")), SqlValue(qint64(55)));
     EXPECT_EQ(scalar(file, QStringLiteral("SELECT COUNT(*) FROM product_stocks")), SqlValue(qint64(1)));
-    EXPECT_EQ(scalar(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'vans'")), SqlValue(qint64(0)));
+    EXPECT_EQ(scalar(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'vans'")),
+        SqlValue(qint64(0)));
 
     korvo::test::LogCapture log;
     {
@@ -394,7 +490,7 @@ TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
     }
     expectDataKept(file, 55);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("SchemaRepair:")),
-              QStringList {QStringLiteral("SchemaRepair: restored idx_cash_vault_adjustments_vault")});
+        QStringList { QStringLiteral("SchemaRepair: restored idx_cash_vault_adjustments_vault") });
 }
 
 } // namespace
