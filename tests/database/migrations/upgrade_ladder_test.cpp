@@ -160,6 +160,23 @@ void expectDataKept(const QString &file, int version)
         SqlValue(qint64(version >= 47 ? 1 : 0)));
 }
 
+// Builds a file at an older `version` and fills it through `fill`.
+template <typename F> void buildFixture(const QString &file, int version, F fill)
+{
+    Connection c(file);
+    c.open();
+    korvo::test::buildOldSchema(c, version);
+    fill(c);
+}
+
+// Opens the file through the whole open sequence, as the program does at start-up.
+void openAsTheProgram(const QString &file, UpgradeServices services = {})
+{
+    auto db = AppDatabase::forTesting(file);
+    db->setUpgradeServices(std::move(services));
+    await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
+}
+
 class UpgradeFromVersion : public ::testing::TestWithParam<int> { };
 
 TEST_P(UpgradeFromVersion, ReachesTheCurrentSchemaWithItsData)
@@ -167,17 +184,9 @@ TEST_P(UpgradeFromVersion, ReachesTheCurrentSchemaWithItsData)
     const int version = GetParam();
     korvo::test::TempFolder folder;
     const QString file = folder.path(QStringLiteral("old.sqlite"));
-    {
-        Connection c(file);
-        c.open();
-        korvo::test::buildOldSchema(c, version);
-        fillOldData(c, version);
-    }
+    buildFixture(file, version, [version](Connection &c) { fillOldData(c, version); });
     korvo::test::LogCapture log;
-    {
-        auto db = AppDatabase::forTesting(file);
-        await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
-    }
+    openAsTheProgram(file);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("Upgrading database")),
         QStringList { QStringLiteral("Upgrading database from version ") + QString::number(version)
             + QStringLiteral(" to 115") });
@@ -207,10 +216,7 @@ TEST(UpgradeLadder, FileAt114RunsOnlyStep115AndCarriesQueuedVaultAdjustments)
 {
     korvo::test::TempFolder folder;
     const QString file = folder.path(QStringLiteral("old.sqlite"));
-    {
-        Connection c(file);
-        c.open();
-        korvo::test::buildOldSchema(c, 114);
+    buildFixture(file, 114, [](Connection &c) {
         insertRow(c, QStringLiteral("pending_syncs"),
             { { QStringLiteral("entity_type"), QStringLiteral("cash_vault") },
                 { QStringLiteral("local_id"), QStringLiteral("1000000003") },
@@ -224,14 +230,10 @@ TEST(UpgradeLadder, FileAt114RunsOnlyStep115AndCarriesQueuedVaultAdjustments)
                 { QStringLiteral("endpoint"), QStringLiteral("/cash-vaults/8") },
                 { QStringLiteral("payload"), QStringLiteral("{\"amount\":5,\"client_uuid\":\"c-2\"}") },
                 { QStringLiteral("created_at"), qint64(1700000000) } });
-    }
+    });
     korvo::test::LogCapture log;
     std::vector<int> ran;
-    {
-        auto db = AppDatabase::forTesting(file);
-        db->setUpgradeServices(UpgradeServices { {}, [&ran](int bound) { ran.push_back(bound); } });
-        await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
-    }
+    openAsTheProgram(file, UpgradeServices { {}, [&ran](int bound) { ran.push_back(bound); } });
     EXPECT_EQ(ran, std::vector<int> { 115 });
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Migration")).isEmpty());
 
@@ -313,6 +315,20 @@ TEST(UpgradeLadder, VariationRepairAndOpeningCostLayers)
                         "\",\"values\":[\"S\",\"\",\"S\"]},{\"name\":\"\",\"values\":[\"x\"]}]") } });
         insertRow(c, QStringLiteral("products"),
             { { QStringLiteral("id"), qint64(2) }, { QStringLiteral("purchase_price"), 9.0 } });
+        // A failed queued request whose list changes goes back to pending; a list given as text stays.
+        insertRow(c, QStringLiteral("pending_syncs"),
+            { { QStringLiteral("entity_type"), QStringLiteral("product") },
+                { QStringLiteral("local_id"), QStringLiteral("1") },
+                { QStringLiteral("status"), QStringLiteral("failed") },
+                { QStringLiteral("retry_count"), qint64(3) },
+                { QStringLiteral("payload"),
+                    QStringLiteral("{\"name\":\"Shirt\",\"variation_attributes\":[{\"name\":\"Colour\","
+                                   "\"values\":[]}]}") } });
+        insertRow(c, QStringLiteral("pending_syncs"),
+            { { QStringLiteral("entity_type"), QStringLiteral("product") },
+                { QStringLiteral("local_id"), QStringLiteral("2") },
+                { QStringLiteral("status"), QStringLiteral("failed") },
+                { QStringLiteral("payload"), QStringLiteral("{\"variation_attributes\":\"Size\"}") } });
         insertRow(c, QStringLiteral("product_stocks"),
             { { QStringLiteral("product_id"), qint64(1) }, { QStringLiteral("warehouse_id"), qint64(1) },
                 { QStringLiteral("quantity"), 5.0 } });
@@ -327,12 +343,22 @@ TEST(UpgradeLadder, VariationRepairAndOpeningCostLayers)
                 { QStringLiteral("quantity"), -5.0 } });
     });
     EXPECT_TRUE(log.contains(
-        QStringLiteral("Migration v69 variation attributes repair — products: 1, payloads: 0, requeued: 0")));
+        QStringLiteral("Migration v69 variation attributes repair — products: 1, payloads: 1, requeued: 1")));
     EXPECT_TRUE(log.contains(QStringLiteral("Migration v70 opening cost layers — seeded 1 items")));
     Connection c(file);
     c.open();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT variation_attributes FROM products WHERE id = 1")),
         SqlValue(QStringLiteral("[{\"name\":\"Size\",\"values\":[\"S\"]}]")));
+    const auto queued
+        = c.select(QStringLiteral("SELECT payload, status, retry_count FROM pending_syncs ORDER BY id"));
+    ASSERT_EQ(queued.size(), 2U);
+    EXPECT_EQ(queued[0].textValue(QStringLiteral("payload")),
+        QStringLiteral("{\"name\":\"Shirt\",\"variation_attributes\":[]}"));
+    EXPECT_EQ(queued[0].textValue(QStringLiteral("status")), QStringLiteral("pending"));
+    EXPECT_EQ(queued[0].intValue(QStringLiteral("retry_count")), 0);
+    EXPECT_EQ(queued[1].textValue(QStringLiteral("payload")),
+        QStringLiteral("{\"variation_attributes\":\"Size\"}"));
+    EXPECT_EQ(queued[1].textValue(QStringLiteral("status")), QStringLiteral("failed"));
     const auto layers = c.select(QStringLiteral("SELECT * FROM cost_layers"));
     ASSERT_EQ(layers.size(), 1U);
     EXPECT_EQ(layers[0].value(QStringLiteral("product_id")), SqlValue(qint64(1)));
@@ -446,13 +472,11 @@ TEST(UpgradeKillChild, OpenAndDieAfterStep)
         GTEST_SKIP() << "runs only as the child of UpgradeLadder.KilledUpgradeIsCompletedByTheNextOpen";
     }
     const int stop = qEnvironmentVariableIntValue(kChildStop);
-    auto db = AppDatabase::forTesting(QString::fromLocal8Bit(file));
-    db->setUpgradeServices(UpgradeServices { {}, [stop](int bound) {
-                                                if (bound == stop) {
-                                                    _exit(0);
-                                                }
-                                            } });
-    await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
+    openAsTheProgram(QString::fromLocal8Bit(file), UpgradeServices { {}, [stop](int bound) {
+                                                                        if (bound == stop) {
+                                                                            _exit(0);
+                                                                        }
+                                                                    } });
     FAIL() << "the upgrade ran to its end";
 }
 
@@ -460,12 +484,7 @@ TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
 {
     korvo::test::TempFolder folder;
     const QString file = folder.path(QStringLiteral("old.sqlite"));
-    {
-        Connection c(file);
-        c.open();
-        korvo::test::buildOldSchema(c, 55);
-        fillOldData(c, 55);
-    }
+    buildFixture(file, 55, [](Connection &c) { fillOldData(c, 55); });
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildFile), file);
@@ -484,10 +503,7 @@ TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
         SqlValue(qint64(0)));
 
     korvo::test::LogCapture log;
-    {
-        auto db = AppDatabase::forTesting(file);
-        await(db->run([](Connection &c) { c.scalar(QStringLiteral("SELECT 1")); }));
-    }
+    openAsTheProgram(file);
     expectDataKept(file, 55);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("SchemaRepair:")),
         QStringList { QStringLiteral("SchemaRepair: restored idx_cash_vault_adjustments_vault") });
