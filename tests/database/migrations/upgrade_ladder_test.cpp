@@ -469,7 +469,7 @@ TEST(UpgradeKillChild, OpenAndDieAfterStep)
 {
     const QByteArray file = qgetenv(kChildFile);
     if (file.isEmpty()) {
-        GTEST_SKIP() << "runs only as the child of UpgradeLadder.KilledUpgradeIsCompletedByTheNextOpen";
+        GTEST_SKIP() << "runs only as the child of KilledUpgrade";
     }
     const int stop = qEnvironmentVariableIntValue(kChildStop);
     openAsTheProgram(QString::fromLocal8Bit(file), UpgradeServices { {}, [stop](int bound) {
@@ -480,15 +480,19 @@ TEST(UpgradeKillChild, OpenAndDieAfterStep)
     FAIL() << "the upgrade ran to its end";
 }
 
-TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
+// The process dies right after the step of the parameter; the next open completes the file.
+class KilledUpgrade : public ::testing::TestWithParam<int> { };
+
+TEST_P(KilledUpgrade, IsCompletedByTheNextOpenWithNothingLostOrDoubled)
 {
+    const int stop = GetParam();
     korvo::test::TempFolder folder;
     const QString file = folder.path(QStringLiteral("old.sqlite"));
     buildFixture(file, 55, [](Connection &c) { fillOldData(c, 55); });
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildFile), file);
-    env.insert(QString::fromLatin1(kChildStop), QStringLiteral("77"));
+    env.insert(QString::fromLatin1(kChildStop), QString::number(stop));
     child.setProcessEnvironment(env);
     child.start(
         QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=UpgradeKillChild.*") });
@@ -496,17 +500,22 @@ TEST(UpgradeLadder, KilledUpgradeIsCompletedByTheNextOpen)
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 
-    // The process died half-way: the version is still the old one, the early steps took effect.
+    // The process died half-way: the version is still the old one, the steps up to the stop took effect.
     EXPECT_EQ(scalar(file, QStringLiteral("PRAGMA user_version")), SqlValue(qint64(55)));
-    EXPECT_EQ(scalar(file, QStringLiteral("SELECT COUNT(*) FROM product_stocks")), SqlValue(qint64(1)));
-    EXPECT_EQ(scalar(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'vans'")),
-        SqlValue(qint64(0)));
+    EXPECT_EQ(
+        scalar(file, QStringLiteral("SELECT typeof(id) FROM invoices")), SqlValue(QStringLiteral("text")));
+    EXPECT_EQ(scalar(file,
+                  QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'cash_vault_adjustments'")),
+        SqlValue(qint64(stop >= 115 ? 1 : 0)));
 
     korvo::test::LogCapture log;
     openAsTheProgram(file);
     expectDataKept(file, 55);
+    EXPECT_EQ(scalar(file, QStringLiteral("SELECT COUNT(*) FROM cost_layers")), SqlValue(qint64(1)));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("SchemaRepair:")),
         QStringList { QStringLiteral("SchemaRepair: restored idx_cash_vault_adjustments_vault") });
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterStep, KilledUpgrade, ::testing::Values(56, 77, 115));
 
 } // namespace
