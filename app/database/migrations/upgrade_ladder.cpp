@@ -109,6 +109,7 @@ void addRoleGrant(std::vector<S> &out, int step, const char *code)
         + permission + QStringLiteral("')");
     out.push_back(std::move(insert).inGroup('A'));
     out.push_back(raw("DELETE FROM sync_metadata WHERE entity_type = 'roles'").inGroup('A'));
+    // Guarded like every other statement: a failing grant must not keep the file from opening.
     out.push_back(grant(code).logged(QStringLiteral("Migration v") + QString::number(step)
         + QStringLiteral(" grant ") + permission + QStringLiteral(": ")));
 }
@@ -123,6 +124,7 @@ S fillUserFromShift(const char *table)
     return s;
 }
 
+// Guarded: a failure here would otherwise stop every later open of the file.
 S fillConversionFactor(const char *table)
 {
     const QString name = QString::fromLatin1(table);
@@ -555,6 +557,7 @@ void addStepsFrom63(std::vector<LadderStep> &steps)
     auto &s88 = newStep(steps, 88);
     s88.push_back(add(ProductsTable::info(), "base_unit_id"));
     s88.push_back(add(ProductUnitsTable::info(), "price_follows_base"));
+    // Guarded: a failure here would otherwise stop every later open of the file.
     s88.push_back(raw("UPDATE product_units SET price_follows_base = 1 WHERE conversion_factor > 0 AND "
                       "(COALESCE(unit_price, 0) = 0 OR EXISTS (SELECT 1 FROM products p WHERE p.id = "
                       "product_units.product_id AND abs(product_units.unit_price - p.selling_price * "

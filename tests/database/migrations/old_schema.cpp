@@ -103,6 +103,9 @@ void readRaw(const QString &sql, bool later, LaterChanges &out)
 LaterChanges laterChanges(int version)
 {
     LaterChanges out;
+    // The variations came with the rebuilds of the stock rows (64) and movements (56), before the
+    // step that adds them to every table (66); the other new columns of rebuilds came later.
+    QHash<QString, QSet<QString>> rebuiltWith;
     for (const db::LadderStep &step : db::UpgradeLadder::steps()) {
         if (step.bound == 0) {
             continue;
@@ -129,16 +132,19 @@ LaterChanges laterChanges(int version)
                 }
                 break;
             case LadderStatement::Kind::Rebuild:
-                if (later) {
-                    for (const QString &column : s.newColumns) {
-                        out.addedColumns[s.table->sqlName].insert(column);
-                    }
+                for (const QString &column : s.newColumns) {
+                    (later ? out.addedColumns : rebuiltWith)[s.table->sqlName].insert(column);
                 }
                 break;
             case LadderStatement::Kind::KeepRows:
             case LadderStatement::Kind::Call:
                 break;
             }
+        }
+    }
+    for (auto it = rebuiltWith.cbegin(); it != rebuiltWith.cend(); ++it) {
+        if (it.value().contains(QStringLiteral("variation_id"))) {
+            out.addedColumns[it.key()].remove(QStringLiteral("variation_id"));
         }
     }
     return out;

@@ -464,6 +464,30 @@ TEST(UpgradeLadder, PermissionsGoToEveryRoleOnceAndToTheSignedInUser)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sync_metadata")), SqlValue(qint64(0)));
 }
 
+TEST(UpgradeLadder, IndexThatExistsIsLoggedByNameAndTheNextOneStillComes)
+{
+    korvo::test::TempFolder folder;
+    const QString file = folder.path(QStringLiteral("old.sqlite"));
+    const QStringList log = runLadder(file, 65, [](Connection &c) {
+        c.executeScript(QStringLiteral("CREATE INDEX idx_products_sku ON products (sku)"));
+        c.executeScript(QStringLiteral("CREATE UNIQUE INDEX uq_stock_product_wh_var ON product_stocks "
+                                       "(product_id, warehouse_id, variation_id)"));
+    });
+    QStringList step66;
+    for (const QString &line : log) {
+        if (line.startsWith(QLatin1String("Migration v66 "))) {
+            step66.append(line.section(QLatin1Char(':'), 0, 0));
+        }
+    }
+    EXPECT_EQ(step66,
+        (QStringList { QStringLiteral("Migration v66 idx_products_sku"),
+            QStringLiteral("Migration v66 uq_stock_product_wh_var") }));
+    EXPECT_EQ(
+        scalar(file,
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_product_units_barcode'")),
+        SqlValue(qint64(1)));
+}
+
 // Opens the fixture named by the parent and ends the process right after the chosen step.
 TEST(UpgradeKillChild, OpenAndDieAfterStep)
 {
