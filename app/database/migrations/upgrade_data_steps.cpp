@@ -5,7 +5,6 @@
 #include "database/connection/connection.h"
 
 #include <QDateTime>
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -81,29 +80,29 @@ std::pair<int, int> repairPendingPayloads(Connection &c)
     return { payloads, requeued };
 }
 
+double realOf(const SqlValue &value)
+{
+    if (const auto *d = std::get_if<double>(&value)) {
+        return *d;
+    }
+    if (const auto *i = std::get_if<qint64>(&value)) {
+        return static_cast<double>(*i);
+    }
+    return 0.0;
+}
+
 double openingCost(Connection &c, qint64 productId, qint64 variationId)
 {
     if (variationId != 0) {
         const SqlValue price = c.scalar(
             QStringLiteral("SELECT purchase_price FROM product_variations WHERE id = ?"), { variationId });
         if (!isNull(price)) {
-            return std::holds_alternative<double>(price) ? std::get<double>(price)
-                                                         : static_cast<double>(std::get<qint64>(price));
+            return realOf(price);
         }
     }
-    const auto rows
-        = c.select(QStringLiteral("SELECT purchase_price FROM products WHERE id = ?"), { productId });
-    if (rows.empty()) {
-        return 0.0;
-    }
-    const SqlValue price = rows.front().value(QStringLiteral("purchase_price"));
-    if (const auto *d = std::get_if<double>(&price)) {
-        return *d;
-    }
-    if (const auto *i = std::get_if<qint64>(&price)) {
-        return static_cast<double>(*i);
-    }
-    return 0.0;
+    // No product, or no price, costs 0.
+    return realOf(
+        c.scalar(QStringLiteral("SELECT purchase_price FROM products WHERE id = ?"), { productId }));
 }
 
 void writeAverageCost(Connection &c, qint64 productId, qint64 variationId, double cost)
@@ -114,17 +113,6 @@ void writeAverageCost(Connection &c, qint64 productId, qint64 variationId, doubl
     } else {
         c.execute(QStringLiteral("UPDATE products SET average_cost = ? WHERE id = ?"), { cost, productId });
     }
-}
-
-double realOf(const SqlValue &value)
-{
-    if (const auto *d = std::get_if<double>(&value)) {
-        return *d;
-    }
-    if (const auto *i = std::get_if<qint64>(&value)) {
-        return static_cast<double>(*i);
-    }
-    return 0.0;
 }
 
 } // namespace upgrade_data_steps_cpp
@@ -183,9 +171,7 @@ int seedOpeningCostLayers(Connection &connection)
     }
     const QDateTime moment = QDateTime::currentDateTime();
     const qint64 seconds = moment.toSecsSinceEpoch();
-    const qint64 baseSequence = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
+    const qint64 baseSequence = moment.toMSecsSinceEpoch() * 1000;
     int count = 0;
     for (const ResultRow &row : rows) {
         const qint64 productId = row.intValue(QStringLiteral("product_id"));
