@@ -31,13 +31,20 @@ T runSync(QCoro::Task<T> task)
     return *result;
 }
 
-// Keeps each run's time per iteration so that a ratio can be printed at the end.
+// Keeps each benchmark's median time per iteration (over its repetitions) so that a ratio can
+// be printed at the end; a single run counts as its own median.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+                }
+            } else if (m_times.find(run.run_name.str()) == m_times.end()) {
+                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

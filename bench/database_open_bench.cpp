@@ -82,8 +82,8 @@ void BM_RawOpen(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_AppDatabaseOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AppDatabaseOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     fixture();
     korvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("AppDatabase open / raw sqlite3_open", "BM_AppDatabaseOpen/min_time:1.000/real_time",
-                        "BM_RawOpen/min_time:1.000/real_time");
+    reporter.printRatio("AppDatabase open / raw sqlite3_open", "BM_AppDatabaseOpen/min_time:0.500/repeats:5/real_time",
+                        "BM_RawOpen/min_time:0.500/repeats:5/real_time");
     return 0;
 }

@@ -133,8 +133,8 @@ void BM_RawPreparedInsert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_TableLayerInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TableLayerInsert)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     korvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("table layer / raw prepared statements", "BM_TableLayerInsert/min_time:1.000/real_time",
-                         "BM_RawPreparedInsert/min_time:1.000/real_time");
+    reporter.printRatio("table layer / raw prepared statements", "BM_TableLayerInsert/min_time:0.500/repeats:5/real_time",
+                         "BM_RawPreparedInsert/min_time:0.500/repeats:5/real_time");
     return 0;
 }
