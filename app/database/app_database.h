@@ -3,17 +3,25 @@
 #include "database/connection/database.h"
 #include "database/layer/index_def.h"
 #include "database/migrations/upgrade_ladder.h"
+#include "database/dao_list.h"
 #include "database/schema_entity.h"
 #include "database/schema_list.h"
 
+#include <QMutex>
+
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 
 namespace korvo::db {
 
 #define KORVO_DETAIL_DECLARE_TABLE_CLASS(getter, TableClass) class TableClass;
 KORVO_APP_TABLES(KORVO_DETAIL_DECLARE_TABLE_CLASS)
 #undef KORVO_DETAIL_DECLARE_TABLE_CLASS
+#define KORVO_DETAIL_DECLARE_DAO_CLASS(getter, DaoClass) class DaoClass;
+KORVO_APP_DAOS(KORVO_DETAIL_DECLARE_DAO_CLASS)
+#undef KORVO_DETAIL_DECLARE_DAO_CLASS
 
 // What the open-time step learns about the opening.
 struct OpenDetails {
@@ -45,6 +53,23 @@ public:
     KORVO_APP_INDEXES(KORVO_DETAIL_INDEX_GETTER)
 #undef KORVO_DETAIL_INDEX_GETTER
 
+    // The data-access objects, each made on first use and kept.
+#define KORVO_DETAIL_DAO_GETTER(getter, DaoClass) DaoClass &getter() const;
+    KORVO_APP_DAOS(KORVO_DETAIL_DAO_GETTER)
+#undef KORVO_DETAIL_DAO_GETTER
+
+    // State kept per database object and shared by every data-access object over it (one
+    // instance of T per database, made on first use, released with the database).
+    template<typename T>
+    T &memory() const
+    {
+        QMutexLocker lock(&m_memoryMutex);
+        std::shared_ptr<void> &slot = m_memory[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
     // The 75 tables in creation order, then the 41 indexes.
     const SchemaEntities &schemaEntities() const;
 
@@ -72,6 +97,10 @@ private:
 
     struct Tables;
     std::unique_ptr<Tables> m_tables;
+    struct Daos;
+    std::unique_ptr<Daos> m_daos;
+    mutable QMutex m_memoryMutex;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> m_memory;
     UpgradeServices m_upgradeServices;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+
+// Every data-access object of the database: X(getter, DaoClass).
+
+#define KORVO_APP_DAOS(X) \
+    X(syncDao, SyncDao) \
+    X(productsDao, ProductsDao) \
+    X(productUnitsDao, ProductUnitsDao) \
+    X(productPricesDao, ProductPricesDao) \
+    X(productVariationsDao, ProductVariationsDao) \
+    X(productBarcodesDao, ProductBarcodesDao) \
+    X(productAddonsDao, ProductAddonsDao) \
+    X(categoriesDao, CategoriesDao) \
+    X(unitsDao, UnitsDao) \
+    X(taxesDao, TaxesDao) \
+    X(priceLevelsDao, PriceLevelsDao) \
+    X(currenciesDao, CurrenciesDao) \
+    X(promotionsDao, PromotionsDao) \
+    X(cartDao, CartDao) \
+    X(shiftsDao, ShiftsDao) \
+    X(invoicesDao, InvoicesDao) \
+    X(invoiceItemsDao, InvoiceItemsDao) \
+    X(invoicePaymentsDao, InvoicePaymentsDao) \
+    X(receiptsDao, ReceiptsDao) \
+    X(cashVaultsDao, CashVaultsDao) \
+    X(cashVaultTransfersDao, CashVaultTransfersDao) \
+    X(expensesDao, ExpensesDao) \
+    X(expenseCategoriesDao, ExpenseCategoriesDao) \
+    X(userCashVaultsDao, UserCashVaultsDao) \
+    X(usersDao, UsersDao) \
+    X(rolesDao, RolesDao) \
+    X(rolePermissionsDao, RolePermissionsDao) \
+    X(userActivitiesDao, UserActivitiesDao) \
+    X(customersDao, CustomersDao) \
+    X(customerTypesDao, CustomerTypesDao) \
+    X(suppliersDao, SuppliersDao) \
+    X(customerProductPricesDao, CustomerProductPricesDao) \
+    X(loyaltyTransactionsDao, LoyaltyTransactionsDao) \
+    X(employeesDao, EmployeesDao) \
+    X(employeeAdvancesDao, EmployeeAdvancesDao) \
+    X(employeeSalaryPaymentsDao, EmployeeSalaryPaymentsDao) \
+    X(employeeAttendanceDao, EmployeeAttendanceDao) \
+    X(zakatDao, ZakatDao) \
+    X(dailyTargetsDao, DailyTargetsDao) \
+    X(companySettingsDao, CompanySettingsDao) \
+    X(userWarehousesDao, UserWarehousesDao) \
+    X(warehousesDao, WarehousesDao) \
+    X(stockMovementsDao, StockMovementsDao) \
+    X(costLayersDao, CostLayersDao) \
+    X(productStocksDao, ProductStocksDao) \
+    X(stockTransfersDao, StockTransfersDao) \
+    X(inventoryClosingDao, InventoryClosingDao) \
+    X(stocktakesDao, StocktakesDao) \
+    X(salesRoutesDao, SalesRoutesDao) \
+    X(visitLogsDao, VisitLogsDao) \
+    X(vansDao, VansDao) \
+    X(vanLoadsDao, VanLoadsDao) \
+    X(vanDaysDao, VanDaysDao) \
+    X(branchOrdersDao, BranchOrdersDao)
