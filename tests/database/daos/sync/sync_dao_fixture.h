@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/sync/sync_services.h"
+#include "database/all_tables.h"
+#include "database/app_database.h"
+#include "database/daos/sync/sync_dao.h"
+#include "support/async.h"
+#include "support/temp_files.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvo::test {
+
+// A real database file, a clock the test moves, and no sync services until a test registers
+// its own.
+class SyncDaoTest : public ::testing::Test {
+protected:
+    SyncDaoTest()
+    {
+        db->memory<db::SyncMemory>().clock = [this] { return clock; };
+        sync::SyncServices::reset();
+        sync::SyncDaoImmediatePush::reset();
+        sync::SyncDaoImmediatePush::setClock([this] { return clock; });
+    }
+    ~SyncDaoTest() override
+    {
+        sync::SyncServices::reset();
+        sync::SyncDaoImmediatePush::reset();
+    }
+
+    // Runs fn(syncDao) on the database's worker.
+    template<typename F>
+    auto inDb(F fn)
+    {
+        return await(db->run([this, &fn](db::Connection &) { return fn(db->syncDao()); }));
+    }
+
+    qint64 addRow(const QString &entityType, const QString &localId, const QString &operation,
+                  const QString &status = QStringLiteral("pending"), const QString &payload = QStringLiteral("{}"),
+                  const QString &endpoint = QStringLiteral("/customers"), const QString &method = QStringLiteral("POST"),
+                  const std::optional<QString> &lastError = std::nullopt)
+    {
+        return inDb([&](db::SyncDao &) {
+            auto cs = db::PendingSyncsCompanion::insert(entityType, localId, operation, payload, endpoint, method,
+                                                        created, created);
+            cs.status = status;
+            cs.lastError = lastError;
+            return db->pendingSyncs().insert(db->connection(), cs);
+        });
+    }
+
+    std::optional<db::PendingSync> row(qint64 id)
+    {
+        return inDb([&](db::SyncDao &dao) { return dao.getPendingById(id); });
+    }
+
+    std::vector<db::PendingSync> allRows()
+    {
+        return inDb([&](db::SyncDao &) { return db->pendingSyncs().select(db->connection(), QStringLiteral("ORDER BY id")); });
+    }
+
+    db::SqlValue scalar(const QString &sql, const std::vector<db::SqlValue> &args = {})
+    {
+        return inDb([&](db::SyncDao &) { return db->connection().scalar(sql, args); });
+    }
+
+    void exec(const QString &sql, const std::vector<db::SqlValue> &args = {})
+    {
+        inDb([&](db::SyncDao &) { db->connection().execute(sql, args); });
+    }
+
+    TempFolder folder;
+    std::unique_ptr<db::AppDatabase> db = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    // Whole seconds, as the outbox stores them.
+    QDateTime created = QDateTime::fromSecsSinceEpoch(1780000000);
+    QDateTime clock = created.addSecs(60);
+};
+
+} // namespace korvo::test
