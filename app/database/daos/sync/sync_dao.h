@@ -1,12 +1,19 @@
 #pragma once
 
 #include "database/daos/dao.h"
+#include "database/daos/sync/sync_memory.h"
 #include "database/tables/sync_tables.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +27,124 @@ public:
     using Dao::Dao;
 
     // ---- Claims, look-ups, enqueueing and watermarks -------------------------------------
+
+    // An id as the outbox stores it: its text form.
+    struct QueuedId {
+        QString text;
+        QueuedId(const QString &id) : text(id) { }
+        QueuedId(const char *id) : text(QString::fromUtf8(id)) { }
+        QueuedId(qint64 id) : text(QString::number(id)) { }
+        QueuedId(int id) : text(QString::number(id)) { }
+    };
+
+    // Named arguments of `enqueue`.
+    struct EnqueueOptions {
+        bool logActivity = true;
+        // Send at once and let every failure of the send reach the caller.
+        bool pushImmediately = false;
+        // As pushImmediately, and the body is marked to reach the server before it counts.
+        bool serverFirst = false;
+        std::optional<QueuedId> serverId;
+    };
+
+    // Rows waiting ("pending") in id order.
+    std::vector<PendingSync> getPending();
+    // Rows "pending" or "pushing" in id order.
+    std::vector<PendingSync> getQueued();
+    std::vector<PendingSync> getFailed();
+    // The row whatever its status.
+    std::optional<PendingSync> getPendingById(qint64 id);
+    // Moves a "pending" row to "pushing"; false when another sender has it or it is gone.
+    bool claimForPush(qint64 id);
+    // Heartbeat of a claim; a row no longer "pushing" is left alone.
+    int touchClaim(qint64 id);
+    // Sets the status whatever it was; no error clears the earlier one.
+    int updateStatus(qint64 id, const QString &status, const std::optional<QString> &error = std::nullopt);
+    // Puts the row back "pending" with the count the caller gives.
+    int incrementRetry(qint64 id, int retryCount, const QString &error);
+    int deletePendingSync(qint64 id);
+    // Takes the bulk idempotency keys out of the row's payload.
+    void removePayloadKeys(qint64 id);
+    // Payload keys that stay on the device (never sent).
+    static bool isQueueMarker(QStringView key);
+
+    // Entity types that have a local table, whose local ids are promoted to the server's ids.
+    static bool promotesIds(const QString &entityType);
+    // False for an entity type without a table.
+    bool localRowGone(const QString &entityType, const QString &id);
+    // Status of an unsent create of the record, or none.
+    std::optional<QString> unsentCreateStatusOf(const QString &entityType, const QString &localId);
+    // Whether an invoice or receipt of the party sits in the outbox (any status).
+    bool hasQueuedMovements(const QString &partyType, qint64 partyId);
+    // Removes the record's queued rows and its local row, in one transaction.
+    void dropLocalCreate(const QString &entityType, const QString &localId);
+
+    // Queues the request of a local write in the caller's transaction and answers the outbox id
+    // (or the id of the create it was folded into, or 0 when nothing was queued). A row to be sent
+    // at once is written "pushing": call `finishEnqueue` with the id after the commit.
+    qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
+                   const QueuedId &localId, const QString &operation, const QString &payload);
+    qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
+                   const QueuedId &localId, const QString &operation, const QString &payload,
+                   const EnqueueOptions &options);
+    // A "POST" "create"; when queueing fails the local record and its rows are removed.
+    qint64 enqueueCreate(const QString &endpoint, const QString &entityType, qint64 localId,
+                         const QString &payload);
+    // Outside any database block, after the enqueueing transaction committed: sends the row
+    // when it was written to be sent at once (otherwise does nothing). A refusal undoes the
+    // write's local effects and rethrows; a lost answer leaves the row "failed" and returns.
+    QCoro::Task<void> finishEnqueue(qint64 outboxId);
+    // The write and the enqueueing of its request: in one transaction, or, when writes are sent
+    // at once, the write committed first and then its request queued and sent. `enqueueStep`
+    // answers the outbox id it queued.
+    template<typename T>
+    QCoro::Task<T> writeThenEnqueue(std::function<T()> write, std::function<qint64(const T &)> enqueueStep)
+    {
+        auto result = std::make_shared<std::optional<T>>();
+        auto task = writeThenEnqueueSteps([write, result] { result->emplace(write()); },
+                                          [enqueueStep, result] { return enqueueStep(**result); });
+        co_await std::move(task);
+        co_return std::move(**result);
+    }
+    // Lays the patch over the body of the invoice's unsent create when it changes something.
+    void patchUnsentCreate(const QString &localId, const nlohmann::ordered_json &patch);
+    // Every row of the record, whatever its status; answers the number deleted.
+    int deletePendingFor(const QString &entityType, const QueuedId &id);
+    // Unsent variation rows whose body names the product.
+    int dropQueuedVariationsOf(qint64 productId);
+    // How long an id promoted away keeps redirecting writes and holding pulls back (seconds).
+    static constexpr int promotedAwayHold = 900;
+    // Old ids of the entity type promoted within the hold.
+    QSet<QString> recentlyPromotedAway(const QString &entityType) const;
+    // The last id of the promotion chain that starts at the id, or none.
+    std::optional<QString> promotedId(const QString &entityType, const QString &id) const;
+    void notePromotion(const QString &entityType, const QString &oldId, const QString &newId);
+    void forgetPromotions();
+    // A failed row whose send may have reached the server.
+    static bool isUnconfirmed(const PendingSync &row);
+    // True when the company works online-only.
+    static bool sendsWritesNow();
+
+    // Pull watermarks. A watermark at or before `rewoundWatermark` pulls the list from scratch.
+    static QDateTime rewoundWatermark();
+    static bool isRewound(const QDateTime &at);
+    static QString pullKeyFor(const QString &entityTypeOrKey);
+    std::optional<QDateTime> getLastSynced(const QString &key);
+    void setLastSynced(const QString &key, const QDateTime &at);
+    void forgetPullWatermark(const QString &entityTypeOrKey);
+    // The newest real watermark over all lists.
+    std::optional<QDateTime> getLastSyncedAny();
+    void notePullStart(const QString &key);
+    bool watermarkWrittenSince(const QString &key, const QDateTime &since) const;
+    void rewindForTombstonesOnce();
+    // Lists with a change stamp, to the stamp.
+    QHash<QString, qint64> changeStamps();
+    // Only an existing row takes the stamp.
+    int keepChangeStamp(const QString &key, qint64 stamp);
+    std::optional<QDateTime> getQueueClearAt();
+    void setQueueClearAt(const QDateTime &at);
+    // Rewinds every list (the markers stay).
+    int clearAllSyncMetadata();
 
 
     // ---- Delivery notes, upkeep, queries and watchers -----------------------------------
@@ -64,6 +189,31 @@ public:
 
 private:
     // ---- (private) Claims, look-ups, enqueueing and watermarks --------------------------
+
+    friend struct SyncDaoTestAccess;
+    SyncMemory &memory() const;
+    // The local time, from the memory's clock.
+    QDateTime now() const;
+    // The local table of an entity type whose ids are promoted, or none.
+    static std::optional<QString> entityTableName(const QString &entityType);
+    // The payload's JSON object, or none when it is not valid JSON or not an object.
+    static std::optional<nlohmann::ordered_json> decodeObject(const QString &payload);
+    // The same, with an empty object in place of none.
+    static nlohmann::ordered_json decodeMap(const QString &payload);
+    // Merges an update into the record's unsent create; answers the create's id, or none.
+    std::optional<qint64> foldIntoUnsyncedCreate(const QString &entityType, const QString &localId,
+                                                 const QString &payload, const QString &endpoint,
+                                                 const QString &httpMethod,
+                                                 std::optional<qint64> consume = std::nullopt);
+    static QString namedByDevice(const QString &entityType, const QString &operation, const QString &endpoint,
+                                 const QString &payload);
+    static QString markServerFirst(const QString &payload);
+    bool dropNeverCreated(const QString &entityType, const QString &localId);
+    bool behindUnconfirmed(const PendingSync &row);
+    qint64 enqueueRow(const QString &endpoint, const QString &entityType, const QString &httpMethod,
+                      const QueuedId &localId, const QString &operation, const QString &payload,
+                      const EnqueueOptions &options, bool dropOnRefusal);
+    QCoro::Task<void> writeThenEnqueueSteps(std::function<void()> write, std::function<qint64()> enqueueStep);
 
 
     // ---- (private) Delivery notes, upkeep, queries and watchers -------------------------

@@ -1,0 +1,222 @@
+#include "database/daos/sync/sync_dao.h"
+
+#include "database/app_database.h"
+#include "database/connection/connection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace korvo::db {
+
+namespace {
+
+// Entity types whose records live in a local table keyed by `id`.
+constexpr std::array<std::pair<const char *, const char *>, 29> kSyncLookupsEntityTables {{
+    {"customer", "customers"},
+    {"supplier", "suppliers"},
+    {"cash_vault", "cash_vaults"},
+    {"expense", "expenses"},
+    {"receipt", "receipts"},
+    {"invoice", "invoices"},
+    {"stock_transfer", "stock_transfers"},
+    {"branch_order", "branch_orders"},
+    {"warehouse", "warehouses"},
+    {"sales_route", "sales_routes"},
+    {"visit_log", "visit_logs"},
+    {"category", "categories"},
+    {"unit", "units"},
+    {"tax", "taxes"},
+    {"price_level", "price_levels"},
+    {"expense_category", "expense_categories"},
+    {"product", "products"},
+    {"product_variation", "product_variations"},
+    {"role", "roles"},
+    {"inventory_closing", "inventory_closing"},
+    {"stocktake", "stocktakes"},
+    {"shift", "shifts"},
+    {"user", "users"},
+    {"employee", "employees"},
+    {"employee_advance", "employee_advances"},
+    {"employee_salary_payment", "employee_salary_payments"},
+    {"employee_attendance", "employee_attendance"},
+    {"customer_type", "customer_types"},
+    {"cash_vault_transfer", "cash_vault_transfers"},
+}};
+
+// Updates of these entity types may be merged into their record's unsent create.
+constexpr std::array<const char *, 12> kSyncLookupsFoldable {
+    "customer", "supplier", "shift", "category", "unit", "expense", "expense_category", "warehouse",
+    "receipt", "price_level", "tax", "employee",
+};
+
+constexpr std::array<const char *, 3> kSyncLookupsCurrencyKeys {"currency", "exchange_rate", "applied_amount"};
+
+// The id bound as an integer when it is one, so that an INTEGER key compares by number.
+SqlValue syncLookupsBoundId(const QString &id)
+{
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    return ok ? SqlValue(number) : SqlValue(id);
+}
+
+QString syncLookupsQuoted(const QString &table)
+{
+    return QLatin1Char('"') + table + QLatin1Char('"');
+}
+
+} // namespace
+
+std::optional<QString> SyncDao::entityTableName(const QString &entityType)
+{
+    for (const auto &[entity, table] : kSyncLookupsEntityTables) {
+        if (entityType == QLatin1String(entity)) {
+            return QString::fromLatin1(table);
+        }
+    }
+    return std::nullopt;
+}
+
+bool SyncDao::promotesIds(const QString &entityType)
+{
+    return entityTableName(entityType).has_value();
+}
+
+std::optional<nlohmann::ordered_json> SyncDao::decodeObject(const QString &payload)
+{
+    auto json = nlohmann::ordered_json::parse(payload.toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
+
+nlohmann::ordered_json SyncDao::decodeMap(const QString &payload)
+{
+    auto object = decodeObject(payload);
+    return object ? std::move(*object) : nlohmann::ordered_json::object();
+}
+
+bool SyncDao::localRowGone(const QString &entityType, const QString &id)
+{
+    const auto table = entityTableName(entityType);
+    if (!table) {
+        return false;
+    }
+    const auto rows = connection().select(
+        QStringLiteral("SELECT 1 FROM ") + syncLookupsQuoted(*table) + QStringLiteral(" WHERE id = ? LIMIT 1"),
+        {syncLookupsBoundId(id)});
+    return rows.empty();
+}
+
+std::optional<QString> SyncDao::unsentCreateStatusOf(const QString &entityType, const QString &localId)
+{
+    const SqlValue status = connection().scalar(
+        QStringLiteral("SELECT status FROM pending_syncs WHERE entity_type = ? AND local_id = ? "
+                       "AND operation = 'create' AND status IN ('pending', 'pushing', 'failed') LIMIT 1"),
+        {entityType, localId});
+    if (const auto *text = std::get_if<QString>(&status)) {
+        return *text;
+    }
+    return std::nullopt;
+}
+
+bool SyncDao::hasQueuedMovements(const QString &partyType, qint64 partyId)
+{
+    const QString column = partyType == QLatin1String("customer") ? QStringLiteral("customer_id")
+                                                                   : QStringLiteral("supplier_id");
+    const auto rows = connection().select(
+        QStringLiteral("SELECT 1 FROM pending_syncs p WHERE (p.entity_type = 'invoice' AND p.local_id IN "
+                       "(SELECT id FROM invoices WHERE ")
+            + column
+            + QStringLiteral(" = ?)) OR (p.entity_type = 'receipt' AND p.local_id IN (SELECT CAST(id AS TEXT) FROM "
+                             "receipts WHERE source_type = ? AND source_id = ?)) LIMIT 1"),
+        {partyId, partyType, partyId});
+    return !rows.empty();
+}
+
+void SyncDao::dropLocalCreate(const QString &entityType, const QString &localId)
+{
+    connection().transaction([&] {
+        db().pendingSyncs().deleteWhere(connection(), QStringLiteral("entity_type = ? AND local_id = ?"),
+                                        {entityType, localId});
+        if (const auto table = entityTableName(entityType)) {
+            connection().execute(QStringLiteral("DELETE FROM ") + syncLookupsQuoted(*table)
+                                     + QStringLiteral(" WHERE id = ?"),
+                                 {localId});
+        }
+    });
+}
+
+std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType, const QString &localId,
+                                                      const QString &payload, const QString &endpoint,
+                                                      const QString &httpMethod, std::optional<qint64> consume)
+{
+    const bool foldable = std::any_of(kSyncLookupsFoldable.begin(), kSyncLookupsFoldable.end(),
+                                      [&](const char *type) { return entityType == QLatin1String(type); });
+    bool integerId = false;
+    localId.toLongLong(&integerId);
+    if (!foldable || httpMethod != QLatin1String("PUT") || !integerId) {
+        return std::nullopt;
+    }
+    auto update = decodeObject(payload);
+    if (!update) {
+        return std::nullopt;
+    }
+    // Balances moved by the update are the create's own once merged.
+    update->erase("_q_moved");
+
+    return connection().transaction([&]() -> std::optional<qint64> {
+        const auto creates = db().pendingSyncs().select(
+            connection(),
+            QStringLiteral("WHERE entity_type = ? AND local_id = ? AND operation = 'create' "
+                           "AND status IN ('pending', 'failed') ORDER BY id ASC LIMIT 1"),
+            {entityType, localId});
+        if (creates.empty()) {
+            return std::nullopt;
+        }
+        const PendingSync &create = creates.front();
+        auto merged = decodeObject(create.payload);
+        // A create that may have reached the server already must not take edits.
+        if (!merged || merged->contains("_q_sent")) {
+            return std::nullopt;
+        }
+        if (create.endpoint != endpoint) {
+            return std::nullopt;
+        }
+        if ((entityType == QLatin1String("customer") || entityType == QLatin1String("supplier"))
+            && update->contains("balance") && hasQueuedMovements(entityType, localId.toLongLong())) {
+            return std::nullopt;
+        }
+        const bool updateHasCurrency = std::any_of(kSyncLookupsCurrencyKeys.begin(), kSyncLookupsCurrencyKeys.end(),
+                                                   [&](const char *key) { return update->contains(key); });
+        if (!updateHasCurrency) {
+            for (const char *key : kSyncLookupsCurrencyKeys) {
+                merged->erase(key);
+            }
+        }
+        for (auto it = update->begin(); it != update->end(); ++it) {
+            (*merged)[it.key()] = it.value();
+        }
+        PendingSyncsCompanion cs;
+        cs.payload = QString::fromStdString(merged->dump());
+        cs.status = QStringLiteral("pending");
+        cs.retryCount = 0;
+        cs.lastError = std::nullopt;
+        cs.updatedAt = now();
+        // Again on the status: a create claimed by a sender meanwhile is left alone.
+        const int changed = db().pendingSyncs().update(
+            connection(), cs, QStringLiteral("id = ? AND status IN ('pending', 'failed')"), {create.id});
+        if (changed == 0) {
+            return std::nullopt;
+        }
+        if (consume) {
+            deletePendingSync(*consume);
+        }
+        return create.id;
+    });
+}
+
+} // namespace korvo::db
