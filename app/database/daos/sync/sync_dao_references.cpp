@@ -16,14 +16,7 @@ namespace sync_dao_references_cpp {
 
 using Json = nlohmann::ordered_json;
 
-std::optional<Json> decodeObject(const QString &text)
-{
-    Json parsed = Json::parse(text.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return std::nullopt;
-    }
-    return parsed;
-}
+using Decode = std::optional<Json> (*)(const QString &payload);
 
 bool matches(const Json &value, const QString &oldId)
 {
@@ -187,7 +180,8 @@ struct QueuedBody {
 const QString kUnsent = QStringLiteral("status IN ('pending', 'pushing', 'failed')");
 
 // The unsent rows selected by `where` whose payload is a JSON object.
-std::vector<QueuedBody> queuedBodies(Connection &c, const QString &where, const std::vector<SqlValue> &args)
+std::vector<QueuedBody> queuedBodies(Connection &c, Decode decodeObject, const QString &where,
+                                     const std::vector<SqlValue> &args)
 {
     std::vector<QueuedBody> out;
     const auto rows = c.select(QStringLiteral("SELECT id, status, payload FROM pending_syncs WHERE ") + where
@@ -222,10 +216,10 @@ void writeBack(Connection &c, const QueuedBody &row, Revive revive, bool touch =
               {payload, now, row.id});
 }
 
-void rewriteRows(Connection &c, const QString &where, const std::vector<SqlValue> &args,
+void rewriteRows(Connection &c, Decode decode, const QString &where, const std::vector<SqlValue> &args,
                  const std::function<bool(Json &)> &change, Revive revive, bool touch = true)
 {
-    for (QueuedBody &row : queuedBodies(c, where, args)) {
+    for (QueuedBody &row : queuedBodies(c, decode, where, args)) {
         if (change(row.body)) {
             writeBack(c, row, revive, touch);
         }
@@ -301,7 +295,7 @@ void SyncDao::replacePendingPayloadValue(const QString &rowsType, const QString 
     const std::string k = key.toStdString();
     const std::string where = whereKey.toStdString();
     rewriteRows(
-        connection(), kOfType, {rowsType},
+        connection(), decodeObject, kOfType, {rowsType},
         [&](Json &body) {
             if (!where.empty()) {
                 const auto it = body.find(where);
@@ -321,7 +315,7 @@ void SyncDao::replacePendingListItemValue(const QString &rowsType, const QString
     const std::string k = key.toStdString();
     const std::string list = listKey.toStdString();
     rewriteRows(
-        connection(), kOfType, {rowsType},
+        connection(), decodeObject, kOfType, {rowsType},
         [&](Json &body) { return replaceInList(member(body, list.c_str()), k, oldId, newId, keepType); },
         Revive::FailedRows);
 }
@@ -331,7 +325,7 @@ void SyncDao::replacePendingLineValue(const QString &key, const QString &newId, 
     using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     rewriteRows(
-        connection(), QStringLiteral("entity_type IN ('van_load', 'van_day')"), {},
+        connection(), decodeObject, QStringLiteral("entity_type IN ('van_load', 'van_day')"), {},
         [&](Json &body) {
             bool changed = false;
             for (Json *lines : lineListsOf(body)) {
@@ -348,7 +342,7 @@ void SyncDao::replacePendingIdListValue(const QString &rowsType, const QString &
     using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     rewriteRows(
-        connection(), kOfType, {rowsType},
+        connection(), decodeObject, kOfType, {rowsType},
         [&](Json &body) {
             Json *ids = member(body, k.c_str());
             if (!ids || !ids->is_array()) {
@@ -371,7 +365,7 @@ void SyncDao::rewriteMovedMarker(const QString &entityType, const QString &oldId
     using namespace sync_dao_references_cpp;
     const std::string kind = entityType.toStdString();
     rewriteRows(
-        connection(), QStringLiteral("payload LIKE '%\"\\_q\\_moved\"%' ESCAPE '\\'"), {},
+        connection(), decodeObject, QStringLiteral("payload LIKE '%\"\\_q\\_moved\"%' ESCAPE '\\'"), {},
         [&](Json &body) {
             Json *moved = member(body, "_q_moved");
             Json *ids = moved ? member(*moved, kind.c_str()) : nullptr;
