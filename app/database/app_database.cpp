@@ -241,6 +241,8 @@ QCoro::Task<void> AppDatabase::deleteAllData()
         LocalIdRange::apply(c);
     });
     co_await std::move(wipe);
+    // Old ids must not redirect writes or hold pulls back in the emptied database.
+    syncDao().forgetPromotions();
 }
 
 QCoro::Task<void> AppDatabase::stampCompanyId(qint64 companyId)
