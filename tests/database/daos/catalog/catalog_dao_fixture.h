@@ -10,18 +10,13 @@
 
 namespace korvo::test {
 
-// A fresh database file per test, with blocks run on its worker.
+// A fresh database file per test. Each test file adds its own `run` (a lambda of a test
+// passed through a template defined here would have no linkage in a header).
 class CatalogDaoTest : public ::testing::Test {
 protected:
     TempFolder folder;
     std::unique_ptr<korvo::db::AppDatabase> db = korvo::db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
 
-    // Runs fn(database) as one block and returns its result.
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](korvo::db::Connection &) { return fn(*db); }));
-    }
     void script(const QString &sql)
     {
         await(db->run([&](korvo::db::Connection &c) { c.executeScript(sql); }));

@@ -13,6 +13,12 @@ using namespace korvo::db;
 
 class CatalogRulesTest : public korvo::test::CatalogDaoTest {
 protected:
+    // Runs fn(database) as one block and returns its result.
+    template<typename F>
+    auto run(F fn)
+    {
+        return korvo::test::await(db->run([&](Connection &) { return fn(*db); }));
+    }
     static ExchangeRatesCompanion rate(const QString &id, const QString &code, double value, qint64 effectiveSecs)
     {
         return ExchangeRatesCompanion::insert(id, code, value, QDateTime::fromSecsSinceEpoch(effectiveSecs));

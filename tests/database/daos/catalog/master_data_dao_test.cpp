@@ -16,6 +16,12 @@ using namespace korvo::db;
 
 class MasterDataDaoTest : public korvo::test::CatalogDaoTest {
 protected:
+    // Runs fn(database) as one block and returns its result.
+    template<typename F>
+    auto run(F fn)
+    {
+        return korvo::test::await(db->run([&](Connection &) { return fn(*db); }));
+    }
 };
 
 TEST_F(MasterDataDaoTest, TaxesActiveListAndLiveList)

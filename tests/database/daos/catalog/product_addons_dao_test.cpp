@@ -14,7 +14,7 @@ protected:
     template<typename F>
     auto run(F fn)
     {
-        return CatalogDaoTest::run([&](AppDatabase &d) { return fn(d.productAddonsDao()); });
+        return korvo::test::await(db->run([&](Connection &) { return fn(db->productAddonsDao()); }));
     }
 
     static ProductAddonLinksCompanion link(qint64 productId, const QString &addonId, bool isDefault = false)

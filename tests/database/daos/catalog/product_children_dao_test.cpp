@@ -16,9 +16,15 @@ using namespace korvo::db;
 
 class ProductChildrenTest : public korvo::test::CatalogDaoTest {
 protected:
+    // Runs fn(database) as one block and returns its result.
+    template<typename F>
+    auto run(F fn)
+    {
+        return korvo::test::await(db->run([&](Connection &) { return fn(*db); }));
+    }
     qint64 count(const QString &table)
     {
-        return CatalogDaoTest::run([&](AppDatabase &d) {
+        return run([&](AppDatabase &d) {
             return std::get<qint64>(d.connection().scalar(QString(QStringLiteral("SELECT COUNT(*) FROM ") + table)));
         });
     }

@@ -17,7 +17,7 @@ protected:
     template<typename F>
     auto run(F fn)
     {
-        return CatalogDaoTest::run([&](AppDatabase &d) { return fn(d.productsDao()); });
+        return korvo::test::await(db->run([&](Connection &) { return fn(db->productsDao()); }));
     }
 
     static std::vector<qint64> ids(const std::vector<Product> &rows)
