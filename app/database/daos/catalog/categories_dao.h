@@ -1,13 +1,19 @@
 #pragma once
 
-#include "database/daos/dao.h"
+#include "database/daos/catalog/catalog_table_dao.h"
+#include "database/tables/catalogue_products.h"
 
 namespace korvo::db {
 
-// Data access for `categories`.
-class CategoriesDao : public Dao {
+// Data access for `categories`, the category tree.
+class CategoriesDao : public CatalogTableDao<CategoriesTable> {
 public:
-    using Dao::Dao;
+    using CatalogTableDao::CatalogTableDao;
+
+    std::vector<Category> getAll() const { return rows(); }
+
+protected:
+    const CategoriesTable &table() const override;
 };
 
 } // namespace korvo::db

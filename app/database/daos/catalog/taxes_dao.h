@@ -1,13 +1,20 @@
 #pragma once
 
-#include "database/daos/dao.h"
+#include "database/daos/catalog/catalog_table_dao.h"
+#include "database/tables/catalogue_products.h"
 
 namespace korvo::db {
 
-// Data access for `taxes`.
-class TaxesDao : public Dao {
+// Data access for `taxes`, tax rates.
+class TaxesDao : public CatalogTableDao<TaxesTable> {
 public:
-    using Dao::Dao;
+    using CatalogTableDao::CatalogTableDao;
+
+    std::vector<Taxe> getAllActive() const { return rows(QStringLiteral("WHERE is_active = 1")); }
+    std::optional<Taxe> getById(qint64 id) const { return rowById(id); }
+
+protected:
+    const TaxesTable &table() const override;
 };
 
 } // namespace korvo::db
