@@ -22,8 +22,8 @@ public:
     std::optional<CompanySetting> getCompany() const;
     // Every row at once and again after each commit that touches the table; the watch lasts
     // while the handle is held and `context` lives.
-    std::shared_ptr<QObject> watchAll(QObject *context,
-                                      std::function<void(std::vector<CompanySetting>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<CompanySetting>)> onResult) const;
     qint64 insert(const CompanySettingsCompanion &entry) const;
     // Inserts, or writes the present columns into the row of the same id; the id of the row.
     qint64 insertOrUpdate(const CompanySettingsCompanion &entry) const;

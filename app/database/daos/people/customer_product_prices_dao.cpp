@@ -7,10 +7,11 @@
 
 namespace korvo::db {
 
-std::vector<CustomerProductPrice> CustomerProductPricesDao::forProduct(qint64 customerId, qint64 productId) const
+std::vector<CustomerProductPrice> CustomerProductPricesDao::forProduct(
+    qint64 customerId, qint64 productId) const
 {
-    return db().customerProductPrices().select(connection(), QStringLiteral("WHERE customer_id = ? AND product_id = ?"),
-                                               {customerId, productId});
+    return db().customerProductPrices().select(
+        connection(), QStringLiteral("WHERE customer_id = ? AND product_id = ?"), { customerId, productId });
 }
 
 std::set<PriceKey> CustomerProductPricesDao::keysOfInvoices(const QSet<QString> &invoiceIds) const
@@ -20,13 +21,15 @@ std::set<PriceKey> CustomerProductPricesDao::keysOfInvoices(const QSet<QString> 
     people_sql::forEachChunk(ids, [&](auto first, auto last) {
         const std::vector<SqlValue> args(first, last);
         const auto rows = connection().select(
-            QStringLiteral("SELECT customer_id, product_id, variation_id, unit_id FROM customer_product_prices "
-                           "WHERE invoice_id IN (")
+            QStringLiteral(
+                "SELECT customer_id, product_id, variation_id, unit_id FROM customer_product_prices "
+                "WHERE invoice_id IN (")
                 + people_sql::placeholders(static_cast<qsizetype>(args.size())) + QLatin1Char(')'),
             args);
         for (const ResultRow &row : rows) {
-            keys.insert(PriceKey {row.intValue(QStringLiteral("customer_id")), row.intValue(QStringLiteral("product_id")),
-                                  row.intValue(QStringLiteral("variation_id")), row.intValue(QStringLiteral("unit_id"))});
+            keys.insert(PriceKey { row.intValue(QStringLiteral("customer_id")),
+                row.intValue(QStringLiteral("product_id")), row.intValue(QStringLiteral("variation_id")),
+                row.intValue(QStringLiteral("unit_id")) });
         }
     });
     return keys;

@@ -9,7 +9,8 @@ std::vector<CustomerType> CustomerTypesDao::getAll() const
     return db().customerTypes().select(connection());
 }
 
-std::shared_ptr<QObject> CustomerTypesDao::watchAll(QObject *context, std::function<void(std::vector<CustomerType>)> onResult) const
+std::shared_ptr<QObject> CustomerTypesDao::watchAll(
+    QObject *context, std::function<void(std::vector<CustomerType>)> onResult) const
 {
     return people_rows::watchRows(db(), db().customerTypes(), {}, context, std::move(onResult));
 }

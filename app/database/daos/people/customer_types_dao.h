@@ -18,7 +18,8 @@ public:
     using Dao::Dao;
 
     std::vector<CustomerType> getAll() const;
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<CustomerType>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<CustomerType>)> onResult) const;
     std::optional<CustomerType> getById(qint64 id) const;
     qint64 insert(const CustomerTypesCompanion &entry) const;
     bool updateEntry(const CustomerType &entry) const;

@@ -13,8 +13,8 @@ std::vector<Customer> CustomersDao::getAll() const
     return db().customers().select(connection());
 }
 
-std::shared_ptr<QObject> CustomersDao::watchAllCustomers(QObject *context,
-                                                         std::function<void(std::vector<Customer>)> onResult) const
+std::shared_ptr<QObject> CustomersDao::watchAllCustomers(
+    QObject *context, std::function<void(std::vector<Customer>)> onResult) const
 {
     return people_rows::watchRows(db(), db().customers(), {}, context, std::move(onResult));
 }
@@ -29,10 +29,9 @@ std::vector<Customer> CustomersDao::getByBarcodes(const QStringList &codes) cons
     std::vector<Customer> found;
     people_sql::forEachChunk(codes, [&](auto first, auto last) {
         const std::vector<SqlValue> args(first, last);
-        auto rows = db().customers().select(
-            connection(),
-            QStringLiteral("WHERE UPPER(barcode) IN (") + people_sql::placeholders(static_cast<qsizetype>(args.size()))
-                + QLatin1Char(')'),
+        auto rows = db().customers().select(connection(),
+            QStringLiteral("WHERE UPPER(barcode) IN (")
+                + people_sql::placeholders(static_cast<qsizetype>(args.size())) + QLatin1Char(')'),
             args);
         std::move(rows.begin(), rows.end(), std::back_inserter(found));
     });
@@ -46,13 +45,15 @@ std::vector<Customer> CustomersDao::pageActive(int offset, const QString &search
     std::vector<SqlValue> args;
     if (!text.isEmpty()) {
         const QString pattern = people_sql::containsPattern(text);
-        where += QStringLiteral(" AND (name LIKE ? ") + people_sql::kLikeEscape + QStringLiteral(" OR phone LIKE ? ")
-            + people_sql::kLikeEscape + QStringLiteral(" OR barcode = ?)");
-        args = {pattern, pattern, text};
+        where += QStringLiteral(" AND (name LIKE ? ") + people_sql::kLikeEscape
+            + QStringLiteral(" OR phone LIKE ? ") + people_sql::kLikeEscape
+            + QStringLiteral(" OR barcode = ?)");
+        args = { pattern, pattern, text };
     }
     args.emplace_back(qint64(kPageSize));
     args.emplace_back(qint64(std::max(offset, 0)));
-    return db().customers().select(connection(), where + QStringLiteral(" ORDER BY name ASC LIMIT ? OFFSET ?"), args);
+    return db().customers().select(
+        connection(), where + QStringLiteral(" ORDER BY name ASC LIMIT ? OFFSET ?"), args);
 }
 
 qint64 CustomersDao::insertCustomer(const CustomersCompanion &entry) const
@@ -72,8 +73,8 @@ int CustomersDao::deleteEntry(const Customer &customer) const
 
 int CustomersDao::setLoyaltyPoints(qint64 customerId, std::optional<qint64> points) const
 {
-    return db().customers().update(connection(), CustomersCompanion {.loyaltyPoints = points},
-                                   QStringLiteral("id = ?"), {customerId});
+    return db().customers().update(connection(), CustomersCompanion { .loyaltyPoints = points },
+        QStringLiteral("id = ?"), { customerId });
 }
 
 QHash<qint64, qint64> CustomersDao::loyaltyPointsById() const
@@ -89,8 +90,8 @@ QHash<qint64, qint64> CustomersDao::loyaltyPointsById() const
 QHash<qint64, QString> CustomersDao::barcodesById() const
 {
     QHash<qint64, QString> codes;
-    for (const ResultRow &row : connection().select(
-             QStringLiteral("SELECT id, barcode FROM customers WHERE barcode IS NOT NULL AND barcode <> ''"))) {
+    for (const ResultRow &row : connection().select(QStringLiteral(
+             "SELECT id, barcode FROM customers WHERE barcode IS NOT NULL AND barcode <> ''"))) {
         codes.insert(row.intValue(QStringLiteral("id")), row.textValue(QStringLiteral("barcode")));
     }
     return codes;

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,8 +23,8 @@ public:
     static constexpr int kPageSize = 30;
 
     std::vector<Customer> getAll() const;
-    std::shared_ptr<QObject> watchAllCustomers(QObject *context,
-                                               std::function<void(std::vector<Customer>)> onResult) const;
+    std::shared_ptr<QObject> watchAllCustomers(
+        QObject *context, std::function<void(std::vector<Customer>)> onResult) const;
     std::optional<Customer> getCustomerById(qint64 id) const;
     // Customers whose card code, upper-cased, is one of `codes` (callers pass trimmed upper case).
     std::vector<Customer> getByBarcodes(const QStringList &codes) const;

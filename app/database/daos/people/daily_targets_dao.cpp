@@ -9,7 +9,7 @@ std::optional<DailyTarget> DailyTargetsDao::getByDate(const QDateTime &moment) c
 {
     const people_sql::LocalDay day = people_sql::localDay(moment);
     auto rows = db().dailyTargets().select(connection(), QStringLiteral("WHERE date BETWEEN ? AND ? LIMIT 1"),
-                                           {people_sql::dateTimeValue(day.first), people_sql::dateTimeValue(day.last)});
+        { people_sql::dateTimeValue(day.first), people_sql::dateTimeValue(day.last) });
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -26,7 +26,7 @@ std::shared_ptr<QObject> DailyTargetsDao::watchTodayTarget(
 {
     const QDateTime madeAt = QDateTime::currentDateTime();
     return db().watch<std::optional<DailyTarget>>(
-        {db().dailyTargets().actualTableName()}, [this, madeAt](Connection &) { return getByDate(madeAt); },
+        { db().dailyTargets().actualTableName() }, [this, madeAt](Connection &) { return getByDate(madeAt); },
         context, std::move(onResult));
 }
 
@@ -37,7 +37,7 @@ qint64 DailyTargetsDao::insert(const DailyTargetsCompanion &entry) const
 
 int DailyTargetsDao::updateById(qint64 id, const DailyTargetsCompanion &changes) const
 {
-    return db().dailyTargets().update(connection(), changes, QStringLiteral("id = ?"), {id});
+    return db().dailyTargets().update(connection(), changes, QStringLiteral("id = ?"), { id });
 }
 
 } // namespace korvo::db

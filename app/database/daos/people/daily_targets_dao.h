@@ -4,7 +4,6 @@
 #include "database/tables/people_admin.h"
 
 #include <QDateTime>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +22,8 @@ public:
     std::optional<DailyTarget> getTodayTarget() const;
     // Today's row, again after each commit that touches the table. The day is fixed when the
     // watch is made: after midnight it goes on reporting the day it started on.
-    std::shared_ptr<QObject> watchTodayTarget(QObject *context,
-                                              std::function<void(std::optional<DailyTarget>)> onResult) const;
+    std::shared_ptr<QObject> watchTodayTarget(
+        QObject *context, std::function<void(std::optional<DailyTarget>)> onResult) const;
     qint64 insert(const DailyTargetsCompanion &entry) const;
     int updateById(qint64 id, const DailyTargetsCompanion &changes) const;
 };

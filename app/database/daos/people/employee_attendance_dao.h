@@ -4,7 +4,6 @@
 #include "database/tables/people_staff.h"
 
 #include <QDateTime>
-
 #include <vector>
 
 namespace korvo::db {
@@ -15,8 +14,8 @@ public:
     using Dao::Dao;
 
     // Rows whose day lies from `from` to `to`, both included, newest day first.
-    std::vector<EmployeeAttendanceData> getByEmployeeInRange(qint64 employeeId, const QDateTime &from,
-                                                             const QDateTime &to) const;
+    std::vector<EmployeeAttendanceData> getByEmployeeInRange(
+        qint64 employeeId, const QDateTime &from, const QDateTime &to) const;
     // Writes the employee's row of the change set's local day: updates the row the day already
     // has (stamping `updated_at`), or inserts one; the row's id. The change set must carry
     // `employee_id` and `day`; two rows already on that day are refused.

@@ -4,11 +4,11 @@
 
 namespace korvo::db {
 
-std::shared_ptr<QObject> EmployeesDao::watchAll(QObject *context,
-                                                std::function<void(std::vector<Employee>)> onResult) const
+std::shared_ptr<QObject> EmployeesDao::watchAll(
+    QObject *context, std::function<void(std::vector<Employee>)> onResult) const
 {
-    return people_rows::watchRows(db(), db().employees(), QStringLiteral("ORDER BY name ASC"), context,
-                                  std::move(onResult));
+    return people_rows::watchRows(
+        db(), db().employees(), QStringLiteral("ORDER BY name ASC"), context, std::move(onResult));
 }
 
 std::optional<Employee> EmployeesDao::getById(qint64 id) const

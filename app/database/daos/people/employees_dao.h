@@ -18,7 +18,8 @@ public:
     using Dao::Dao;
 
     // Every employee, inactive ones too, by name.
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<Employee>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<Employee>)> onResult) const;
     std::optional<Employee> getById(qint64 id) const;
     qint64 insert(const EmployeesCompanion &entry) const;
     bool updateEntry(const Employee &entry) const;

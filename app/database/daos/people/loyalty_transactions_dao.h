@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,13 +28,14 @@ public:
 
     // The customer's newest rows: unsequenced ones first, then by sequence and time, newest first.
     std::shared_ptr<QObject> watchForCustomer(qint64 customerId, QObject *context,
-                                              std::function<void(std::vector<LoyaltyTransaction>)> onResult) const;
+        std::function<void(std::vector<LoyaltyTransaction>)> onResult) const;
     // The balance after each customer's newest sequenced row; customers without one, or whose
     // newest sequenced row has no balance, are absent.
     QHash<qint64, qint64> newestBalances(const QSet<qint64> &customerIds) const;
     // Writes a pulled page in one transaction, each row replacing the stored row of its id
     // whole, except the rows in `keepIds`, whose own changes still wait in the outbox.
-    void applyServerDelta(const QSet<QString> &keepIds, const std::vector<LoyaltyTransactionsCompanion> &rows) const;
+    void applyServerDelta(
+        const QSet<QString> &keepIds, const std::vector<LoyaltyTransactionsCompanion> &rows) const;
     // Points of the customer's rows among `unsentIds`.
     qint64 unsentAdjustments(qint64 customerId, const QSet<QString> &unsentIds) const;
     // Remaining points of earning rows that expire from `from` to `to`, both days included.

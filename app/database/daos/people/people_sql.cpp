@@ -37,7 +37,7 @@ SqlValue dateTimeValue(const QDateTime &moment)
 LocalDay localDay(const QDateTime &moment)
 {
     const QDate date = moment.toLocalTime().date();
-    return LocalDay {date.startOfDay(), date.addDays(1).startOfDay().addSecs(-1)};
+    return LocalDay { date.startOfDay(), date.addDays(1).startOfDay().addSecs(-1) };
 }
 
 } // namespace korvo::db::people_sql

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -13,7 +12,7 @@
 namespace korvo::db::people_sql {
 
 // Escape character of the LIKE patterns below; statements say ESCAPE '\'.
-inline constexpr QLatin1StringView kLikeEscape {"ESCAPE '\\'"};
+inline constexpr QLatin1StringView kLikeEscape { "ESCAPE '\\'" };
 
 // "%text%" with the wildcards and the escape character of the text taken literally.
 QString containsPattern(const QString &text);
@@ -25,8 +24,7 @@ QString placeholders(qsizetype count);
 inline constexpr qsizetype kInListChunk = 500;
 
 // Calls `fn(first, last)` for consecutive slices of at most kInListChunk values.
-template<typename List, typename Fn>
-void forEachChunk(const List &values, Fn &&fn)
+template <typename List, typename Fn> void forEachChunk(const List &values, Fn &&fn)
 {
     const qsizetype size = static_cast<qsizetype>(values.size());
     for (qsizetype start = 0; start < size; start += kInListChunk) {
@@ -47,12 +45,11 @@ struct LocalDay {
 LocalDay localDay(const QDateTime &moment);
 
 // A read that the keys promise to give at most one row: more is a broken table, not a choice.
-template<typename Row>
-std::optional<Row> singleOrNone(std::vector<Row> rows, const char *what)
+template <typename Row> std::optional<Row> singleOrNone(std::vector<Row> rows, const char *what)
 {
     if (rows.size() > 1) {
-        throw std::runtime_error(std::string(what) + ": expected at most one row, found "
-                                 + std::to_string(rows.size()));
+        throw std::runtime_error(
+            std::string(what) + ": expected at most one row, found " + std::to_string(rows.size()));
     }
     if (rows.empty()) {
         return std::nullopt;

@@ -5,14 +5,13 @@
 
 #include <QDateTime>
 #include <QDebug>
-
 #include <exception>
 
 namespace korvo::db {
 
 std::vector<RolePermission> RolePermissionsDao::getRolePermissions(qint64 roleId) const
 {
-    return db().rolePermissions().select(connection(), QStringLiteral("WHERE role_id = ?"), {roleId});
+    return db().rolePermissions().select(connection(), QStringLiteral("WHERE role_id = ?"), { roleId });
 }
 
 QStringList RolePermissionsDao::getRolePermissionCodes(qint64 roleId) const
@@ -24,23 +23,23 @@ QStringList RolePermissionsDao::getRolePermissionCodes(qint64 roleId) const
         }
         return codes;
     } catch (const std::exception &error) {
-        qDebug().noquote() << QString(QStringLiteral("RolePermissionsDao: error fetching permissions for roleId ")
-                                      + QString::number(roleId) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-        return {l10n::text(u"error_fetching_permissions")};
+        qDebug().noquote() << QString(
+            QStringLiteral("RolePermissionsDao: error fetching permissions for roleId ")
+            + QString::number(roleId) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        return { l10n::text(u"error_fetching_permissions") };
     }
 }
 
 qint64 RolePermissionsDao::addPermissionToRole(qint64 roleId, const QString &code) const
 {
-    return db().rolePermissions().insert(
-        connection(), RolePermissionsCompanion {.roleId = roleId,
-                                                .permissionCode = code,
-                                                .createdAt = QDateTime::currentDateTime()});
+    return db().rolePermissions().insert(connection(),
+        RolePermissionsCompanion {
+            .roleId = roleId, .permissionCode = code, .createdAt = QDateTime::currentDateTime() });
 }
 
 int RolePermissionsDao::deleteRolePermissions(qint64 roleId) const
 {
-    return db().rolePermissions().deleteWhere(connection(), QStringLiteral("role_id = ?"), {roleId});
+    return db().rolePermissions().deleteWhere(connection(), QStringLiteral("role_id = ?"), { roleId });
 }
 
 void RolePermissionsDao::updateRolePermissions(qint64 roleId, const QStringList &codes) const

@@ -4,7 +4,6 @@
 #include "database/tables/users.h"
 
 #include <QStringList>
-
 #include <vector>
 
 namespace korvo::db {

@@ -37,7 +37,7 @@ bool RolesDao::updateRole(const Role &role) const
 
 int RolesDao::deleteRole(qint64 id) const
 {
-    return db().roles().deleteWhere(connection(), QStringLiteral("id = ? AND is_system_role = 0"), {id});
+    return db().roles().deleteWhere(connection(), QStringLiteral("id = ? AND is_system_role = 0"), { id });
 }
 
 } // namespace korvo::db

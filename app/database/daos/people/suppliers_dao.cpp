@@ -9,7 +9,8 @@ std::vector<Supplier> SuppliersDao::getAll() const
     return db().suppliers().select(connection());
 }
 
-std::shared_ptr<QObject> SuppliersDao::watchAll(QObject *context, std::function<void(std::vector<Supplier>)> onResult) const
+std::shared_ptr<QObject> SuppliersDao::watchAll(
+    QObject *context, std::function<void(std::vector<Supplier>)> onResult) const
 {
     return people_rows::watchRows(db(), db().suppliers(), {}, context, std::move(onResult));
 }

@@ -18,7 +18,8 @@ public:
     using Dao::Dao;
 
     std::vector<Supplier> getAll() const;
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<Supplier>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<Supplier>)> onResult) const;
     std::optional<Supplier> getSupplierById(qint64 id) const;
     qint64 insert(const SuppliersCompanion &entry) const;
     bool updateEntry(const Supplier &entry) const;

@@ -4,7 +4,6 @@
 #include "database/daos/people/people_sql.h"
 
 #include <QStringList>
-
 #include <algorithm>
 
 namespace korvo::db {
@@ -21,7 +20,7 @@ struct Where {
 
 Where filterPredicate(const ActivityFilter &filter)
 {
-    QStringList parts {QStringLiteral("1")};
+    QStringList parts { QStringLiteral("1") };
     std::vector<SqlValue> args;
     if (filter.userId) {
         parts.append(QStringLiteral("user_id = ?"));
@@ -49,11 +48,11 @@ Where filterPredicate(const ActivityFilter &filter)
     if (!filter.search.isEmpty()) {
         const QString pattern = people_sql::containsPattern(filter.search);
         parts.append(QStringLiteral("(entity_name LIKE ? ") + people_sql::kLikeEscape
-                     + QStringLiteral(" OR user_name LIKE ? ") + people_sql::kLikeEscape + QLatin1Char(')'));
+            + QStringLiteral(" OR user_name LIKE ? ") + people_sql::kLikeEscape + QLatin1Char(')'));
         args.emplace_back(pattern);
         args.emplace_back(pattern);
     }
-    return Where {parts.join(QStringLiteral(" AND ")), std::move(args)};
+    return Where { parts.join(QStringLiteral(" AND ")), std::move(args) };
 }
 
 } // namespace user_activities_dao
@@ -64,12 +63,13 @@ qint64 UserActivitiesDao::insertActivity(const UserActivitiesCompanion &entry) c
     return db().userActivities().insert(connection(), entry);
 }
 
-std::optional<QString> UserActivitiesDao::lastLabelFor(const QString &entityType, const QString &recordId) const
+std::optional<QString> UserActivitiesDao::lastLabelFor(
+    const QString &entityType, const QString &recordId) const
 {
     const SqlValue label = connection().scalar(
         QStringLiteral("SELECT entity_name FROM user_activities WHERE entity_type = ? AND record_id = ? "
                        "AND entity_name IS NOT NULL ORDER BY id DESC LIMIT 1"),
-        {entityType, recordId});
+        { entityType, recordId });
     if (const QString *text = std::get_if<QString>(&label)) {
         return *text;
     }
@@ -81,9 +81,8 @@ std::vector<UserActivity> UserActivitiesDao::activities(const ActivityFilter &fi
     user_activities_dao::Where where = user_activities_dao::filterPredicate(filter);
     where.args.emplace_back(qint64(std::max(limit, 0)));
     return db().userActivities().select(connection(),
-                                        QStringLiteral("WHERE ") + where.sql
-                                            + QStringLiteral(" ORDER BY created_at DESC LIMIT ?"),
-                                        where.args);
+        QStringLiteral("WHERE ") + where.sql + QStringLiteral(" ORDER BY created_at DESC LIMIT ?"),
+        where.args);
 }
 
 qint64 UserActivitiesDao::countActivities(const ActivityFilter &filter) const
@@ -95,21 +94,21 @@ qint64 UserActivitiesDao::countActivities(const ActivityFilter &filter) const
     return value ? *value : 0;
 }
 
-std::shared_ptr<QObject> UserActivitiesDao::watchActivities(
-    const ActivityFilter &filter, int limit, QObject *context,
-    std::function<void(std::vector<UserActivity>)> onResult) const
+std::shared_ptr<QObject> UserActivitiesDao::watchActivities(const ActivityFilter &filter, int limit,
+    QObject *context, std::function<void(std::vector<UserActivity>)> onResult) const
 {
     return db().watch<std::vector<UserActivity>>(
-        {db().userActivities().actualTableName()},
-        [this, filter, limit](Connection &) { return activities(filter, limit); }, context, std::move(onResult));
+        { db().userActivities().actualTableName() },
+        [this, filter, limit](Connection &) { return activities(filter, limit); }, context,
+        std::move(onResult));
 }
 
-std::shared_ptr<QObject> UserActivitiesDao::watchCount(const ActivityFilter &filter, QObject *context,
-                                                       std::function<void(qint64)> onResult) const
+std::shared_ptr<QObject> UserActivitiesDao::watchCount(
+    const ActivityFilter &filter, QObject *context, std::function<void(qint64)> onResult) const
 {
-    return db().watch<qint64>({db().userActivities().actualTableName()},
-                              [this, filter](Connection &) { return countActivities(filter); }, context,
-                              std::move(onResult));
+    return db().watch<qint64>(
+        { db().userActivities().actualTableName() },
+        [this, filter](Connection &) { return countActivities(filter); }, context, std::move(onResult));
 }
 
 std::vector<std::pair<qint64, QString>> UserActivitiesDao::getDistinctUsers() const
@@ -117,7 +116,8 @@ std::vector<std::pair<qint64, QString>> UserActivitiesDao::getDistinctUsers() co
     std::vector<std::pair<qint64, QString>> users;
     for (const ResultRow &row : connection().select(QStringLiteral(
              "SELECT DISTINCT user_id, user_name FROM user_activities WHERE user_id IS NOT NULL"))) {
-        users.emplace_back(row.intValue(QStringLiteral("user_id")), row.textValue(QStringLiteral("user_name")));
+        users.emplace_back(
+            row.intValue(QStringLiteral("user_id")), row.textValue(QStringLiteral("user_name")));
     }
     return users;
 }
@@ -125,8 +125,8 @@ std::vector<std::pair<qint64, QString>> UserActivitiesDao::getDistinctUsers() co
 void UserActivitiesDao::pruneOld() const
 {
     const QDateTime cutoff = QDateTime::currentDateTime().addDays(-user_activities_dao::kKeptDays);
-    db().userActivities().deleteWhere(connection(), QStringLiteral("created_at < ?"),
-                                      {people_sql::dateTimeValue(cutoff)});
+    db().userActivities().deleteWhere(
+        connection(), QStringLiteral("created_at < ?"), { people_sql::dateTimeValue(cutoff) });
     connection().execute(QStringLiteral("DELETE FROM user_activities WHERE id NOT IN (SELECT id FROM "
                                         "user_activities ORDER BY created_at DESC LIMIT 50000)"));
 }

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,9 +37,9 @@ public:
     std::optional<QString> lastLabelFor(const QString &entityType, const QString &recordId) const;
     // Newest `created_at` first, at most `limit` rows.
     std::shared_ptr<QObject> watchActivities(const ActivityFilter &filter, int limit, QObject *context,
-                                             std::function<void(std::vector<UserActivity>)> onResult) const;
-    std::shared_ptr<QObject> watchCount(const ActivityFilter &filter, QObject *context,
-                                        std::function<void(qint64)> onResult) const;
+        std::function<void(std::vector<UserActivity>)> onResult) const;
+    std::shared_ptr<QObject> watchCount(
+        const ActivityFilter &filter, QObject *context, std::function<void(qint64)> onResult) const;
     // Each (user id, user name) logged, a null name as the empty text; rows without a user are left out.
     std::vector<std::pair<qint64, QString>> getDistinctUsers() const;
     // Drops rows older than 90 calendar days, then all but the 50,000 newest. Two statements:

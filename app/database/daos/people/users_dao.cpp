@@ -44,7 +44,7 @@ std::optional<User> UsersDao::getUserById(qint64 id) const
 std::optional<User> UsersDao::getUserByUsername(const QString &username) const
 {
     return people_sql::singleOrNone(
-        db().users().select(connection(), QStringLiteral("WHERE username = ?"), {username}),
+        db().users().select(connection(), QStringLiteral("WHERE username = ?"), { username }),
         "UsersDao::getUserByUsername");
 }
 
@@ -53,15 +53,15 @@ std::vector<User> UsersDao::searchUsers(const QString &text) const
     const QString pattern = people_sql::containsPattern(text);
     const QString like = QStringLiteral(" LIKE ? ") + people_sql::kLikeEscape;
     return db().users().select(connection(),
-                               QStringLiteral("WHERE name") + like + QStringLiteral(" OR username") + like
-                                   + QStringLiteral(" OR email") + like,
-                               {pattern, pattern, pattern});
+        QStringLiteral("WHERE name") + like + QStringLiteral(" OR username") + like
+            + QStringLiteral(" OR email") + like,
+        { pattern, pattern, pattern });
 }
 
 bool UsersDao::hasOtherActiveUser(qint64 userId) const
 {
     return !isNull(connection().scalar(
-        QStringLiteral("SELECT 1 FROM users WHERE is_active = 1 AND id <> ? LIMIT 1"), {userId}));
+        QStringLiteral("SELECT 1 FROM users WHERE is_active = 1 AND id <> ? LIMIT 1"), { userId }));
 }
 
 qint64 UsersDao::insertUser(const UsersCompanion &entry) const
@@ -76,18 +76,16 @@ bool UsersDao::updateUser(const User &user) const
 
 int UsersDao::deleteUser(qint64 id) const
 {
-    return db().users().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    return db().users().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 int UsersDao::updateProfile(qint64 id, const QString &name, const std::optional<QString> &email,
-                            const std::optional<QString> &phone) const
+    const std::optional<QString> &phone) const
 {
     return db().users().update(connection(),
-                               UsersCompanion {.name = name,
-                                               .email = email,
-                                               .phone = phone,
-                                               .updatedAt = QDateTime::currentDateTime()},
-                               QStringLiteral("id = ?"), {id});
+        UsersCompanion {
+            .name = name, .email = email, .phone = phone, .updatedAt = QDateTime::currentDateTime() },
+        QStringLiteral("id = ?"), { id });
 }
 
 void UsersDao::upsertUsers(const std::vector<UsersCompanion> &entries) const
@@ -106,16 +104,16 @@ qint64 UsersDao::createUserWithAssignments(const UserDetails &user, const UserAs
 {
     return connection().transaction([&] {
         const QDateTime now = QDateTime::currentDateTime();
-        const qint64 id = insertUser(UsersCompanion {.name = user.name,
-                                                     .username = user.username,
-                                                     .password = users_dao::verifierFor(user.password),
-                                                     .roleId = user.roleId,
-                                                     .isActive = user.isActive,
-                                                     .email = user.email,
-                                                     .phone = user.phone,
-                                                     .notes = user.notes,
-                                                     .createdAt = now,
-                                                     .updatedAt = now});
+        const qint64 id = insertUser(UsersCompanion { .name = user.name,
+            .username = user.username,
+            .password = users_dao::verifierFor(user.password),
+            .roleId = user.roleId,
+            .isActive = user.isActive,
+            .email = user.email,
+            .phone = user.phone,
+            .notes = user.notes,
+            .createdAt = now,
+            .updatedAt = now });
         if (!assignments.warehouseIds.isEmpty()) {
             replaceWarehouseLinks(id, assignments);
         }
@@ -168,19 +166,21 @@ void UsersDao::replaceWarehouseLinks(qint64 userId, const UserAssignments &assig
 {
     connection().transaction([&] {
         const UserWarehousesTable &links = db().userWarehouses();
-        links.deleteWhere(connection(), QStringLiteral("user_id = ?"), {userId});
+        links.deleteWhere(connection(), QStringLiteral("user_id = ?"), { userId });
         const QDateTime now = QDateTime::currentDateTime();
         for (const qint64 warehouseId : assignments.warehouseIds) {
             links.insert(connection(),
-                         UserWarehousesCompanion {.userId = userId,
-                                                  .warehouseId = warehouseId,
-                                                  .isDefault = assignments.defaultWarehouseId == warehouseId,
-                                                  .createdAt = now});
-            const QString role = users_dao::roleOr(assignments.warehouseRoles, warehouseId, link_role::employee);
+                UserWarehousesCompanion { .userId = userId,
+                    .warehouseId = warehouseId,
+                    .isDefault = assignments.defaultWarehouseId == warehouseId,
+                    .createdAt = now });
+            const QString role
+                = users_dao::roleOr(assignments.warehouseRoles, warehouseId, link_role::employee);
             if (role != link_role::employee) {
                 connection().execute(
-                    QStringLiteral("UPDATE user_warehouses SET role = ? WHERE user_id = ? AND warehouse_id = ?"),
-                    {role, userId, warehouseId});
+                    QStringLiteral(
+                        "UPDATE user_warehouses SET role = ? WHERE user_id = ? AND warehouse_id = ?"),
+                    { role, userId, warehouseId });
             }
         }
     });
@@ -190,19 +190,20 @@ void UsersDao::replaceCashVaultLinks(qint64 userId, const UserAssignments &assig
 {
     connection().transaction([&] {
         const UserCashVaultsTable &links = db().userCashVaults();
-        links.deleteWhere(connection(), QStringLiteral("user_id = ?"), {userId});
+        links.deleteWhere(connection(), QStringLiteral("user_id = ?"), { userId });
         const QDateTime now = QDateTime::currentDateTime();
         for (const qint64 vaultId : assignments.cashVaultIds) {
             links.insert(connection(),
-                         UserCashVaultsCompanion {.userId = userId,
-                                                  .cashVaultId = vaultId,
-                                                  .isDefault = assignments.defaultCashVaultId == vaultId,
-                                                  .createdAt = now});
+                UserCashVaultsCompanion { .userId = userId,
+                    .cashVaultId = vaultId,
+                    .isDefault = assignments.defaultCashVaultId == vaultId,
+                    .createdAt = now });
             const QString role = users_dao::roleOr(assignments.cashVaultRoles, vaultId, link_role::cashier);
             if (role != link_role::cashier) {
                 connection().execute(
-                    QStringLiteral("UPDATE user_cash_vaults SET role = ? WHERE user_id = ? AND cash_vault_id = ?"),
-                    {role, userId, vaultId});
+                    QStringLiteral(
+                        "UPDATE user_cash_vaults SET role = ? WHERE user_id = ? AND cash_vault_id = ?"),
+                    { role, userId, vaultId });
             }
         }
     });

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -58,7 +57,7 @@ public:
     bool updateUser(const User &user) const;
     int deleteUser(qint64 id) const;
     int updateProfile(qint64 id, const QString &name, const std::optional<QString> &email,
-                      const std::optional<QString> &phone) const;
+        const std::optional<QString> &phone) const;
     // One transaction: each change set inserted, or its present columns written where its id exists.
     void upsertUsers(const std::vector<UsersCompanion> &entries) const;
 

@@ -21,13 +21,15 @@ std::optional<ZakatPeriod> ZakatDao::currentPeriod() const
 
 std::vector<ZakatPeriod> ZakatDao::closedPeriods() const
 {
-    return db().zakatPeriods().select(connection(), QStringLiteral("WHERE status = 'closed' ORDER BY due_date DESC"));
+    return db().zakatPeriods().select(
+        connection(), QStringLiteral("WHERE status = 'closed' ORDER BY due_date DESC"));
 }
 
 std::optional<ZakatPeriod> ZakatDao::periodById(const QString &id) const
 {
-    return people_sql::singleOrNone(db().zakatPeriods().select(connection(), QStringLiteral("WHERE id = ?"), {id}),
-                                    "ZakatDao::periodById");
+    return people_sql::singleOrNone(
+        db().zakatPeriods().select(connection(), QStringLiteral("WHERE id = ?"), { id }),
+        "ZakatDao::periodById");
 }
 
 qint64 ZakatDao::upsertPeriod(const ZakatPeriodsCompanion &entry) const
@@ -37,19 +39,19 @@ qint64 ZakatDao::upsertPeriod(const ZakatPeriodsCompanion &entry) const
 
 int ZakatDao::updatePeriod(const QString &id, const ZakatPeriodsCompanion &changes) const
 {
-    return db().zakatPeriods().update(connection(), changes, QStringLiteral("id = ?"), {id});
+    return db().zakatPeriods().update(connection(), changes, QStringLiteral("id = ?"), { id });
 }
 
 std::vector<ZakatPayment> ZakatDao::paymentsOf(const QString &periodId) const
 {
-    return db().zakatPayments().select(connection(), QStringLiteral("WHERE period_id = ? ORDER BY paid_at DESC"),
-                                       {periodId});
+    return db().zakatPayments().select(
+        connection(), QStringLiteral("WHERE period_id = ? ORDER BY paid_at DESC"), { periodId });
 }
 
 double ZakatDao::totalPaid(const QString &periodId) const
 {
     return people_rows::realSum(connection(), db().zakatPayments(), QStringLiteral("amount"),
-                                QStringLiteral("period_id = ?"), {periodId});
+        QStringLiteral("period_id = ?"), { periodId });
 }
 
 qint64 ZakatDao::upsertPayment(const ZakatPaymentsCompanion &entry) const
@@ -59,13 +61,13 @@ qint64 ZakatDao::upsertPayment(const ZakatPaymentsCompanion &entry) const
 
 int ZakatDao::deletePayment(const QString &id) const
 {
-    return db().zakatPayments().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    return db().zakatPayments().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 std::vector<ZakatAdjustment> ZakatDao::adjustmentsOf(const QString &periodId) const
 {
-    return db().zakatAdjustments().select(connection(),
-                                          QStringLiteral("WHERE period_id = ? ORDER BY created_at ASC"), {periodId});
+    return db().zakatAdjustments().select(
+        connection(), QStringLiteral("WHERE period_id = ? ORDER BY created_at ASC"), { periodId });
 }
 
 QSet<qint64> ZakatDao::excludedCustomerIds(const QString &periodId) const
@@ -74,7 +76,7 @@ QSet<qint64> ZakatDao::excludedCustomerIds(const QString &periodId) const
     for (const ResultRow &row : connection().select(
              QStringLiteral("SELECT ref_id FROM zakat_adjustments WHERE period_id = ? AND kind = "
                             "'receivable_exclude' AND ref_type = 'customer' AND ref_id IS NOT NULL"),
-             {periodId})) {
+             { periodId })) {
         ids.insert(row.intValue(QStringLiteral("ref_id")));
     }
     return ids;
@@ -87,7 +89,7 @@ qint64 ZakatDao::upsertAdjustment(const ZakatAdjustmentsCompanion &entry) const
 
 int ZakatDao::deleteAdjustment(const QString &id) const
 {
-    return db().zakatAdjustments().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    return db().zakatAdjustments().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 } // namespace korvo::db
