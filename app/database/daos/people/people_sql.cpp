@@ -1,0 +1,43 @@
+#include "database/daos/people/people_sql.h"
+
+#include "database/layer/field_codec.h"
+
+namespace korvo::db::people_sql {
+
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') {
+            escaped += QLatin1Char('\\');
+        }
+        escaped += c;
+    }
+    escaped += QLatin1Char('%');
+    return escaped;
+}
+
+QString placeholders(qsizetype count)
+{
+    QString marks;
+    marks.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i) {
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    return marks;
+}
+
+SqlValue dateTimeValue(const QDateTime &moment)
+{
+    return FieldCodec<QDateTime>::toSql(moment);
+}
+
+LocalDay localDay(const QDateTime &moment)
+{
+    const QDate date = moment.toLocalTime().date();
+    return LocalDay { date.startOfDay(), date.addDays(1).startOfDay().addSecs(-1) };
+}
+
+} // namespace korvo::db::people_sql
