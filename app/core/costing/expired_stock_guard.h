@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace korvo::costing {
+
+// Selling a batch past its expiry date: refused on sales and quotations unless the user
+// holds "invoices.sell_expired"; the stock badges also ask whether a batch expires soon.
+// Days are calendar days in local time; `now` is the caller's clock.
+class ExpiredStockGuard {
+public:
+    static bool isEnforced();
+    static bool violates(const std::optional<QDateTime> &expiryDate, const QString &invoiceType,
+        const QDateTime &now = QDateTime::currentDateTime());
+    static bool blocks(const std::optional<QDateTime> &expiryDate, const QString &invoiceType,
+        const QDateTime &now = QDateTime::currentDateTime());
+    static QString blockedMessage(const std::optional<QString> &productName);
+    static bool isExpiringSoon(const std::optional<QDateTime> &expiryDate, int warningDays,
+        const QDateTime &now = QDateTime::currentDateTime());
+};
+
+} // namespace korvo::costing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+namespace korvo::db {
+class AppDatabase;
+}
+
+namespace korvo::costing {
+
+// The finest step a product's quantities are kept at: thousandths, refined so that every
+// fraction of a base unit its units hold (a twelfth, a seventh) is exact.
+class QuantityGrid {
+public:
+    static constexpr qint64 defaultScale = 1000;
+
+    // Runs inside a database block. Read afresh on every call: units change.
+    static qint64 scaleFor(db::AppDatabase &db, qint64 productId);
+    // The nearest grid point, halves away from zero; never -0.0.
+    static double snap(double quantity, qint64 scale);
+    // Smallest d in 2..10000 with f * d an integer (within d * 1e-9), or 0 when there is none.
+    static qint64 denominatorOf(double factor);
+    static qint64 scaleForFactors(const std::vector<double> &factors);
+};
+
+} // namespace korvo::costing

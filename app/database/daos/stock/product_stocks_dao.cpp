@@ -1,0 +1,149 @@
+#include "database/daos/stock/product_stocks_dao.h"
+
+#include "core/costing/quantity_grid.h"
+#include "database/app_database.h"
+#include "database/codecs/decimal_round.h"
+
+namespace korvo::db {
+
+namespace {
+namespace product_stocks_dao_cpp {
+
+double realOf(const SqlValue &v)
+{
+    if (const auto *d = std::get_if<double>(&v)) {
+        return *d;
+    }
+    if (const auto *i = std::get_if<qint64>(&v)) {
+        return static_cast<double>(*i);
+    }
+    return 0.0;
+}
+
+double nineDecimals(double total)
+{
+    return codecs::roundHalfAwayFromZero(total, 9);
+}
+
+} // namespace product_stocks_dao_cpp
+} // namespace
+
+bool ProductStocksDao::updateStock(qint64 productId, qint64 warehouseId, double quantity, qint64 variationId)
+{
+    const double value
+        = costing::QuantityGrid::snap(quantity, costing::QuantityGrid::scaleFor(db(), productId));
+    return connection().transaction([&] {
+        const ProductStocksTable &table = db().productStocks();
+        auto rows = table.select(connection(),
+            QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
+            {productId, warehouseId, variationId});
+        if (!rows.empty()) {
+            ProductStock row = rows.front();
+            row.quantity = value;
+            return table.replace(connection(), row);
+        }
+        ProductStocksCompanion fresh = ProductStocksCompanion::insert(productId, warehouseId);
+        fresh.variationId = variationId;
+        fresh.quantity = value;
+        table.insert(connection(), fresh);
+        return true;
+    });
+}
+
+double ProductStocksDao::getAvailableQuantity(qint64 productId, qint64 warehouseId, qint64 variationId)
+{
+    const auto rows = db().productStocks().select(connection(),
+        QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
+        {productId, warehouseId, variationId});
+    return rows.empty() ? 0.0 : rows.front().quantity;
+}
+
+double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::optional<qint64> variationId)
+{
+    const auto rows = variationId
+        ? db().productStocks().select(
+              connection(), QStringLiteral("WHERE product_id = ? AND variation_id = ?"), {productId, *variationId})
+        : db().productStocks().select(connection(), QStringLiteral("WHERE product_id = ?"), {productId});
+    double total = 0.0;
+    for (const ProductStock &row : rows) {
+        total += row.quantity;
+    }
+    return product_stocks_dao_cpp::nineDecimals(total);
+}
+
+QHash<qint64, double> ProductStocksDao::getVariationTotals(qint64 productId, std::optional<qint64> warehouseId)
+{
+    QString sql = QStringLiteral(
+        "SELECT variation_id, COALESCE(SUM(quantity), 0.0) AS total FROM product_stocks WHERE product_id = ? ");
+    std::vector<SqlValue> args {productId};
+    if (warehouseId) {
+        sql += QStringLiteral("AND warehouse_id = ?");
+        args.emplace_back(*warehouseId);
+    }
+    sql += QStringLiteral(" GROUP BY variation_id");
+    QHash<qint64, double> out;
+    for (const ResultRow &row : connection().select(sql, args)) {
+        out.insert(row.intValue(QStringLiteral("variation_id")),
+            product_stocks_dao_cpp::nineDecimals(product_stocks_dao_cpp::realOf(row.value(QStringLiteral("total")))));
+    }
+    return out;
+}
+
+QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(const QList<qint64> &productIds,
+    std::optional<qint64> warehouseId)
+{
+    QHash<qint64, double> out;
+    if (productIds.isEmpty()) {
+        return out;
+    }
+    QString marks;
+    std::vector<SqlValue> args;
+    args.reserve(static_cast<size_t>(productIds.size()) + 1);
+    for (qint64 id : productIds) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        args.emplace_back(id);
+    }
+    QString sql = QStringLiteral("SELECT product_id, COALESCE(SUM(quantity), 0.0) AS total FROM product_stocks "
+                                 "WHERE product_id IN (")
+        + marks + QStringLiteral(") ");
+    if (warehouseId) {
+        sql += QStringLiteral("AND warehouse_id = ? ");
+        args.emplace_back(*warehouseId);
+    }
+    sql += QStringLiteral("GROUP BY product_id");
+    for (const ResultRow &row : connection().select(sql, args)) {
+        out.insert(row.intValue(QStringLiteral("product_id")),
+            product_stocks_dao_cpp::nineDecimals(product_stocks_dao_cpp::realOf(row.value(QStringLiteral("total")))));
+    }
+    return out;
+}
+
+std::optional<ProductStock> ProductStocksDao::getByProductId(qint64 productId)
+{
+    auto rows = db().productStocks().select(connection(), QStringLiteral("WHERE product_id = ? LIMIT 1"), {productId});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
+qint64 ProductStocksDao::insert(const ProductStocksCompanion &row)
+{
+    return db().productStocks().insert(connection(), row);
+}
+
+int ProductStocksDao::deleteByProductId(qint64 productId)
+{
+    return db().productStocks().deleteWhere(connection(), QStringLiteral("product_id = ?"), {productId});
+}
+
+int ProductStocksDao::deleteByVariationId(qint64 variationId)
+{
+    // 0 names the plain product, whose rows this must never touch.
+    if (variationId == 0) {
+        return 0;
+    }
+    return db().productStocks().deleteWhere(connection(), QStringLiteral("variation_id = ?"), {variationId});
+}
+
+} // namespace korvo::db
