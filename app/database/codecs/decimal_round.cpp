@@ -1,5 +1,6 @@
 #include "database/codecs/decimal_round.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -23,11 +24,10 @@ double roundHalfAwayFromZero(double value, int decimals)
     const size_t dot = text.find('.');
     std::string intPart = dot == std::string::npos ? text : text.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-    if (fraction.size() <= static_cast<size_t>(decimals)) {
-        return value == 0.0 ? 0.0 : value;
-    }
-    const bool roundUp = fraction[static_cast<size_t>(decimals)] >= '5';
-    std::string digits = intPart + fraction.substr(0, static_cast<size_t>(decimals));
+    // At nine decimals the text is already the rounded value: read it back, so that the
+    // result is the double nearest to those digits (0.1 + 0.2 gives 0.3, not 0.30000000000000004).
+    const bool roundUp = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
+    std::string digits = intPart + fraction.substr(0, std::min(fraction.size(), static_cast<size_t>(decimals)));
     if (roundUp) {
         int i = static_cast<int>(digits.size()) - 1;
         while (i >= 0 && digits[static_cast<size_t>(i)] == '9') {

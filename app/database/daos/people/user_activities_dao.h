@@ -19,12 +19,12 @@ namespace korvo::db {
 // What the activity log screen filters on; every part is optional, and an empty set of
 // actions or an empty search text filters nothing.
 struct ActivityFilter {
-    QSet<QString> actions;
-    std::optional<QDateTime> from;
-    std::optional<QDateTime> to;
+    QSet<QString> actions {};
+    std::optional<QDateTime> from {};
+    std::optional<QDateTime> to {};
     // Not trimmed: a single space finds labels and names containing a space.
-    QString search;
-    std::optional<qint64> userId;
+    QString search {};
+    std::optional<qint64> userId {};
 };
 
 // Data access for `user_activities`, the local activity log, kept to 90 days and 50,000 rows.

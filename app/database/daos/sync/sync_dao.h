@@ -77,7 +77,7 @@ public:
         bool pushImmediately = false;
         // As pushImmediately, and the body is marked to reach the server before it counts.
         bool serverFirst = false;
-        std::optional<QueuedId> serverId;
+        std::optional<QueuedId> serverId {};
     };
 
     // Rows waiting ("pending") in id order.

@@ -171,7 +171,7 @@ QList<qint64> SyncDao::payloadProductIds(const QString &payload)
     if (const auto id = productIdOf(body)) {
         ids.append(*id);
     }
-    for (const Json *list : lineListsOf(body)) {
+    for (const Json *list : sync_dao_delivery::lineListsOf(body)) {
         for (const Json &line : *list) {
             if (!line.is_object()) {
                 continue;

@@ -73,7 +73,7 @@ TEST_F(SyncClaims, HeartbeatOnlyKeepsAClaimAlive)
 
 TEST_F(SyncClaims, SettlingWritesWhateverTheStatusWas)
 {
-    for (const QString status : {QStringLiteral("pending"), QStringLiteral("pushing"), QStringLiteral("failed")}) {
+    for (const QString &status : {QStringLiteral("pending"), QStringLiteral("pushing"), QStringLiteral("failed")}) {
         SCOPED_TRACE(status.toStdString());
         const qint64 id = addRow(QStringLiteral("receipt"), QStringLiteral("1000000007"), QStringLiteral("create"),
                                  status, QStringLiteral("{\"amount\":5}"), QStringLiteral("/receipts"));
