@@ -1,6 +1,5 @@
 #include "database/app_database.h"
 
-#include "database/all_daos.h"
 #include "database/all_tables.h"
 #include "database/database_file.h"
 #include "database/local_id_range.h"
@@ -86,25 +85,6 @@ struct AppDatabase::Tables {
 KORVO_APP_TABLES(KORVO_DETAIL_TABLE_GETTER)
 #undef KORVO_DETAIL_TABLE_GETTER
 
-// Data-access objects likewise.
-struct AppDatabase::Daos {
-#define KORVO_DETAIL_DAO_SLOT(getter, DaoClass)                                                                \
-    std::once_flag getter##Once;                                                                               \
-    std::unique_ptr<DaoClass> getter;
-    KORVO_APP_DAOS(KORVO_DETAIL_DAO_SLOT)
-#undef KORVO_DETAIL_DAO_SLOT
-};
-
-#define KORVO_DETAIL_DAO_GETTER(getter, DaoClass)                                                              \
-    DaoClass &AppDatabase::getter() const                                                                      \
-    {                                                                                                          \
-        std::call_once(m_daos->getter##Once, [this] {                                                          \
-            m_daos->getter = std::make_unique<DaoClass>(*const_cast<AppDatabase *>(this));                     \
-        });                                                                                                    \
-        return *m_daos->getter;                                                                                \
-    }
-KORVO_APP_DAOS(KORVO_DETAIL_DAO_GETTER)
-#undef KORVO_DETAIL_DAO_GETTER
 
 #define KORVO_DETAIL_INDEX_GETTER(getter)                                                                      \
     const IndexDef &AppDatabase::getter()                                                                      \
@@ -117,7 +97,7 @@ KORVO_APP_INDEXES(KORVO_DETAIL_INDEX_GETTER)
 AppDatabase::AppDatabase(QObject *parent) : AppDatabase([] { return resolveDatabaseFile(); }, parent) { }
 
 AppDatabase::AppDatabase(PathResolver resolvePath, QObject *parent)
-    : Database(std::move(resolvePath), parent), m_tables(std::make_unique<Tables>()), m_daos(std::make_unique<Daos>())
+    : Database(std::move(resolvePath), parent), m_tables(std::make_unique<Tables>()), m_daos(makeDaos())
 {
 }
 

@@ -97,8 +97,14 @@ private:
 
     struct Tables;
     std::unique_ptr<Tables> m_tables;
+    // Kept in their own file, so that a change to one data-access object does not rebuild
+    // this class.
     struct Daos;
-    std::unique_ptr<Daos> m_daos;
+    struct DaosDeleter {
+        void operator()(Daos *daos) const;
+    };
+    static std::unique_ptr<Daos, DaosDeleter> makeDaos();
+    std::unique_ptr<Daos, DaosDeleter> m_daos;
     mutable QMutex m_memoryMutex;
     mutable std::unordered_map<std::type_index, std::shared_ptr<void>> m_memory;
     UpgradeServices m_upgradeServices;

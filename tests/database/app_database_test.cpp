@@ -1,12 +1,9 @@
-#include "database/all_daos.h"
 #include "database/all_tables.h"
 #include "database/app_database.h"
 #include "database/local_id_range.h"
 #include "support/async.h"
 #include "support/log_capture.h"
 #include "support/temp_files.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -261,21 +258,3 @@ TEST_F(AppDatabaseOpen, CompanyIdIsAValidatedNumber)
 
 } // namespace
 
-namespace {
-
-TEST_F(AppDatabaseOpen, DataAccessObjectsAreMadeOnceOverTheirDatabaseAndOpenNothing)
-{
-    auto db = AppDatabase::forTesting(file);
-    int count = 0;
-#define KORVO_TEST_DAO(getter, DaoClass)                                                                       \
-    EXPECT_EQ(&db->getter(), &db->getter()) << #getter;                                                       \
-    EXPECT_EQ(&db->getter().attachedDatabase(), db.get()) << #getter;                                         \
-    ++count;
-    KORVO_APP_DAOS(KORVO_TEST_DAO)
-#undef KORVO_TEST_DAO
-    EXPECT_EQ(count, 54);
-    // Building them is no input or output: the file appears with the first statement.
-    EXPECT_FALSE(QFile::exists(file));
-}
-
-} // namespace

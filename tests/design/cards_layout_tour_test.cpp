@@ -3,6 +3,9 @@
 #include "design/components/korvo_card.h"
 #include "design/foundation/korvo_label.h"
 #include "design/layout/adaptive_layout.h"
+#include "design/layout/system_bars_layer.h"
+#include "core/theme/system_bars_registry.h"
+#include "core/theme/korvo_palette.h"
 #include "design/tour/tour_ids.h"
 #include "design/tour/tour_registry.h"
 #include "design_test_support.h"
@@ -182,4 +185,40 @@ TEST(TourRegistryTest, ScreensBecomeCurrentInTheOrderShown)
 }
 
 } // namespace
+} // namespace korvo
+
+namespace korvo {
+
+// Records what the layer declares to the platform.
+struct RecordingBarsPlatform : SystemBarStylePlatform {
+    void declare(const SystemBarStyle &style) override { last = style; ++count; }
+    SystemBarStyle last;
+    int count = 0;
+};
+
+TEST(SystemBarsLayerTest, BandsOverTheInsetsInTheRegisteredColoursAndIconsByBrightness)
+{
+    RecordingBarsPlatform platform;
+    SystemBarStylePlatform::setInstance(&platform);
+    auto *page = new QWidget;
+    SystemBarsLayer layer(page);
+    layer.resize(400, 800);
+    layer.show();
+    EXPECT_EQ(page->geometry(), QRect(0, 0, 400, 800)); // desktop: no insets, the page fills it
+    EXPECT_EQ(layer.topColor(), KorvoColors::bg());
+
+    const auto entry = systemBars().add(QColor(0x1E, 0x1E, 0x1E), QColor(Qt::white));
+    EXPECT_TRUE(platform.last.lightStatusIcons);
+    EXPECT_FALSE(platform.last.lightNavigationIcons);
+    layer.setSystemInsets(QMargins(0, 24, 0, 16));
+    EXPECT_EQ(page->geometry(), QRect(0, 24, 400, 760));
+    const QImage shot = layer.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(200, 10), QColor(0x1E, 0x1E, 0x1E));
+    EXPECT_EQ(shot.pixelColor(200, 790), QColor(Qt::white));
+
+    systemBars().remove(entry);
+    EXPECT_EQ(layer.bottomColor(), KorvoColors::bg());
+    SystemBarStylePlatform::setInstance(nullptr);
+}
+
 } // namespace korvo

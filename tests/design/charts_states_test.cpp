@@ -1,8 +1,12 @@
 #include "design/components/korvo_charts.h"
+#include "design/components/korvo_load_more.h"
 #include "design/components/korvo_states.h"
+#include "design/components/korvo_button.h"
+#include "core/theme/korvo_palette.h"
 #include "design_test_support.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -103,4 +107,45 @@ TEST(LoadMoreScrollListenerTest, FarFromTheEndAsksNothing)
 }
 
 } // namespace
+} // namespace korvo
+
+namespace korvo {
+
+TEST(LoadMoreRowsTest, DesktopButtonAsksOnlyWhileNotLoading)
+{
+    int asked = 0;
+    KorvoLoadMoreButtonRow row([&] { ++asked; });
+    row.resize(400, 80);
+    row.show();
+    EXPECT_EQ(row.contentsMargins().top(), 0);
+    EXPECT_EQ(row.layout()->contentsMargins().top(), 16);
+    EXPECT_EQ(row.button()->text(), QStringLiteral("load_more"));
+    row.button()->click();
+    EXPECT_EQ(asked, 1);
+
+    row.setLoadingMore(true);
+    EXPECT_EQ(row.button()->text(), QStringLiteral("loading"));
+    EXPECT_TRUE(row.button()->isLoading());
+    row.button()->click();
+    QTest::mouseClick(row.button(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+
+    row.setLoadingMore(false);
+    QTest::mouseClick(row.button(), Qt::LeftButton);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(LoadMoreRowsTest, PhoneFeedRowIsASpinnerInThePrimaryColour)
+{
+    KorvoFeedLoadMoreRow row;
+    row.show();
+    EXPECT_EQ(row.spinner()->size(), QSize(24, 24));
+    EXPECT_DOUBLE_EQ(row.spinner()->strokeWidth(), 2.5);
+    EXPECT_EQ(row.spinner()->color(), QColor::fromRgba(korvo::KorvoColors::brand));
+    EXPECT_EQ(row.layout()->contentsMargins(), QMargins(16, 16, 16, 16));
+    EXPECT_TRUE(row.spinner()->isTurning());
+    row.hide();
+    EXPECT_FALSE(row.spinner()->isTurning());
+}
+
 } // namespace korvo

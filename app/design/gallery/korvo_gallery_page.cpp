@@ -10,6 +10,7 @@
 #include "design/components/korvo_data_table.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
+#include "design/components/korvo_load_more.h"
 #include "design/components/korvo_states.h"
 #include "design/foundation/korvo_label.h"
 #include "design/widgets/compact_number_field.h"
@@ -379,12 +380,11 @@ QWidget *states()
         button("add_customer", KorvoButtonVariant::primary, KorvoButtonSize::medium, KorvoIcon::add));
     auto *error = new KorvoErrorState(
         key("connection_error"), key("error_occurred"), [] {}, key("retry"));
-    auto *loadMore = new KorvoButton(key("load_more"), KorvoButtonVariant::outline, KorvoButtonSize::medium);
-    loadMore->setFullWidth(true);
-    auto *loadingMore = new KorvoButton(key("loading"), KorvoButtonVariant::outline, KorvoButtonSize::medium);
-    loadingMore->setFullWidth(true);
-    loadingMore->setLoading(true);
-    return column({ row({ new KorvoCard(empty), new KorvoCard(error) }, 16), loadMore, loadingMore });
+    auto *loadMore = new KorvoLoadMoreButtonRow([] {});
+    auto *loadingMore = new KorvoLoadMoreButtonRow([] {});
+    loadingMore->setLoadingMore(true);
+    return column({ row({ new KorvoCard(empty), new KorvoCard(error) }, 16), loadMore, loadingMore,
+        new KorvoFeedLoadMoreRow });
 }
 
 QWidget *shared()

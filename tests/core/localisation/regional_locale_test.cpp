@@ -1,0 +1,128 @@
+#include "core/localisation/app_locales.h"
+#include "core/localisation/regional_locale_sync.h"
+#include "core/settings/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using namespace korvo;
+
+struct ResolveCase {
+    const char *country;
+    const char *code;
+    AppLocale current;
+    AppLocale expected;
+};
+
+class AppLocalesResolve : public ::testing::TestWithParam<ResolveCase> { };
+
+TEST_P(AppLocalesResolve, ArabicFollowsTheCompanyCountry)
+{
+    AppLocales::setCountry(QString::fromLatin1(GetParam().country));
+    EXPECT_EQ(
+        AppLocales::resolve(QString::fromLatin1(GetParam().code), GetParam().current), GetParam().expected);
+    AppLocales::setCountry({});
+}
+
+const AppLocale ar { QStringLiteral("ar"), {} };
+const AppLocale arDz { QStringLiteral("ar"), QStringLiteral("DZ") };
+const AppLocale fr { QStringLiteral("fr"), {} };
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppLocalesResolve,
+    ::testing::Values(ResolveCase { " dz ", "ar", ar, arDz }, ResolveCase { "FR", "ar", arDz, ar },
+        ResolveCase { "", "ar", arDz, arDz }, ResolveCase { "", "ar", fr, ar },
+        ResolveCase { "DZ", "fr", arDz, fr },
+        ResolveCase { "DZ", "en", ar, AppLocale { QStringLiteral("en"), {} } }));
+
+TEST(AppLanguage, CodeCarriesTheCountryInUpperCase)
+{
+    AppLanguage::setLocale({ QStringLiteral("ar"), QStringLiteral("dz") });
+    EXPECT_EQ(AppLanguage::code(), QStringLiteral("ar-DZ"));
+    AppLanguage::setLocale({ QStringLiteral("iw"), {} });
+    EXPECT_EQ(AppLanguage::code(), QStringLiteral("he"));
+    AppLanguage::setLocale({ QString(), {} }); // an empty result keeps the previous code
+    EXPECT_EQ(AppLanguage::code(), QStringLiteral("he"));
+    AppLanguage::setLocale(ar);
+}
+
+// A company settings watch the test drives by hand.
+struct FakeCountrySource {
+    std::function<void(std::optional<QString>)> deliver;
+    int subscriptions = 0;
+    RegionalLocaleSync::CountrySource source()
+    {
+        return [this](QObject *, std::function<void(std::optional<QString>)> onCountry) {
+            ++subscriptions;
+            deliver = std::move(onCountry);
+            return std::make_shared<QObject>();
+        };
+    }
+};
+
+class RegionalLocaleSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppLocales::setCountry({});
+        CurrentLocale::instance().switchTo(ar);
+        QObject::connect(
+            &CurrentLocale::instance(), &CurrentLocale::localeChanged, &probe, [this] { ++switches; });
+    }
+    void TearDown() override
+    {
+        AppLocales::setCountry({});
+        CurrentLocale::instance().switchTo(ar);
+    }
+    QObject probe;
+    int switches = 0;
+    MemoryPreferenceStore store;
+};
+
+TEST_F(RegionalLocaleSyncTest, ArabicSwitchesToAlgerianAndBack)
+{
+    FakeCountrySource fake;
+    RegionalLocaleSync sync(fake.source(), &store);
+    ASSERT_EQ(fake.subscriptions, 1);
+    fake.deliver(QStringLiteral("DZ"));
+    EXPECT_EQ(CurrentLocale::instance().locale(), arDz);
+    fake.deliver(QStringLiteral("DZ")); // repeated: nothing
+    EXPECT_EQ(switches, 1);
+    fake.deliver(QStringLiteral("MA"));
+    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    EXPECT_EQ(switches, 2);
+    fake.deliver(QStringLiteral("   ")); // blank: applies nothing
+    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    EXPECT_EQ(AppLocales::country(), QStringLiteral("MA"));
+}
+
+TEST_F(RegionalLocaleSyncTest, FrenchIsLeftAloneButTheCountryIsKept)
+{
+    CurrentLocale::instance().switchTo(fr);
+    FakeCountrySource fake;
+    RegionalLocaleSync sync(fake.source(), &store);
+    fake.deliver(QStringLiteral("DZ"));
+    EXPECT_EQ(CurrentLocale::instance().locale(), fr);
+    EXPECT_EQ(AppLocales::country(), QStringLiteral("DZ"));
+}
+
+TEST_F(RegionalLocaleSyncTest, WithoutCompanyCountryTheStoredChoiceCountsOnlyOnADeviceWithoutCompanyData)
+{
+    auto task = store.write(QStringLiteral("country"), QStringLiteral("DZ"));
+    EXPECT_EQ(RegionalLocaleSync::countryOf(std::nullopt, &store), QStringLiteral("DZ"));
+    EXPECT_EQ(RegionalLocaleSync::countryOf(QString(), &store), QStringLiteral("DZ"));
+    EXPECT_EQ(RegionalLocaleSync::countryOf(QStringLiteral("TN"), &store), QStringLiteral("TN"));
+    EXPECT_EQ(RegionalLocaleSync::countryOf(std::nullopt, nullptr), std::nullopt);
+    auto task2 = store.write(QStringLiteral("local_data_company_id"), 12);
+    EXPECT_EQ(RegionalLocaleSync::countryOf(std::nullopt, &store), std::nullopt);
+}
+
+TEST_F(RegionalLocaleSyncTest, NoDatabaseWatchesNothing)
+{
+    RegionalLocaleSync sync({}, &store);
+    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    EXPECT_EQ(switches, 0);
+}
+
+} // namespace
