@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/all_tables.h"
+#include "database/daos/sync/sync_dao.h"
 #include "database/database_file.h"
 #include "database/local_id_range.h"
 #include "database/repairs/ghost_warehouse_repair.h"

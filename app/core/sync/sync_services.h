@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/write_refusals.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -86,21 +88,9 @@ public:
     static std::shared_ptr<ParentCreateHold> parentCreateHold();
 };
 
-// The write guard's refusal: online-only mode without internet.
-class OfflineWriteBlockedException : public std::runtime_error {
-public:
-    OfflineWriteBlockedException() : std::runtime_error("online_only_requires_internet") { }
-    static QString textKey() { return QStringLiteral("online_only_requires_internet"); }
-};
-
-// An online-only write whose answer was lost: the server may have applied it.
-class OnlineWriteUnconfirmedException : public std::runtime_error {
-public:
-    explicit OnlineWriteUnconfirmedException(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
-};
+// The write refusals live with the failure classes; named here as the sync layer knows them.
+using korvo::OfflineWriteBlockedException;
+using korvo::OnlineWriteUnconfirmedException;
 
 // What the push queue registers so that a write can be sent right after it is stored.
 class ImmediatePushQueue {
