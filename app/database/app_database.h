@@ -80,6 +80,11 @@ public:
     // the schema, seven reference tables and the local id ranges.
     QCoro::Task<void> deleteAllData();
 
+    // Deletes every invoice of any status with its lines and payment lines, in one
+    // transaction, after undoing the stock, cost and cash vault effects of the confirmed ones.
+    // An unknown invoice type on a confirmed invoice fails it whole ("Invalid invoice type: ").
+    QCoro::Task<void> deleteAllInvoices();
+
     // Writes the company id into the file's header. Only an id in the header's 32-bit range is
     // accepted; the statement text is formatted here, never taken from outside.
     QCoro::Task<void> stampCompanyId(qint64 companyId);
