@@ -1,6 +1,9 @@
 #include "bootstrap.h"
 
+#include "core/localisation/company_country_source.h"
+#include "core/localisation/regional_locale_sync.h"
 #include "core/settings/preference_store.h"
+#include "database/app_database.h"
 #include "design/foundation/korvo_style.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
 
@@ -19,6 +22,11 @@ int runApp(int argc, char **argv)
     // Applies the stored light or dark mode to the palette before the first widget is built.
     ThemeCubit theme(PreferenceStore::instance());
     korvo_ui::applyPalette(application);
+
+    // The one local database; the first block opens (creates or upgrades) it.
+    db::AppDatabase database;
+    // Arabic follows the company's country for as long as the window lives.
+    RegionalLocaleSync regionalLocale(companyCountrySource(database), &PreferenceStore::instance());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Korvo"));

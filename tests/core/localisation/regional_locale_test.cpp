@@ -1,6 +1,13 @@
 #include "core/localisation/app_locales.h"
 #include "core/localisation/regional_locale_sync.h"
+#include "core/localisation/company_country_source.h"
 #include "core/settings/preference_store.h"
+#include "database/app_database.h"
+#include "database/daos/people/company_settings_dao.h"
+#include "support/async.h"
+#include "support/temp_files.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -123,6 +130,37 @@ TEST_F(RegionalLocaleSyncTest, NoDatabaseWatchesNothing)
     RegionalLocaleSync sync({}, &store);
     EXPECT_EQ(CurrentLocale::instance().locale(), ar);
     EXPECT_EQ(switches, 0);
+}
+
+TEST_F(RegionalLocaleSyncTest, FollowsTheCompanyRowOfTheDatabase)
+{
+    using namespace korvo::db;
+    korvo::test::TempFolder folder;
+    auto database = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    const auto settle = [&] {
+        for (int i = 0; i < 2; ++i) {
+            korvo::test::await(database->run([](Connection &) {}));
+            QCoreApplication::processEvents();
+        }
+    };
+    RegionalLocaleSync sync(companyCountrySource(*database), &store);
+    settle(); // no company row yet: nothing applied
+    EXPECT_EQ(switches, 0);
+
+    const qint64 id = korvo::test::await(database->run([&](Connection &) {
+        return database->companySettingsDao().insert(
+            CompanySettingsCompanion { .name = QStringLiteral("Shop"), .country = QStringLiteral("DZ") });
+    }));
+    settle();
+    EXPECT_EQ(CurrentLocale::instance().locale(), arDz);
+
+    korvo::test::await(database->run([&](Connection &) {
+        return database->companySettingsDao().insertOrUpdate(
+            CompanySettingsCompanion { .id = id, .country = QStringLiteral("TN") });
+    }));
+    settle();
+    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    EXPECT_EQ(switches, 2);
 }
 
 } // namespace
