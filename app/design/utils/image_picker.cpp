@@ -1,0 +1,113 @@
+#include "design/utils/image_picker.h"
+
+#include "core/errors/user_facing_exception.h"
+#include "core/localisation/translator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace korvo {
+
+namespace {
+namespace image_picker_cpp {
+
+// Pictures from outside are read only within these bounds.
+constexpr qint64 kMaxFileBytes = 40LL * 1024 * 1024;
+constexpr int kMaxSourceSide = 12000;
+
+class FileDialogSource : public ImageSourcePlatform {
+public:
+    QCoro::Task<std::optional<QString>> choose(ImageSource) override
+    {
+        const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+            QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+        if (path.isEmpty()) {
+            co_return std::nullopt;
+        }
+        co_return path;
+    }
+};
+
+ImageSourcePlatform *gRegistered = nullptr;
+
+[[noreturn]] void refuse()
+{
+    throw UserFacingException(l10n::text(u"image_unreadable"));
+}
+
+QString cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/picked_images");
+}
+
+} // namespace image_picker_cpp
+} // namespace
+
+ImageSourcePlatform::~ImageSourcePlatform() = default;
+
+ImageSourcePlatform &ImageSourcePlatform::instance()
+{
+    static image_picker_cpp::FileDialogSource fileDialog;
+    return image_picker_cpp::gRegistered ? *image_picker_cpp::gRegistered : fileDialog;
+}
+
+void ImageSourcePlatform::setInstance(ImageSourcePlatform *platform)
+{
+    image_picker_cpp::gRegistered = platform;
+}
+
+QString image_picker::fitAndStore(const QString &original, const QString &folder)
+{
+    using namespace image_picker_cpp;
+    const QFileInfo info(original);
+    if (!info.isFile() || info.size() > kMaxFileBytes) {
+        refuse();
+    }
+    QImageReader reader(original);
+    reader.setAutoTransform(true); // photos stand the way they were taken
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide) {
+        refuse();
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        refuse();
+    }
+    if (image.width() > kMaxSide || image.height() > kMaxSide) {
+        image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (!QDir().mkpath(folder)) {
+        throw UserFacingException(l10n::text(u"image_save_failed"));
+    }
+    const bool transparent = image.hasAlphaChannel();
+    const QString target = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + (transparent ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+    const bool saved = transparent ? image.save(target, "PNG") : image.save(target, "JPEG", kQuality);
+    if (!saved) {
+        QFile::remove(target);
+        throw UserFacingException(l10n::text(u"image_save_failed"));
+    }
+    return target;
+}
+
+QCoro::Task<std::optional<QString>> AppUtils::pickImagePath(ImageSource source)
+{
+    const std::optional<QString> chosen = co_await ImageSourcePlatform::instance().choose(source);
+    if (!chosen) {
+        co_return std::nullopt;
+    }
+    co_return image_picker::fitAndStore(*chosen, image_picker_cpp::cacheFolder());
+}
+
+QCoro::Task<std::optional<QString>> AppUtils::pickImageFromCameraPath()
+{
+    return pickImagePath(ImageSource::camera);
+}
+
+} // namespace korvo
