@@ -14,7 +14,9 @@
 //
 // It generates the schema (`WarehousesTableSchema`), the row (`Warehouse`), the change set
 // (`WarehousesCompanion`) and the table object (`WarehousesTable`) with one getter per column.
-// `toJson` is defined out of line by KORVO_TABLE_JSON in a source file.
+// The members that walk every column (`toJson`, `copyWith`, `toString`, equality, hashing...)
+// are defined out of line by KORVO_TABLE_JSON in one source file, so that a file including
+// many tables does not instantiate them all again.
 
 #include "database/layer/table.h"
 
@@ -28,7 +30,7 @@
 #define KORVO_DETAIL_ROW_FIELD(field, sql, Kind, Null, ...)                                                    \
     ::korvo::db::RowField<::korvo::db::col::Kind, ::korvo::db::col::Null> field {};
 #define KORVO_DETAIL_CS_FIELD(field, sql, Kind, Null, ...) ::korvo::db::Value<::korvo::db::col::Kind::Cpp> field {};
-#define KORVO_DETAIL_MEMBER(field, ...) std::make_tuple(&Self::field),
+#define KORVO_DETAIL_MEMBER(field, ...) &Self::field,
 #define KORVO_DETAIL_GETTER(field, ...)                                                                        \
     const ::korvo::db::Column &field() const                                                                   \
     {                                                                                                          \
@@ -61,7 +63,7 @@
         static constexpr auto members()                                                                        \
         {                                                                                                      \
             using Self = CompanionClass;                                                                       \
-            return std::tuple_cat(COLUMNS(KORVO_DETAIL_MEMBER) std::tuple<>());                                \
+            return std::tuple {COLUMNS(KORVO_DETAIL_MEMBER)};                                                  \
         }                                                                                                      \
         /* The change set of a new row: the required columns, in table order. */                              \
         template<typename... Args>                                                                             \
@@ -77,18 +79,12 @@
             return cs;                                                                                         \
         }                                                                                                      \
         /* Columns computed in SQL: every given column must be an expression. */                              \
-        static CompanionClass custom(CompanionClass cs) { return ::korvo::db::generic::requireExpressions(cs); } \
-        CompanionClass copyWith(const CompanionClass &changes) const                                           \
-        {                                                                                                      \
-            return ::korvo::db::generic::companionCopyWith(*this, changes);                                    \
-        }                                                                                                      \
-        ::korvo::db::ColumnMap toColumns(bool = true) const                                                    \
-        {                                                                                                      \
-            return ::korvo::db::generic::companionToColumns(*this);                                            \
-        }                                                                                                      \
-        QString toString() const { return ::korvo::db::generic::companionToString(*this); }                  \
-        bool operator==(const CompanionClass &o) const { return ::korvo::db::generic::companionsEqual(*this, o); } \
-        size_t hash() const { return ::korvo::db::generic::companionHash(*this); }                            \
+        static CompanionClass custom(CompanionClass cs);                                                       \
+        CompanionClass copyWith(const CompanionClass &changes) const;                                          \
+        ::korvo::db::ColumnMap toColumns(bool = true) const;                                                   \
+        QString toString() const;                                                                              \
+        bool operator==(const CompanionClass &o) const;                                                        \
+        size_t hash() const;                                                                                   \
         friend size_t qHash(const CompanionClass &c, size_t seed = 0) { return c.hash() ^ seed; }             \
     };                                                                                                         \
     struct RowClass {                                                                                          \
@@ -98,21 +94,15 @@
         static constexpr auto members()                                                                        \
         {                                                                                                      \
             using Self = RowClass;                                                                             \
-            return std::tuple_cat(COLUMNS(KORVO_DETAIL_MEMBER) std::tuple<>());                                \
+            return std::tuple {COLUMNS(KORVO_DETAIL_MEMBER)};                                                  \
         }                                                                                                      \
-        ::korvo::db::ColumnMap toColumns(bool nullToAbsent) const                                              \
-        {                                                                                                      \
-            return ::korvo::db::generic::rowToColumns(*this, nullToAbsent);                                    \
-        }                                                                                                      \
-        CompanionClass toCompanion() const { return ::korvo::db::generic::rowToCompanion(*this); }           \
-        RowClass copyWith(const CompanionClass &changes) const                                                 \
-        {                                                                                                      \
-            return ::korvo::db::generic::rowCopyWith(*this, changes);                                          \
-        }                                                                                                      \
+        ::korvo::db::ColumnMap toColumns(bool nullToAbsent) const;                                             \
+        CompanionClass toCompanion() const;                                                                    \
+        RowClass copyWith(const CompanionClass &changes) const;                                                \
         nlohmann::ordered_json toJson() const;                                                                 \
-        QString toString() const { return ::korvo::db::generic::rowToString(*this); }                       \
-        bool operator==(const RowClass &o) const { return ::korvo::db::generic::rowsEqual(*this, o); }       \
-        size_t hash() const { return ::korvo::db::generic::rowHash(*this); }                                  \
+        QString toString() const;                                                                              \
+        bool operator==(const RowClass &o) const;                                                              \
+        size_t hash() const;                                                                                   \
         friend size_t qHash(const RowClass &r, size_t seed = 0) { return r.hash() ^ seed; }                   \
     };                                                                                                         \
     /* Compiled once, in the source file that holds KORVO_TABLE_JSON. */                                     \
@@ -128,4 +118,34 @@
 // copy of its table machinery.
 #define KORVO_TABLE_JSON(RowClass)                                                                             \
     nlohmann::ordered_json RowClass::toJson() const { return ::korvo::db::rowToJson(*this); }                 \
+    ::korvo::db::ColumnMap RowClass::toColumns(bool nullToAbsent) const                                        \
+    {                                                                                                          \
+        return ::korvo::db::generic::rowToColumns(*this, nullToAbsent);                                        \
+    }                                                                                                          \
+    RowClass::Companion RowClass::toCompanion() const { return ::korvo::db::generic::rowToCompanion(*this); } \
+    RowClass RowClass::copyWith(const RowClass::Companion &changes) const                                      \
+    {                                                                                                          \
+        return ::korvo::db::generic::rowCopyWith(*this, changes);                                              \
+    }                                                                                                          \
+    QString RowClass::toString() const { return ::korvo::db::generic::rowToString(*this); }                   \
+    bool RowClass::operator==(const RowClass &o) const { return ::korvo::db::generic::rowsEqual(*this, o); }  \
+    size_t RowClass::hash() const { return ::korvo::db::generic::rowHash(*this); }                            \
+    RowClass::Companion RowClass::Companion::custom(RowClass::Companion cs)                                    \
+    {                                                                                                          \
+        return ::korvo::db::generic::requireExpressions(cs);                                                   \
+    }                                                                                                          \
+    RowClass::Companion RowClass::Companion::copyWith(const RowClass::Companion &changes) const                \
+    {                                                                                                          \
+        return ::korvo::db::generic::companionCopyWith(*this, changes);                                        \
+    }                                                                                                          \
+    ::korvo::db::ColumnMap RowClass::Companion::toColumns(bool) const                                          \
+    {                                                                                                          \
+        return ::korvo::db::generic::companionToColumns(*this);                                                \
+    }                                                                                                          \
+    QString RowClass::Companion::toString() const { return ::korvo::db::generic::companionToString(*this); } \
+    bool RowClass::Companion::operator==(const RowClass::Companion &o) const                                   \
+    {                                                                                                          \
+        return ::korvo::db::generic::companionsEqual(*this, o);                                                \
+    }                                                                                                          \
+    size_t RowClass::Companion::hash() const { return ::korvo::db::generic::companionHash(*this); }           \
     template class ::korvo::db::Table<RowClass, RowClass::Companion>;

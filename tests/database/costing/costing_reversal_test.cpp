@@ -13,24 +13,24 @@ namespace {
 using namespace korvo::db;
 using namespace korvo::costing;
 
-constexpr qint64 P = 1;
+constexpr qint64 Product = 1;
 
 class CostingReversalTest : public korvo::test::StockFixture {
 protected:
     void SetUp() override
     {
-        addProduct(P, 1.0);
+        addProduct(Product, 1.0);
         addProduct(2, 1.0);
     }
 
     std::optional<CostLayer> receive(double q, double cost, const QString &source,
-        const QString &type = QStringLiteral("purchase"), qint64 product = P)
+        const QString &type = QStringLiteral("purchase"), qint64 product = Product)
     {
         CostingEngine::ReceiveOptions o;
         o.sourceId = source;
         return inDb([&](AppDatabase &d) { return CostingEngine(d).receive(product, type, q, cost, o); });
     }
-    void sell(double q, const QString &sale, qint64 product = P)
+    void sell(double q, const QString &sale, qint64 product = Product)
     {
         CostingEngine::IssueOptions o;
         o.recordsUncovered = true;
@@ -53,7 +53,7 @@ protected:
     {
         return std::get<qint64>(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where));
     }
-    double averageCost(qint64 product = P)
+    double averageCost(qint64 product = Product)
     {
         const SqlValue v = scalar(QStringLiteral("SELECT average_cost FROM products WHERE id = ?"), {product});
         return isNull(v) ? -1.0 : std::get<double>(v);
@@ -97,7 +97,7 @@ TEST_F(CostingReversalTest, SaleWithShortfallAndTwoProducts)
     EXPECT_EQ(remaining(a->id), 2.0);
     EXPECT_EQ(remaining(other->id), 4.0);
     EXPECT_EQ(remaining(purchase->id), 6.0); // the cover was the sale's draw
-    EXPECT_FALSE(exists(UncoveredSales::idFor(QStringLiteral("sale"), P, 0)));
+    EXPECT_FALSE(exists(UncoveredSales::idFor(QStringLiteral("sale"), Product, 0)));
     EXPECT_EQ(count(QStringLiteral("cost_variances")), 0);
     EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions"), QStringLiteral("invoice_id = 'sale'")), 0);
     EXPECT_DOUBLE_EQ(averageCost(), (2 * 2.0 + 6 * 3.0) / 8);
@@ -108,11 +108,11 @@ TEST_F(CostingReversalTest, ReversingAReceiptReopensTheShortfallsItCovered)
 {
     sell(4, QStringLiteral("sale"));
     const auto returned = receive(6, 2.0, QStringLiteral("return-1"), QStringLiteral("sale_return"));
-    ASSERT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("sale"), P, 0)), 0.0);
+    ASSERT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("sale"), Product, 0)), 0.0);
     ASSERT_EQ(returned->remainingQuantity, 2.0);
 
     reverse(QStringLiteral("return-1"));
-    EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("sale"), P, 0)), -4.0);
+    EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("sale"), Product, 0)), -4.0);
     EXPECT_FALSE(exists(returned->id));
     EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions")), 0);
     EXPECT_EQ(count(QStringLiteral("cost_variances")), 0);
@@ -121,7 +121,7 @@ TEST_F(CostingReversalTest, ReversingAReceiptReopensTheShortfallsItCovered)
     // The next receipt settles it again.
     const auto again = receive(5, 2.5, QStringLiteral("p9"));
     EXPECT_EQ(again->remainingQuantity, 1.0);
-    EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("sale"), P, 0)), 0.0);
+    EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("sale"), Product, 0)), 0.0);
 }
 
 TEST_F(CostingReversalTest, DocumentWithoutCostingChangesNothing)
@@ -145,7 +145,7 @@ protected:
             o.sourceId = purchase;
             o.covers = false;
             for (const auto &[q, cost] : lines) {
-                engine.receive(P, QStringLiteral("purchase"), q, cost, o);
+                engine.receive(Product, QStringLiteral("purchase"), q, cost, o);
             }
         });
     }
@@ -184,11 +184,11 @@ TEST_F(PurchaseRebookTest, DrawnPurchaseCannotBeDeletedOrShrunkBelowItsDraws)
         QString refusal;
     };
     const Case cases[] = {
-        {{Line {P, 0, 3.0, std::nullopt}}, QStringLiteral("invoice_purchase_below_drawn")},
-        {{Line {P, 0, 4.0, std::nullopt}}, QString()},
-        {{Line {P, 0, 2.0, 2.0}}, QString()}, // two packs of two
-        {{Line {P, 0, 2.0, std::nullopt}, Line {P, 0, 2.0, std::nullopt}}, QString()},
-        {{Line {P, 5, 4.0, std::nullopt}, Line {std::nullopt, 0, 9.0, std::nullopt}}, QStringLiteral("invoice_purchase_below_drawn")},
+        {{Line {Product, 0, 3.0, std::nullopt}}, QStringLiteral("invoice_purchase_below_drawn")},
+        {{Line {Product, 0, 4.0, std::nullopt}}, QString()},
+        {{Line {Product, 0, 2.0, 2.0}}, QString()}, // two packs of two
+        {{Line {Product, 0, 2.0, std::nullopt}, Line {Product, 0, 2.0, std::nullopt}}, QString()},
+        {{Line {Product, 5, 4.0, std::nullopt}, Line {std::nullopt, 0, 9.0, std::nullopt}}, QStringLiteral("invoice_purchase_below_drawn")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(refusalOf([&](AppDatabase &d) { PurchaseRebook(d).assertCovers(QStringLiteral("p1"), c.lines); }), c.refusal);
@@ -252,14 +252,14 @@ TEST_F(PurchaseRebookTest, CoversFollowTheNewLayerAndFreeStockSettlesOlderShortf
     sell(3, QStringLiteral("old-sale"));
     sell(5, QStringLiteral("later-sale"));
     receive(3, 2.0, QStringLiteral("p1")); // covers old-sale entirely
-    ASSERT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("later-sale"), P, 0)), -5.0);
+    ASSERT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("later-sale"), Product, 0)), -5.0);
 
     rebook({{10, 2.5}});
     const auto layers = purchaseLayers();
     ASSERT_EQ(layers.size(), 1U);
     // 3 moved with old-sale's cover, then the free 7 settled later-sale's 5.
     EXPECT_EQ(layers[0].remainingQuantity, 2.0);
-    EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("later-sale"), P, 0)), 0.0);
+    EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("later-sale"), Product, 0)), 0.0);
     const auto draws = inDb([&](AppDatabase &d) { return d.costLayersDao().consumptionsOn({layers[0].id}); });
     ASSERT_EQ(draws.size(), 2U);
     EXPECT_EQ(draws[0].invoiceId, QStringLiteral("old-sale"));

@@ -17,7 +17,7 @@ using korvo::test::await;
 const QString kInterrupted = QStringLiteral("Interrupted while sending (the app closed or the connection stalled)");
 
 // One outbox row as a test writes it; times are seconds relative to now.
-struct Queued {
+struct UpkeepRow {
     QString entityType = QStringLiteral("customer");
     QString localId = QStringLiteral("1000000001");
     QString operation = QStringLiteral("create");
@@ -41,7 +41,7 @@ protected:
     }
     SyncDao &dao() { return db->syncDao(); }
 
-    qint64 add(const Queued &q)
+    qint64 add(const UpkeepRow &q)
     {
         return run([&](Connection &c) {
             const QDateTime now = QDateTime::currentDateTime();
@@ -71,7 +71,7 @@ TEST_F(OutboxUpkeep, StalePushingRowsAreRevivedFailedOrDropped)
 {
     struct Case {
         const char *name;
-        Queued row;
+        UpkeepRow row;
         const char *status; // nullptr: deleted
         qint64 retryCount;
         bool interrupted;
@@ -126,7 +126,7 @@ TEST_F(OutboxUpkeep, DeletesAndRequeuesPickOnlyTheirRows)
     const QString serverFirst = QStringLiteral(R"({"_q_server_first":true})");
     struct Case {
         const char *name;
-        Queued row;
+        UpkeepRow row;
         const char *status; // after the three steps; nullptr: deleted
     };
     const std::vector<Case> cases = {
