@@ -2,9 +2,13 @@
 #include "core/theme/legacy_theme.h"
 #include "core/theme/window_metrics.h"
 #include "design/foundation/korvo_style.h"
+#include "design/foundation/palette_transition.h"
 #include "design/layout/adaptive_layout.h"
 #include "design_test_support.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
+#include "features/theme/presentation/cubit/theme_cubit.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -58,6 +62,30 @@ TEST(TextScaleTest, AppScaleEverywhereButInsideNoTextScale)
     QCoro::waitFor(scale.setScale(FontScale::normal));
     test::waitMs(10);
     EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(frame.content()), 1.0);
+}
+
+TEST(ThemeContextTest, TheStockPaletteMovesToTheNewThemeInsteadOfJumping)
+{
+    QPalette black;
+    QPalette white;
+    black.setColor(QPalette::All, QPalette::Window, QColor(0, 0, 0, 255));
+    white.setColor(QPalette::All, QPalette::Window, QColor(255, 255, 255, 255));
+    for (const auto &[t, expected] : {std::pair {0.0, QColor(0, 0, 0)}, std::pair {0.5, QColor(128, 128, 128)},
+             std::pair {1.0, QColor(255, 255, 255)}, std::pair {3.0, QColor(255, 255, 255)}}) {
+        EXPECT_EQ(korvo_ui::blendPalettes(black, white, t).color(QPalette::Disabled, QPalette::Window), expected) << t;
+    }
+
+    test::DesignStateGuard guard;
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(korvo_ui::qpaletteOf(KorvoPalette::light()));
+    MemoryPreferenceStore store;
+    ThemeCubit theme(store);
+    AppFrame frame([] { return new QLabel(QStringLiteral("page")); }, &theme);
+    const QColor darkWindow = QColor::fromRgba(KorvoPalette::dark().bg);
+    theme.setDarkMode(true);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(KorvoPalette::light().bg));
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::palette().color(QPalette::Window) == darkWindow; }));
+    QApplication::setPalette(before);
 }
 
 } // namespace

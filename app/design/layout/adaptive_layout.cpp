@@ -1,9 +1,11 @@
 #include "design/layout/adaptive_layout.h"
 
 #include "core/theme/font_scale.h"
+#include "core/theme/korvo_palette.h"
 #include "core/theme/legacy_theme.h"
 #include "core/theme/window_metrics.h"
 #include "design/foundation/korvo_style.h"
+#include "design/foundation/palette_transition.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
 
@@ -82,9 +84,10 @@ AppFrame::AppFrame(Builder content, ThemeCubit *theme, FontScaleCubit *fontScale
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (theme) {
+        m_paletteTransition = new korvo_ui::PaletteTransition(this);
         connect(theme, &ThemeCubit::stateChanged, this, [this] {
-            if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-                korvo_ui::applyPalette(*app);
+            if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+                m_paletteTransition->animateTo(korvo_ui::qpaletteOf(KorvoPalette::active()));
             }
             drop();
         });

@@ -9,6 +9,9 @@ namespace korvo {
 
 class ThemeCubit;
 class FontScaleCubit;
+namespace korvo_ui {
+class PaletteTransition;
+}
 
 // Picks the desktop or the mobile build of a page from the recorded size of the whole app
 // (desktop when wider than 1000 and not phone-sized) and swaps on every change across the line.
@@ -70,6 +73,7 @@ private:
     void rebuild();
     Builder m_builder;
     QWidget *m_content = nullptr;
+    korvo_ui::PaletteTransition *m_paletteTransition = nullptr;
     bool m_dropping = false;
 };
 
