@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
-CMAKE_FLAGS += -DKORVO_WERROR=ON
+CMAKE_FLAGS += -DKORVO_WERROR=ON -DKORVO_LINE_TABLES_ONLY=ON
 endif
 
 .PHONY: all deps configure build run test bench clean
