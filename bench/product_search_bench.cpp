@@ -20,11 +20,13 @@ using korvo::bench::runSync;
 // Matches "Product 9999" and "Product 99990".."Product 99999": the whole table is scanned.
 const char *kSearch = "duct 9999";
 
+// The statement the data-access object builds for that search: one parameter per column and
+// word, the page size and offset bound.
 const char *kRawQuery
-    = "SELECT * FROM products WHERE (name LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 "
-      "ESCAPE '\\') AND (name LIKE ?2 ESCAPE '\\' OR barcode LIKE ?2 ESCAPE '\\' OR sku LIKE ?2 ESCAPE '\\') "
+    = "SELECT * FROM products WHERE (name LIKE ? ESCAPE '\\' OR barcode LIKE ? ESCAPE '\\' OR sku LIKE ? "
+      "ESCAPE '\\') AND (name LIKE ? ESCAPE '\\' OR barcode LIKE ? ESCAPE '\\' OR sku LIKE ? ESCAPE '\\') "
       "AND is_active = 1 AND id IN (SELECT product_id FROM product_stocks WHERE quantity > 0.0) "
-      "ORDER BY id ASC LIMIT 20 OFFSET 0";
+      "ORDER BY id ASC LIMIT ? OFFSET ?";
 
 struct Fixture {
     QTemporaryDir dir;
@@ -75,8 +77,11 @@ void BM_RawSearch(benchmark::State &state)
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, kRawQuery, -1, &st, nullptr);
     for (auto _ : state) {
-        sqlite3_bind_text(st, 1, "%duct%", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, "%9999%", -1, SQLITE_STATIC);
+        for (int k = 1; k <= 6; ++k) {
+            sqlite3_bind_text(st, k, k <= 3 ? "%duct%" : "%9999%", -1, SQLITE_STATIC);
+        }
+        sqlite3_bind_int64(st, 7, 20);
+        sqlite3_bind_int64(st, 8, 0);
         size_t n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int k = 0; k < sqlite3_column_count(st); ++k) {
