@@ -189,14 +189,39 @@ void AppDatabase::afterOpen(Connection &connection, const OpenDetails &details)
 }
 
 // Indexes that only speed things up: the ghost warehouse check at every start looks for lines
-// in warehouse 1, which without them scans every invoice line and stock movement.
+// in warehouse 1, which without them scans every invoice line and stock movement; every sale
+// line draws the open cost layers of its product, and every edit or deletion of a document
+// looks up the layers and draws it made. Files upgraded from older releases already hold the
+// cost layer indexes under the names of their upgrade step: those are not built twice.
 void AppDatabase::createPerformanceIndexes(Connection &connection)
 {
-    for (const char *sql : {"CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_warehouse ON invoice_items (warehouse_id)",
-                            "CREATE INDEX IF NOT EXISTS idx_perf_stock_movements_warehouse ON stock_movements "
-                            "(warehouse_id)"}) {
+    struct PerformanceIndex {
+        const char *sql;
+        std::initializer_list<const char *> unlessPresent;
+    };
+    for (const PerformanceIndex &index : std::initializer_list<PerformanceIndex> {
+             {"CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_warehouse ON invoice_items (warehouse_id)", {}},
+             {"CREATE INDEX IF NOT EXISTS idx_perf_stock_movements_warehouse ON stock_movements (warehouse_id)", {}},
+             {"CREATE INDEX IF NOT EXISTS idx_perf_cost_layers_product ON cost_layers (product_id, variation_id)",
+                 {"idx_cost_layers_fifo", "idx_cost_layers_fefo"}},
+             {"CREATE INDEX IF NOT EXISTS idx_perf_cost_layers_source ON cost_layers (source_id)",
+                 {"idx_cost_layers_source"}},
+             {"CREATE INDEX IF NOT EXISTS idx_perf_cost_layer_consumptions_invoice ON cost_layer_consumptions "
+              "(invoice_id)",
+                 {}},
+         }) {
         try {
-            connection.execute(QString::fromLatin1(sql));
+            bool present = false;
+            for (const char *name : index.unlessPresent) {
+                present = present
+                    || !connection
+                            .select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                {QString::fromLatin1(name)})
+                            .empty();
+            }
+            if (!present) {
+                connection.execute(QString::fromLatin1(index.sql));
+            }
         } catch (const std::exception &e) {
             qDebug() << "AppDatabase: could not create a performance index:" << e.what();
         }

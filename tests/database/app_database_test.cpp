@@ -247,6 +247,30 @@ TEST_F(AppDatabaseOpen, DeleteAllDataKeepsSchemaReferenceTablesAndIdRanges)
     EXPECT_EQ(cartId, 1);
 }
 
+TEST_F(AppDatabaseOpen, CostLayerLookupsUseAnIndexBuiltOnceUnderOneName)
+{
+    withDatabase([](AppDatabase &, Connection &) { return 0; });
+    const auto plan = [&] {
+        Connection c(file);
+        c.open();
+        QString details;
+        for (const ResultRow &row : c.select(QStringLiteral(
+                 "EXPLAIN QUERY PLAN SELECT * FROM cost_layers WHERE product_id = 1 AND variation_id = 0"))) {
+            details += row.textValue(QStringLiteral("detail"));
+        }
+        return details;
+    };
+    EXPECT_TRUE(plan().contains(QStringLiteral("idx_perf_cost_layers_product"))) << plan().toStdString();
+
+    // A file whose upgrade built the drawing-order index keeps only that one.
+    raw(QStringLiteral("DROP INDEX idx_perf_cost_layers_product;"
+                       "CREATE INDEX idx_cost_layers_fefo ON cost_layers (product_id, variation_id, expiry_date);"));
+    withDatabase([](AppDatabase &, Connection &) { return 0; });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_perf_cost_layers_product'")),
+        SqlValue(qint64(0)));
+    EXPECT_TRUE(plan().contains(QStringLiteral("idx_cost_layers_fefo")));
+}
+
 TEST_F(AppDatabaseOpen, CompanyIdIsAValidatedNumber)
 {
     auto db = AppDatabase::forTesting(file);
