@@ -62,6 +62,7 @@ QCoro::Task<void> deliver(QVariantList message)
             } else {
                 dao->noteMovedAside();
             }
+            dao->nudgeEntityWatchers(entityType);
         });
         co_await std::move(apply);
     } catch (const std::exception &e) {

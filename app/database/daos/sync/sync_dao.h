@@ -33,7 +33,6 @@ class QObject;
 namespace korvo::db {
 
 struct PendingSync;
-struct DeliveryNotes;
 
 // Unsent work as the sync status screen and its badges show it (activity log rows left out).
 struct QueueCounts {
@@ -229,6 +228,16 @@ public:
     int notePending(qint64 rowId, const QString &text);
     // Makes every watch over the outbox run again.
     void nudgeQueueWatchers();
+    // Makes the watches over the entity type's table run again (a promotion made elsewhere).
+    void nudgeEntityWatchers(const QString &entityType);
+    // Whether an adjustment of the vault waits in the outbox, whatever its status.
+    bool hasUnsentVaultAdjustment(qint64 vaultId);
+    // Ids of the kind pushed since the running pull of its list began ("stock" follows the
+    // products' pull); empty before any pull in this process.
+    QSet<QString> pushedDuringPull(const QString &entityType) const;
+    // Products whose local stock an unsent write or a push during the running products pull
+    // has changed: the product pull keeps their local stock.
+    QSet<qint64> productIdsWithUnsentStockWrites();
 
 
     // ---- Promotion, queued references, renaming and discarding --------------------------
@@ -301,7 +310,6 @@ private:
     bool setSentMarker(qint64 rowId, bool on);
     // Product ids a queued body names, its own and its lines', in order, duplicates kept.
     static QList<qint64> payloadProductIds(const QString &payload);
-    DeliveryNotes &pushNotes() const;
 
 
     // ---- (private) Promotion, queued references, renaming and discarding ----------------

@@ -1,6 +1,6 @@
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
-#include "database/daos/sync/sync_delivery_notes.h"
+#include "database/daos/sync/sync_memory.h"
 #include "database/tables/sync_tables.h"
 
 #include <nlohmann/json.hpp>
@@ -135,8 +135,10 @@ bool SyncDao::tracksDelivery(const PendingSync &row)
 
 QDateTime SyncDao::notePushed(const QString &entityType, const QString &id)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    pushNotes().pushedAt.insert(entityType + QLatin1Char(':') + id, now);
+    SyncMemory &m = memory();
+    const QDateTime now = m.now();
+    QMutexLocker lock(&m.mutex);
+    m.pushedAt.insert(entityType + QLatin1Char(':') + id, now);
     return now;
 }
 
@@ -153,10 +155,11 @@ void SyncDao::notePushedStock(const PendingSync &row)
             ids.append(QString::number(id));
         }
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    DeliveryNotes &notes = pushNotes();
+    SyncMemory &m = memory();
+    const QDateTime now = m.now();
+    QMutexLocker lock(&m.mutex);
     for (const QString &id : ids) {
-        notes.pushedAt.insert(QStringLiteral("stock:") + id, now);
+        m.pushedAt.insert(QStringLiteral("stock:") + id, now);
     }
 }
 
@@ -184,6 +187,55 @@ QList<qint64> SyncDao::payloadProductIds(const QString &payload)
     return ids;
 }
 
+QSet<QString> SyncDao::pushedDuringPull(const QString &entityType) const
+{
+    const QString key = entityType == QLatin1String("stock") ? QStringLiteral("products") : pullKeyFor(entityType);
+    const QString prefix = entityType + QLatin1Char(':');
+    SyncMemory &m = memory();
+    QMutexLocker lock(&m.mutex);
+    const auto started = m.pullStarted.constFind(key);
+    QSet<QString> ids;
+    if (started == m.pullStarted.cend()) {
+        return ids;
+    }
+    for (auto it = m.pushedAt.cbegin(); it != m.pushedAt.cend(); ++it) {
+        if (it.key().startsWith(prefix) && it.value() >= started.value()) {
+            ids.insert(it.key().mid(prefix.size()));
+        }
+    }
+    return ids;
+}
+
+QSet<qint64> SyncDao::productIdsWithUnsentStockWrites()
+{
+    QSet<qint64> ids;
+    const auto addText = [&ids](const std::optional<QString> &text) {
+        bool ok = false;
+        const qint64 id = text ? text->toLongLong(&ok) : 0;
+        if (ok) {
+            ids.insert(id);
+        }
+    };
+    for (const PendingSync &row : db().pendingSyncs().select(connection(),
+             QStringLiteral("WHERE status IN ('pending', 'pushing', 'failed') ORDER BY id"))) {
+        if (!sync_dao_delivery::movesStock(row.entityType)) {
+            continue;
+        }
+        if (row.entityType == QLatin1String("product")) {
+            addText(row.localId);
+            addText(row.serverId);
+            continue;
+        }
+        for (qint64 id : payloadProductIds(row.payload)) {
+            ids.insert(id);
+        }
+    }
+    for (const QString &id : pushedDuringPull(QStringLiteral("stock"))) {
+        addText(id);
+    }
+    return ids;
+}
+
 void SyncDao::setInvoiceServerNumber(const QString &invoiceId, const QString &number)
 {
     connection().execute(QStringLiteral("UPDATE invoices SET invoice_number = ? WHERE id = ?"), {number, invoiceId});
@@ -193,11 +245,6 @@ void SyncDao::setTransferServerNumber(const QString &transferId, const QString &
 {
     connection().execute(QStringLiteral("UPDATE stock_transfers SET transfer_number = ? WHERE id = ?"),
                          {number, transferId});
-}
-
-DeliveryNotes &SyncDao::pushNotes() const
-{
-    return db().memory<DeliveryNotes>();
 }
 
 } // namespace korvo::db

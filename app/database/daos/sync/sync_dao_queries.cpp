@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace korvo::db {
 
 namespace sync_dao_queries {
@@ -298,6 +300,22 @@ void SyncDao::nudgeQueueWatchers()
     // Watches re-run on the worker that emits; connection() asserts we are on it.
     connection();
     Q_EMIT db().tablesChanged({QStringLiteral("pending_syncs")});
+}
+
+void SyncDao::nudgeEntityWatchers(const QString &entityType)
+{
+    const std::optional<QString> table = entityTableName(entityType);
+    if (!table) {
+        return;
+    }
+    connection();
+    Q_EMIT db().tablesChanged({*table});
+}
+
+bool SyncDao::hasUnsentVaultAdjustment(qint64 vaultId)
+{
+    const std::vector<PendingSync> rows = queuedRowsFor(QStringLiteral("cash_vault"), QString::number(vaultId));
+    return std::any_of(rows.cbegin(), rows.cend(), [](const PendingSync &row) { return isVaultAdjustmentRow(row); });
 }
 
 } // namespace korvo::db

@@ -1,7 +1,7 @@
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_memory.h"
 #include "database/tables/sync_tables.h"
-#include "database/daos/sync/sync_delivery_notes.h"
 #include "support/async.h"
 #include "support/temp_files.h"
 
@@ -48,7 +48,7 @@ protected:
     }
     QStringList noteKeys()
     {
-        QStringList keys = db->memory<DeliveryNotes>().pushedAt.keys();
+        QStringList keys = db->memory<SyncMemory>().pushedAt.keys();
         keys.sort();
         return keys;
     }
@@ -127,7 +127,7 @@ TEST_F(DeliveryNotesTest, PushedStockNotesEachNamedProductOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db->memory<DeliveryNotes>().pushedAt.clear();
+        db->memory<SyncMemory>().pushedAt.clear();
         const PendingSync row = add(QString::fromLatin1(c.entityType), QStringLiteral("create"), c.payload, c.serverId);
         run([&](Connection &) {
             dao().notePushedStock(row);
@@ -145,10 +145,10 @@ TEST_F(DeliveryNotesTest, NotePushedKeepsTheLatestMoment)
     const QDateTime second = run([&](Connection &) { return dao().notePushed(QStringLiteral("customer"), QStringLiteral("42")); });
     EXPECT_GE(second, first);
     EXPECT_EQ(noteKeys(), QStringList {QStringLiteral("customer:42")});
-    EXPECT_EQ(db->memory<DeliveryNotes>().pushedAt.value(QStringLiteral("customer:42")), second);
+    EXPECT_EQ(db->memory<SyncMemory>().pushedAt.value(QStringLiteral("customer:42")), second);
     // Another database object keeps notes of its own.
     auto other = AppDatabase::forTesting(folder.path(QStringLiteral("other.sqlite")));
-    EXPECT_TRUE(other->memory<DeliveryNotes>().pushedAt.isEmpty());
+    EXPECT_TRUE(other->memory<SyncMemory>().pushedAt.isEmpty());
 }
 
 TEST_F(DeliveryNotesTest, ServerNumbersAreWrittenToTheirRows)
