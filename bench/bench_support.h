@@ -1,14 +1,16 @@
 #pragma once
 
-// What every benchmark program shares: running a database task to completion, and printing
-// the ratio of two benchmarks measured in the same run.
+// What every benchmark program shares: running a database task to completion, timing each
+// benchmark the same way, and printing the ratio of two benchmarks measured in the same run.
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,5 +65,34 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+// How every comparison is timed: wall-clock milliseconds, five repetitions of at least half a
+// second each, medians only. Register with `BENCHMARK(fn)->Apply(korvo::bench::timed)`.
+inline void timed(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// A run's name as `timed` makes it.
+inline std::string timedRunName(const char *function)
+{
+    return std::string(function) + "/min_time:0.500/repeats:5/real_time";
+}
+
+// The body of every benchmark program's main: runs `prepare` (data built outside any timing),
+// then every registered benchmark, then prints "label: measured / baseline".
+inline int runComparison(int argc, char **argv, const char *label, const char *measured, const char *baseline,
+                         const std::function<void()> &prepare = {})
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (prepare) {
+        prepare();
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(label, timedRunName(measured), timedRunName(baseline));
+    return 0;
+}
 
 } // namespace korvo::bench

@@ -6,7 +6,6 @@
 #include "core/costing/costing_engine.h"
 #include "database/app_database.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,20 +108,13 @@ void BM_SaleWithoutThem(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SaleWithoutThem)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaleWithOpenTimeIndexes)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaleWithoutThem)->Apply(korvo::bench::timed);
+BENCHMARK(BM_SaleWithOpenTimeIndexes)->Apply(korvo::bench::timed);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("Costed sale with open-time indexes / without",
-        "BM_SaleWithOpenTimeIndexes/min_time:0.500/repeats:5/real_time",
-        "BM_SaleWithoutThem/min_time:0.500/repeats:5/real_time");
-    return 0;
+    return korvo::bench::runComparison(argc, argv, "Costed sale with open-time indexes / without",
+        "BM_SaleWithOpenTimeIndexes", "BM_SaleWithoutThem", [] { fixture(); });
 }

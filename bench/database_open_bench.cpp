@@ -4,17 +4,12 @@
 
 #include "database/app_database.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -82,19 +77,13 @@ void BM_RawOpen(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RawOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AppDatabaseOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawOpen)->Apply(korvo::bench::timed);
+BENCHMARK(BM_AppDatabaseOpen)->Apply(korvo::bench::timed);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("AppDatabase open / raw sqlite3_open", "BM_AppDatabaseOpen/min_time:0.500/repeats:5/real_time",
-                        "BM_RawOpen/min_time:0.500/repeats:5/real_time");
-    return 0;
+    return korvo::bench::runComparison(argc, argv, "AppDatabase open / raw sqlite3_open", "BM_AppDatabaseOpen",
+                                       "BM_RawOpen", [] { fixture(); });
 }

@@ -5,7 +5,6 @@
 #include "database/app_database.h"
 #include "database/daos/catalog/products_dao.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "bench_support.h"
@@ -96,19 +95,13 @@ void BM_RawSearch(benchmark::State &state)
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_RawSearch)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProductsDaoSearch)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSearch)->Apply(korvo::bench::timed);
+BENCHMARK(BM_ProductsDaoSearch)->Apply(korvo::bench::timed);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("ProductsDao search / raw sqlite3", "BM_ProductsDaoSearch/min_time:0.500/repeats:5/real_time",
-                        "BM_RawSearch/min_time:0.500/repeats:5/real_time");
-    return 0;
+    return korvo::bench::runComparison(argc, argv, "ProductsDao search / raw sqlite3", "BM_ProductsDaoSearch",
+                                       "BM_RawSearch", [] { fixture(); });
 }

@@ -4,16 +4,11 @@
 #include "database/connection/database.h"
 #include "database/tables/products.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -59,7 +54,9 @@ void reset(BenchDatabase &db)
     runSync(db.run([](korvo::db::Connection &c) { return c.execute(QStringLiteral("DELETE FROM products")); }));
 }
 
-void BM_TableLayerInsert(benchmark::State &state)
+// Times `insertAll(db, data)`, which writes kRows rows and answers the last id, on an emptied table.
+template<typename InsertAll>
+void timeInserts(benchmark::State &state, InsertAll insertAll)
 {
     QTemporaryDir dir;
     BenchDatabase db(dir.filePath(QStringLiteral("bench.sqlite")));
@@ -68,7 +65,15 @@ void BM_TableLayerInsert(benchmark::State &state)
         state.PauseTiming();
         reset(db);
         state.ResumeTiming();
-        const qint64 last = runSync(db.transaction([&](korvo::db::Connection &c) {
+        benchmark::DoNotOptimize(insertAll(db, d));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_TableLayerInsert(benchmark::State &state)
+{
+    timeInserts(state, [](BenchDatabase &db, const Data &d) {
+        return runSync(db.transaction([&](korvo::db::Connection &c) {
             qint64 id = 0;
             for (int i = 0; i < kRows; ++i) {
                 id = db.products.insert(c, korvo::db::ProductsCompanion {
@@ -85,21 +90,13 @@ void BM_TableLayerInsert(benchmark::State &state)
             }
             return id;
         }));
-        benchmark::DoNotOptimize(last);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    });
 }
 
 void BM_RawPreparedInsert(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    BenchDatabase db(dir.filePath(QStringLiteral("bench.sqlite")));
-    const Data &d = data();
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset(db);
-        state.ResumeTiming();
-        const qint64 last = runSync(db.run([&](korvo::db::Connection &c) {
+    timeInserts(state, [](BenchDatabase &db, const Data &d) {
+        return runSync(db.run([&](korvo::db::Connection &c) {
             sqlite3 *h = c.handle();
             sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             sqlite3_stmt *st = nullptr;
@@ -128,23 +125,16 @@ void BM_RawPreparedInsert(benchmark::State &state)
             sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
             return sqlite3_last_insert_rowid(h);
         }));
-        benchmark::DoNotOptimize(last);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    });
 }
 
-BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TableLayerInsert)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawPreparedInsert)->Apply(korvo::bench::timed);
+BENCHMARK(BM_TableLayerInsert)->Apply(korvo::bench::timed);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("table layer / raw prepared statements", "BM_TableLayerInsert/min_time:0.500/repeats:5/real_time",
-                         "BM_RawPreparedInsert/min_time:0.500/repeats:5/real_time");
-    return 0;
+    return korvo::bench::runComparison(argc, argv, "table layer / raw prepared statements",
+                                       "BM_TableLayerInsert", "BM_RawPreparedInsert");
 }

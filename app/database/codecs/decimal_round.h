@@ -13,4 +13,10 @@ inline double roundMoney(double value)
     return roundHalfAwayFromZero(value, 2);
 }
 
+// Stock quantities as stored: nine decimals, so sums of fractions do not drift.
+inline double roundQuantity(double value)
+{
+    return roundHalfAwayFromZero(value, 9);
+}
+
 } // namespace korvo::db::codecs

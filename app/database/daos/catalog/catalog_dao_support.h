@@ -5,6 +5,7 @@
 // local negative ids. Included by their source files only.
 
 #include "database/connection/connection.h"
+#include "database/daos/in_list.h"
 #include "database/layer/table.h"
 
 #include <QSet>
@@ -18,39 +19,18 @@
 
 namespace korvo::db::catalog_dao_support {
 
-// Stays well below SQLite's limit of bound parameters per statement.
-inline constexpr qsizetype kInChunk = 500;
-
-// "?, ?, ?" for n values.
-inline QString placeholders(qsizetype n)
-{
-    QString out;
-    out.reserve(n * 3);
-    for (qsizetype i = 0; i < n; ++i) {
-        out += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    }
-    return out;
-}
-
 // Rows whose `column` is one of `values`; an empty list answers at once without a query.
 template<typename TableT, typename List>
 std::vector<typename TableT::Row> selectIn(Connection &c, const TableT &table, const QString &column,
                                            const List &values)
 {
     std::vector<typename TableT::Row> rows;
-    const qsizetype n = static_cast<qsizetype>(values.size());
-    for (qsizetype start = 0; start < n; start += kInChunk) {
-        const qsizetype count = std::min(kInChunk, n - start);
-        std::vector<SqlValue> args;
-        args.reserve(static_cast<size_t>(count));
-        for (qsizetype i = start; i < start + count; ++i) {
-            args.emplace_back(values[i]);
-        }
-        auto part = table.select(
-            c, QString(QStringLiteral("WHERE ") + column + QStringLiteral(" IN (") + placeholders(count) + QLatin1Char(')')),
+    in_list::forEachChunk(values, [&](const QString &marks, const std::vector<SqlValue> &args) {
+        auto part = table.select(c,
+            QString(QStringLiteral("WHERE ") + column + QStringLiteral(" IN (") + marks + QLatin1Char(')')),
             args);
         std::move(part.begin(), part.end(), std::back_inserter(rows));
-    }
+    });
     return rows;
 }
 

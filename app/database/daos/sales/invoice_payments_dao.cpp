@@ -1,7 +1,7 @@
 #include "database/daos/sales/invoice_payments_dao.h"
 
 #include "database/app_database.h"
-#include "database/daos/sales/bound_lists.h"
+#include "database/daos/in_list.h"
 
 namespace korvo::db {
 
@@ -14,7 +14,7 @@ std::vector<InvoicePayment> InvoicePaymentsDao::forInvoice(const QString &invoic
 QHash<QString, std::vector<InvoicePayment>> InvoicePaymentsDao::forInvoices(const QSet<QString> &invoiceIds) const
 {
     QHash<QString, std::vector<InvoicePayment>> out;
-    bound_lists::forEachSlice(invoiceIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
+    in_list::forEachChunk(invoiceIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
         const QString where
             = QStringLiteral("WHERE invoice_id IN (") + marks + QStringLiteral(") ORDER BY sort_order ASC");
         for (InvoicePayment &p : db().invoicePayments().select(connection(), where, args)) {

@@ -2,8 +2,8 @@
 
 #include "database/app_database.h"
 #include "database/codecs/decimal_round.h"
+#include "database/daos/in_list.h"
 #include "database/daos/money/whole_table.h"
-#include "database/daos/sales/bound_lists.h"
 
 #include <QObject>
 
@@ -182,7 +182,7 @@ QHash<QString, double> ShiftsDao::linkedReceiptTotals(const QSet<QString> &invoi
 {
     QHash<QString, double> totals;
     QHash<qint64, QString> invoiceOfReceipt;
-    bound_lists::forEachSlice(invoiceIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
+    in_list::forEachChunk(invoiceIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
         const QString where = QStringLiteral("WHERE invoice_id IN (") + marks + QLatin1Char(')');
         for (const Receipt &r : db().receipts().select(connection(), where, args)) {
             invoiceOfReceipt.insert(r.id, *r.invoiceId);
@@ -191,14 +191,14 @@ QHash<QString, double> ShiftsDao::linkedReceiptTotals(const QSet<QString> &invoi
     });
     if (!invoiceOfReceipt.isEmpty()) {
         const QList<qint64> receiptIds = invoiceOfReceipt.keys();
-        bound_lists::forEachSlice(QSet<qint64>(receiptIds.cbegin(), receiptIds.cend()),
-                                  [&](const QString &marks, const std::vector<SqlValue> &args) {
-                                      const QString where = QStringLiteral("WHERE origin_receipt_id IN (") + marks
-                                          + QStringLiteral(") AND released_amount > 0.0");
-                                      for (const Cheque &c : db().cheques().select(connection(), where, args)) {
-                                          totals[invoiceOfReceipt.value(*c.originReceiptId)] -= c.releasedAmount;
-                                      }
-                                  });
+        in_list::forEachChunk(QSet<qint64>(receiptIds.cbegin(), receiptIds.cend()),
+                              [&](const QString &marks, const std::vector<SqlValue> &args) {
+                                  const QString where = QStringLiteral("WHERE origin_receipt_id IN (") + marks
+                                      + QStringLiteral(") AND released_amount > 0.0");
+                                  for (const Cheque &c : db().cheques().select(connection(), where, args)) {
+                                      totals[invoiceOfReceipt.value(*c.originReceiptId)] -= c.releasedAmount;
+                                  }
+                              });
     }
     for (double &total : totals) {
         total = codecs::roundMoney(total);

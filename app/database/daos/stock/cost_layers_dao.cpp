@@ -2,25 +2,9 @@
 
 #include "database/app_database.h"
 #include "database/codecs/cost_layer_order.h"
+#include "database/layer/field_codec.h"
 
 namespace korvo::db {
-
-namespace {
-namespace cost_layers_dao_cpp {
-
-double realOf(const SqlValue &v)
-{
-    if (const auto *d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const auto *i = std::get_if<qint64>(&v)) {
-        return static_cast<double>(*i);
-    }
-    return 0.0;
-}
-
-} // namespace cost_layers_dao_cpp
-} // namespace
 
 void CostLayersDao::insertLayer(const CostLayersCompanion &layer)
 {
@@ -183,7 +167,7 @@ int CostLayersDao::deleteVariancesOf(const QString &documentId)
 
 double CostLayersDao::varianceBetween(const QDateTime &from, const QDateTime &to)
 {
-    return cost_layers_dao_cpp::realOf(connection().scalar(
+    return FieldCodec<double>::fromSql(connection().scalar(
         QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM cost_variances WHERE occurred_at BETWEEN ? AND ?"),
         {FieldCodec<QDateTime>::toSql(from), FieldCodec<QDateTime>::toSql(to)}));
 }

@@ -3,30 +3,9 @@
 #include "core/costing/quantity_grid.h"
 #include "database/app_database.h"
 #include "database/codecs/decimal_round.h"
+#include "database/layer/field_codec.h"
 
 namespace korvo::db {
-
-namespace {
-namespace product_stocks_dao_cpp {
-
-double realOf(const SqlValue &v)
-{
-    if (const auto *d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const auto *i = std::get_if<qint64>(&v)) {
-        return static_cast<double>(*i);
-    }
-    return 0.0;
-}
-
-double nineDecimals(double total)
-{
-    return codecs::roundHalfAwayFromZero(total, 9);
-}
-
-} // namespace product_stocks_dao_cpp
-} // namespace
 
 bool ProductStocksDao::updateStock(qint64 productId, qint64 warehouseId, double quantity, qint64 variationId)
 {
@@ -68,7 +47,7 @@ double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::option
     for (const ProductStock &row : rows) {
         total += row.quantity;
     }
-    return product_stocks_dao_cpp::nineDecimals(total);
+    return codecs::roundQuantity(total);
 }
 
 QHash<qint64, double> ProductStocksDao::getVariationTotals(qint64 productId, std::optional<qint64> warehouseId)
@@ -84,7 +63,7 @@ QHash<qint64, double> ProductStocksDao::getVariationTotals(qint64 productId, std
     QHash<qint64, double> out;
     for (const ResultRow &row : connection().select(sql, args)) {
         out.insert(row.intValue(QStringLiteral("variation_id")),
-            product_stocks_dao_cpp::nineDecimals(product_stocks_dao_cpp::realOf(row.value(QStringLiteral("total")))));
+            codecs::roundQuantity(FieldCodec<double>::fromSql(row.value(QStringLiteral("total")))));
     }
     return out;
 }
@@ -113,7 +92,7 @@ QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(const QList<qi
     sql += QStringLiteral("GROUP BY product_id");
     for (const ResultRow &row : connection().select(sql, args)) {
         out.insert(row.intValue(QStringLiteral("product_id")),
-            product_stocks_dao_cpp::nineDecimals(product_stocks_dao_cpp::realOf(row.value(QStringLiteral("total")))));
+            codecs::roundQuantity(FieldCodec<double>::fromSql(row.value(QStringLiteral("total")))));
     }
     return out;
 }

@@ -41,7 +41,7 @@ double availableQuantity(Connection &c, qint64 productId, qint64 warehouseId, qi
 void setQuantity(const AppDatabase &db, Connection &c, qint64 productId, qint64 warehouseId, qint64 variationId,
                  double quantity)
 {
-    const double stored = codecs::roundHalfAwayFromZero(quantity, 9);
+    const double stored = codecs::roundQuantity(quantity);
     const int changed = db.productStocks().update(c, ProductStocksCompanion {.quantity = stored},
                                                   QStringLiteral("product_id = ? AND warehouse_id = ? AND variation_id = ?"),
                                                   {productId, warehouseId, variationId});

@@ -1,9 +1,7 @@
-#include "database/app_database.h"
-#include "database/daos/sync/sync_dao.h"
+#include "sync_dao_fixture.h"
+
 #include "database/daos/sync/sync_memory.h"
 #include "database/tables/sync_tables.h"
-#include "support/async.h"
-#include "support/temp_files.h"
 
 #include <QDateTime>
 
@@ -14,38 +12,20 @@ namespace {
 using namespace korvo::db;
 using korvo::test::await;
 
-class DeliveryNotesTest : public ::testing::Test {
+class DeliveryNotesTest : public korvo::test::SyncDbFixture {
 protected:
-    korvo::test::TempFolder folder;
-    std::unique_ptr<AppDatabase> db = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
-
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](Connection &c) { return fn(c); }));
-    }
-    SyncDao &dao() { return db->syncDao(); }
-
     PendingSync add(const QString &entityType, const QString &operation, const QString &payload,
                     const std::optional<QString> &serverId = std::nullopt)
     {
-        return run([&](Connection &c) {
-            const QDateTime then = QDateTime::currentDateTime().addSecs(-600);
-            PendingSyncsCompanion cs = PendingSyncsCompanion::insert(
-                entityType, QStringLiteral("1000000001"), operation, payload, QStringLiteral("/x"),
-                QStringLiteral("POST"), then, then);
-            cs.serverId = serverId;
-            cs.status = QStringLiteral("pushing");
-            const qint64 id = db->pendingSyncs().insert(c, cs);
-            return db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), {id}).front();
-        });
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-600);
+        PendingSyncsCompanion cs = PendingSyncsCompanion::insert(entityType, QStringLiteral("1000000001"), operation,
+                                                                 payload, QStringLiteral("/x"), QStringLiteral("POST"),
+                                                                 then, then);
+        cs.serverId = serverId;
+        cs.status = QStringLiteral("pushing");
+        return *row(queue(cs));
     }
-    PendingSync reread(const PendingSync &row)
-    {
-        return run([&](Connection &c) {
-            return db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), {row.id}).front();
-        });
-    }
+    PendingSync reread(const PendingSync &queued) { return *row(queued.id); }
     QStringList noteKeys()
     {
         QStringList keys = db->memory<SyncMemory>().pushedAt.keys();

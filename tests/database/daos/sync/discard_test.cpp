@@ -1,7 +1,4 @@
-#include "database/app_database.h"
-#include "database/daos/sync/sync_dao.h"
-#include "support/async.h"
-#include "support/temp_files.h"
+#include "sync_dao_fixture.h"
 
 #include <QDateTime>
 
@@ -16,44 +13,11 @@ using korvo::test::await;
 
 constexpr qint64 kTen = 1760000000; // the moment the adjustment was queued
 
-class DiscardUnsent : public ::testing::Test {
+class DiscardUnsent : public korvo::test::SyncDbFixture {
 protected:
-    korvo::test::TempFolder folder;
-    std::unique_ptr<AppDatabase> db = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
-
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](Connection &c) { return fn(c); }));
-    }
-    void sql(const QString &script)
-    {
-        run([&](Connection &c) {
-            c.executeScript(script);
-            return 0;
-        });
-    }
-    PendingSync row(qint64 id)
-    {
-        return run([&](Connection &c) { return db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), {id}).front(); });
-    }
-    QStringList rows(const QString &query)
-    {
-        return run([&](Connection &c) {
-            QStringList out;
-            for (const ResultRow &r : c.select(query)) {
-                QStringList cells;
-                for (const QString &label : r.labels()) {
-                    cells.append(isNull(r.value(label)) ? QStringLiteral("null") : r.textValue(label));
-                }
-                out.append(cells.join(QLatin1Char('|')));
-            }
-            return out;
-        });
-    }
     void discardEffects(qint64 id)
     {
-        const PendingSync queued = row(id);
+        const PendingSync queued = *row(id);
         run([&](Connection &) {
             db->syncDao().discardLocalEffects(queued);
             return 0;
@@ -179,7 +143,7 @@ TEST_F(DiscardUnsent, NeverPromotedCustomerIsParkedUnderAFreeNegativeId)
                (2, 'customer', '1000000012', 'update', '{}', '/customers', 'PUT', 1, 1),
                (3, 'invoice', 'inv-1', 'create', '{"customer_id":1000000012}', '/invoices', 'POST', 1, 1);
     )"));
-    const PendingSync create = row(1);
+    const PendingSync create = *row(1);
 
     const auto parked = run([&](Connection &) { return db->syncDao().discardUnsentCreate(create); });
 
@@ -206,7 +170,7 @@ TEST_F(DiscardUnsent, DiscardedProductTakesItsQueuedVariations)
                (4, 'product_variation', '-3', 'create', '{"product_id":5}', '/product-variations', 'POST', 1, 1),
                (5, 'product_variation', '-4', 'create', 'oops', '/product-variations', 'POST', 1, 1);
     )"));
-    const PendingSync create = row(1);
+    const PendingSync create = *row(1);
 
     EXPECT_EQ(run([&](Connection &) { return db->syncDao().discardUnsentCreate(create); }), QStringLiteral("-1"));
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM pending_syncs ORDER BY id")),
@@ -225,8 +189,8 @@ TEST_F(DiscardUnsent, CreateThatMayHaveReachedTheServerOrHasNoParkingIsKept)
                (3, 'expense_category', '1000000013', NULL, 'create', '{}', '/expense-categories', 'POST', 1, 1);
     )"));
 
-    const PendingSync promoted = row(1);
-    const PendingSync category = row(3);
+    const PendingSync promoted = *row(1);
+    const PendingSync category = *row(3);
     EXPECT_EQ(run([&](Connection &) { return db->syncDao().discardUnsentCreate(promoted); }), std::nullopt);
     EXPECT_EQ(run([&](Connection &) { return db->syncDao().discardUnsentCreate(category); }), std::nullopt);
 
@@ -251,9 +215,9 @@ TEST_F(DiscardUnsent, PaymentAndItsReceiptFindEachOther)
         return 0;
     });
 
-    const PendingSync pay = row(2);
-    const PendingSync partial = row(3);
-    const PendingSync receipt = row(4);
+    const PendingSync pay = *row(2);
+    const PendingSync partial = *row(3);
+    const PendingSync receipt = *row(4);
     run([&](Connection &) {
         SyncDao &dao = db->syncDao();
         EXPECT_EQ(dao.paymentOf(receipt).value_or(PendingSync {}).id, 2);

@@ -1,8 +1,6 @@
-#include "database/app_database.h"
-#include "database/daos/sync/sync_dao.h"
+#include "sync_dao_fixture.h"
+
 #include "database/tables/sync_tables.h"
-#include "support/async.h"
-#include "support/temp_files.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,33 +26,17 @@ struct Queued {
     QDateTime updatedAt = QDateTime::currentDateTime();
 };
 
-class OutboxQueries : public ::testing::Test {
+class OutboxQueries : public korvo::test::SyncDbFixture {
 protected:
-    korvo::test::TempFolder folder;
-    std::unique_ptr<AppDatabase> db = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
-
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](Connection &c) { return fn(c); }));
-    }
-    SyncDao &dao() { return db->syncDao(); }
-
     qint64 add(const Queued &q)
     {
-        return run([&](Connection &c) {
-            PendingSyncsCompanion cs = PendingSyncsCompanion::insert(q.entityType, q.localId, q.operation, q.payload,
-                                                                     QStringLiteral("/x"), QStringLiteral("POST"),
-                                                                     q.createdAt, q.updatedAt);
-            cs.status = q.status;
-            cs.serverId = q.serverId;
-            cs.lastError = q.lastError;
-            return db->pendingSyncs().insert(c, cs);
-        });
-    }
-    void exec(const QString &sql, const std::vector<SqlValue> &args = {})
-    {
-        run([&](Connection &c) { return c.execute(sql, args); });
+        PendingSyncsCompanion cs = PendingSyncsCompanion::insert(q.entityType, q.localId, q.operation, q.payload,
+                                                                 QStringLiteral("/x"), QStringLiteral("POST"),
+                                                                 q.createdAt, q.updatedAt);
+        cs.status = q.status;
+        cs.serverId = q.serverId;
+        cs.lastError = q.lastError;
+        return queue(cs);
     }
 
     // Runs the event loop until `done` holds (or a few seconds passed).

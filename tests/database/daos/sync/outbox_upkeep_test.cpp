@@ -1,9 +1,7 @@
-#include "database/app_database.h"
-#include "database/daos/sync/sync_dao.h"
+#include "sync_dao_fixture.h"
+
 #include "database/tables/sync_tables.h"
-#include "support/async.h"
 #include "support/log_capture.h"
-#include "support/temp_files.h"
 
 #include <QDateTime>
 
@@ -29,41 +27,18 @@ struct UpkeepRow {
     qint64 updatedOffset = 0;
 };
 
-class OutboxUpkeep : public ::testing::Test {
+class OutboxUpkeep : public korvo::test::SyncDbFixture {
 protected:
-    korvo::test::TempFolder folder;
-    std::unique_ptr<AppDatabase> db = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
-
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](Connection &c) { return fn(c); }));
-    }
-    SyncDao &dao() { return db->syncDao(); }
-
     qint64 add(const UpkeepRow &q)
     {
-        return run([&](Connection &c) {
-            const QDateTime now = QDateTime::currentDateTime();
-            PendingSyncsCompanion cs = PendingSyncsCompanion::insert(
-                q.entityType, q.localId, q.operation, q.payload, QStringLiteral("/customers"), q.method,
-                now.addSecs(-3600), now.addSecs(q.updatedOffset));
-            cs.status = q.status;
-            cs.retryCount = q.retryCount;
-            cs.lastError = q.lastError;
-            return db->pendingSyncs().insert(c, cs);
-        });
-    }
-    std::optional<PendingSync> row(qint64 id)
-    {
-        return run([&](Connection &c) -> std::optional<PendingSync> {
-            auto rows = db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), {id});
-            return rows.empty() ? std::nullopt : std::optional<PendingSync>(rows.front());
-        });
-    }
-    void exec(const QString &sql)
-    {
-        run([&](Connection &c) { return c.execute(sql); });
+        const QDateTime now = QDateTime::currentDateTime();
+        PendingSyncsCompanion cs = PendingSyncsCompanion::insert(q.entityType, q.localId, q.operation, q.payload,
+                                                                 QStringLiteral("/customers"), q.method,
+                                                                 now.addSecs(-3600), now.addSecs(q.updatedOffset));
+        cs.status = q.status;
+        cs.retryCount = q.retryCount;
+        cs.lastError = q.lastError;
+        return queue(cs);
     }
 };
 

@@ -1,9 +1,7 @@
+#include "sync_dao_fixture.h"
+
 #include "core/events/app_events.h"
 #include "core/sync/promotion_relay.h"
-#include "database/app_database.h"
-#include "database/daos/sync/sync_dao.h"
-#include "support/async.h"
-#include "support/temp_files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,11 +17,8 @@ using korvo::sync::PromotionRelay;
 using korvo::test::await;
 using Moved = SyncDao::MovedAside;
 
-class LocalIdPromotion : public ::testing::Test {
+class LocalIdPromotion : public korvo::test::SyncDbFixture {
 protected:
-    korvo::test::TempFolder folder;
-    QString file = folder.path(QStringLiteral("pos_db.sqlite"));
-    std::unique_ptr<AppDatabase> db = AppDatabase::forTesting(file);
     QList<QVariantList> relayed;
 
     void SetUp() override
@@ -35,36 +30,10 @@ protected:
     }
     void TearDown() override { PromotionRelay::stopListening(); }
 
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](Connection &c) { return fn(c); }));
-    }
-    void sql(const QString &script)
-    {
-        run([&](Connection &c) {
-            c.executeScript(script);
-            return 0;
-        });
-    }
     QList<Moved> promote(const QString &entityType, const QString &localId, const QString &serverId,
                          std::optional<qint64> finishing = std::nullopt)
     {
         return run([&](Connection &) { return db->syncDao().replaceLocalId(entityType, localId, serverId, finishing); });
-    }
-    QStringList rows(const QString &query)
-    {
-        return run([&](Connection &c) {
-            QStringList out;
-            for (const ResultRow &row : c.select(query)) {
-                QStringList cells;
-                for (const QString &label : row.labels()) {
-                    cells.append(isNull(row.value(label)) ? QStringLiteral("null") : row.textValue(label));
-                }
-                out.append(cells.join(QLatin1Char('|')));
-            }
-            return out;
-        });
     }
     void drainEvents() { QCoreApplication::processEvents(); }
 };

@@ -1,7 +1,4 @@
-#include "database/app_database.h"
-#include "database/daos/sync/sync_dao.h"
-#include "support/async.h"
-#include "support/temp_files.h"
+#include "sync_dao_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,45 +9,13 @@ using korvo::test::await;
 
 // A record takes a new key and every local row that named it follows; the promotion to the
 // server's id is what renames rows, so the tests drive it.
-class RenameRow : public ::testing::Test {
+class RenameRow : public korvo::test::SyncDbFixture {
 protected:
-    korvo::test::TempFolder folder;
-    std::unique_ptr<AppDatabase> db = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
-
-    template<typename F>
-    auto run(F fn)
-    {
-        return await(db->run([&](Connection &c) { return fn(c); }));
-    }
-    void sql(const QString &script)
-    {
-        run([&](Connection &c) {
-            c.executeScript(script);
-            return 0;
-        });
-    }
     void promote(const char *entityType, const char *localId, const char *serverId)
     {
         run([&](Connection &) {
             return db->syncDao().replaceLocalId(QString::fromUtf8(entityType), QString::fromUtf8(localId),
                                                 QString::fromUtf8(serverId));
-        });
-    }
-    QStringList column(const QString &query)
-    {
-        return run([&](Connection &c) {
-            QStringList values;
-            for (const ResultRow &row : c.select(query)) {
-                QStringList cells;
-                for (int i = 0; i < row.size(); ++i) {
-                    const SqlValue &v = row.at(i);
-                    cells.append(isNull(v) ? QStringLiteral("null")
-                                 : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v))
-                                                                     : row.textValue(row.labels().at(i)));
-                }
-                values.append(cells.join(QLatin1Char('|')));
-            }
-            return values;
         });
     }
 };
@@ -72,17 +37,17 @@ TEST_F(RenameRow, LocalProductReplacesItsPulledServerCopy)
 
     promote("product", "1000000005", "77");
 
-    EXPECT_EQ(column(QStringLiteral("SELECT id, name FROM products")), QStringList {QStringLiteral("77|Local tea")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM products")), QStringList {QStringLiteral("77|Local tea")});
     // Local stock wins in its own warehouse; the copy's stock elsewhere joins the product.
-    EXPECT_EQ(column(QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_stocks ORDER BY warehouse_id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_stocks ORDER BY warehouse_id")),
               (QStringList {QStringLiteral("77|1|5"), QStringLiteral("77|2|3")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT product_id, conversion_factor FROM product_units")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT product_id, conversion_factor FROM product_units")),
               QStringList {QStringLiteral("77|12")});
     // A code both carry stays once, on the copy's row.
-    EXPECT_EQ(column(QStringLiteral("SELECT id, product_id, code FROM product_barcodes ORDER BY id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, product_id, code FROM product_barcodes ORDER BY id")),
               (QStringList {QStringLiteral("2|77|B"), QStringLiteral("3|77|A")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT product_id FROM invoice_items")), QStringList {QStringLiteral("77")});
-    EXPECT_EQ(column(QStringLiteral("SELECT product_ids FROM promotions ORDER BY id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT product_id FROM invoice_items")), QStringList {QStringLiteral("77")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT product_ids FROM promotions ORDER BY id")),
               (QStringList {QStringLiteral("[3,77,9]"), QStringLiteral("not json")}));
 }
 
@@ -99,12 +64,12 @@ TEST_F(RenameRow, CustomerReferencesFollowAndSupplierReceiptsStay)
 
     promote("customer", "1000000001", "812");
 
-    EXPECT_EQ(column(QStringLiteral("SELECT id, name FROM customers")), QStringList {QStringLiteral("812|Local Amal")});
-    EXPECT_EQ(column(QStringLiteral("SELECT customer_id FROM invoices")), QStringList {QStringLiteral("812")});
-    EXPECT_EQ(column(QStringLiteral("SELECT id, source_id FROM receipts ORDER BY id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM customers")), QStringList {QStringLiteral("812|Local Amal")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList {QStringLiteral("812")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, source_id FROM receipts ORDER BY id")),
               (QStringList {QStringLiteral("1|812"), QStringLiteral("2|1000000001")}));
     // The local price replaces the copy's on the same key; the copy's other price stays.
-    EXPECT_EQ(column(QStringLiteral("SELECT customer_id, product_id, unit_price FROM customer_product_prices "
+    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id, product_id, unit_price FROM customer_product_prices "
                                     "ORDER BY product_id")),
               (QStringList {QStringLiteral("812|5|4.5"), QStringLiteral("812|6|1")}));
 }
@@ -118,8 +83,8 @@ TEST_F(RenameRow, ReferencesMoveEvenWithoutTheRecordsRow)
 
     promote("warehouse", "1000000003", "40");
 
-    EXPECT_EQ(column(QStringLiteral("SELECT warehouse_id FROM stocktakes")), QStringList {QStringLiteral("40")});
-    EXPECT_EQ(column(QStringLiteral("SELECT warehouse_id FROM products")), QStringList {QStringLiteral("40")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT warehouse_id FROM stocktakes")), QStringList {QStringLiteral("40")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT warehouse_id FROM products")), QStringList {QStringLiteral("40")});
 }
 
 TEST_F(RenameRow, RecordWithoutReferencesChangesOnlyItsOwnRow)
@@ -131,9 +96,9 @@ TEST_F(RenameRow, RecordWithoutReferencesChangesOnlyItsOwnRow)
 
     promote("stocktake", "local-st", "srv-st");
 
-    EXPECT_EQ(column(QStringLiteral("SELECT id FROM stocktakes ORDER BY id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM stocktakes ORDER BY id")),
               (QStringList {QStringLiteral("other"), QStringLiteral("srv-st")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT document_id FROM visit_logs")), QStringList {QStringLiteral("local-st")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT document_id FROM visit_logs")), QStringList {QStringLiteral("local-st")});
 }
 
 // Every statement of every kind of record runs against the real schema.

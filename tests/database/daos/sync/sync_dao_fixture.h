@@ -8,12 +8,74 @@
 #include "support/temp_files.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace korvo::test {
+
+// A fresh database file and the plain ways a sync test writes, queues and reads rows back.
+class SyncDbFixture : public ::testing::Test {
+protected:
+    // Runs fn(connection) on the database's worker.
+    template<typename F>
+    auto run(F fn)
+    {
+        return await(db->run([&](db::Connection &c) { return fn(c); }));
+    }
+    db::SyncDao &dao() { return db->syncDao(); }
+
+    void sql(const QString &script)
+    {
+        run([&](db::Connection &c) {
+            c.executeScript(script);
+            return 0;
+        });
+    }
+    void exec(const QString &statement, const std::vector<db::SqlValue> &args = {})
+    {
+        run([&](db::Connection &c) { return c.execute(statement, args); });
+    }
+
+    qint64 queue(const db::PendingSyncsCompanion &cs)
+    {
+        return run([&](db::Connection &c) { return db->pendingSyncs().insert(c, cs); });
+    }
+    std::optional<db::PendingSync> row(qint64 id)
+    {
+        return run([&](db::Connection &c) -> std::optional<db::PendingSync> {
+            auto found = db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), {id});
+            return found.empty() ? std::nullopt : std::optional<db::PendingSync>(found.front());
+        });
+    }
+
+    // Each result row as "a|b|c"; NULL reads "null".
+    QStringList rows(const QString &query)
+    {
+        return run([&](db::Connection &c) {
+            QStringList out;
+            for (const db::ResultRow &r : c.select(query)) {
+                QStringList cells;
+                for (int i = 0; i < r.size(); ++i) {
+                    const db::SqlValue &v = r.at(i);
+                    cells.append(db::isNull(v) ? QStringLiteral("null")
+                                 : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v))
+                                                                     : r.textValue(r.labels().at(i)));
+                }
+                out.append(cells.join(QLatin1Char('|')));
+            }
+            return out;
+        });
+    }
+
+    TempFolder folder;
+    QString file = folder.path(QStringLiteral("pos_db.sqlite"));
+    std::unique_ptr<db::AppDatabase> db = db::AppDatabase::forTesting(file);
+};
 
 // A real database file, a clock the test moves, and no sync services until a test registers
 // its own.
