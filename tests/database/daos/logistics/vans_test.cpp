@@ -1,4 +1,4 @@
-#include "database/daos/logistics/dao_fixture.h"
+#include "database/daos/dao_fixture.h"
 
 #include <QDateTime>
 

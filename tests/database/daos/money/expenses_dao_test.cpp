@@ -1,5 +1,5 @@
 #include "database/daos/money/current_actor.h"
-#include "database/daos/money/dao_test_fixture.h"
+#include "database/daos/dao_fixture.h"
 #include "database/daos/money/expense_categories_dao.h"
 #include "database/daos/money/expenses_dao.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 using namespace korvo::db;
 
-using ExpensesDaoTest = korvo::test::DaoTest;
+using ExpensesDaoTest = korvo::test::DaoFixture;
 
 TEST_F(ExpensesDaoTest, ExpensesAreStampedWithTheSignedInUserCategoriesAreNot)
 {

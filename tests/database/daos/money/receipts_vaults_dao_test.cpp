@@ -2,7 +2,7 @@
 #include "database/daos/money/cash_vaults_dao.h"
 #include "database/daos/money/current_actor.h"
 #include "database/daos/money/receipts_dao.h"
-#include "database/daos/money/dao_test_fixture.h"
+#include "database/daos/dao_fixture.h"
 
 #include <QObject>
 
@@ -21,7 +21,7 @@ public:
     ~SignedIn() { current_actor::setSource({}); }
 };
 
-using ReceiptsVaultsTest = korvo::test::DaoTest;
+using ReceiptsVaultsTest = korvo::test::DaoFixture;
 
 TEST_F(ReceiptsVaultsTest, ReceiptInsertStampsTheSignedInUserOnlyWhenUserIsAbsent)
 {

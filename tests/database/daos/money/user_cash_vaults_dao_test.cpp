@@ -1,11 +1,11 @@
-#include "database/daos/money/dao_test_fixture.h"
+#include "database/daos/dao_fixture.h"
 #include "database/daos/money/user_cash_vaults_dao.h"
 
 namespace {
 
 using namespace korvo::db;
 
-class UserCashVaultsDaoTest : public korvo::test::DaoTest {
+class UserCashVaultsDaoTest : public korvo::test::DaoFixture {
 protected:
     struct Link {
         qint64 vault;

@@ -1,6 +1,6 @@
 #include "database/daos/sales/cart_dao.h"
 #include "support/log_capture.h"
-#include "database/daos/money/dao_test_fixture.h"
+#include "database/daos/dao_fixture.h"
 
 #include <QObject>
 
@@ -12,12 +12,12 @@ using korvo::test::await;
 const QString kSale = QStringLiteral("sale");
 const QString kPurchase = QStringLiteral("purchase");
 
-class CartDaoTest : public korvo::test::DaoTest {
+class CartDaoTest : public korvo::test::DaoFixture {
 protected:
     template<typename F>
     auto run(F fn)
     {
-        return DaoTest::run([&](AppDatabase &d) { return fn(d.cartDao()); });
+        return DaoFixture::run([&](AppDatabase &d) { return fn(d.cartDao()); });
     }
 
     // One open line; callers change what their case needs.

@@ -1,7 +1,7 @@
 #include "database/daos/sales/invoice_payments_dao.h"
 #include "database/daos/sales/invoices_dao.h"
 #include "database/layer/invalid_data_exception.h"
-#include "database/daos/money/dao_test_fixture.h"
+#include "database/daos/dao_fixture.h"
 
 #include <QDateTime>
 
@@ -10,7 +10,7 @@ namespace {
 using namespace korvo::db;
 using korvo::test::await;
 
-class InvoicesDaoTest : public korvo::test::DaoTest {
+class InvoicesDaoTest : public korvo::test::DaoFixture {
 protected:
     void add(InvoicesCompanion cs)
     {

@@ -1,5 +1,5 @@
 #include "database/daos/sales/shifts_dao.h"
-#include "database/daos/money/dao_test_fixture.h"
+#include "database/daos/dao_fixture.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ using namespace korvo::db;
 const QDateTime kOpened = QDateTime::fromSecsSinceEpoch(1700000000);
 const QDateTime kClosed = kOpened.addSecs(8 * 3600);
 
-class ShiftsDaoTest : public korvo::test::DaoTest {
+class ShiftsDaoTest : public korvo::test::DaoFixture {
 protected:
     qint64 openShift(qint64 userId, qint64 vaultId, const QDateTime &openedAt, const QString &status = QStringLiteral("open"))
     {
