@@ -282,6 +282,9 @@ private:
 
     friend struct SyncDaoTestAccess;
     SyncMemory &memory() const;
+    // Gives an unsent create a new payload and sends it again from the start; a create claimed
+    // by a sender meanwhile is left alone. The rows changed (0 or 1).
+    int restartUnsentCreate(qint64 createId, const QString &payload);
     // The local time, from the memory's clock.
     QDateTime now() const;
     // The local table of an entity type whose ids are promoted, or none.

@@ -249,14 +249,7 @@ void SyncDao::patchUnsentCreate(const QString &localId, const nlohmann::ordered_
         for (auto it = patch.begin(); it != patch.end(); ++it) {
             (*body)[it.key()] = it.value();
         }
-        PendingSyncsCompanion cs;
-        cs.payload = QString::fromStdString(body->dump());
-        cs.status = QStringLiteral("pending");
-        cs.retryCount = 0;
-        cs.lastError = std::nullopt;
-        cs.updatedAt = now();
-        db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ? AND status IN ('pending', 'failed')"),
-                                   {create.id});
+        restartUnsentCreate(create.id, QString::fromStdString(body->dump()));
     }
 }
 

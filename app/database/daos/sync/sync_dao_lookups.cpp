@@ -200,15 +200,7 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
         for (auto it = update->begin(); it != update->end(); ++it) {
             (*merged)[it.key()] = it.value();
         }
-        PendingSyncsCompanion cs;
-        cs.payload = QString::fromStdString(merged->dump());
-        cs.status = QStringLiteral("pending");
-        cs.retryCount = 0;
-        cs.lastError = std::nullopt;
-        cs.updatedAt = now();
-        // Again on the status: a create claimed by a sender meanwhile is left alone.
-        const int changed = db().pendingSyncs().update(
-            connection(), cs, QStringLiteral("id = ? AND status IN ('pending', 'failed')"), {create.id});
+        const int changed = restartUnsentCreate(create.id, QString::fromStdString(merged->dump()));
         if (changed == 0) {
             return std::nullopt;
         }
@@ -217,6 +209,19 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
         }
         return create.id;
     });
+}
+
+int SyncDao::restartUnsentCreate(qint64 createId, const QString &payload)
+{
+    PendingSyncsCompanion cs;
+    cs.payload = payload;
+    cs.status = QStringLiteral("pending");
+    cs.retryCount = 0;
+    cs.lastError = std::nullopt;
+    cs.updatedAt = now();
+    // Again on the status: a create claimed by a sender meanwhile is left alone.
+    return db().pendingSyncs().update(
+        connection(), cs, QStringLiteral("id = ? AND status IN ('pending', 'failed')"), {createId});
 }
 
 } // namespace korvo::db
