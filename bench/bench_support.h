@@ -5,20 +5,17 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-
 #include <benchmark/benchmark.h>
-#include <qcoro/qcorotask.h>
-
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 
 namespace korvo::bench {
 
-template<typename T>
-T runSync(QCoro::Task<T> task)
+template <typename T> T runSync(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::optional<T> result;
@@ -59,7 +56,8 @@ public:
         if (a == m_times.end() || b == m_times.end() || b->second <= 0) {
             return;
         }
-        std::printf("%s: %.2fx (%.2f ms against %.2f ms)\n", label, a->second / b->second, a->second, b->second);
+        std::printf(
+            "%s: %.2fx (%.2f ms against %.2f ms)\n", label, a->second / b->second, a->second, b->second);
     }
 
 private:
@@ -82,7 +80,7 @@ inline std::string timedRunName(const char *function)
 // The body of every benchmark program's main: runs `prepare` (data built outside any timing),
 // then every registered benchmark, then prints "label: measured / baseline".
 inline int runComparison(int argc, char **argv, const char *label, const char *measured, const char *baseline,
-                         const std::function<void()> &prepare = {})
+    const std::function<void()> &prepare = {})
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

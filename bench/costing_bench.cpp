@@ -3,14 +3,12 @@
 // 20,000 products, 200,000 cost layers and 400,000 draws. Run on a file with the indexes the
 // database builds at open, against a copy of the file without them.
 
+#include "bench_support.h"
 #include "core/costing/costing_engine.h"
 #include "database/app_database.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "bench_support.h"
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,14 +34,18 @@ struct Fixture {
                 c.transaction([&] {
                     c.executeScript(QStringLiteral(
                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                        "INSERT INTO products (id, name, purchase_price) SELECT i, 'Product ' || i, 2.0 FROM n;"
+                        "INSERT INTO products (id, name, purchase_price) SELECT i, 'Product ' || i, 2.0 FROM "
+                        "n;"
                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
                         "INSERT INTO cost_layers (id, product_id, unit_cost, quantity, remaining_quantity, "
                         "source_type, source_id, received_at, received_seq) "
-                        "SELECT printf('layer-%06d', i), 1 + i % 20000, 1.5 + i % 7, 10, CASE WHEN i > 100000 "
-                        "THEN 10 ELSE 0 END, 'purchase', printf('purchase-%05d', i / 10), 1700000000 + i, i FROM n;"
+                        "SELECT printf('layer-%06d', i), 1 + i % 20000, 1.5 + i % 7, 10, CASE WHEN i > "
+                        "100000 "
+                        "THEN 10 ELSE 0 END, 'purchase', printf('purchase-%05d', i / 10), 1700000000 + i, i "
+                        "FROM n;"
                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
-                        "INSERT INTO cost_layer_consumptions (layer_id, invoice_id, quantity, unit_cost, consumed_at) "
+                        "INSERT INTO cost_layer_consumptions (layer_id, invoice_id, quantity, unit_cost, "
+                        "consumed_at) "
                         "SELECT printf('layer-%06d', 1 + i % 100000), printf('sale-%06d', i / 4), 2.5, 2.0, "
                         "1700000000 + i FROM n;"));
                 });

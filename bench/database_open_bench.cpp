@@ -2,12 +2,10 @@
 // sequence with its repairs, then one query), against a raw sqlite3_open and the same query.
 // The repairs run at every start, so the figure must stay close to the raw one.
 
+#include "bench_support.h"
 #include "database/app_database.h"
 
 #include <QTemporaryDir>
-
-#include "bench_support.h"
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -35,7 +33,8 @@ struct Fixture {
                     "INSERT INTO invoices (id, invoice_type, status, created_at) "
                     "SELECT printf('inv-%06d', i), 'sale', 'confirmed', 1700000000 + i FROM n;"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
-                    "INSERT INTO invoice_items (invoice_id, product_id, warehouse_id, quantity, unit_price, total) "
+                    "INSERT INTO invoice_items (invoice_id, product_id, warehouse_id, quantity, unit_price, "
+                    "total) "
                     "SELECT printf('inv-%06d', 1 + i % 20000), 1 + i % 100000, 3, 1, 2.5, 2.5 FROM n;"));
             });
             return 0;
@@ -84,6 +83,6 @@ BENCHMARK(BM_AppDatabaseOpen)->Apply(korvo::bench::timed);
 
 int main(int argc, char **argv)
 {
-    return korvo::bench::runComparison(argc, argv, "AppDatabase open / raw sqlite3_open", "BM_AppDatabaseOpen",
-                                       "BM_RawOpen", [] { fixture(); });
+    return korvo::bench::runComparison(argc, argv, "AppDatabase open / raw sqlite3_open",
+        "BM_AppDatabaseOpen", "BM_RawOpen", [] { fixture(); });
 }

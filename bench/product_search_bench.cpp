@@ -2,13 +2,11 @@
 // products in stock, first page of 20), through ProductsDao on the database worker, against
 // the same statement run straight on sqlite3 in the same process.
 
+#include "bench_support.h"
 #include "database/app_database.h"
 #include "database/daos/catalog/products_dao.h"
 
 #include <QTemporaryDir>
-
-#include "bench_support.h"
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -41,7 +39,8 @@ struct Fixture {
                     "INSERT INTO warehouses (id, name, is_active) VALUES (3, 'Main', 1);"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                     "INSERT INTO products (id, name, barcode, sku, selling_price, is_active) "
-                    "SELECT i, 'Product ' || i, printf('62%011d', i), 'SKU-' || i, i % 50, i % 20 <> 0 FROM n;"
+                    "SELECT i, 'Product ' || i, printf('62%011d', i), 'SKU-' || i, i % 50, i % 20 <> 0 FROM "
+                    "n;"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                     "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
                     "SELECT i, 3, 0, i % 7 FROM n;"));
@@ -103,5 +102,5 @@ BENCHMARK(BM_ProductsDaoSearch)->Apply(korvo::bench::timed);
 int main(int argc, char **argv)
 {
     return korvo::bench::runComparison(argc, argv, "ProductsDao search / raw sqlite3", "BM_ProductsDaoSearch",
-                                       "BM_RawSearch", [] { fixture(); });
+        "BM_RawSearch", [] { fixture(); });
 }

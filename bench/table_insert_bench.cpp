@@ -1,13 +1,11 @@
 // 100,000 products written through the table layer in one transaction, against raw prepared
 // sqlite3 statements on the same worker thread, with the same values. Prints the ratio.
 
+#include "bench_support.h"
 #include "database/connection/database.h"
 #include "database/tables/products.h"
 
 #include <QTemporaryDir>
-
-#include "bench_support.h"
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -42,8 +40,11 @@ const Data &data()
 
 class BenchDatabase : public korvo::db::Database {
 public:
-    explicit BenchDatabase(const QString &path) : Database([path] { return path; }) { }
-    korvo::db::ProductsTable products {this};
+    explicit BenchDatabase(const QString &path)
+        : Database([path] { return path; })
+    {
+    }
+    korvo::db::ProductsTable products { this };
 
 protected:
     void onOpen(korvo::db::Connection &c) override { c.executeScript(products.createTableSql()); }
@@ -51,12 +52,12 @@ protected:
 
 void reset(BenchDatabase &db)
 {
-    runSync(db.run([](korvo::db::Connection &c) { return c.execute(QStringLiteral("DELETE FROM products")); }));
+    runSync(
+        db.run([](korvo::db::Connection &c) { return c.execute(QStringLiteral("DELETE FROM products")); }));
 }
 
 // Times `insertAll(db, data)`, which writes kRows rows and answers the last id, on an emptied table.
-template<typename InsertAll>
-void timeInserts(benchmark::State &state, InsertAll insertAll)
+template <typename InsertAll> void timeInserts(benchmark::State &state, InsertAll insertAll)
 {
     QTemporaryDir dir;
     BenchDatabase db(dir.filePath(QStringLiteral("bench.sqlite")));
@@ -76,17 +77,18 @@ void BM_TableLayerInsert(benchmark::State &state)
         return runSync(db.transaction([&](korvo::db::Connection &c) {
             qint64 id = 0;
             for (int i = 0; i < kRows; ++i) {
-                id = db.products.insert(c, korvo::db::ProductsCompanion {
-                                               .name = d.names[static_cast<size_t>(i)],
-                                               .barcode = d.barcodes[static_cast<size_t>(i)],
-                                               .purchasePrice = 1.5,
-                                               .sellingPrice = 2.25,
-                                               .imageUrl = QString(),
-                                               .isActive = true,
-                                               .warehouseId = 1,
-                                               .createdAt = d.stamp,
-                                               .updatedAt = d.stamp,
-                                           });
+                id = db.products.insert(c,
+                    korvo::db::ProductsCompanion {
+                        .name = d.names[static_cast<size_t>(i)],
+                        .barcode = d.barcodes[static_cast<size_t>(i)],
+                        .purchasePrice = 1.5,
+                        .sellingPrice = 2.25,
+                        .imageUrl = QString(),
+                        .isActive = true,
+                        .warehouseId = 1,
+                        .createdAt = d.stamp,
+                        .updatedAt = d.stamp,
+                    });
             }
             return id;
         }));
@@ -101,15 +103,16 @@ void BM_RawPreparedInsert(benchmark::State &state)
             sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             sqlite3_stmt *st = nullptr;
             sqlite3_prepare_v2(h,
-                               "INSERT INTO products (name, barcode, purchase_price, selling_price, image_url, "
-                               "is_active, warehouse_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                               -1, &st, nullptr);
+                "INSERT INTO products (name, barcode, purchase_price, selling_price, image_url, "
+                "is_active, warehouse_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                -1, &st, nullptr);
             const QString empty;
             for (int i = 0; i < kRows; ++i) {
                 const QString &name = d.names[static_cast<size_t>(i)];
                 const QString &barcode = d.barcodes[static_cast<size_t>(i)];
                 sqlite3_bind_text16(st, 1, name.utf16(), static_cast<int>(name.size() * 2), SQLITE_STATIC);
-                sqlite3_bind_text16(st, 2, barcode.utf16(), static_cast<int>(barcode.size() * 2), SQLITE_STATIC);
+                sqlite3_bind_text16(
+                    st, 2, barcode.utf16(), static_cast<int>(barcode.size() * 2), SQLITE_STATIC);
                 sqlite3_bind_double(st, 3, 1.5);
                 sqlite3_bind_double(st, 4, 2.25);
                 sqlite3_bind_text16(st, 5, empty.utf16(), 0, SQLITE_STATIC);
@@ -135,6 +138,6 @@ BENCHMARK(BM_TableLayerInsert)->Apply(korvo::bench::timed);
 
 int main(int argc, char **argv)
 {
-    return korvo::bench::runComparison(argc, argv, "table layer / raw prepared statements",
-                                       "BM_TableLayerInsert", "BM_RawPreparedInsert");
+    return korvo::bench::runComparison(
+        argc, argv, "table layer / raw prepared statements", "BM_TableLayerInsert", "BM_RawPreparedInsert");
 }

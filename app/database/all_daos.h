@@ -2,6 +2,7 @@
 
 // Every data-access object of the database.
 
+#include "database/dao_list.h"
 #include "database/daos/catalog/categories_dao.h"
 #include "database/daos/catalog/currencies_dao.h"
 #include "database/daos/catalog/price_levels_dao.h"
@@ -56,5 +57,3 @@
 #include "database/daos/stock/user_warehouses_dao.h"
 #include "database/daos/stock/warehouses_dao.h"
 #include "database/daos/sync/sync_dao.h"
-
-#include "database/dao_list.h"

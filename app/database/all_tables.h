@@ -2,6 +2,7 @@
 
 // Every table declaration of the schema.
 
+#include "database/schema_list.h"
 #include "database/tables/catalogue_pricing.h"
 #include "database/tables/catalogue_products.h"
 #include "database/tables/logistics_branch_orders.h"
@@ -21,5 +22,3 @@
 #include "database/tables/sync_tables.h"
 #include "database/tables/users.h"
 #include "database/tables/warehouses.h"
-
-#include "database/schema_list.h"

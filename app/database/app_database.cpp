@@ -8,7 +8,6 @@
 #include "database/repairs/schema_repair.h"
 
 #include <QDebug>
-
 #include <mutex>
 #include <stdexcept>
 
@@ -20,29 +19,74 @@ namespace app_database_cpp {
 const QStringList &wipedTables()
 {
     static const QStringList tables = {
-        QStringLiteral("invoice_payments"), QStringLiteral("cost_layer_consumptions"), QStringLiteral("cost_layers"),
-        QStringLiteral("cost_variances"), QStringLiteral("cheques"), QStringLiteral("cheque_vault_moves"),
-        QStringLiteral("stocktakes"), QStringLiteral("customer_product_prices"), QStringLiteral("cart"),
-        QStringLiteral("product_stocks"), QStringLiteral("stock_movements"), QStringLiteral("invoice_items"),
-        QStringLiteral("shifts"), QStringLiteral("invoices"), QStringLiteral("receipts"), QStringLiteral("expenses"),
-        QStringLiteral("product_barcodes"), QStringLiteral("product_prices"), QStringLiteral("product_units"),
-        QStringLiteral("product_variations"), QStringLiteral("products"), QStringLiteral("customers"),
-        QStringLiteral("suppliers"), QStringLiteral("unit_conversions"), QStringLiteral("warehouses"),
-        QStringLiteral("price_levels"), QStringLiteral("units"), QStringLiteral("categories"),
-        QStringLiteral("cash_vaults"), QStringLiteral("company_settings"), QStringLiteral("customer_types"),
-        QStringLiteral("taxes"), QStringLiteral("stock_transfers"), QStringLiteral("stock_transfer_items"),
-        QStringLiteral("notifications"), QStringLiteral("inventory_closing"), QStringLiteral("employee_advances"),
-        QStringLiteral("employee_salary_payments"), QStringLiteral("employee_attendance"),
-        QStringLiteral("employees"), QStringLiteral("cash_vault_transfers"), QStringLiteral("cash_vault_adjustments"),
-        QStringLiteral("zakat_payments"), QStringLiteral("zakat_adjustments"), QStringLiteral("zakat_periods"),
-        QStringLiteral("ai_conversations_cache"), QStringLiteral("visit_logs"), QStringLiteral("sales_route_customers"),
-        QStringLiteral("sales_routes"), QStringLiteral("custody_entries"), QStringLiteral("cash_handovers"),
-        QStringLiteral("van_load_lines"), QStringLiteral("van_loads"), QStringLiteral("van_days"),
-        QStringLiteral("van_par_levels"), QStringLiteral("vans"), QStringLiteral("branch_order_items"),
-        QStringLiteral("branch_orders"), QStringLiteral("loyalty_transactions"), QStringLiteral("user_activities"),
-        QStringLiteral("user_cash_vaults"), QStringLiteral("user_warehouses"), QStringLiteral("role_permissions"),
-        QStringLiteral("users"), QStringLiteral("roles"), QStringLiteral("pending_syncs"),
-        QStringLiteral("sync_metadata"), QStringLiteral("daily_targets"),
+        QStringLiteral("invoice_payments"),
+        QStringLiteral("cost_layer_consumptions"),
+        QStringLiteral("cost_layers"),
+        QStringLiteral("cost_variances"),
+        QStringLiteral("cheques"),
+        QStringLiteral("cheque_vault_moves"),
+        QStringLiteral("stocktakes"),
+        QStringLiteral("customer_product_prices"),
+        QStringLiteral("cart"),
+        QStringLiteral("product_stocks"),
+        QStringLiteral("stock_movements"),
+        QStringLiteral("invoice_items"),
+        QStringLiteral("shifts"),
+        QStringLiteral("invoices"),
+        QStringLiteral("receipts"),
+        QStringLiteral("expenses"),
+        QStringLiteral("product_barcodes"),
+        QStringLiteral("product_prices"),
+        QStringLiteral("product_units"),
+        QStringLiteral("product_variations"),
+        QStringLiteral("products"),
+        QStringLiteral("customers"),
+        QStringLiteral("suppliers"),
+        QStringLiteral("unit_conversions"),
+        QStringLiteral("warehouses"),
+        QStringLiteral("price_levels"),
+        QStringLiteral("units"),
+        QStringLiteral("categories"),
+        QStringLiteral("cash_vaults"),
+        QStringLiteral("company_settings"),
+        QStringLiteral("customer_types"),
+        QStringLiteral("taxes"),
+        QStringLiteral("stock_transfers"),
+        QStringLiteral("stock_transfer_items"),
+        QStringLiteral("notifications"),
+        QStringLiteral("inventory_closing"),
+        QStringLiteral("employee_advances"),
+        QStringLiteral("employee_salary_payments"),
+        QStringLiteral("employee_attendance"),
+        QStringLiteral("employees"),
+        QStringLiteral("cash_vault_transfers"),
+        QStringLiteral("cash_vault_adjustments"),
+        QStringLiteral("zakat_payments"),
+        QStringLiteral("zakat_adjustments"),
+        QStringLiteral("zakat_periods"),
+        QStringLiteral("ai_conversations_cache"),
+        QStringLiteral("visit_logs"),
+        QStringLiteral("sales_route_customers"),
+        QStringLiteral("sales_routes"),
+        QStringLiteral("custody_entries"),
+        QStringLiteral("cash_handovers"),
+        QStringLiteral("van_load_lines"),
+        QStringLiteral("van_loads"),
+        QStringLiteral("van_days"),
+        QStringLiteral("van_par_levels"),
+        QStringLiteral("vans"),
+        QStringLiteral("branch_order_items"),
+        QStringLiteral("branch_orders"),
+        QStringLiteral("loyalty_transactions"),
+        QStringLiteral("user_activities"),
+        QStringLiteral("user_cash_vaults"),
+        QStringLiteral("user_warehouses"),
+        QStringLiteral("role_permissions"),
+        QStringLiteral("users"),
+        QStringLiteral("roles"),
+        QStringLiteral("pending_syncs"),
+        QStringLiteral("sync_metadata"),
+        QStringLiteral("daily_targets"),
     };
     return tables;
 }
@@ -51,13 +95,26 @@ const QStringList &wipedTables()
 const QStringList &resetSequences()
 {
     static const QStringList tables = {
-        QStringLiteral("cart"), QStringLiteral("product_stocks"), QStringLiteral("stock_movements"),
-        QStringLiteral("invoice_items"), QStringLiteral("product_prices"), QStringLiteral("product_units"),
-        QStringLiteral("unit_conversions"), QStringLiteral("company_settings"), QStringLiteral("stock_transfer_items"),
-        QStringLiteral("notifications"), QStringLiteral("sales_route_customers"), QStringLiteral("van_par_levels"),
-        QStringLiteral("van_load_lines"), QStringLiteral("branch_order_items"), QStringLiteral("user_activities"),
-        QStringLiteral("user_cash_vaults"), QStringLiteral("user_warehouses"), QStringLiteral("role_permissions"),
-        QStringLiteral("daily_targets"), QStringLiteral("pending_syncs"),
+        QStringLiteral("cart"),
+        QStringLiteral("product_stocks"),
+        QStringLiteral("stock_movements"),
+        QStringLiteral("invoice_items"),
+        QStringLiteral("product_prices"),
+        QStringLiteral("product_units"),
+        QStringLiteral("unit_conversions"),
+        QStringLiteral("company_settings"),
+        QStringLiteral("stock_transfer_items"),
+        QStringLiteral("notifications"),
+        QStringLiteral("sales_route_customers"),
+        QStringLiteral("van_par_levels"),
+        QStringLiteral("van_load_lines"),
+        QStringLiteral("branch_order_items"),
+        QStringLiteral("user_activities"),
+        QStringLiteral("user_cash_vaults"),
+        QStringLiteral("user_warehouses"),
+        QStringLiteral("role_permissions"),
+        QStringLiteral("daily_targets"),
+        QStringLiteral("pending_syncs"),
     };
     return tables;
 }
@@ -66,8 +123,8 @@ const QStringList &resetSequences()
 
 // Table objects are made on first use and kept for the life of the database object.
 struct AppDatabase::Tables {
-#define KORVO_DETAIL_TABLE_SLOT(getter, TableClass)                                                            \
-    std::once_flag getter##Once;                                                                               \
+#define KORVO_DETAIL_TABLE_SLOT(getter, TableClass)                                                          \
+    std::once_flag getter##Once;                                                                             \
     std::unique_ptr<TableClass> getter;
     KORVO_APP_TABLES(KORVO_DETAIL_TABLE_SLOT)
 #undef KORVO_DETAIL_TABLE_SLOT
@@ -75,30 +132,33 @@ struct AppDatabase::Tables {
     SchemaEntities entities;
 };
 
-#define KORVO_DETAIL_TABLE_GETTER(getter, TableClass)                                                          \
-    const TableClass &AppDatabase::getter() const                                                              \
-    {                                                                                                          \
-        std::call_once(m_tables->getter##Once, [this] {                                                        \
-            m_tables->getter = std::make_unique<TableClass>(const_cast<AppDatabase *>(this));                  \
-        });                                                                                                    \
-        return *m_tables->getter;                                                                              \
+#define KORVO_DETAIL_TABLE_GETTER(getter, TableClass)                                                        \
+    const TableClass &AppDatabase::getter() const                                                            \
+    {                                                                                                        \
+        std::call_once(m_tables->getter##Once,                                                               \
+            [this] { m_tables->getter = std::make_unique<TableClass>(const_cast<AppDatabase *>(this)); });   \
+        return *m_tables->getter;                                                                            \
     }
 KORVO_APP_TABLES(KORVO_DETAIL_TABLE_GETTER)
 #undef KORVO_DETAIL_TABLE_GETTER
 
-
-#define KORVO_DETAIL_INDEX_GETTER(getter)                                                                      \
-    const IndexDef &AppDatabase::getter()                                                                      \
-    {                                                                                                          \
-        return ::korvo::db::getter();                                                                          \
+#define KORVO_DETAIL_INDEX_GETTER(getter)                                                                    \
+    const IndexDef &AppDatabase::getter()                                                                    \
+    {                                                                                                        \
+        return ::korvo::db::getter();                                                                        \
     }
 KORVO_APP_INDEXES(KORVO_DETAIL_INDEX_GETTER)
 #undef KORVO_DETAIL_INDEX_GETTER
 
-AppDatabase::AppDatabase(QObject *parent) : AppDatabase([] { return resolveDatabaseFile(); }, parent) { }
+AppDatabase::AppDatabase(QObject *parent)
+    : AppDatabase([] { return resolveDatabaseFile(); }, parent)
+{
+}
 
 AppDatabase::AppDatabase(PathResolver resolvePath, QObject *parent)
-    : Database(std::move(resolvePath), parent), m_tables(std::make_unique<Tables>()), m_daos(makeDaos())
+    : Database(std::move(resolvePath), parent)
+    , m_tables(std::make_unique<Tables>())
+    , m_daos(makeDaos())
 {
 }
 
@@ -134,13 +194,15 @@ void AppDatabase::setUpgradeServices(UpgradeServices services)
 
 void AppDatabase::onOpen(Connection &connection)
 {
-    const int stored = static_cast<int>(std::get<qint64>(connection.scalar(QStringLiteral("PRAGMA user_version"))));
+    const int stored
+        = static_cast<int>(std::get<qint64>(connection.scalar(QStringLiteral("PRAGMA user_version"))));
     if (stored == 0) {
         createSchema(connection);
     } else if (stored != kSchemaVersion) {
         upgradeSchema(connection, stored, kSchemaVersion);
     }
-    afterOpen(connection, OpenDetails {stored == 0 ? std::nullopt : std::optional<int>(stored), kSchemaVersion});
+    afterOpen(
+        connection, OpenDetails { stored == 0 ? std::nullopt : std::optional<int>(stored), kSchemaVersion });
     if (stored != kSchemaVersion) {
         // Only after every step above has finished: a failed opening leaves the version as it was.
         connection.execute(QStringLiteral("PRAGMA user_version = ") + QString::number(kSchemaVersion));
@@ -155,7 +217,8 @@ void AppDatabase::createSchema(Connection &connection)
         for (const SchemaEntity &entity : schemaEntities()) {
             connection.executeScript(entity.createSql);
         }
-        for (QLatin1StringView sql : {link_role::addToUserWarehousesSql, link_role::addToUserCashVaultsSql}) {
+        for (QLatin1StringView sql :
+            { link_role::addToUserWarehousesSql, link_role::addToUserCashVaultsSql }) {
             try {
                 connection.execute(QString(sql));
             } catch (const SqliteException &) {
@@ -200,23 +263,29 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
         std::initializer_list<const char *> unlessPresent;
     };
     for (const PerformanceIndex &index : std::initializer_list<PerformanceIndex> {
-             {"CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_warehouse ON invoice_items (warehouse_id)", {}},
-             {"CREATE INDEX IF NOT EXISTS idx_perf_stock_movements_warehouse ON stock_movements (warehouse_id)", {}},
-             {"CREATE INDEX IF NOT EXISTS idx_perf_cost_layers_product ON cost_layers (product_id, variation_id)",
-                 {"idx_cost_layers_fifo", "idx_cost_layers_fefo"}},
-             {"CREATE INDEX IF NOT EXISTS idx_perf_cost_layers_source ON cost_layers (source_id)",
-                 {"idx_cost_layers_source"}},
-             {"CREATE INDEX IF NOT EXISTS idx_perf_cost_layer_consumptions_invoice ON cost_layer_consumptions "
-              "(invoice_id)",
-                 {}},
+             { "CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_warehouse ON invoice_items (warehouse_id)",
+                 {} },
+             { "CREATE INDEX IF NOT EXISTS idx_perf_stock_movements_warehouse ON stock_movements "
+               "(warehouse_id)",
+                 {} },
+             { "CREATE INDEX IF NOT EXISTS idx_perf_cost_layers_product ON cost_layers (product_id, "
+               "variation_id)",
+                 { "idx_cost_layers_fifo", "idx_cost_layers_fefo" } },
+             { "CREATE INDEX IF NOT EXISTS idx_perf_cost_layers_source ON cost_layers (source_id)",
+                 { "idx_cost_layers_source" } },
+             { "CREATE INDEX IF NOT EXISTS idx_perf_cost_layer_consumptions_invoice ON "
+               "cost_layer_consumptions "
+               "(invoice_id)",
+                 {} },
          }) {
         try {
             bool present = false;
             for (const char *name : index.unlessPresent) {
                 present = present
                     || !connection
-                            .select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                {QString::fromLatin1(name)})
+                            .select(QStringLiteral(
+                                        "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                { QString::fromLatin1(name) })
                             .empty();
             }
             if (!present) {
@@ -241,9 +310,9 @@ QCoro::Task<void> AppDatabase::deleteAllData()
         for (qsizetype i = 0; i < names.size(); ++i) {
             marks.append(QStringLiteral("?"));
         }
-        c.execute(QStringLiteral("UPDATE SQLITE_SEQUENCE SET seq = 0 WHERE name IN (") + marks.join(QStringLiteral(", "))
-                      + QLatin1Char(')'),
-                  std::vector<SqlValue>(names.cbegin(), names.cend()));
+        c.execute(QStringLiteral("UPDATE SQLITE_SEQUENCE SET seq = 0 WHERE name IN (")
+                + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            std::vector<SqlValue>(names.cbegin(), names.cend()));
         LocalIdRange::apply(c);
     });
     co_await std::move(wipe);
@@ -273,7 +342,8 @@ BackgroundAppDatabase::BackgroundAppDatabase(PathResolver resolvePath, QObject *
 
 std::unique_ptr<BackgroundAppDatabase> BackgroundAppDatabase::forFile(const QString &path)
 {
-    return std::unique_ptr<BackgroundAppDatabase>(new BackgroundAppDatabase([path] { return path; }, nullptr));
+    return std::unique_ptr<BackgroundAppDatabase>(
+        new BackgroundAppDatabase([path] { return path; }, nullptr));
 }
 
 void BackgroundAppDatabase::defer()

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "database/connection/database.h"
+#include "database/dao_list.h"
 #include "database/layer/index_def.h"
 #include "database/migrations/upgrade_ladder.h"
-#include "database/dao_list.h"
 #include "database/schema_entity.h"
 #include "database/schema_list.h"
 
 #include <QMutex>
-
 #include <memory>
 #include <optional>
 #include <typeindex>
@@ -60,8 +59,7 @@ public:
 
     // State kept per database object and shared by every data-access object over it (one
     // instance of T per database, made on first use, released with the database).
-    template<typename T>
-    T &memory() const
+    template <typename T> T &memory() const
     {
         QMutexLocker lock(&m_memoryMutex);
         std::shared_ptr<void> &slot = m_memory[std::type_index(typeid(T))];
@@ -137,7 +135,7 @@ protected:
 
 private:
     [[noreturn]] void defer();
-    std::atomic<bool> m_deferred {false};
+    std::atomic<bool> m_deferred { false };
 };
 
 } // namespace korvo::db

@@ -1,8 +1,7 @@
-#include "database/app_database.h"
-
 #include "core/costing/costing_engine.h"
 #include "database/all_daos.h"
 #include "database/all_tables.h"
+#include "database/app_database.h"
 #include "database/codecs/decimal_round.h"
 #include "database/codecs/wire_texts.h"
 #include "database/daos/money/current_actor.h"
@@ -27,16 +26,16 @@ std::optional<Reversal> reversalFor(const QString &invoiceType)
 {
     namespace sm = stock_movement;
     if (invoiceType == QLatin1String("sale")) {
-        return Reversal {sm::in, sm::saleCancel, 1.0};
+        return Reversal { sm::in, sm::saleCancel, 1.0 };
     }
     if (invoiceType == QLatin1String("purchase")) {
-        return Reversal {sm::out, sm::purchaseCancel, -1.0};
+        return Reversal { sm::out, sm::purchaseCancel, -1.0 };
     }
     if (invoiceType == QLatin1String("return_sale") || invoiceType == QLatin1String("salereturn")) {
-        return Reversal {sm::out, sm::saleReturnCancel, -1.0};
+        return Reversal { sm::out, sm::saleReturnCancel, -1.0 };
     }
     if (invoiceType == QLatin1String("return_purchase") || invoiceType == QLatin1String("purchasereturn")) {
-        return Reversal {sm::in, sm::purchaseReturnCancel, 1.0};
+        return Reversal { sm::in, sm::purchaseReturnCancel, 1.0 };
     }
     return std::nullopt;
 }
@@ -57,8 +56,8 @@ double getUnitConversionFactor(AppDatabase &db, qint64 productId, qint64 unitId)
     return 1.0;
 }
 
-void updateProductStockInWarehouse(AppDatabase &db, qint64 productId, qint64 warehouseId, qint64 variationId,
-    double signedQuantity)
+void updateProductStockInWarehouse(
+    AppDatabase &db, qint64 productId, qint64 warehouseId, qint64 variationId, double signedQuantity)
 {
     ProductStocksDao &stocks = db.productStocksDao();
     const double onHand = stocks.getAvailableQuantity(productId, warehouseId, variationId);
@@ -72,10 +71,11 @@ void revertInvoiceInventoryChanges(AppDatabase &db, Connection &c, const Invoice
         return;
     }
     const std::optional<Reversal> reversal = reversalFor(*invoice.invoiceType);
-    const QString note = QStringLiteral("Inventory reversal - Invoice #") + invoice.id + QStringLiteral(" deleted");
+    const QString note
+        = QStringLiteral("Inventory reversal - Invoice #") + invoice.id + QStringLiteral(" deleted");
     const std::optional<qint64> actor = current_actor::currentActorId();
     for (const InvoiceItem &line :
-         db.invoiceItems().select(c, QStringLiteral("WHERE invoice_id = ? ORDER BY id"), {invoice.id})) {
+        db.invoiceItems().select(c, QStringLiteral("WHERE invoice_id = ? ORDER BY id"), { invoice.id })) {
         if (!line.productId || !reversal) {
             continue;
         }
@@ -87,7 +87,7 @@ void revertInvoiceInventoryChanges(AppDatabase &db, Connection &c, const Invoice
         const double signedQuantity = quantity * reversal->sign;
 
         const SqlValue stored = c.scalar(
-            QStringLiteral("SELECT warehouse_id FROM products WHERE id = ? LIMIT 1"), {productId});
+            QStringLiteral("SELECT warehouse_id FROM products WHERE id = ? LIMIT 1"), { productId });
         const qint64 *warehouse = std::get_if<qint64>(&stored);
         const qint64 warehouseId = warehouse ? *warehouse : 1;
 
@@ -109,8 +109,8 @@ void revertInvoiceInventoryChanges(AppDatabase &db, Connection &c, const Invoice
     }
 }
 
-void reverseVaultTransaction(AppDatabase &db, Connection &c, std::optional<qint64> vaultId, InvoiceType type,
-    double amount)
+void reverseVaultTransaction(
+    AppDatabase &db, Connection &c, std::optional<qint64> vaultId, InvoiceType type, double amount)
 {
     if (!vaultId || amount <= 0) {
         return;
@@ -135,7 +135,7 @@ void reverseVaultTransaction(AppDatabase &db, Connection &c, std::optional<qint6
     CashVaultsCompanion cs;
     cs.currentBalance = codecs::roundMoney(balance);
     cs.updatedAt = QDateTime::currentDateTime();
-    db.cashVaults().update(c, cs, QStringLiteral("id = ?"), {*vaultId});
+    db.cashVaults().update(c, cs, QStringLiteral("id = ?"), { *vaultId });
 }
 
 } // namespace invoice_wipe_cpp
@@ -145,8 +145,8 @@ QCoro::Task<void> AppDatabase::deleteAllInvoices()
 {
     using namespace invoice_wipe_cpp;
     auto wipe = transaction([this](Connection &c) {
-        const std::vector<Invoice> confirmed
-            = invoices().select(c, QStringLiteral("WHERE status = ? ORDER BY rowid"), {QStringLiteral("confirmed")});
+        const std::vector<Invoice> confirmed = invoices().select(
+            c, QStringLiteral("WHERE status = ? ORDER BY rowid"), { QStringLiteral("confirmed") });
         for (const Invoice &invoice : confirmed) {
             revertInvoiceInventoryChanges(*this, c, invoice);
             // Throws "Invalid invoice type: ..." for an unknown text; the transaction then
@@ -169,7 +169,7 @@ QCoro::Task<void> AppDatabase::deleteAllInvoices()
         c.execute(QStringLiteral("DELETE FROM invoices"));
         // `invoices` has a text key and no sequence row; naming it does no harm.
         c.execute(QStringLiteral("UPDATE SQLITE_SEQUENCE SET seq = 0 WHERE name IN (?, ?)"),
-            {QStringLiteral("invoice_items"), QStringLiteral("invoices")});
+            { QStringLiteral("invoice_items"), QStringLiteral("invoices") });
     });
     co_await std::move(wipe);
 }

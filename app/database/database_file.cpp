@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <stdexcept>
 
 namespace korvo::db {
@@ -23,7 +22,7 @@ void migrateFromDocuments(const QString &documents, const QString &target)
             return;
         }
         moveDatabaseFile(old, target);
-        for (const char *suffix : {"-wal", "-shm"}) {
+        for (const char *suffix : { "-wal", "-shm" }) {
             const QString companion = old + QLatin1String(suffix);
             if (QFileInfo::exists(companion)) {
                 moveDatabaseFile(companion, target + QLatin1String(suffix));
@@ -31,7 +30,8 @@ void migrateFromDocuments(const QString &documents, const QString &target)
         }
         qDebug() << "Database migrated from Documents to application support dir";
     } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("Database migration to support dir failed: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("Database migration to support dir failed: ")
+                + QString::fromUtf8(e.what());
     }
 }
 
@@ -39,8 +39,8 @@ void migrateFromDocuments(const QString &documents, const QString &target)
 
 DatabaseFolders DatabaseFolders::standard()
 {
-    return DatabaseFolders {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    return DatabaseFolders { QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) };
 }
 
 void moveDatabaseFile(const QString &source, const QString &target)
@@ -49,8 +49,9 @@ void moveDatabaseFile(const QString &source, const QString &target)
         return;
     }
     if (!QFile::copy(source, target)) {
-        throw std::runtime_error(QString(QStringLiteral("could not copy ") + source + QStringLiteral(" to ") + target)
-                                     .toStdString());
+        throw std::runtime_error(
+            QString(QStringLiteral("could not copy ") + source + QStringLiteral(" to ") + target)
+                .toStdString());
     }
     if (!QFile::remove(source)) {
         throw std::runtime_error(QString(QStringLiteral("could not delete ") + source).toStdString());
@@ -60,8 +61,8 @@ void moveDatabaseFile(const QString &source, const QString &target)
 QString resolveDatabaseFile(const DatabaseFolders &folders)
 {
     if (folders.applicationSupport.isEmpty() || !QDir().mkpath(folders.applicationSupport)) {
-        throw std::runtime_error(QString(QStringLiteral("cannot create the application support folder ")
-                                         + folders.applicationSupport)
+        throw std::runtime_error(QString(
+            QStringLiteral("cannot create the application support folder ") + folders.applicationSupport)
                                      .toStdString());
     }
     const QString file = QDir(folders.applicationSupport).filePath(QString::fromLatin1(kDatabaseFileName));

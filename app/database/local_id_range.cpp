@@ -50,10 +50,10 @@ void LocalIdRange::apply(Connection &connection)
     try {
         std::vector<SqlValue> names(tables.cbegin(), tables.cend());
         QHash<QString, qint64> sequences;
-        const auto rows = connection.select(QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name IN (")
-                                                + placeholders(tables.size(), QStringLiteral("?"))
-                                                + QLatin1Char(')'),
-                                            names);
+        const auto rows
+            = connection.select(QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name IN (")
+                    + placeholders(tables.size(), QStringLiteral("?")) + QLatin1Char(')'),
+                names);
         for (const ResultRow &row : rows) {
             sequences.insert(row.textValue(QStringLiteral("name")), row.intValue(QStringLiteral("seq")));
         }
@@ -69,16 +69,15 @@ void LocalIdRange::apply(Connection &connection)
         }
         if (!missing.empty()) {
             connection.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ")
-                                   + placeholders(static_cast<qsizetype>(missing.size()),
-                                                  QStringLiteral("(?, 1000000000)")),
-                               missing);
+                    + placeholders(static_cast<qsizetype>(missing.size()), QStringLiteral("(?, 1000000000)")),
+                missing);
         }
         if (!low.empty()) {
             connection.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = seq + 1000000000 WHERE seq < "
                                               "1000000000 AND name IN (")
-                                   + placeholders(static_cast<qsizetype>(low.size()), QStringLiteral("?"))
-                                   + QLatin1Char(')'),
-                               low);
+                    + placeholders(static_cast<qsizetype>(low.size()), QStringLiteral("?"))
+                    + QLatin1Char(')'),
+                low);
         }
     } catch (const std::exception &e) {
         qWarning() << "LocalIdRange: could not raise sequences" << e.what();

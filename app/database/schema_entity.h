@@ -4,7 +4,6 @@
 #include "database/layer/table_info.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace korvo::db {
@@ -18,8 +17,14 @@ struct SchemaEntity {
     QString createSql;
     const TableInfo *table = nullptr; // tables only
 
-    static SchemaEntity of(const TableInfo &info) { return {Kind::Table, info.sqlName, info.createSql, &info}; }
-    static SchemaEntity of(const IndexDef &index) { return {Kind::Index, index.name, index.createSql, nullptr}; }
+    static SchemaEntity of(const TableInfo &info)
+    {
+        return { Kind::Table, info.sqlName, info.createSql, &info };
+    }
+    static SchemaEntity of(const IndexDef &index)
+    {
+        return { Kind::Index, index.name, index.createSql, nullptr };
+    }
 };
 
 using SchemaEntities = std::vector<SchemaEntity>;

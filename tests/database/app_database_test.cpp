@@ -18,8 +18,7 @@ protected:
     QString file = folder.path(QStringLiteral("pos_db.sqlite"));
 
     // Opens the file through the whole open sequence and runs one block on it.
-    template<typename F>
-    auto withDatabase(F fn)
+    template <typename F> auto withDatabase(F fn)
     {
         auto db = AppDatabase::forTesting(file);
         return await(db->run([&](Connection &c) { return fn(*db, c); }));
@@ -57,11 +56,12 @@ TEST_F(AppDatabaseOpen, NewFileHasTheWholeSchemaAndNothingElse)
 
     Connection c(file);
     c.open();
-    const auto tables = c.select(QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid"));
+    const auto tables = c.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                                "AND name <> 'sqlite_sequence' ORDER BY rowid"));
     // Indexes named idx_perf_ only speed queries up; they are not part of the schema.
-    const auto indexes = c.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
-                                                 "NOT NULL AND name NOT LIKE 'idx\\_perf\\_%' ESCAPE '\\' ORDER BY rowid"));
+    const auto indexes
+        = c.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                                  "NOT NULL AND name NOT LIKE 'idx\\_perf\\_%' ESCAPE '\\' ORDER BY rowid"));
     ASSERT_EQ(tables.size(), 75U);
     ASSERT_EQ(indexes.size(), 41U);
     for (size_t i = 0; i < 75; ++i) {
@@ -85,7 +85,7 @@ TEST_F(AppDatabaseOpen, NewFileHasTheWholeSchemaAndNothingElse)
         EXPECT_EQ(indexes[i].textValue(QStringLiteral("sql")), e.createSql);
     }
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_sequence WHERE seq = 1000000000")),
-              SqlValue(qint64(24)));
+        SqlValue(qint64(24)));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_sequence")), SqlValue(qint64(24)));
     EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA user_version")), SqlValue(qint64(115)));
     EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA foreign_keys")), SqlValue(qint64(0)));
@@ -95,7 +95,7 @@ TEST_F(AppDatabaseOpen, NewFileHasTheWholeSchemaAndNothingElse)
 
     // The first product made on the device is shown as 1.
     const qint64 id = withDatabase([](AppDatabase &d, Connection &conn) {
-        return d.products().insert(conn, ProductsCompanion {.name = "Tea"});
+        return d.products().insert(conn, ProductsCompanion { .name = "Tea" });
     });
     EXPECT_EQ(LocalIdRange::shown(id), QStringLiteral("1"));
 }
@@ -104,11 +104,13 @@ TEST_F(AppDatabaseOpen, SchemaRepairRestoresWhatAFileLacks)
 {
     withDatabase([](AppDatabase &, Connection &) { return 0; });
     // Rebuild products without tax_id and drop cost_variances, as a half-failed upgrade might.
-    raw(QStringLiteral("DROP TABLE cost_variances; DROP INDEX idx_products_sku; ALTER TABLE products DROP COLUMN tax_id;"));
+    raw(QStringLiteral(
+        "DROP TABLE cost_variances; DROP INDEX idx_products_sku; ALTER TABLE products DROP COLUMN tax_id;"));
     korvo::test::LogCapture log;
     withDatabase([](AppDatabase &, Connection &) { return 0; });
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("SchemaRepair")),
-              QStringList {QStringLiteral("SchemaRepair: restored products.tax_id, cost_variances, idx_products_sku")});
+        QStringList {
+            QStringLiteral("SchemaRepair: restored products.tax_id, cost_variances, idx_products_sku") });
     // Nothing left to do at the next opening; a table named in another case counts too.
     korvo::test::LogCapture again;
     withDatabase([](AppDatabase &, Connection &) { return 0; });
@@ -118,52 +120,63 @@ TEST_F(AppDatabaseOpen, SchemaRepairRestoresWhatAFileLacks)
 TEST_F(AppDatabaseOpen, GhostWarehouseRepairMovesStockToRealWarehouses)
 {
     withDatabase([](AppDatabase &, Connection &) { return 0; });
-    raw(QStringLiteral(
-        "INSERT INTO warehouses (id, name, is_active) VALUES (5, 'Main', 1), (7, 'Back', 1);"
-        "INSERT INTO products (id, name, warehouse_id) VALUES (100, 'P', 5);"
-        "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) VALUES (100, 1, 0, 10);"
-        "INSERT INTO stock_movements (id, product_id, warehouse_id, variation_id, quantity, created_at, movement_type,"
-        " direction) VALUES (1, 100, 1, 0, 4, 1000, 'purchase', 'in'), (2, 100, 7, 0, 1, 1000, 'purchase', 'in'),"
-        " (3, 100, 1, 0, 3, 2000, 'purchase', 'in');"
-        "INSERT INTO invoices (id, created_at) VALUES ('inv-a', 5000), ('inv-b', 6000);"
-        "INSERT INTO stock_movements (id, product_id, warehouse_id, variation_id, quantity, created_at, movement_type,"
-        " direction) VALUES (10, 200, 7, 0, -1, 5010, 'sale', 'out'), (11, 300, 7, 0, -1, 6011, 'sale', 'out');"
-        "INSERT INTO products (id, name, warehouse_id) VALUES (200, 'A', 5), (300, 'B', 5);"
-        "INSERT INTO invoice_items (invoice_id, product_id, warehouse_id, variation_id, quantity, unit_price) VALUES"
-        " ('inv-a', 200, 1, 0, 1, 1), ('inv-b', 300, 1, 0, 1, 1);"
-        "INSERT INTO cart (product_id, warehouse_id, quantity, unit_id, unit_price, total_price, invoice_type) VALUES"
-        " (100, 1, 1, 1, 1, 1, 'sale');"));
+    raw(QStringLiteral("INSERT INTO warehouses (id, name, is_active) VALUES (5, 'Main', 1), (7, 'Back', 1);"
+                       "INSERT INTO products (id, name, warehouse_id) VALUES (100, 'P', 5);"
+                       "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) VALUES "
+                       "(100, 1, 0, 10);"
+                       "INSERT INTO stock_movements (id, product_id, warehouse_id, variation_id, quantity, "
+                       "created_at, movement_type,"
+                       " direction) VALUES (1, 100, 1, 0, 4, 1000, 'purchase', 'in'), (2, 100, 7, 0, 1, "
+                       "1000, 'purchase', 'in'),"
+                       " (3, 100, 1, 0, 3, 2000, 'purchase', 'in');"
+                       "INSERT INTO invoices (id, created_at) VALUES ('inv-a', 5000), ('inv-b', 6000);"
+                       "INSERT INTO stock_movements (id, product_id, warehouse_id, variation_id, quantity, "
+                       "created_at, movement_type,"
+                       " direction) VALUES (10, 200, 7, 0, -1, 5010, 'sale', 'out'), (11, 300, 7, 0, -1, "
+                       "6011, 'sale', 'out');"
+                       "INSERT INTO products (id, name, warehouse_id) VALUES (200, 'A', 5), (300, 'B', 5);"
+                       "INSERT INTO invoice_items (invoice_id, product_id, warehouse_id, variation_id, "
+                       "quantity, unit_price) VALUES"
+                       " ('inv-a', 200, 1, 0, 1, 1), ('inv-b', 300, 1, 0, 1, 1);"
+                       "INSERT INTO cart (product_id, warehouse_id, quantity, unit_id, unit_price, "
+                       "total_price, invoice_type) VALUES"
+                       " (100, 1, 1, 1, 1, 1, 'sale');"));
     korvo::test::LogCapture log;
     withDatabase([](AppDatabase &, Connection &) { return 0; });
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("Ghost warehouse")),
-              QStringList {QStringLiteral("Ghost warehouse repaired: stocks: 1, movements: 2, invoice lines: 2, "
-                                          "cart lines: 1")});
+        QStringList { QStringLiteral("Ghost warehouse repaired: stocks: 1, movements: 2, invoice lines: 2, "
+                                     "cart lines: 1") });
     auto stock = [&](int warehouse) {
-        return scalar(QStringLiteral("SELECT quantity FROM product_stocks WHERE product_id = 100 AND warehouse_id = ?"),
-                      {qint64(warehouse)});
+        return scalar(
+            QStringLiteral("SELECT quantity FROM product_stocks WHERE product_id = 100 AND warehouse_id = ?"),
+            { qint64(warehouse) });
     };
     EXPECT_EQ(stock(7), SqlValue(4.0));
     EXPECT_EQ(stock(5), SqlValue(6.0));
     EXPECT_EQ(stock(1), SqlValue());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(warehouse_id) FROM (SELECT warehouse_id FROM stock_movements "
-                                    "WHERE id IN (1, 3) ORDER BY id)")),
-              SqlValue(QStringLiteral("7,5")));
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT group_concat(warehouse_id) FROM (SELECT warehouse_id FROM stock_movements "
+                  "WHERE id IN (1, 3) ORDER BY id)")),
+        SqlValue(QStringLiteral("7,5")));
     // t + 10 counts as the invoice's movement; t + 11 does not.
     EXPECT_EQ(scalar(QStringLiteral("SELECT warehouse_id FROM invoice_items WHERE invoice_id = 'inv-a'")),
-              SqlValue(qint64(7)));
+        SqlValue(qint64(7)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT warehouse_id FROM invoice_items WHERE invoice_id = 'inv-b'")),
-              SqlValue(qint64(5)));
+        SqlValue(qint64(5)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT warehouse_id FROM cart")), SqlValue(qint64(5)));
 }
 
 TEST_F(AppDatabaseOpen, FailingGhostRepairIsLoggedAndTheOpeningGoesOn)
 {
     withDatabase([](AppDatabase &, Connection &) { return 0; });
-    raw(QStringLiteral("INSERT INTO warehouses (id, name) VALUES (5, 'Main');"
-                       "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) VALUES (9, 1, 0, 2);"
-                       "CREATE TRIGGER no_deletes BEFORE DELETE ON product_stocks BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    raw(QStringLiteral(
+        "INSERT INTO warehouses (id, name) VALUES (5, 'Main');"
+        "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) VALUES (9, 1, 0, 2);"
+        "CREATE TRIGGER no_deletes BEFORE DELETE ON product_stocks BEGIN SELECT RAISE(ABORT, 'locked'); "
+        "END;"));
     korvo::test::LogCapture log;
-    const SqlValue one = withDatabase([](AppDatabase &, Connection &c) { return c.scalar(QStringLiteral("SELECT 1")); });
+    const SqlValue one
+        = withDatabase([](AppDatabase &, Connection &c) { return c.scalar(QStringLiteral("SELECT 1")); });
     EXPECT_EQ(one, SqlValue(qint64(1)));
     const QStringList lines = log.linesStartingWith(QStringLiteral("Ghost warehouse repair failed: "));
     ASSERT_EQ(lines.size(), 1);
@@ -182,7 +195,8 @@ TEST_F(AppDatabaseOpen, BackgroundDatabaseLeavesOtherVersionsAlone)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), SqlValue(qint64(0)));
     // The main database then creates it normally.
     withDatabase([](AppDatabase &, Connection &) { return 0; });
-    raw(QStringLiteral("PRAGMA user_version = 114; UPDATE sqlite_sequence SET seq = 5 WHERE name = 'customers';"));
+    raw(QStringLiteral(
+        "PRAGMA user_version = 114; UPDATE sqlite_sequence SET seq = 5 WHERE name = 'customers';"));
     {
         auto background = BackgroundAppDatabase::forFile(file);
         EXPECT_FALSE(await(background->openIfMigrated()));
@@ -195,13 +209,14 @@ TEST_F(AppDatabaseOpen, BackgroundDatabaseLeavesOtherVersionsAlone)
         EXPECT_FALSE(background->deferred());
     }
     // No open-time step ran: the low sequence is still low.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'customers'")), SqlValue(qint64(5)));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'customers'")),
+        SqlValue(qint64(5)));
 }
 
 TEST_F(AppDatabaseOpen, NewerFileIsStampedBackAndOlderFileUpgraded)
 {
     withDatabase([](AppDatabase &, Connection &) { return 0; });
-    for (int version : {116, 114}) {
+    for (int version : { 116, 114 }) {
         raw(QStringLiteral("PRAGMA user_version = ") + QString::number(version));
         korvo::test::LogCapture log;
         withDatabase([](AppDatabase &, Connection &) { return 0; });
@@ -214,15 +229,17 @@ TEST_F(AppDatabaseOpen, DeleteAllDataKeepsSchemaReferenceTablesAndIdRanges)
 {
     auto db = AppDatabase::forTesting(file);
     const qint64 customerBefore = await(db->run([&](Connection &c) {
-        c.executeScript(QStringLiteral(
-            "INSERT INTO currencies (code, name, symbol) VALUES ('USD', 'Dollar', '$');"
-            "INSERT INTO products (name) VALUES ('Tea');"
-            "INSERT INTO pending_syncs (entity_type, local_id, operation, payload, endpoint, http_method, created_at,"
-            " updated_at) VALUES ('product', '1', 'create', '{}', '/products', 'POST', 0, 0);"
-            "UPDATE sqlite_sequence SET seq = 40 WHERE name = 'cart';"));
-        c.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT 'cart', 40 WHERE NOT EXISTS (SELECT 1 "
-                                 "FROM sqlite_sequence WHERE name = 'cart')"));
-        return db->customers().insert(c, CustomersCompanion {.name = "Amina"});
+        c.executeScript(
+            QStringLiteral("INSERT INTO currencies (code, name, symbol) VALUES ('USD', 'Dollar', '$');"
+                           "INSERT INTO products (name) VALUES ('Tea');"
+                           "INSERT INTO pending_syncs (entity_type, local_id, operation, payload, endpoint, "
+                           "http_method, created_at,"
+                           " updated_at) VALUES ('product', '1', 'create', '{}', '/products', 'POST', 0, 0);"
+                           "UPDATE sqlite_sequence SET seq = 40 WHERE name = 'cart';"));
+        c.execute(QStringLiteral(
+            "INSERT INTO sqlite_sequence (name, seq) SELECT 'cart', 40 WHERE NOT EXISTS (SELECT 1 "
+            "FROM sqlite_sequence WHERE name = 'cart')"));
+        return db->customers().insert(c, CustomersCompanion { .name = "Amina" });
     }));
     await(db->deleteAllData());
     const auto after = await(db->run([&](Connection &c) {
@@ -231,7 +248,7 @@ TEST_F(AppDatabaseOpen, DeleteAllDataKeepsSchemaReferenceTablesAndIdRanges)
         std::get<1>(out) = c.scalar(QStringLiteral("SELECT COUNT(*) FROM pending_syncs"));
         std::get<2>(out) = c.scalar(QStringLiteral("SELECT COUNT(*) FROM currencies"));
         std::get<3>(out) = c.scalar(QStringLiteral("SELECT COUNT(*) FROM customers"));
-        std::get<4>(out) = db->customers().insert(c, CustomersCompanion {.name = "Next"});
+        std::get<4>(out) = db->customers().insert(c, CustomersCompanion { .name = "Next" });
         std::get<5>(out) = c.scalar(QStringLiteral("PRAGMA user_version"));
         return out;
     }));
@@ -263,10 +280,12 @@ TEST_F(AppDatabaseOpen, CostLayerLookupsUseAnIndexBuiltOnceUnderOneName)
     EXPECT_TRUE(plan().contains(QStringLiteral("idx_perf_cost_layers_product"))) << plan().toStdString();
 
     // A file whose upgrade built the drawing-order index keeps only that one.
-    raw(QStringLiteral("DROP INDEX idx_perf_cost_layers_product;"
-                       "CREATE INDEX idx_cost_layers_fefo ON cost_layers (product_id, variation_id, expiry_date);"));
+    raw(QStringLiteral(
+        "DROP INDEX idx_perf_cost_layers_product;"
+        "CREATE INDEX idx_cost_layers_fefo ON cost_layers (product_id, variation_id, expiry_date);"));
     withDatabase([](AppDatabase &, Connection &) { return 0; });
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_perf_cost_layers_product'")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_perf_cost_layers_product'")),
         SqlValue(qint64(0)));
     EXPECT_TRUE(plan().contains(QStringLiteral("idx_cost_layers_fefo")));
 }
@@ -276,9 +295,8 @@ TEST_F(AppDatabaseOpen, CompanyIdIsAValidatedNumber)
     auto db = AppDatabase::forTesting(file);
     await(db->stampCompanyId(4242));
     EXPECT_EQ(await(db->run([](Connection &c) { return c.scalar(QStringLiteral("PRAGMA application_id")); })),
-              SqlValue(qint64(4242)));
+        SqlValue(qint64(4242)));
     EXPECT_THROW(await(db->stampCompanyId(qint64(1) << 40)), std::invalid_argument);
 }
 
 } // namespace
-

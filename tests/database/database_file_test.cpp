@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +26,8 @@ QByteArray read(const QString &path)
 TEST(DatabaseFile, FirstStartCreatesTheFolderOnly)
 {
     korvo::test::TempFolder folder;
-    const DatabaseFolders folders {folder.path(QStringLiteral("support/korvo")), folder.path(QStringLiteral("docs"))};
+    const DatabaseFolders folders { folder.path(QStringLiteral("support/korvo")),
+        folder.path(QStringLiteral("docs")) };
     const QString file = resolveDatabaseFile(folders);
     EXPECT_EQ(file, QDir(folders.applicationSupport).filePath(QStringLiteral("pos_db.sqlite")));
     EXPECT_TRUE(QFileInfo(folders.applicationSupport).isDir());
@@ -37,7 +37,8 @@ TEST(DatabaseFile, FirstStartCreatesTheFolderOnly)
 TEST(DatabaseFile, MovesTheDocumentsCopyWithItsWalOnce)
 {
     korvo::test::TempFolder folder;
-    const DatabaseFolders folders {folder.path(QStringLiteral("support")), folder.path(QStringLiteral("docs"))};
+    const DatabaseFolders folders { folder.path(QStringLiteral("support")),
+        folder.path(QStringLiteral("docs")) };
     QDir().mkpath(folders.documents);
     const QString old = QDir(folders.documents).filePath(QStringLiteral("pos_db.sqlite"));
     write(old, "old database");
@@ -53,7 +54,8 @@ TEST(DatabaseFile, MovesTheDocumentsCopyWithItsWalOnce)
 TEST(DatabaseFile, AFileAtTheNewPlaceWinsAndDocumentsIsLeftAlone)
 {
     korvo::test::TempFolder folder;
-    const DatabaseFolders folders {folder.path(QStringLiteral("support")), folder.path(QStringLiteral("docs"))};
+    const DatabaseFolders folders { folder.path(QStringLiteral("support")),
+        folder.path(QStringLiteral("docs")) };
     QDir().mkpath(folders.documents);
     QDir().mkpath(folders.applicationSupport);
     const QString old = QDir(folders.documents).filePath(QStringLiteral("pos_db.sqlite"));

@@ -8,9 +8,9 @@ namespace {
 using namespace korvo::db;
 using korvo::test::await;
 
-constexpr qint64 Boxed = 10;  // kept in warehouse 3, box of 12
-constexpr qint64 Loose = 11;  // no home warehouse
-constexpr qint64 Gone = 12;   // sold, then its product row was removed
+constexpr qint64 Boxed = 10; // kept in warehouse 3, box of 12
+constexpr qint64 Loose = 11; // no home warehouse
+constexpr qint64 Gone = 12; // sold, then its product row was removed
 constexpr qint64 Till = 7;
 constexpr qint64 Safe = 8;
 const QString OldStamp = QStringLiteral("2020-01-01T00:00:00.000");
@@ -21,12 +21,14 @@ protected:
     {
         addProduct(Boxed, 1.0);
         addProduct(Loose, 1.0);
-        sql(QStringLiteral("UPDATE products SET warehouse_id = 3 WHERE id = ?"), {Boxed});
-        sql(QStringLiteral("INSERT INTO product_units (product_id, unit_id, conversion_factor) VALUES (?, 5, 12)"),
-            {Boxed});
-        for (const auto &[id, balance] : {std::pair {Till, 1000.0}, std::pair {Safe, 500.0}}) {
-            sql(QStringLiteral("INSERT INTO cash_vaults (id, name, current_balance, updated_at) VALUES (?, ?, ?, ?)"),
-                {id, QStringLiteral("Vault %1").arg(id), balance, OldStamp});
+        sql(QStringLiteral("UPDATE products SET warehouse_id = 3 WHERE id = ?"), { Boxed });
+        sql(QStringLiteral(
+                "INSERT INTO product_units (product_id, unit_id, conversion_factor) VALUES (?, 5, 12)"),
+            { Boxed });
+        for (const auto &[id, balance] : { std::pair { Till, 1000.0 }, std::pair { Safe, 500.0 } }) {
+            sql(QStringLiteral(
+                    "INSERT INTO cash_vaults (id, name, current_balance, updated_at) VALUES (?, ?, ?, ?)"),
+                { id, QStringLiteral("Vault %1").arg(id), balance, OldStamp });
         }
         setStock(Boxed, 3, 6);
     }
@@ -37,20 +39,23 @@ protected:
     }
     double stock(qint64 product, qint64 warehouse)
     {
-        return inDb([&](AppDatabase &d) { return d.productStocksDao().getAvailableQuantity(product, warehouse); });
+        return inDb(
+            [&](AppDatabase &d) { return d.productStocksDao().getAvailableQuantity(product, warehouse); });
     }
     double balance(qint64 vault)
     {
-        return std::get<double>(scalar(QStringLiteral("SELECT current_balance FROM cash_vaults WHERE id = ?"), {vault}));
+        return std::get<double>(
+            scalar(QStringLiteral("SELECT current_balance FROM cash_vaults WHERE id = ?"), { vault }));
     }
     bool vaultTouched(qint64 vault)
     {
-        return scalar(QStringLiteral("SELECT updated_at FROM cash_vaults WHERE id = ?"), {vault})
+        return scalar(QStringLiteral("SELECT updated_at FROM cash_vaults WHERE id = ?"), { vault })
             != SqlValue(OldStamp);
     }
     qint64 count(const QString &table, const QString &where = QStringLiteral("1"))
     {
-        return std::get<qint64>(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where));
+        return std::get<qint64>(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where));
     }
 
     struct Doc {
@@ -63,20 +68,22 @@ protected:
     };
     void addInvoice(const Doc &doc)
     {
-        sql(QStringLiteral("INSERT INTO invoices (id, invoice_type, status, vault_id, payment_type, paid_amount) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {doc.id, doc.type, doc.status, doc.vault, doc.paymentType, doc.paid});
+        sql(QStringLiteral(
+                "INSERT INTO invoices (id, invoice_type, status, vault_id, payment_type, paid_amount) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
+            { doc.id, doc.type, doc.status, doc.vault, doc.paymentType, doc.paid });
     }
     void addLine(const QString &invoice, qint64 product, double quantity, SqlValue unit = {})
     {
-        sql(QStringLiteral("INSERT INTO invoice_items (invoice_id, product_id, unit_id, quantity) VALUES (?, ?, ?, ?)"),
-            {invoice, product, unit, quantity});
+        sql(QStringLiteral(
+                "INSERT INTO invoice_items (invoice_id, product_id, unit_id, quantity) VALUES (?, ?, ?, ?)"),
+            { invoice, product, unit, quantity });
     }
     void addPayment(const QString &invoice, qint64 vault, double amount)
     {
         sql(QStringLiteral("INSERT INTO invoice_payments (id, invoice_id, vault_id, method, amount) "
                            "VALUES (lower(hex(randomblob(16))), ?, ?, 'cash', ?)"),
-            {invoice, vault, amount});
+            { invoice, vault, amount });
     }
     void wipe() { await(database->deleteAllInvoices()); }
 };
@@ -93,8 +100,11 @@ TEST_F(InvoiceWipeTest, ConfirmedSaleOfBoxesComesBackToItsProductsWarehouse)
         o.sourceId = QStringLiteral("s1");
         korvo::costing::CostingEngine(d).issue(korvo::costing::CostingMethod::fifo, Boxed, 24, o);
     });
-    addInvoice({.id = QStringLiteral("s1"), .type = QStringLiteral("sale"), .vault = Till,
-        .paymentType = QStringLiteral("cash"), .paid = 50.0});
+    addInvoice({ .id = QStringLiteral("s1"),
+        .type = QStringLiteral("sale"),
+        .vault = Till,
+        .paymentType = QStringLiteral("cash"),
+        .paid = 50.0 });
     addLine(QStringLiteral("s1"), Boxed, 2, qint64(5));
 
     wipe();
@@ -113,8 +123,8 @@ TEST_F(InvoiceWipeTest, ConfirmedSaleOfBoxesComesBackToItsProductsWarehouse)
     EXPECT_EQ(stock(Boxed, 3), 30.0);
     EXPECT_EQ(balance(Till), 950.0);
     EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions")), 0);
-    EXPECT_EQ(std::get<double>(scalar(QStringLiteral("SELECT remaining_quantity FROM cost_layers WHERE id = ?"),
-                  {layer->id})),
+    EXPECT_EQ(std::get<double>(scalar(
+                  QStringLiteral("SELECT remaining_quantity FROM cost_layers WHERE id = ?"), { layer->id })),
         30.0);
     EXPECT_EQ(count(QStringLiteral("invoices")), 0);
     EXPECT_EQ(count(QStringLiteral("invoice_items")), 0);
@@ -123,16 +133,25 @@ TEST_F(InvoiceWipeTest, ConfirmedSaleOfBoxesComesBackToItsProductsWarehouse)
 TEST_F(InvoiceWipeTest, VaultsFollowPaymentLinesThenThePaidAmount)
 {
     // A purchase paid from two vaults: each gets its line back; the header's paid amount is not used.
-    addInvoice({.id = QStringLiteral("p"), .type = QStringLiteral("purchase"), .vault = Till,
-        .paymentType = QStringLiteral("cash"), .paid = 999.0});
+    addInvoice({ .id = QStringLiteral("p"),
+        .type = QStringLiteral("purchase"),
+        .vault = Till,
+        .paymentType = QStringLiteral("cash"),
+        .paid = 999.0 });
     addPayment(QStringLiteral("p"), Till, 30.0);
     addPayment(QStringLiteral("p"), Safe, 20.25);
     // A deferred sale without lines of payment: no vault moves.
-    addInvoice({.id = QStringLiteral("d"), .type = QStringLiteral("sale"), .vault = Safe,
-        .paymentType = QStringLiteral("deferred"), .paid = 40.0});
+    addInvoice({ .id = QStringLiteral("d"),
+        .type = QStringLiteral("sale"),
+        .vault = Safe,
+        .paymentType = QStringLiteral("deferred"),
+        .paid = 40.0 });
     // A payment into a vault that no longer exists is skipped.
-    addInvoice({.id = QStringLiteral("x"), .type = QStringLiteral("SaleReturn"), .vault = qint64(99),
-        .paymentType = QStringLiteral("cash"), .paid = 5.0});
+    addInvoice({ .id = QStringLiteral("x"),
+        .type = QStringLiteral("SaleReturn"),
+        .vault = qint64(99),
+        .paymentType = QStringLiteral("cash"),
+        .paid = 5.0 });
 
     wipe();
 
@@ -144,12 +163,19 @@ TEST_F(InvoiceWipeTest, VaultsFollowPaymentLinesThenThePaidAmount)
 
 TEST_F(InvoiceWipeTest, DraftsGoWithoutEffectsAndQuotationsMoveNoStock)
 {
-    addInvoice({.id = QStringLiteral("draft"), .type = QStringLiteral("sale"), .status = QStringLiteral("draft"),
-        .vault = Till, .paymentType = QStringLiteral("cash"), .paid = 70.0});
+    addInvoice({ .id = QStringLiteral("draft"),
+        .type = QStringLiteral("sale"),
+        .status = QStringLiteral("draft"),
+        .vault = Till,
+        .paymentType = QStringLiteral("cash"),
+        .paid = 70.0 });
     addLine(QStringLiteral("draft"), Boxed, 1);
     addPayment(QStringLiteral("draft"), Till, 70.0);
-    addInvoice({.id = QStringLiteral("q"), .type = QStringLiteral("offer"), .vault = Safe,
-        .paymentType = QStringLiteral("cash"), .paid = 15.0});
+    addInvoice({ .id = QStringLiteral("q"),
+        .type = QStringLiteral("offer"),
+        .vault = Safe,
+        .paymentType = QStringLiteral("cash"),
+        .paid = 15.0 });
     addLine(QStringLiteral("q"), Boxed, 4);
 
     wipe();
@@ -170,11 +196,12 @@ TEST_F(InvoiceWipeTest, ReturnsTakeStockOutAndLinesWithoutAProductRowGoToWarehou
 {
     setStock(Loose, 1, 10);
     setStock(Gone, 1, 10);
-    addInvoice({.id = QStringLiteral("r"), .type = QStringLiteral("return_sale")});
+    addInvoice({ .id = QStringLiteral("r"), .type = QStringLiteral("return_sale") });
     addLine(QStringLiteral("r"), Loose, 3);
     addLine(QStringLiteral("r"), Gone, 2);
-    sql(QStringLiteral("INSERT INTO invoice_items (invoice_id, quantity) VALUES ('r', 9)")); // no product: skipped
-    addInvoice({.id = QStringLiteral("rp"), .type = QStringLiteral("purchasereturn")});
+    sql(QStringLiteral(
+        "INSERT INTO invoice_items (invoice_id, quantity) VALUES ('r', 9)")); // no product: skipped
+    addInvoice({ .id = QStringLiteral("rp"), .type = QStringLiteral("purchasereturn") });
     addLine(QStringLiteral("rp"), Boxed, 1.5, qint64(77)); // a unit the product does not have: factor 1
 
     wipe();
@@ -182,20 +209,25 @@ TEST_F(InvoiceWipeTest, ReturnsTakeStockOutAndLinesWithoutAProductRowGoToWarehou
     EXPECT_EQ(stock(Loose, 1), 7.0);
     EXPECT_EQ(stock(Gone, 1), 8.0);
     EXPECT_EQ(stock(Boxed, 3), 7.5);
-    EXPECT_EQ(count(QStringLiteral("stock_movements"),
-                  QStringLiteral("direction = 'out' AND movement_type = 'sale_return_cancel' AND quantity < 0")),
+    EXPECT_EQ(
+        count(QStringLiteral("stock_movements"),
+            QStringLiteral("direction = 'out' AND movement_type = 'sale_return_cancel' AND quantity < 0")),
         2);
     EXPECT_EQ(count(QStringLiteral("stock_movements"),
-                  QStringLiteral("direction = 'in' AND movement_type = 'purchase_return_cancel' AND quantity = 1.5")),
+                  QStringLiteral(
+                      "direction = 'in' AND movement_type = 'purchase_return_cancel' AND quantity = 1.5")),
         1);
 }
 
 TEST_F(InvoiceWipeTest, AnUnknownTypeUndoesEverythingAlreadyReversed)
 {
-    addInvoice({.id = QStringLiteral("a"), .type = QStringLiteral("sale"), .vault = Till,
-        .paymentType = QStringLiteral("cash"), .paid = 50.0});
+    addInvoice({ .id = QStringLiteral("a"),
+        .type = QStringLiteral("sale"),
+        .vault = Till,
+        .paymentType = QStringLiteral("cash"),
+        .paid = 50.0 });
     addLine(QStringLiteral("a"), Boxed, 1, qint64(5));
-    addInvoice({.id = QStringLiteral("b"), .type = QStringLiteral("barter")});
+    addInvoice({ .id = QStringLiteral("b"), .type = QStringLiteral("barter") });
 
     try {
         wipe();

@@ -22,7 +22,7 @@ TEST(LocalIdRange, LiftsMissingAndLowSequencesOnce)
                                    "INSERT INTO users (id) VALUES (1000000005);"));
     LocalIdRange::apply(c);
     auto seq = [&](const QString &name) {
-        return c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name});
+        return c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), { name });
     };
     EXPECT_EQ(seq(QStringLiteral("customers")), SqlValue(qint64(1000000057)));
     EXPECT_EQ(seq(QStringLiteral("users")), SqlValue(qint64(1000000005)));
@@ -32,8 +32,8 @@ TEST(LocalIdRange, LiftsMissingAndLowSequencesOnce)
     // Twice changes nothing; a pulled row with a small id leaves the range alone.
     LocalIdRange::apply(c);
     EXPECT_EQ(seq(QStringLiteral("customers")), SqlValue(qint64(1000000057)));
-    products.insert(c, ProductsCompanion {.id = 57, .name = "pulled"});
-    EXPECT_EQ(products.insert(c, ProductsCompanion {.name = "local"}), 1000000001);
+    products.insert(c, ProductsCompanion { .id = 57, .name = "pulled" });
+    EXPECT_EQ(products.insert(c, ProductsCompanion { .name = "local" }), 1000000001);
 }
 
 TEST(LocalIdRange, FailureIsLoggedNotThrown)

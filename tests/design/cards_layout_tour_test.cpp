@@ -1,11 +1,11 @@
 #include "core/settings/preference_store.h"
+#include "core/theme/korvo_palette.h"
+#include "core/theme/system_bars_registry.h"
 #include "core/theme/window_metrics.h"
 #include "design/components/korvo_card.h"
 #include "design/foundation/korvo_label.h"
 #include "design/layout/adaptive_layout.h"
 #include "design/layout/system_bars_layer.h"
-#include "core/theme/system_bars_registry.h"
-#include "core/theme/korvo_palette.h"
 #include "design/tour/tour_ids.h"
 #include "design/tour/tour_registry.h"
 #include "design_test_support.h"
@@ -191,7 +191,11 @@ namespace korvo {
 
 // Records what the layer declares to the platform.
 struct RecordingBarsPlatform : SystemBarStylePlatform {
-    void declare(const SystemBarStyle &style) override { last = style; ++count; }
+    void declare(const SystemBarStyle &style) override
+    {
+        last = style;
+        ++count;
+    }
     SystemBarStyle last;
     int count = 0;
 };

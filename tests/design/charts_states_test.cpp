@@ -1,8 +1,8 @@
+#include "core/theme/korvo_palette.h"
+#include "design/components/korvo_button.h"
 #include "design/components/korvo_charts.h"
 #include "design/components/korvo_load_more.h"
 #include "design/components/korvo_states.h"
-#include "design/components/korvo_button.h"
-#include "core/theme/korvo_palette.h"
 #include "design_test_support.h"
 
 #include <QLabel>

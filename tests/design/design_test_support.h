@@ -33,8 +33,7 @@ inline void waitMs(int ms)
 
 // Runs the event loop until the condition holds or the time is up (a loaded machine may need
 // far longer than the work itself); returns whether it held.
-template<typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000)
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 5000)
 {
     QElapsedTimer timer;
     timer.start();

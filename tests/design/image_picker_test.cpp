@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStandardPaths>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,9 +52,10 @@ TEST_F(ImagePickerTest, FitsWithin1024KeepingProportionsAndNeverEnlarges)
         QSize in;
         QSize out;
     };
-    for (const Case &c : {Case {{2000, 1000}, {1024, 512}}, Case {{600, 3000}, {204, 1024}},
-             Case {{300, 200}, {300, 200}}, Case {{1024, 1024}, {1024, 1024}}}) {
-        const QString stored = image_picker::fitAndStore(picture(c.in.width(), c.in.height()), folder.path(QStringLiteral("out")));
+    for (const Case &c : { Case { { 2000, 1000 }, { 1024, 512 } }, Case { { 600, 3000 }, { 204, 1024 } },
+             Case { { 300, 200 }, { 300, 200 } }, Case { { 1024, 1024 }, { 1024, 1024 } } }) {
+        const QString stored = image_picker::fitAndStore(
+            picture(c.in.width(), c.in.height()), folder.path(QStringLiteral("out")));
         QImageReader reader(stored);
         EXPECT_EQ(reader.format(), QByteArray("jpeg")) << stored.toStdString();
         EXPECT_EQ(reader.size(), c.out) << c.in.width() << "x" << c.in.height();

@@ -9,7 +9,6 @@
 #include "features/theme/presentation/cubit/theme_cubit.h"
 
 #include <QApplication>
-
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -70,9 +69,12 @@ TEST(ThemeContextTest, TheStockPaletteMovesToTheNewThemeInsteadOfJumping)
     QPalette white;
     black.setColor(QPalette::All, QPalette::Window, QColor(0, 0, 0, 255));
     white.setColor(QPalette::All, QPalette::Window, QColor(255, 255, 255, 255));
-    for (const auto &[t, expected] : {std::pair {0.0, QColor(0, 0, 0)}, std::pair {0.5, QColor(128, 128, 128)},
-             std::pair {1.0, QColor(255, 255, 255)}, std::pair {3.0, QColor(255, 255, 255)}}) {
-        EXPECT_EQ(korvo_ui::blendPalettes(black, white, t).color(QPalette::Disabled, QPalette::Window), expected) << t;
+    for (const auto &[t, expected] :
+        { std::pair { 0.0, QColor(0, 0, 0) }, std::pair { 0.5, QColor(128, 128, 128) },
+            std::pair { 1.0, QColor(255, 255, 255) }, std::pair { 3.0, QColor(255, 255, 255) } }) {
+        EXPECT_EQ(
+            korvo_ui::blendPalettes(black, white, t).color(QPalette::Disabled, QPalette::Window), expected)
+            << t;
     }
 
     test::DesignStateGuard guard;
@@ -84,7 +86,8 @@ TEST(ThemeContextTest, TheStockPaletteMovesToTheNewThemeInsteadOfJumping)
     const QColor darkWindow = QColor::fromRgba(KorvoPalette::dark().bg);
     theme.setDarkMode(true);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(KorvoPalette::light().bg));
-    EXPECT_TRUE(test::waitUntil([&] { return QApplication::palette().color(QPalette::Window) == darkWindow; }));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return QApplication::palette().color(QPalette::Window) == darkWindow; }));
     QApplication::setPalette(before);
 }
 

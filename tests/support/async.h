@@ -1,19 +1,16 @@
 #pragma once
 
 #include <QEventLoop>
-
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <utility>
 
 namespace korvo::test {
 
 // Runs the task to completion on a nested event loop and returns its result or rethrows its
 // exception. (QCoro 0.8's waitFor never returns when the task throws.)
-template<typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::optional<T> result;

@@ -17,12 +17,16 @@ namespace costing_engine_cpp {
 constexpr double threshold = db::cost_layer_order::openThreshold;
 
 // Starts below any real time stamp, so the first receipt of a run keeps its own time.
-std::atomic<qint64> gLastSeq {std::numeric_limits<qint64>::min()};
+std::atomic<qint64> gLastSeq { std::numeric_limits<qint64>::min() };
 
 } // namespace costing_engine_cpp
 } // namespace
 
-CostingEngine::CostingEngine(db::AppDatabase &db, CostingClock clock) : m_db(db), m_clock(std::move(clock)) { }
+CostingEngine::CostingEngine(db::AppDatabase &db, CostingClock clock)
+    : m_db(db)
+    , m_clock(std::move(clock))
+{
+}
 
 qint64 CostingEngine::nextSeq(qint64 receivedMicros)
 {
@@ -34,8 +38,8 @@ qint64 CostingEngine::nextSeq(qint64 receivedMicros)
     return next;
 }
 
-std::optional<db::CostLayer> CostingEngine::receive(qint64 productId, const QString &sourceType, double quantity,
-    double unitCost, const ReceiveOptions &options)
+std::optional<db::CostLayer> CostingEngine::receive(qint64 productId, const QString &sourceType,
+    double quantity, double unitCost, const ReceiveOptions &options)
 {
     if (quantity <= costing_engine_cpp::threshold) {
         return std::nullopt;
@@ -74,7 +78,8 @@ std::optional<db::CostLayer> CostingEngine::receive(qint64 productId, const QStr
     return dao.layerById(id);
 }
 
-double CostingEngine::issue(CostingMethod method, qint64 productId, double quantity, const IssueOptions &options)
+double CostingEngine::issue(
+    CostingMethod method, qint64 productId, double quantity, const IssueOptions &options)
 {
     const double fallback = fallbackCost(productId, options.variationId);
     db::CostLayersDao &dao = m_db.costLayersDao();
@@ -113,8 +118,8 @@ double CostingEngine::issue(CostingMethod method, qint64 productId, double quant
     return unitCost;
 }
 
-std::vector<CostingEngine::Draw> CostingEngine::consumeOldestFirst(qint64 productId,
-    const std::optional<QString> &sourceId, qint64 variationId, double quantity)
+std::vector<CostingEngine::Draw> CostingEngine::consumeOldestFirst(
+    qint64 productId, const std::optional<QString> &sourceId, qint64 variationId, double quantity)
 {
     db::CostLayersDao &dao = m_db.costLayersDao();
     const QDateTime now = dateTimeOf(nowFrom(m_clock));
@@ -137,7 +142,7 @@ std::vector<CostingEngine::Draw> CostingEngine::consumeOldestFirst(qint64 produc
             = db::CostLayerConsumptionsCompanion::insert(layer.id, draw, layer.unitCost, now);
         consumption.invoiceId = sourceId;
         dao.insertConsumption(consumption);
-        draws.push_back({draw, layer.unitCost});
+        draws.push_back({ draw, layer.unitCost });
         wanted -= draw;
     }
     return draws;
@@ -164,12 +169,13 @@ void CostingEngine::writeLastPurchasePrice(qint64 productId, qint64 variationId,
     if (variationId != 0) {
         db::ProductVariationsCompanion changes;
         changes.purchasePrice = unitCost;
-        m_db.productVariations().update(m_db.connection(), changes, QStringLiteral("id = ?"), {variationId});
+        m_db.productVariations().update(
+            m_db.connection(), changes, QStringLiteral("id = ?"), { variationId });
         return;
     }
     db::ProductsCompanion changes;
     changes.purchasePrice = unitCost;
-    m_db.products().update(m_db.connection(), changes, QStringLiteral("id = ?"), {productId});
+    m_db.products().update(m_db.connection(), changes, QStringLiteral("id = ?"), { productId });
 }
 
 std::optional<double> CostingEngine::refreshAverageCost(qint64 productId, qint64 variationId)
@@ -178,11 +184,12 @@ std::optional<double> CostingEngine::refreshAverageCost(qint64 productId, qint64
     if (variationId != 0) {
         db::ProductVariationsCompanion changes;
         changes.averageCost = average;
-        m_db.productVariations().update(m_db.connection(), changes, QStringLiteral("id = ?"), {variationId});
+        m_db.productVariations().update(
+            m_db.connection(), changes, QStringLiteral("id = ?"), { variationId });
     } else {
         db::ProductsCompanion changes;
         changes.averageCost = average;
-        m_db.products().update(m_db.connection(), changes, QStringLiteral("id = ?"), {productId});
+        m_db.products().update(m_db.connection(), changes, QStringLiteral("id = ?"), { productId });
     }
     return average;
 }
@@ -191,8 +198,8 @@ double CostingEngine::fallbackCost(qint64 productId, qint64 variationId)
 {
     db::Connection &c = m_db.connection();
     if (variationId != 0) {
-        const db::SqlValue price
-            = c.scalar(QStringLiteral("SELECT purchase_price FROM product_variations WHERE id = ?"), {variationId});
+        const db::SqlValue price = c.scalar(
+            QStringLiteral("SELECT purchase_price FROM product_variations WHERE id = ?"), { variationId });
         if (const auto *d = std::get_if<double>(&price)) {
             return *d;
         }
@@ -200,7 +207,8 @@ double CostingEngine::fallbackCost(qint64 productId, qint64 variationId)
             return static_cast<double>(*i);
         }
     }
-    const db::SqlValue price = c.scalar(QStringLiteral("SELECT purchase_price FROM products WHERE id = ?"), {productId});
+    const db::SqlValue price
+        = c.scalar(QStringLiteral("SELECT purchase_price FROM products WHERE id = ?"), { productId });
     if (const auto *d = std::get_if<double>(&price)) {
         return *d;
     }
@@ -215,8 +223,8 @@ double CostingEngine::averageOrFallback(qint64 productId, qint64 variationId, do
     return m_db.costLayersDao().averageCost(productId, variationId).value_or(fallback);
 }
 
-double CostingEngine::estimateFor(CostingMethod method, const db::Product &product,
-    const std::optional<db::ProductVariation> &variation)
+double CostingEngine::estimateFor(
+    CostingMethod method, const db::Product &product, const std::optional<db::ProductVariation> &variation)
 {
     const double price
         = variation && variation->purchasePrice ? *variation->purchasePrice : product.purchasePrice;
@@ -235,14 +243,15 @@ double CostingEngine::inboundAdjustmentCost(qint64 productId, CostingMethod meth
     return averageOrFallback(productId, variationId, fallback);
 }
 
-std::optional<QDateTime> CostingEngine::originalExpiryFor(const QString &documentId, qint64 productId,
-    qint64 variationId)
+std::optional<QDateTime> CostingEngine::originalExpiryFor(
+    const QString &documentId, qint64 productId, qint64 variationId)
 {
     db::CostLayersDao &dao = m_db.costLayersDao();
     std::optional<QDateTime> earliest;
     for (const db::CostLayerConsumption &c : dao.consumptionsFor(documentId)) {
         const auto layer = dao.layerById(c.layerId);
-        if (!layer || layer->productId != productId || layer->variationId != variationId || !layer->expiryDate) {
+        if (!layer || layer->productId != productId || layer->variationId != variationId
+            || !layer->expiryDate) {
             continue;
         }
         if (!earliest || layer->expiryDate->toSecsSinceEpoch() < earliest->toSecsSinceEpoch()) {

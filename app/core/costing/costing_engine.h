@@ -2,13 +2,12 @@
 
 #include "core/costing/costing_clock.h"
 #include "core/costing/costing_method.h"
-#include "database/tables/products.h"
 #include "database/tables/catalogue_products.h"
+#include "database/tables/products.h"
 #include "database/tables/stock_costing.h"
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -35,9 +34,10 @@ public:
         qint64 variationId = 0;
     };
     // The stored layer after covering, or none when the quantity is nothing.
-    std::optional<db::CostLayer> receive(qint64 productId, const QString &sourceType, double quantity, double unitCost,
-        const ReceiveOptions &options);
-    std::optional<db::CostLayer> receive(qint64 productId, const QString &sourceType, double quantity, double unitCost)
+    std::optional<db::CostLayer> receive(qint64 productId, const QString &sourceType, double quantity,
+        double unitCost, const ReceiveOptions &options);
+    std::optional<db::CostLayer> receive(
+        qint64 productId, const QString &sourceType, double quantity, double unitCost)
     {
         return receive(productId, sourceType, quantity, unitCost, ReceiveOptions {});
     }
@@ -61,7 +61,8 @@ public:
         const std::optional<db::ProductVariation> &variation);
     double inboundAdjustmentCost(qint64 productId, CostingMethod method, qint64 variationId);
     // The earliest expiry among the layers the document drew of this product and variation.
-    std::optional<QDateTime> originalExpiryFor(const QString &documentId, qint64 productId, qint64 variationId);
+    std::optional<QDateTime> originalExpiryFor(
+        const QString &documentId, qint64 productId, qint64 variationId);
     std::optional<QDateTime> nextExpiryFor(qint64 productId, qint64 variationId);
 
     // Undoes every costing effect of the document (its draws, its layers, the covers its
@@ -80,8 +81,8 @@ public:
     static double fifoCost(const std::vector<Draw> &draws, double requested, double fallback);
 
 private:
-    std::vector<Draw> consumeOldestFirst(qint64 productId, const std::optional<QString> &sourceId,
-        qint64 variationId, double quantity);
+    std::vector<Draw> consumeOldestFirst(
+        qint64 productId, const std::optional<QString> &sourceId, qint64 variationId, double quantity);
     void writeLastPurchasePrice(qint64 productId, qint64 variationId, double unitCost);
     double averageOrFallback(qint64 productId, qint64 variationId, double fallback);
 

@@ -9,7 +9,8 @@ namespace costing_method {
 CostingMethod fromWire(const std::optional<QString> &text)
 {
     if (text) {
-        for (CostingMethod m : {CostingMethod::lastPurchase, CostingMethod::weightedAverage, CostingMethod::fifo}) {
+        for (CostingMethod m :
+            { CostingMethod::lastPurchase, CostingMethod::weightedAverage, CostingMethod::fifo }) {
             if (*text == wireName(m)) {
                 return m;
             }
@@ -71,7 +72,7 @@ std::optional<PurchaseTaxPolicy> fromWire(const std::optional<QString> &text)
     if (!text) {
         return std::nullopt;
     }
-    for (PurchaseTaxPolicy p : {PurchaseTaxPolicy::recoverable, PurchaseTaxPolicy::nonRecoverable}) {
+    for (PurchaseTaxPolicy p : { PurchaseTaxPolicy::recoverable, PurchaseTaxPolicy::nonRecoverable }) {
         if (*text == wireName(p)) {
             return p;
         }
@@ -91,8 +92,9 @@ QString toString(PurchaseTaxPolicy policy)
                                                        : QStringLiteral("PurchaseTaxPolicy.recoverable");
 }
 
-std::vector<double> headerShares(const std::vector<PurchaseLineBase> &lines, const std::vector<double> &lineTaxAmounts,
-    std::optional<PurchaseTaxPolicy> policy, double headerDiscount, double headerTax)
+std::vector<double> headerShares(const std::vector<PurchaseLineBase> &lines,
+    const std::vector<double> &lineTaxAmounts, std::optional<PurchaseTaxPolicy> policy, double headerDiscount,
+    double headerTax)
 {
     std::vector<double> bases;
     bases.reserve(lines.size());

@@ -2,7 +2,6 @@
 
 #include <QLatin1StringView>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -41,8 +40,9 @@ QString toString(PurchaseTaxPolicy policy);
 
 // Spreads the header discount (and, for a non-recoverable policy, the header tax) over the
 // lines in proportion to their net values; one signed share per line, in line order.
-std::vector<double> headerShares(const std::vector<PurchaseLineBase> &lines, const std::vector<double> &lineTaxAmounts,
-    std::optional<PurchaseTaxPolicy> policy, double headerDiscount, double headerTax);
+std::vector<double> headerShares(const std::vector<PurchaseLineBase> &lines,
+    const std::vector<double> &lineTaxAmounts, std::optional<PurchaseTaxPolicy> policy, double headerDiscount,
+    double headerTax);
 } // namespace purchase_tax_policy
 
 } // namespace korvo::costing

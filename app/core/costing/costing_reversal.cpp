@@ -1,6 +1,5 @@
 // CostingEngine::reverse: undoing one document's costing.
 #include "core/costing/costing_engine.h"
-
 #include "core/costing/quantity_grid.h"
 #include "core/costing/uncovered_sales.h"
 #include "database/app_database.h"
@@ -23,7 +22,7 @@ void CostingEngine::reverse(const QString &documentId)
     const auto touch = [&](qint64 productId, qint64 variationId) {
         if (!seen.contains(UncoveredSales::keyOf(productId, variationId))) {
             seen.insert(UncoveredSales::keyOf(productId, variationId));
-            touched.append({productId, variationId});
+            touched.append({ productId, variationId });
         }
     };
 

@@ -19,7 +19,8 @@ CostingMethod CostingSettings::costingMethod() const
 
 std::optional<PurchaseTaxPolicy> CostingSettings::purchaseTaxPolicy() const
 {
-    return purchase_tax_policy::fromWire(PreferenceStore::instance().getString(QStringLiteral("purchase_tax_policy")));
+    return purchase_tax_policy::fromWire(
+        PreferenceStore::instance().getString(QStringLiteral("purchase_tax_policy")));
 }
 
 const CostingSettings &CostingSettings::instance()

@@ -29,8 +29,8 @@ bool ExpiredStockGuard::isEnforced()
     return !CostingEnvironment::instance().hasPermission(QStringLiteral("invoices.sell_expired"));
 }
 
-bool ExpiredStockGuard::violates(const std::optional<QDateTime> &expiryDate, const QString &invoiceType,
-    const QDateTime &now)
+bool ExpiredStockGuard::violates(
+    const std::optional<QDateTime> &expiryDate, const QString &invoiceType, const QDateTime &now)
 {
     if (!expiryDate || !expiryDate->isValid() || !expired_stock_guard::sellsStock(invoiceType)) {
         return false;
@@ -38,8 +38,8 @@ bool ExpiredStockGuard::violates(const std::optional<QDateTime> &expiryDate, con
     return expired_stock_guard::localDay(*expiryDate) < expired_stock_guard::localDay(now);
 }
 
-bool ExpiredStockGuard::blocks(const std::optional<QDateTime> &expiryDate, const QString &invoiceType,
-    const QDateTime &now)
+bool ExpiredStockGuard::blocks(
+    const std::optional<QDateTime> &expiryDate, const QString &invoiceType, const QDateTime &now)
 {
     return isEnforced() && violates(expiryDate, invoiceType, now);
 }
@@ -50,11 +50,11 @@ QString ExpiredStockGuard::blockedMessage(const std::optional<QString> &productN
     if (name.isEmpty()) {
         name = QStringLiteral("—");
     }
-    return l10n::text(QStringLiteral("expired_sale_blocked"), {name});
+    return l10n::text(QStringLiteral("expired_sale_blocked"), { name });
 }
 
-bool ExpiredStockGuard::isExpiringSoon(const std::optional<QDateTime> &expiryDate, int warningDays,
-    const QDateTime &now)
+bool ExpiredStockGuard::isExpiringSoon(
+    const std::optional<QDateTime> &expiryDate, int warningDays, const QDateTime &now)
 {
     if (!expiryDate || !expiryDate->isValid()) {
         return false;

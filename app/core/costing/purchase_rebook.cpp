@@ -27,7 +27,11 @@ QString belowDrawn()
 } // namespace purchase_rebook_cpp
 } // namespace
 
-PurchaseRebook::PurchaseRebook(db::AppDatabase &db, CostingClock clock) : m_db(db), m_clock(std::move(clock)) { }
+PurchaseRebook::PurchaseRebook(db::AppDatabase &db, CostingClock clock)
+    : m_db(db)
+    , m_clock(std::move(clock))
+{
+}
 
 void PurchaseRebook::assertUndrawn(const QString &purchaseId)
 {
@@ -113,13 +117,14 @@ void PurchaseRebook::moveDraws(const QString &purchaseId, const Before &before)
                 dao.updateConsumption(draw.id, changes);
                 first = false;
             } else {
-                db::CostLayerConsumptionsCompanion extra
-                    = db::CostLayerConsumptionsCompanion::insert(layer.id, part, layer.unitCost, draw.consumedAt);
+                db::CostLayerConsumptionsCompanion extra = db::CostLayerConsumptionsCompanion::insert(
+                    layer.id, part, layer.unitCost, draw.consumedAt);
                 extra.invoiceId = draw.invoiceId;
                 dao.insertConsumption(extra);
             }
             free[i] -= part;
-            dao.setRemaining(layer.id, QuantityGrid::snap(free[i], QuantityGrid::scaleFor(m_db, layer.productId)));
+            dao.setRemaining(
+                layer.id, QuantityGrid::snap(free[i], QuantityGrid::scaleFor(m_db, layer.productId)));
             recordPriceEdit(purchaseId, layer, draw, part, now);
             wanted -= part;
         }

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -36,7 +35,7 @@ public:
     void assertCovers(const QString &purchaseId, const std::vector<EditedLine> &lines);
 
     // `action` costs the edited lines again (receipts without covering) and returns them.
-    template<typename Action>
+    template <typename Action>
     auto run(const QString &purchaseId, Action &&action) -> std::invoke_result_t<Action &>
     {
         const Before before = readBefore(purchaseId);

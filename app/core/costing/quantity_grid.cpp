@@ -13,7 +13,7 @@ qint64 QuantityGrid::scaleFor(db::AppDatabase &db, qint64 productId)
 {
     // The units table directly: only the factors are needed, and this runs for every write.
     const auto rows = db.connection().select(
-        QStringLiteral("SELECT conversion_factor FROM product_units WHERE product_id = ?"), {productId});
+        QStringLiteral("SELECT conversion_factor FROM product_units WHERE product_id = ?"), { productId });
     std::vector<double> factors;
     factors.reserve(rows.size());
     for (const db::ResultRow &row : rows) {

@@ -7,9 +7,8 @@
 #include "database/codecs/cost_layer_order.h"
 #include "database/daos/stock/cost_layers_dao.h"
 
-#include <openssl/evp.h>
-
 #include <QByteArray>
+#include <openssl/evp.h>
 
 namespace korvo::costing {
 
@@ -29,15 +28,19 @@ QByteArray md5Hex(const QByteArray &bytes)
 } // namespace uncovered_sales_cpp
 } // namespace
 
-UncoveredSales::UncoveredSales(db::AppDatabase &db, CostingClock clock) : m_db(db), m_clock(std::move(clock)) { }
+UncoveredSales::UncoveredSales(db::AppDatabase &db, CostingClock clock)
+    : m_db(db)
+    , m_clock(std::move(clock))
+{
+}
 
 QString UncoveredSales::idFor(const std::optional<QString> &sourceId, qint64 productId, qint64 variationId)
 {
-    const QString text = QStringLiteral("uncovered|") + sourceId.value_or(QStringLiteral("null")) + QLatin1Char('|')
-        + QString::number(productId) + QLatin1Char('|') + QString::number(variationId);
+    const QString text = QStringLiteral("uncovered|") + sourceId.value_or(QStringLiteral("null"))
+        + QLatin1Char('|') + QString::number(productId) + QLatin1Char('|') + QString::number(variationId);
     const QString hex = QString::fromLatin1(uncovered_sales_cpp::md5Hex(text.toUtf8()));
-    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4) + QLatin1Char('-')
-        + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
+    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4)
+        + QLatin1Char('-') + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
 }
 
 bool UncoveredSales::ownsVariances()
@@ -61,8 +64,9 @@ void UncoveredSales::record(qint64 productId, const std::optional<QString> &sour
         const auto now = nowFrom(m_clock);
         const QDateTime at = dateTimeOf(now);
         const double quantity = QuantityGrid::snap(-QuantityGrid::snap(shortfall, scale), scale);
-        db::CostLayersCompanion layer = db::CostLayersCompanion::insert(id, productId, std::max(0.0, provisionalCost),
-            quantity, quantity, QString(db::cost_layer_source::uncovered), at);
+        db::CostLayersCompanion layer
+            = db::CostLayersCompanion::insert(id, productId, std::max(0.0, provisionalCost), quantity,
+                quantity, QString(db::cost_layer_source::uncovered), at);
         layer.variationId = variationId;
         layer.sourceId = sourceId;
         layer.receivedSeq = microsOf(now);
@@ -79,7 +83,7 @@ void UncoveredSales::record(qint64 productId, const std::optional<QString> &sour
                                      : existing->unitCost;
     changes.quantity = QuantityGrid::snap(existing->quantity - shortfall, scale);
     changes.remainingQuantity = QuantityGrid::snap(existing->remainingQuantity - shortfall, scale);
-    m_db.costLayers().update(m_db.connection(), changes, QStringLiteral("id = ?"), {id});
+    m_db.costLayers().update(m_db.connection(), changes, QStringLiteral("id = ?"), { id });
 }
 
 double UncoveredSales::cover(const db::CostLayer &layer)
@@ -104,9 +108,9 @@ double UncoveredSales::cover(const db::CostLayer &layer)
         consumption.invoiceId = open.sourceId;
         dao.insertConsumption(consumption);
         if (variances) {
-            db::CostVariancesCompanion variance = db::CostVariancesCompanion::insert(uuid_generator::generateUuidV4(),
-                layer.productId, QString(db::cost_variance_kind::cover), take, (layer.unitCost - open.unitCost) * take,
-                now);
+            db::CostVariancesCompanion variance = db::CostVariancesCompanion::insert(
+                uuid_generator::generateUuidV4(), layer.productId, QString(db::cost_variance_kind::cover),
+                take, (layer.unitCost - open.unitCost) * take, now);
             variance.variationId = layer.variationId;
             variance.sourceId = layer.sourceId;
             variance.relatedId = open.sourceId;

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <optional>
 
 namespace korvo::db {
@@ -26,8 +25,8 @@ public:
     // Whether this device writes cost variances itself (offline-only mode).
     static bool ownsVariances();
 
-    void record(qint64 productId, const std::optional<QString> &sourceId, qint64 variationId, double shortfall,
-        double provisionalCost);
+    void record(qint64 productId, const std::optional<QString> &sourceId, qint64 variationId,
+        double shortfall, double provisionalCost);
     // Lets a fresh layer settle earlier shortfalls; returns the quantity settled.
     double cover(const db::CostLayer &layer);
     // What documents drew from the source's layers, keyed "productId:variationId".

@@ -26,7 +26,7 @@ void AppEvents::emit(AppEventPtr event)
 QMetaObject::Connection AppEvents::listen(QObject *context, std::function<void(const AppEventPtr &)> onEvent)
 {
     return connect(this, &AppEvents::emitted, context,
-                   [onEvent = std::move(onEvent)](const AppEventPtr &event) { onEvent(event); });
+        [onEvent = std::move(onEvent)](const AppEventPtr &event) { onEvent(event); });
 }
 
 bool AppEvents::hasListeners() const

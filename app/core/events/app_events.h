@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -22,7 +21,9 @@ using AppEventPtr = std::shared_ptr<const AppEvent>;
 class LocalIdPromoted : public AppEvent {
 public:
     LocalIdPromoted(QString entityType, QString oldId, QString newId)
-        : m_entityType(std::move(entityType)), m_oldId(std::move(oldId)), m_newId(std::move(newId))
+        : m_entityType(std::move(entityType))
+        , m_oldId(std::move(oldId))
+        , m_newId(std::move(newId))
     {
     }
     QString id() const override { return QStringLiteral("sync.promoted:") + m_entityType; }

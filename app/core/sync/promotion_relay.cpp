@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QMetaObject>
 #include <QPointer>
-
 #include <qcoro/qcorotask.h>
 
 namespace korvo::sync {
@@ -78,7 +77,8 @@ QCoro::Task<void> deliver(QVariantList message)
 } // namespace promotion_relay_cpp
 
 MessagePort::MessagePort(std::function<void(const QVariantList &)> onMessage, QObject *parent)
-    : QObject(parent), m_onMessage(std::move(onMessage))
+    : QObject(parent)
+    , m_onMessage(std::move(onMessage))
 {
 }
 
@@ -115,7 +115,7 @@ std::shared_ptr<MessagePort> NamedPortRegistry::lookup(const QString &name) cons
 const QString PromotionRelay::kPortName = QStringLiteral("korvo.sync.promotions");
 
 void PromotionRelay::send(const db::AppDatabase &from, const QString &entityType, const QString &localId,
-                          const QString &serverId, const QList<db::SyncDao::MovedAside> &movedAside)
+    const QString &serverId, const QList<db::SyncDao::MovedAside> &movedAside)
 {
     {
         promotion_relay_cpp::Listener &l = promotion_relay_cpp::listener();
@@ -129,9 +129,9 @@ void PromotionRelay::send(const db::AppDatabase &from, const QString &entityType
         return;
     }
     for (const db::SyncDao::MovedAside &move : movedAside) {
-        port->post({entityType, move.from, move.to, false});
+        port->post({ entityType, move.from, move.to, false });
     }
-    port->post({entityType, localId, serverId, true});
+    port->post({ entityType, localId, serverId, true });
 }
 
 void PromotionRelay::listen(db::SyncDao &dao, Nudge nudge)

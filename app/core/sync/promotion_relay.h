@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 
@@ -58,7 +57,7 @@ public:
     // For each move aside [type, from, to, false], then [type, local id, server id, true].
     // Nothing when `from` is the listener's own database or nobody listens.
     static void send(const db::AppDatabase &from, const QString &entityType, const QString &localId,
-                     const QString &serverId, const QList<db::SyncDao::MovedAside> &movedAside);
+        const QString &serverId, const QList<db::SyncDao::MovedAside> &movedAside);
 
     // Makes `dao` (the main worker's) the listener; a second call does nothing. Messages are
     // applied to its memory on its database's worker, then watchers are nudged and the change

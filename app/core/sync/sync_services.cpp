@@ -25,15 +25,14 @@ SyncServicesRegistry &syncServicesRegistry()
     return registry;
 }
 
-template<typename T>
-std::shared_ptr<T> syncServicesRead(std::shared_ptr<T> SyncServicesRegistry::*member)
+template <typename T> std::shared_ptr<T> syncServicesRead(std::shared_ptr<T> SyncServicesRegistry::*member)
 {
     auto &r = syncServicesRegistry();
     QMutexLocker lock(&r.mutex);
     return r.*member;
 }
 
-template<typename T>
+template <typename T>
 void syncServicesWrite(std::shared_ptr<T> SyncServicesRegistry::*member, std::shared_ptr<T> value)
 {
     auto &r = syncServicesRegistry();
@@ -221,11 +220,11 @@ QCoro::Task<void> SyncDaoImmediatePush::undoRejected(db::PendingSync row)
         auto task = queue->undoRejected(row);
         co_await std::move(task);
     } catch (const std::exception &e) {
-        qDebug().noquote() << QString(QStringLiteral("SyncDaoImmediatePush: undo of a refused ") + row.entityType
-                                      + QStringLiteral(" failed — ") + QString::fromUtf8(e.what()));
+        qDebug().noquote() << QString(QStringLiteral("SyncDaoImmediatePush: undo of a refused ")
+            + row.entityType + QStringLiteral(" failed — ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        qDebug().noquote() << QString(QStringLiteral("SyncDaoImmediatePush: undo of a refused ") + row.entityType
-                                      + QStringLiteral(" failed — unknown error"));
+        qDebug().noquote() << QString(QStringLiteral("SyncDaoImmediatePush: undo of a refused ")
+            + row.entityType + QStringLiteral(" failed — unknown error"));
     }
 }
 

@@ -4,13 +4,11 @@
 
 #include <QDateTime>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 namespace korvo::db {
@@ -45,8 +43,9 @@ public:
 class ActivityLogger {
 public:
     virtual ~ActivityLogger() = default;
-    virtual void logWrite(const QString &entityType, const QString &recordId, const QString &operation,
-                          const QString &payload) = 0;
+    virtual void logWrite(
+        const QString &entityType, const QString &recordId, const QString &operation, const QString &payload)
+        = 0;
 };
 
 // Refuses a create whose body names a record that does not exist on the device (throws).
@@ -54,7 +53,8 @@ class PayloadRefCheck {
 public:
     virtual ~PayloadRefCheck() = default;
     virtual void assertLocal(db::Connection &connection, const QString &entityType, const QString &operation,
-                             const QString &payload) = 0;
+        const QString &payload)
+        = 0;
 };
 
 // Whether a record that an outbox row's body refers to still has an unsent create.

@@ -1,7 +1,6 @@
 #include "core/utils/uuid_generator.h"
 
 #include <openssl/rand.h>
-
 #include <stdexcept>
 
 namespace korvo::uuid_generator {

@@ -26,8 +26,10 @@ double roundHalfAwayFromZero(double value, int decimals)
     std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
     // At nine decimals the text is already the rounded value: read it back, so that the
     // result is the double nearest to those digits (0.1 + 0.2 gives 0.3, not 0.30000000000000004).
-    const bool roundUp = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
-    std::string digits = intPart + fraction.substr(0, std::min(fraction.size(), static_cast<size_t>(decimals)));
+    const bool roundUp
+        = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
+    std::string digits
+        = intPart + fraction.substr(0, std::min(fraction.size(), static_cast<size_t>(decimals)));
     if (roundUp) {
         int i = static_cast<int>(digits.size()) - 1;
         while (i >= 0 && digits[static_cast<size_t>(i)] == '9') {

@@ -61,11 +61,12 @@ std::vector<VariationAttribute> VariationCodec::decodeSchema(const std::optional
         if (!element.is_object()) {
             continue;
         }
-        const QString name = element.contains("name") ? db::jsonValueText(element["name"]).trimmed() : QString();
+        const QString name
+            = element.contains("name") ? db::jsonValueText(element["name"]).trimmed() : QString();
         if (name.isEmpty()) {
             continue;
         }
-        VariationAttribute attribute {name, {}};
+        VariationAttribute attribute { name, {} };
         if (element.contains("values") && element["values"].is_array()) {
             for (const Json &v : element["values"]) {
                 const QString value = db::jsonValueText(v).trimmed();

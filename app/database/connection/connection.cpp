@@ -1,10 +1,8 @@
 #include "database/connection/connection.h"
 
 #include <QDebug>
-
-#include <sqlite3.h>
-
 #include <cstring>
+#include <sqlite3.h>
 
 namespace korvo::db {
 
@@ -51,7 +49,8 @@ void Statement::bind(int index, const SqlValue &value)
     } else if (auto d = std::get_if<double>(&value)) {
         rc = sqlite3_bind_double(m_stmt, index, *d);
     } else if (auto s = std::get_if<QString>(&value)) {
-        rc = sqlite3_bind_text16(m_stmt, index, s->utf16(), static_cast<int>(s->size() * 2), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text16(
+            m_stmt, index, s->utf16(), static_cast<int>(s->size() * 2), SQLITE_TRANSIENT);
     } else {
         rc = sqlite3_bind_null(m_stmt, index);
     }
@@ -81,12 +80,14 @@ bool Statement::step()
 
 int Statement::execute()
 {
-    while (step()) {
-    }
+    while (step()) { }
     return m_connection->changes();
 }
 
-Connection::Connection(QString path) : m_path(std::move(path)) { }
+Connection::Connection(QString path)
+    : m_path(std::move(path))
+{
+}
 
 Connection::~Connection()
 {
@@ -100,8 +101,8 @@ void Connection::open()
     }
     const QByteArray file = m_path.toUtf8();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(file.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
@@ -138,7 +139,8 @@ void Connection::close()
 void Connection::throwError(int rc, const QString &sql) const
 {
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
-    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message
+        = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     throw SqliteException(rc & 0xff, extended, message, sql);
 }
 
@@ -148,8 +150,8 @@ sqlite3_stmt *Connection::prepareRaw(const QString &sql) const
         throw DatabaseClosedException();
     }
     sqlite3_stmt *stmt = nullptr;
-    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), static_cast<int>(sql.size() * 2),
-                                        SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const int rc = sqlite3_prepare16_v3(
+        m_db, sql.utf16(), static_cast<int>(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         throwError(rc, sql);
@@ -165,7 +167,7 @@ Statement Connection::prepare(const QString &sql)
     auto it = m_textCache.find(sql);
     if (it == m_textCache.end()) {
         sqlite3_stmt *stmt = prepareRaw(sql);
-        it = m_textCache.emplace(sql, CachedStatement {stmt, std::make_unique<QString>(sql), false}).first;
+        it = m_textCache.emplace(sql, CachedStatement { stmt, std::make_unique<QString>(sql), false }).first;
     }
     return borrow(it->second);
 }
@@ -182,7 +184,7 @@ Connection::KeyCache::iterator Connection::insertCached(const StatementKey &key,
 {
     auto text = std::make_unique<QString>(std::move(sql));
     sqlite3_stmt *stmt = prepareRaw(*text);
-    return m_keyCache.emplace(key, CachedStatement {stmt, std::move(text), false}).first;
+    return m_keyCache.emplace(key, CachedStatement { stmt, std::move(text), false }).first;
 }
 
 int Connection::execute(const QString &sql, const std::vector<SqlValue> &args)

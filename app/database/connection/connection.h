@@ -6,7 +6,6 @@
 
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,12 +34,18 @@ struct CachedStatement {
 class Statement {
 public:
     Statement(Connection *connection, CachedStatement *cached)
-        : m_connection(connection), m_stmt(cached->stmt), m_sql(cached->sql.get()), m_cached(cached)
+        : m_connection(connection)
+        , m_stmt(cached->stmt)
+        , m_sql(cached->sql.get())
+        , m_cached(cached)
     {
         cached->busy = true;
     }
     Statement(Connection *connection, sqlite3_stmt *owned, std::unique_ptr<QString> sql)
-        : m_connection(connection), m_stmt(owned), m_sql(sql.get()), m_ownedSql(std::move(sql))
+        : m_connection(connection)
+        , m_stmt(owned)
+        , m_sql(sql.get())
+        , m_ownedSql(std::move(sql))
     {
     }
     Statement(const Statement &) = delete;
@@ -88,7 +93,8 @@ struct StatementKeyHash {
     size_t operator()(const StatementKey &k) const noexcept
     {
         size_t h = std::hash<const void *>()(k.table);
-        h ^= std::hash<quint64>()(k.mask0 * 31 + static_cast<quint64>(k.kind)) + 0x9e3779b97f4a7c15ULL + (h << 6);
+        h ^= std::hash<quint64>()(k.mask0 * 31 + static_cast<quint64>(k.kind)) + 0x9e3779b97f4a7c15ULL
+            + (h << 6);
         h ^= std::hash<quint64>()(k.mask1) + 0x9e3779b97f4a7c15ULL + (h << 6);
         return h;
     }
@@ -121,8 +127,7 @@ public:
 
     Statement prepare(const QString &sql);
     // A statement built from declarations, cached under its key: `buildSql` runs only on a miss.
-    template<typename Build>
-    Statement prepare(const StatementKey &key, Build &&buildSql)
+    template <typename Build> Statement prepare(const StatementKey &key, Build &&buildSql)
     {
         auto it = m_keyCache.find(key);
         if (it == m_keyCache.end()) {
@@ -136,8 +141,7 @@ public:
 
     // Runs fn inside a transaction; nested calls use savepoints. An exception rolls back
     // the (inner) transaction and propagates.
-    template<typename F>
-    auto transaction(F &&fn) -> std::invoke_result_t<F &>
+    template <typename F> auto transaction(F &&fn) -> std::invoke_result_t<F &>
     {
         begin();
         try {

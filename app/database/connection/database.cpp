@@ -28,7 +28,8 @@ void database_detail::BlockAwaiter::await_suspend(std::coroutine_handle<> handle
 }
 
 Database::Database(PathResolver resolvePath, QObject *parent)
-    : QObject(parent), m_resolvePath(std::move(resolvePath))
+    : QObject(parent)
+    , m_resolvePath(std::move(resolvePath))
 {
     m_thread = new QThread();
     m_thread->setObjectName(QStringLiteral("korvo-db"));
@@ -44,8 +45,8 @@ Database::~Database()
     delete m_thread;
 }
 
-void Database::submit(std::function<void(Connection &)> job, std::shared_ptr<database_detail::BlockState> state,
-                      std::coroutine_handle<> handle)
+void Database::submit(std::function<void(Connection &)> job,
+    std::shared_ptr<database_detail::BlockState> state, std::coroutine_handle<> handle)
 {
     QObject *context = database_cpp::resumeContext();
     auto resume = [handle] { handle.resume(); };
@@ -116,7 +117,8 @@ void Database::flushChanges()
     }
 }
 
-std::shared_ptr<QObject> Database::startWatch(const QStringList &tables, std::function<void(Connection &)> rerun)
+std::shared_ptr<QObject> Database::startWatch(
+    const QStringList &tables, std::function<void(Connection &)> rerun)
 {
     // The handle lives on the caller's side; the worker checks `alive` before each run.
     auto alive = std::make_shared<std::atomic<bool>>(true);

@@ -4,14 +4,12 @@
 
 #include <QObject>
 #include <QStringList>
-
-#include <qcoro/qcorotask.h>
-
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <type_traits>
 
 class QThread;
@@ -26,13 +24,12 @@ struct BlockState {
     std::exception_ptr error;
 };
 
-template<typename R>
-struct TypedBlockState : BlockState {
+template <typename R> struct TypedBlockState : BlockState {
     std::optional<R> value;
 };
 
-template<>
-struct TypedBlockState<void> : BlockState { };
+template <> struct TypedBlockState<void> : BlockState {
+};
 
 // Suspends the caller, runs the job on the database's worker thread and resumes the caller
 // on its own thread's event loop.
@@ -69,8 +66,7 @@ public:
     // lambda twice when the lambda and the co_await stand in one expression.
     //     auto task = db.run([id](Connection &c) { ... });
     //     co_await std::move(task);
-    template<typename F>
-    auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
+    template <typename F> auto run(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
         using R = std::invoke_result_t<F &, Connection &>;
         auto state = std::make_shared<database_detail::TypedBlockState<R>>();
@@ -82,7 +78,7 @@ public:
             }
         };
         // A named awaiter: g++ 12 mishandles aggregate temporaries inside co_await.
-        database_detail::BlockAwaiter awaiter {this, std::move(job), state};
+        database_detail::BlockAwaiter awaiter { this, std::move(job), state };
         co_await awaiter;
         if (state->error) {
             std::rethrow_exception(state->error);
@@ -93,28 +89,27 @@ public:
     }
 
     // A block inside one transaction: an exception rolls everything back.
-    template<typename F>
-    auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
+    template <typename F> auto transaction(F fn) -> QCoro::Task<std::invoke_result_t<F &, Connection &>>
     {
-        return run([fn = std::move(fn)](Connection &c) mutable { return c.transaction([&] { return fn(c); }); });
+        return run(
+            [fn = std::move(fn)](Connection &c) mutable { return c.transaction([&] { return fn(c); }); });
     }
 
     // A query that runs again on the worker after every committed transaction that touched
     // one of `tables`, delivering each result to `onResult` on `context`'s thread; the first
     // result comes at once. The watch ends when the returned handle is dropped or `context`
     // is destroyed.
-    template<typename R>
+    template <typename R>
     std::shared_ptr<QObject> watch(const QStringList &tables, std::function<R(Connection &)> query,
-                                   QObject *context, std::function<void(R)> onResult)
+        QObject *context, std::function<void(R)> onResult)
     {
         auto deliver = [context, onResult = std::move(onResult)](R result) {
             QMetaObject::invokeMethod(
                 context, [onResult, result = std::move(result)]() mutable { onResult(std::move(result)); },
                 Qt::QueuedConnection);
         };
-        return startWatch(tables, [query = std::move(query), deliver = std::move(deliver)](Connection &c) {
-            deliver(query(c));
-        });
+        return startWatch(tables,
+            [query = std::move(query), deliver = std::move(deliver)](Connection &c) { deliver(query(c)); });
     }
 
     // Ends the connection and its worker; every later statement fails. Blocks until the
@@ -138,7 +133,7 @@ protected:
 private:
     friend struct database_detail::BlockAwaiter;
     void submit(std::function<void(Connection &)> job, std::shared_ptr<database_detail::BlockState> state,
-                std::coroutine_handle<> handle);
+        std::coroutine_handle<> handle);
     void runBlock(const std::function<void(Connection &)> &job, database_detail::BlockState &state);
     void ensureOpen();
     void flushChanges();
@@ -148,7 +143,7 @@ private:
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr;
     std::unique_ptr<Connection> m_connection;
-    std::atomic<State> m_state {State::NotOpened};
+    std::atomic<State> m_state { State::NotOpened };
     std::exception_ptr m_openError;
 };
 

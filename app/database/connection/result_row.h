@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QStringList>
-
 #include <memory>
 
 namespace korvo::db {
@@ -20,7 +19,8 @@ class ResultRow {
 public:
     ResultRow() = default;
     ResultRow(std::shared_ptr<const ResultColumns> columns, std::vector<SqlValue> values)
-        : m_columns(std::move(columns)), m_values(std::move(values))
+        : m_columns(std::move(columns))
+        , m_values(std::move(values))
     {
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 namespace korvo::db {
@@ -11,7 +10,7 @@ class SqliteException : public std::runtime_error {
 public:
     SqliteException(int code, int extendedCode, const QString &message, const QString &sql)
         : std::runtime_error(QString(message + QStringLiteral(" (code ") + QString::number(extendedCode)
-                                     + QStringLiteral(") in: ") + sql)
+            + QStringLiteral(") in: ") + sql)
                                  .toStdString())
         , m_code(code)
         , m_extendedCode(extendedCode)
@@ -35,7 +34,10 @@ private:
 // Every statement on a closed database object fails with this.
 class DatabaseClosedException : public std::runtime_error {
 public:
-    DatabaseClosedException() : std::runtime_error("The database is closed") { }
+    DatabaseClosedException()
+        : std::runtime_error("The database is closed")
+    {
+    }
 };
 
 } // namespace korvo::db

@@ -10,7 +10,10 @@ class Connection;
 // runs on its worker thread (`db.run` / `db.transaction`); `connection()` asserts it.
 class Dao {
 public:
-    explicit Dao(AppDatabase &db) : m_db(db) { }
+    explicit Dao(AppDatabase &db)
+        : m_db(db)
+    {
+    }
     virtual ~Dao() = default;
     Dao(const Dao &) = delete;
     Dao &operator=(const Dao &) = delete;

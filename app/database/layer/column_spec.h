@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 #include <string_view>
 
@@ -27,8 +26,8 @@ struct ColumnSpec {
     bool autoIncrement = false;
     bool uuidDefault = false; // the program fills a fresh UUID v4 when the insert leaves it out
 
-    static constexpr ColumnSpec make(std::string_view sqlName, std::string_view fieldName, SqlType type,
-                                     bool nullable)
+    static constexpr ColumnSpec make(
+        std::string_view sqlName, std::string_view fieldName, SqlType type, bool nullable)
     {
         ColumnSpec c;
         c.sqlName = sqlName;
@@ -126,17 +125,14 @@ struct DateTime {
 };
 struct Nullable {
     static constexpr bool value = true;
-    template<typename T>
-    using Field = std::optional<T>;
+    template <typename T> using Field = std::optional<T>;
 };
 struct NotNull {
     static constexpr bool value = false;
-    template<typename T>
-    using Field = T;
+    template <typename T> using Field = T;
 };
 } // namespace col
 
-template<typename Kind, typename Null>
-using RowField = typename Null::template Field<typename Kind::Cpp>;
+template <typename Kind, typename Null> using RowField = typename Null::template Field<typename Kind::Cpp>;
 
 } // namespace korvo::db

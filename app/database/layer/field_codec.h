@@ -6,20 +6,17 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-
-#include <sqlite3.h>
-
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <sqlite3.h>
 
 namespace korvo::db {
 
 // How each C++ field type is stored, read back, printed, compared and hashed. The storage
 // encodings are the table layer's: booleans as 0/1, date-times as whole Unix seconds read
 // back in local time.
-template<typename T>
-struct FieldCodec;
+template <typename T> struct FieldCodec;
 
 namespace codec_detail {
 inline qint64 floorDiv(qint64 a, qint64 b)
@@ -36,8 +33,7 @@ inline size_t mix(size_t seed, size_t h)
 }
 } // namespace codec_detail
 
-template<>
-struct FieldCodec<qint64> {
+template <> struct FieldCodec<qint64> {
     static SqlValue toSql(qint64 v) { return v; }
     static qint64 fromSql(const SqlValue &v)
     {
@@ -65,8 +61,7 @@ struct FieldCodec<qint64> {
     static size_t hash(qint64 v) { return std::hash<qint64>()(v); }
 };
 
-template<>
-struct FieldCodec<double> {
+template <> struct FieldCodec<double> {
     static SqlValue toSql(double v) { return v; }
     static double fromSql(const SqlValue &v)
     {
@@ -89,8 +84,7 @@ struct FieldCodec<double> {
     static size_t hash(double v) { return std::hash<double>()(v == 0.0 ? 0.0 : v); }
 };
 
-template<>
-struct FieldCodec<bool> {
+template <> struct FieldCodec<bool> {
     static SqlValue toSql(bool v) { return qint64(v ? 1 : 0); }
     static bool fromSql(const SqlValue &v) { return FieldCodec<qint64>::fromSql(v) != 0; }
     static void bind(sqlite3_stmt *stmt, int index, bool v) { sqlite3_bind_int64(stmt, index, v ? 1 : 0); }
@@ -100,8 +94,7 @@ struct FieldCodec<bool> {
     static size_t hash(bool v) { return v ? 1231 : 1237; }
 };
 
-template<>
-struct FieldCodec<QString> {
+template <> struct FieldCodec<QString> {
     static SqlValue toSql(const QString &v) { return v; }
     static QString fromSql(const SqlValue &v)
     {
@@ -132,13 +125,9 @@ struct FieldCodec<QString> {
     static size_t hash(const QString &v) { return qHash(v); }
 };
 
-template<>
-struct FieldCodec<QDateTime> {
+template <> struct FieldCodec<QDateTime> {
     static qint64 seconds(const QDateTime &v) { return codec_detail::floorDiv(v.toMSecsSinceEpoch(), 1000); }
-    static SqlValue toSql(const QDateTime &v)
-    {
-        return v.isValid() ? SqlValue(seconds(v)) : SqlValue();
-    }
+    static SqlValue toSql(const QDateTime &v) { return v.isValid() ? SqlValue(seconds(v)) : SqlValue(); }
     static QDateTime fromSql(const SqlValue &v)
     {
         return QDateTime::fromSecsSinceEpoch(FieldCodec<qint64>::fromSql(v));
@@ -181,8 +170,7 @@ struct FieldCodec<QDateTime> {
     }
 };
 
-template<typename T>
-struct FieldCodec<std::optional<T>> {
+template <typename T> struct FieldCodec<std::optional<T>> {
     using Inner = FieldCodec<T>;
     static SqlValue toSql(const std::optional<T> &v) { return v ? Inner::toSql(*v) : SqlValue(); }
     static std::optional<T> fromSql(const SqlValue &v)
@@ -218,17 +206,15 @@ struct FieldCodec<std::optional<T>> {
     static size_t hash(const std::optional<T> &v) { return v ? Inner::hash(*v) : 0x51ed27; }
 };
 
-template<typename T>
-struct IsOptional : std::false_type { };
-template<typename T>
-struct IsOptional<std::optional<T>> : std::true_type { };
+template <typename T> struct IsOptional : std::false_type {
+};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {
+};
 
-template<typename T>
-struct BaseType {
+template <typename T> struct BaseType {
     using type = T;
 };
-template<typename T>
-struct BaseType<std::optional<T>> {
+template <typename T> struct BaseType<std::optional<T>> {
     using type = T;
 };
 

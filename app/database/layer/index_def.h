@@ -13,9 +13,9 @@ struct IndexDef {
 } // namespace korvo::db
 
 // Declares an accessor for one index declaration, made on first use.
-#define KORVO_INDEX(getter, name, sql)                                                                         \
-    inline const ::korvo::db::IndexDef &getter()                                                               \
-    {                                                                                                          \
-        static const ::korvo::db::IndexDef index {QStringLiteral(name), QStringLiteral(sql)};                 \
-        return index;                                                                                          \
+#define KORVO_INDEX(getter, name, sql)                                                                       \
+    inline const ::korvo::db::IndexDef &getter()                                                             \
+    {                                                                                                        \
+        static const ::korvo::db::IndexDef index { QStringLiteral(name), QStringLiteral(sql) };              \
+        return index;                                                                                        \
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 #include <vector>
 
@@ -36,7 +35,8 @@ public:
 
     static QString compose(const QString &instanceText, const std::vector<ColumnFailure> &failures)
     {
-        QString text = QStringLiteral("Sorry, ") + instanceText + QStringLiteral(" cannot be used for that because: \n");
+        QString text = QStringLiteral("Sorry, ") + instanceText
+            + QStringLiteral(" cannot be used for that because: \n");
         for (const auto &f : failures) {
             text += QStringLiteral("• ") + f.field + QStringLiteral(": ") + f.message + QLatin1Char('\n');
         }
@@ -51,7 +51,10 @@ private:
 // A result row that cannot become a row object (NULL in a NOT NULL column).
 class RowReadException : public std::runtime_error {
 public:
-    explicit RowReadException(const QString &message) : std::runtime_error(message.toStdString()) { }
+    explicit RowReadException(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 } // namespace korvo::db

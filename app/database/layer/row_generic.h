@@ -17,31 +17,32 @@
 
 namespace korvo::db {
 
-template<typename T, typename F>
-void forEachMember(T &object, F &&fn)
+template <typename T, typename F> void forEachMember(T &object, F &&fn)
 {
     constexpr auto members = std::remove_const_t<T>::members();
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (fn(std::integral_constant<size_t, I> {}, object.*std::get<I>(members)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(members)>> {});
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(members)>> {});
 }
 
 // Visits the same column of two objects (a row and a change set, or two of a kind) at once.
-template<typename A, typename B, typename F>
-void forEachMemberPair(A &a, B &b, F &&fn)
+template <typename A, typename B, typename F> void forEachMemberPair(A &a, B &b, F &&fn)
 {
     constexpr auto ma = std::remove_const_t<A>::members();
     constexpr auto mb = std::remove_const_t<B>::members();
     static_assert(std::tuple_size_v<decltype(ma)> == std::tuple_size_v<decltype(mb)>);
-    [&]<size_t... I>(std::index_sequence<I...>) {
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
         (fn(std::integral_constant<size_t, I> {}, a.*std::get<I>(ma), b.*std::get<I>(mb)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(ma)>> {});
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(ma)>> {});
 }
 
 namespace generic {
 
-template<typename T>
-QString valueText(const Value<T> &v)
+template <typename T> QString valueText(const Value<T> &v)
 {
     switch (v.state()) {
     case Value<T>::State::Absent:
@@ -56,8 +57,7 @@ QString valueText(const Value<T> &v)
     return QString();
 }
 
-template<typename Row>
-QString rowToString(const Row &row)
+template <typename Row> QString rowToString(const Row &row)
 {
     const TableInfo &info = Row::Schema::info();
     QString out = info.rowClassName + QLatin1Char('(');
@@ -72,8 +72,7 @@ QString rowToString(const Row &row)
     return out;
 }
 
-template<typename Companion>
-QString companionToString(const Companion &cs)
+template <typename Companion> QString companionToString(const Companion &cs)
 {
     const TableInfo &info = Companion::Schema::info();
     QString out = info.companionClassName + QLatin1Char('(');
@@ -90,8 +89,7 @@ QString companionToString(const Companion &cs)
     return out;
 }
 
-template<typename Row>
-bool rowsEqual(const Row &a, const Row &b)
+template <typename Row> bool rowsEqual(const Row &a, const Row &b)
 {
     if (&a == &b) {
         return true;
@@ -104,8 +102,7 @@ bool rowsEqual(const Row &a, const Row &b)
     return equal;
 }
 
-template<typename Row>
-size_t rowHash(const Row &row)
+template <typename Row> size_t rowHash(const Row &row)
 {
     size_t seed = 0x6b6f72766fULL;
     forEachMember(row, [&](auto, const auto &field) {
@@ -115,8 +112,7 @@ size_t rowHash(const Row &row)
     return seed;
 }
 
-template<typename T>
-bool valueEqual(const Value<T> &a, const Value<T> &b)
+template <typename T> bool valueEqual(const Value<T> &a, const Value<T> &b)
 {
     if (a.state() != b.state()) {
         return false;
@@ -130,16 +126,14 @@ bool valueEqual(const Value<T> &a, const Value<T> &b)
     return true;
 }
 
-template<typename Companion>
-bool companionsEqual(const Companion &a, const Companion &b)
+template <typename Companion> bool companionsEqual(const Companion &a, const Companion &b)
 {
     bool equal = valueEqual(a.rowid, b.rowid);
     forEachMemberPair(a, b, [&](auto, const auto &x, const auto &y) { equal = equal && valueEqual(x, y); });
     return equal;
 }
 
-template<typename Companion>
-size_t companionHash(const Companion &cs)
+template <typename Companion> size_t companionHash(const Companion &cs)
 {
     size_t seed = 0x636f6d70ULL;
     auto one = [&](const auto &v) {
@@ -156,8 +150,7 @@ size_t companionHash(const Companion &cs)
     return seed;
 }
 
-template<typename Row>
-ColumnMap rowToColumns(const Row &row, bool nullToAbsent)
+template <typename Row> ColumnMap rowToColumns(const Row &row, bool nullToAbsent)
 {
     const TableInfo &info = Row::Schema::info();
     ColumnMap map;
@@ -169,24 +162,23 @@ ColumnMap rowToColumns(const Row &row, bool nullToAbsent)
                 return;
             }
         }
-        map.push_back({info.columns[i.value].sqlName, FieldCodec<F>::toSql(field)});
+        map.push_back({ info.columns[i.value].sqlName, FieldCodec<F>::toSql(field) });
     });
     return map;
 }
 
-template<typename Companion>
-ColumnMap companionToColumns(const Companion &cs)
+template <typename Companion> ColumnMap companionToColumns(const Companion &cs)
 {
     const TableInfo &info = Companion::Schema::info();
     ColumnMap map;
     auto add = [&](const QString &name, const auto &v) {
         using T = std::decay_t<decltype(v.value())>;
         if (v.hasValue()) {
-            map.push_back({name, FieldCodec<T>::toSql(v.value())});
+            map.push_back({ name, FieldCodec<T>::toSql(v.value()) });
         } else if (v.isNull()) {
-            map.push_back({name, SqlValue()});
+            map.push_back({ name, SqlValue() });
         } else if (v.isExpression()) {
-            map.push_back({name, v.expr()});
+            map.push_back({ name, v.expr() });
         }
     };
     forEachMember(cs, [&](auto i, const auto &v) { add(info.columns[i.value].sqlName, v); });
@@ -195,8 +187,7 @@ ColumnMap companionToColumns(const Companion &cs)
 }
 
 // Non-null fields present, null fields absent.
-template<typename Row>
-typename Row::Companion rowToCompanion(const Row &row)
+template <typename Row> typename Row::Companion rowToCompanion(const Row &row)
 {
     typename Row::Companion cs;
     forEachMemberPair(row, cs, [&](auto, const auto &field, auto &value) {
@@ -213,8 +204,7 @@ typename Row::Companion rowToCompanion(const Row &row)
 }
 
 // A copy of the row with each present field of `changes` replacing the old value.
-template<typename Row>
-Row rowCopyWith(const Row &row, const typename Row::Companion &changes)
+template <typename Row> Row rowCopyWith(const Row &row, const typename Row::Companion &changes)
 {
     Row copy = row;
     const TableInfo &info = Row::Schema::info();
@@ -226,8 +216,8 @@ Row rowCopyWith(const Row &row, const typename Row::Companion &changes)
             if constexpr (IsOptional<F>::value) {
                 field = std::nullopt;
             } else {
-                throw std::invalid_argument(QString(QStringLiteral("copyWith: ") + info.columns[i.value].fieldName
-                                                     + QStringLiteral(" cannot be null"))
+                throw std::invalid_argument(QString(QStringLiteral("copyWith: ")
+                    + info.columns[i.value].fieldName + QStringLiteral(" cannot be null"))
                                                 .toStdString());
             }
         } else if (value.isExpression()) {
@@ -237,8 +227,7 @@ Row rowCopyWith(const Row &row, const typename Row::Companion &changes)
     return copy;
 }
 
-template<typename Companion>
-Companion companionCopyWith(const Companion &cs, const Companion &changes)
+template <typename Companion> Companion companionCopyWith(const Companion &cs, const Companion &changes)
 {
     Companion copy = cs;
     forEachMemberPair(copy, changes, [](auto, auto &field, const auto &value) {
@@ -252,8 +241,7 @@ Companion companionCopyWith(const Companion &cs, const Companion &changes)
     return copy;
 }
 
-template<typename Companion>
-Companion requireExpressions(Companion cs)
+template <typename Companion> Companion requireExpressions(Companion cs)
 {
     forEachMember(cs, [](auto, const auto &v) {
         if (v.present() && !v.isExpression()) {
@@ -279,16 +267,17 @@ inline void checkLength(const ColumnInfo &c, const QString &text, std::vector<Co
 {
     const int length = static_cast<int>(text.size()); // UTF-16 code units
     if (c.spec.minLength >= 0 && length < c.spec.minLength) {
-        failures.push_back({c.fieldName, QStringLiteral("Must at least be ") + QString::number(c.spec.minLength)
-                                             + QStringLiteral(" characters long.")});
+        failures.push_back({ c.fieldName,
+            QStringLiteral("Must at least be ") + QString::number(c.spec.minLength)
+                + QStringLiteral(" characters long.") });
     } else if (c.spec.maxLength >= 0 && length > c.spec.maxLength) {
-        failures.push_back({c.fieldName, QStringLiteral("Must at most be ") + QString::number(c.spec.maxLength)
-                                             + QStringLiteral(" characters long.")});
+        failures.push_back({ c.fieldName,
+            QStringLiteral("Must at most be ") + QString::number(c.spec.maxLength)
+                + QStringLiteral(" characters long.") });
     }
 }
 
-template<typename Companion>
-VerificationResult validateCompanion(const Companion &cs, bool isInserting)
+template <typename Companion> VerificationResult validateCompanion(const Companion &cs, bool isInserting)
 {
     const TableInfo &info = Companion::Schema::info();
     VerificationResult result;
@@ -301,18 +290,17 @@ VerificationResult validateCompanion(const Companion &cs, bool isInserting)
             }
         } else if (v.isNull()) {
             if (!c.spec.nullable) {
-                result.failures.push_back({c.fieldName, notNullableMessage()});
+                result.failures.push_back({ c.fieldName, notNullableMessage() });
             }
         } else if (!v.present() && isInserting && c.requiredOnInsert) {
-            result.failures.push_back({c.fieldName, requiredMessage()});
+            result.failures.push_back({ c.fieldName, requiredMessage() });
         }
     });
     return result;
 }
 
 // A row writes its fields as `toColumns(true)` gives them: every NOT NULL field is present.
-template<typename Row>
-VerificationResult validateRow(const Row &row, bool)
+template <typename Row> VerificationResult validateRow(const Row &row, bool)
 {
     const TableInfo &info = Row::Schema::info();
     VerificationResult result;

@@ -5,9 +5,8 @@
 
 #include "database/layer/row_generic.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -32,15 +31,13 @@ inline nlohmann::ordered_json toJsonValue(const QDateTime &v)
 {
     return v.isValid() ? nlohmann::ordered_json(v.toMSecsSinceEpoch()) : nlohmann::ordered_json();
 }
-template<typename T>
-nlohmann::ordered_json toJsonValue(const std::optional<T> &v)
+template <typename T> nlohmann::ordered_json toJsonValue(const std::optional<T> &v)
 {
     return v ? toJsonValue(*v) : nlohmann::ordered_json();
 }
 } // namespace row_json_detail
 
-template<typename Row>
-nlohmann::ordered_json rowToJson(const Row &row)
+template <typename Row> nlohmann::ordered_json rowToJson(const Row &row)
 {
     const TableInfo &info = Row::Schema::info();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();

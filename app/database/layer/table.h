@@ -4,9 +4,8 @@
 #include "database/connection/result_row.h"
 #include "database/layer/row_generic.h"
 
-#include <sqlite3.h>
-
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace korvo::db {
@@ -31,7 +30,7 @@ namespace table_detail {
 enum StatementKind { InsertPlain = 1, InsertReplace, Upsert, ReplaceByKey };
 
 struct Mask {
-    quint64 words[2] = {0, 0};
+    quint64 words[2] = { 0, 0 };
     void set(int i) { words[i / 64] |= (quint64(1) << (i % 64)); }
     bool test(int i) const { return (words[i / 64] >> (i % 64)) & 1U; }
 };
@@ -40,20 +39,20 @@ constexpr int kRowidBit = 127;
 
 // The generic table object. Every declared table derives from it (through the declaration
 // macro), adding one getter per column.
-template<typename RowT, typename CompanionT>
-class Table {
+template <typename RowT, typename CompanionT> class Table {
 public:
     using Row = RowT;
     using Companion = CompanionT;
     using Schema = typename Row::Schema;
 
     explicit Table(Database *attachedDatabase = nullptr, QString alias = {})
-        : m_database(attachedDatabase), m_alias(std::move(alias))
+        : m_database(attachedDatabase)
+        , m_alias(std::move(alias))
     {
         const TableInfo &i = info();
         m_columns.reserve(i.columns.size());
         for (const ColumnInfo &c : i.columns) {
-            m_columns.push_back(Column {&c, aliasedName()});
+            m_columns.push_back(Column { &c, aliasedName() });
         }
     }
 
@@ -167,10 +166,11 @@ public:
     }
 
     // SELECT * FROM the table, followed by `tail` (WHERE / ORDER BY ...).
-    std::vector<Row> select(Connection &c, const QString &tail = {}, const std::vector<SqlValue> &args = {}) const
+    std::vector<Row> select(
+        Connection &c, const QString &tail = {}, const std::vector<SqlValue> &args = {}) const
     {
         Statement st = c.prepare(QStringLiteral("SELECT * FROM ") + fromClause()
-                                 + (tail.isEmpty() ? QString() : QString(QLatin1Char(' ') + tail)));
+            + (tail.isEmpty() ? QString() : QString(QLatin1Char(' ') + tail)));
         st.bindAll(args);
         return readAll(st);
     }
@@ -179,8 +179,8 @@ public:
     qint64 insert(Connection &c, const Companion &cs, InsertMode mode = InsertMode::Plain) const
     {
         check(cs, true);
-        writeInsert(c, cs, mode == InsertMode::Replace ? table_detail::InsertReplace : table_detail::InsertPlain,
-                    nullptr);
+        writeInsert(c, cs,
+            mode == InsertMode::Replace ? table_detail::InsertReplace : table_detail::InsertPlain, nullptr);
         return c.lastInsertRowId();
     }
     qint64 insert(Connection &c, const Row &row, InsertMode mode = InsertMode::Plain) const
@@ -198,12 +198,15 @@ public:
         }
         writeInsert(c, cs, table_detail::Upsert, onConflict);
     }
-    void insertOrUpdate(Connection &c, const Row &row) const { insertOrUpdate(c, generic::rowToCompanion(row)); }
+    void insertOrUpdate(Connection &c, const Row &row) const
+    {
+        insertOrUpdate(c, generic::rowToCompanion(row));
+    }
 
     // UPDATE with the present columns of `cs`; `where` is SQL text with "?" bound from `args`.
     // Nothing present: nothing written, 0 rows.
     int update(Connection &c, const Companion &cs, const QString &where = {},
-               const std::vector<SqlValue> &args = {}) const
+        const std::vector<SqlValue> &args = {}) const
     {
         check(cs, false);
         const TableInfo &ti = info();
@@ -213,8 +216,10 @@ public:
             if (!v.present()) {
                 return;
             }
-            sql += (any ? QStringLiteral(", ") : QString()) + ti.columns[i.value].quotedName + QStringLiteral(" = ")
-                + (v.isExpression() ? QString(QLatin1Char('(') + v.expr().sql + QLatin1Char(')')) : QStringLiteral("?"));
+            sql += (any ? QStringLiteral(", ") : QString()) + ti.columns[i.value].quotedName
+                + QStringLiteral(" = ")
+                + (v.isExpression() ? QString(QLatin1Char('(') + v.expr().sql + QLatin1Char(')'))
+                                    : QStringLiteral("?"));
             any = true;
         });
         if (!any) {
@@ -236,19 +241,18 @@ public:
     {
         check(row, true);
         const TableInfo &ti = info();
-        Statement st = c.prepare(StatementKey {&ti, table_detail::ReplaceByKey, 0, 0}, [&]() -> QString {
-                                     QString sql = QStringLiteral("UPDATE ") + ti.quotedName + QStringLiteral(" SET ");
-                                     bool first = true;
-                                     for (const ColumnInfo &col : ti.columns) {
-                                         if (col.isKey) {
-                                             continue;
-                                         }
-                                         sql += (first ? QString() : QStringLiteral(", ")) + col.quotedName
-                                             + QStringLiteral(" = ?");
-                                         first = false;
-                                     }
-                                     return sql + QStringLiteral(" WHERE ") + keyCondition();
-                                 });
+        Statement st = c.prepare(StatementKey { &ti, table_detail::ReplaceByKey, 0, 0 }, [&]() -> QString {
+            QString sql = QStringLiteral("UPDATE ") + ti.quotedName + QStringLiteral(" SET ");
+            bool first = true;
+            for (const ColumnInfo &col : ti.columns) {
+                if (col.isKey) {
+                    continue;
+                }
+                sql += (first ? QString() : QStringLiteral(", ")) + col.quotedName + QStringLiteral(" = ?");
+                first = false;
+            }
+            return sql + QStringLiteral(" WHERE ") + keyCondition();
+        });
         int index = 1;
         forEachMember(row, [&](auto i, const auto &field) {
             using F = std::decay_t<decltype(field)>;
@@ -268,7 +272,7 @@ public:
     int deleteWhere(Connection &c, const QString &where, const std::vector<SqlValue> &args = {}) const
     {
         Statement st = c.prepare(QStringLiteral("DELETE FROM ") + info().quotedName
-                                 + (where.isEmpty() ? QString() : QString(QStringLiteral(" WHERE ") + where)));
+            + (where.isEmpty() ? QString() : QString(QStringLiteral(" WHERE ") + where)));
         st.bindAll(args);
         return st.execute();
     }
@@ -278,8 +282,8 @@ public:
     {
         QString out;
         for (int k : info().primaryKey) {
-            out += (out.isEmpty() ? QString() : QStringLiteral(" AND ")) + info().columns[static_cast<size_t>(k)].quotedName
-                + QStringLiteral(" = ?");
+            out += (out.isEmpty() ? QString() : QStringLiteral(" AND "))
+                + info().columns[static_cast<size_t>(k)].quotedName + QStringLiteral(" = ?");
         }
         return out;
     }
@@ -287,12 +291,12 @@ public:
 private:
     [[noreturn]] static void throwNullRead(const ColumnInfo &c)
     {
-        throw RowReadException(QStringLiteral("Can't read ") + info().rowClassName + QStringLiteral(": column ")
-                               + c.sqlName + QStringLiteral(" is NULL or missing, but the field is not nullable"));
+        throw RowReadException(QStringLiteral("Can't read ") + info().rowClassName
+            + QStringLiteral(": column ") + c.sqlName
+            + QStringLiteral(" is NULL or missing, but the field is not nullable"));
     }
 
-    template<typename X>
-    void check(const X &object, bool isInserting) const
+    template <typename X> void check(const X &object, bool isInserting) const
     {
         VerificationResult r = validateIntegrity(object, isInserting);
         if (!r.isValid()) {
@@ -300,8 +304,7 @@ private:
         }
     }
 
-    template<typename T>
-    static void bindValue(Statement &st, int &index, const Value<T> &v)
+    template <typename T> static void bindValue(Statement &st, int &index, const Value<T> &v)
     {
         if (v.hasValue()) {
             FieldCodec<T>::bind(st.handle(), index++, v.value());
@@ -328,8 +331,9 @@ private:
             mask.set(table_detail::kRowidBit);
         }
         auto build = [&] { return insertSql(mask, kind, &cs, onConflict); };
-        Statement st = hasExpression ? c.prepare(build())
-                                     : c.prepare(StatementKey {&ti, kind, mask.words[0], mask.words[1]}, build);
+        Statement st = hasExpression
+            ? c.prepare(build())
+            : c.prepare(StatementKey { &ti, kind, mask.words[0], mask.words[1] }, build);
         // Fresh keys stay alive until the statement has run: binding does not copy them.
         std::vector<QString> fresh;
         int index = 1;
@@ -354,7 +358,8 @@ private:
         st.execute();
     }
 
-    QString insertSql(const table_detail::Mask &mask, int kind, const Companion *cs, const Companion *onConflict) const
+    QString insertSql(
+        const table_detail::Mask &mask, int kind, const Companion *cs, const Companion *onConflict) const
     {
         const TableInfo &ti = info();
         QString names;
@@ -392,7 +397,8 @@ private:
         }
         QString keys;
         for (int k : ti.primaryKey) {
-            keys += (keys.isEmpty() ? QString() : QStringLiteral(", ")) + ti.columns[static_cast<size_t>(k)].quotedName;
+            keys += (keys.isEmpty() ? QString() : QStringLiteral(", "))
+                + ti.columns[static_cast<size_t>(k)].quotedName;
         }
         QString sets;
         if (onConflict) {
@@ -401,8 +407,10 @@ private:
                 if (!v.present() || col.isKey) {
                     return;
                 }
-                sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + col.quotedName + QStringLiteral(" = ")
-                    + (v.isExpression() ? QString(QLatin1Char('(') + v.expr().sql + QLatin1Char(')')) : QStringLiteral("?"));
+                sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + col.quotedName
+                    + QStringLiteral(" = ")
+                    + (v.isExpression() ? QString(QLatin1Char('(') + v.expr().sql + QLatin1Char(')'))
+                                        : QStringLiteral("?"));
             });
         } else {
             // The incoming values, named through the alias "excluded".
@@ -416,7 +424,8 @@ private:
             }
         }
         sql += QStringLiteral(" ON CONFLICT (") + keys + QLatin1Char(')');
-        sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING") : QString(QStringLiteral(" DO UPDATE SET ") + sets);
+        sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING")
+                              : QString(QStringLiteral(" DO UPDATE SET ") + sets);
         return sql;
     }
 

@@ -65,8 +65,8 @@ QString TableInfo::addColumnSql(int column) const
         + columns[static_cast<size_t>(column)].definition + QLatin1Char(';');
 }
 
-TableInfo TableInfo::build(std::string_view sqlName, std::string_view rowClass, std::string_view companionClass,
-                           std::span<const ColumnSpec> specs, std::span<const std::string_view> key)
+TableInfo TableInfo::build(std::string_view sqlName, std::string_view rowClass,
+    std::string_view companionClass, std::span<const ColumnSpec> specs, std::span<const std::string_view> key)
 {
     using table_info_cpp::fromView;
     TableInfo info;
@@ -126,7 +126,7 @@ TableInfo TableInfo::build(std::string_view sqlName, std::string_view rowClass, 
         info.columns[static_cast<size_t>(k)].isKey = true;
     }
     info.hasRowidField = !(info.primaryKey.size() == 1
-                           && info.columns[static_cast<size_t>(info.primaryKey.front())].spec.type == SqlType::Integer);
+        && info.columns[static_cast<size_t>(info.primaryKey.front())].spec.type == SqlType::Integer);
 
     const bool loneIntegerKey = info.primaryKey.size() == 1 && !info.hasRowidField;
     for (ColumnInfo &c : info.columns) {

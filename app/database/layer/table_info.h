@@ -3,7 +3,6 @@
 #include "database/layer/column_spec.h"
 
 #include <QString>
-
 #include <array>
 #include <span>
 #include <string_view>
@@ -42,8 +41,9 @@ struct TableInfo {
     // "ALTER TABLE "t" ADD COLUMN <definition>;" for the upgrade ladder.
     QString addColumnSql(int column) const;
 
-    static TableInfo build(std::string_view sqlName, std::string_view rowClass, std::string_view companionClass,
-                           std::span<const ColumnSpec> columns, std::span<const std::string_view> key);
+    static TableInfo build(std::string_view sqlName, std::string_view rowClass,
+        std::string_view companionClass, std::span<const ColumnSpec> columns,
+        std::span<const std::string_view> key);
 };
 
 // SQL text of a column's SQL type, of a declaration's default and of a whole definition.
@@ -51,14 +51,14 @@ QString sqlTypeName(SqlType type);
 QString quoteIdentifier(QStringView name);
 
 // Compile-time rules of the declarations.
-template<typename... Names>
-constexpr auto keyList(Names... names)
+template <typename... Names> constexpr auto keyList(Names... names)
 {
-    return std::array<std::string_view, sizeof...(Names)> {std::string_view(names)...};
+    return std::array<std::string_view, sizeof...(Names)> { std::string_view(names)... };
 }
 
-template<size_t N, size_t K>
-constexpr bool isRequiredOnInsert(const ColumnSpec (&columns)[N], const std::array<std::string_view, K> &key, size_t i)
+template <size_t N, size_t K>
+constexpr bool isRequiredOnInsert(
+    const ColumnSpec (&columns)[N], const std::array<std::string_view, K> &key, size_t i)
 {
     const ColumnSpec &c = columns[i];
     if (c.nullable || c.hasSqlDefault() || c.uuidDefault || c.autoIncrement) {
@@ -71,7 +71,7 @@ constexpr bool isRequiredOnInsert(const ColumnSpec (&columns)[N], const std::arr
     return true;
 }
 
-template<size_t N, size_t K>
+template <size_t N, size_t K>
 constexpr int countRequired(const ColumnSpec (&columns)[N], const std::array<std::string_view, K> &key)
 {
     int n = 0;
@@ -81,9 +81,9 @@ constexpr int countRequired(const ColumnSpec (&columns)[N], const std::array<std
     return n;
 }
 
-template<int Count, size_t N, size_t K>
-constexpr std::array<int, Count> requiredIndices(const ColumnSpec (&columns)[N],
-                                                 const std::array<std::string_view, K> &key)
+template <int Count, size_t N, size_t K>
+constexpr std::array<int, Count> requiredIndices(
+    const ColumnSpec (&columns)[N], const std::array<std::string_view, K> &key)
 {
     std::array<int, Count> out {};
     int j = 0;
@@ -95,8 +95,7 @@ constexpr std::array<int, Count> requiredIndices(const ColumnSpec (&columns)[N],
     return out;
 }
 
-template<size_t N>
-constexpr int fieldIndex(const ColumnSpec (&columns)[N], std::string_view field)
+template <size_t N> constexpr int fieldIndex(const ColumnSpec (&columns)[N], std::string_view field)
 {
     for (size_t i = 0; i < N; ++i) {
         if (columns[i].fieldName == field) {

@@ -11,28 +11,41 @@ namespace korvo::db {
 // One field of a change set: absent, present with a value, present with NULL, or present
 // with an SQL expression. NULL is representable for every column so that the checks before
 // a write can refuse it for a NOT NULL column.
-template<typename T>
-class Value {
+template <typename T> class Value {
 public:
     enum class State : std::uint8_t { Absent, Null, Present, Expression };
 
     Value() = default;
-    Value(const T &value) : m_state(State::Present), m_value(value) { }
-    Value(T &&value) : m_state(State::Present), m_value(std::move(value)) { }
-    template<typename U>
-        requires(std::is_convertible_v<U, T> && !std::is_same_v<std::decay_t<U>, T>
-                 && !std::is_same_v<std::decay_t<U>, std::nullopt_t>
-                 && !std::is_same_v<std::decay_t<U>, Value>
-                 && !std::is_same_v<std::decay_t<U>, std::optional<T>>)
-    Value(U &&value) : m_state(State::Present), m_value(std::forward<U>(value))
+    Value(const T &value)
+        : m_state(State::Present)
+        , m_value(value)
     {
     }
-    Value(std::nullopt_t) : m_state(State::Null) { }
+    Value(T &&value)
+        : m_state(State::Present)
+        , m_value(std::move(value))
+    {
+    }
+    template <typename U>
+    requires(
+        std::is_convertible_v<U,
+            T> && !std::is_same_v<std::decay_t<U>, T> && !std::is_same_v<std::decay_t<U>, std::nullopt_t> && !std::is_same_v<std::decay_t<U>, Value> && !std::is_same_v<std::decay_t<U>, std::optional<T>>)
+        Value(U &&value)
+        : m_state(State::Present)
+        , m_value(std::forward<U>(value))
+    {
+    }
+    Value(std::nullopt_t)
+        : m_state(State::Null)
+    {
+    }
     Value(SqlExpression expr)
-        : m_state(State::Expression), m_expr(std::make_shared<const SqlExpression>(std::move(expr)))
+        : m_state(State::Expression)
+        , m_expr(std::make_shared<const SqlExpression>(std::move(expr)))
     {
     }
-    Value(const std::optional<T> &value) : m_state(value ? State::Present : State::Null)
+    Value(const std::optional<T> &value)
+        : m_state(value ? State::Present : State::Null)
     {
         if (value) {
             m_value = *value;
@@ -84,7 +97,7 @@ private:
 // Shorthand for a computed column: `sql("balance + ?", {amount})`.
 inline SqlExpression sql(QString text, std::vector<SqlValue> args = {})
 {
-    return SqlExpression {std::move(text), std::move(args)};
+    return SqlExpression { std::move(text), std::move(args) };
 }
 
 } // namespace korvo::db

@@ -18,9 +18,10 @@ struct LiveSchema {
 LiveSchema readLiveSchema(Connection &connection)
 {
     LiveSchema live;
-    const auto rows = connection.select(QStringLiteral(
-        "SELECT m.type AS type, m.name AS name, (SELECT group_concat(p.name) FROM pragma_table_info(m.name) p) AS "
-        "cols FROM sqlite_master m WHERE m.type IN ('table', 'index', 'trigger', 'view')"));
+    const auto rows = connection.select(
+        QStringLiteral("SELECT m.type AS type, m.name AS name, (SELECT group_concat(p.name) FROM "
+                       "pragma_table_info(m.name) p) AS "
+                       "cols FROM sqlite_master m WHERE m.type IN ('table', 'index', 'trigger', 'view')"));
     for (const ResultRow &row : rows) {
         const QString name = row.textValue(QStringLiteral("name")).toLower();
         if (row.textValue(QStringLiteral("type")) == QLatin1String("table")) {
@@ -45,8 +46,8 @@ QString SchemaRepairResult::toString() const
     for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
         failures.append(it.key() + QStringLiteral(": ") + it.value());
     }
-    return QStringLiteral("repaired: [") + repaired.join(QStringLiteral(", ")) + QStringLiteral("], failed: {")
-        + failures.join(QStringLiteral(", ")) + QLatin1Char('}');
+    return QStringLiteral("repaired: [") + repaired.join(QStringLiteral(", "))
+        + QStringLiteral("], failed: {") + failures.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
 SchemaRepairResult repairMissingSchema(Connection &connection, const SchemaEntities &entities)
@@ -68,8 +69,8 @@ SchemaRepairResult repairMissingSchema(Connection &connection, const SchemaEntit
         } catch (const std::exception &e) {
             const QString error = QString::fromUtf8(e.what());
             result.failed.insert(label, error);
-            qDebug().noquote() << QStringLiteral("SchemaRepair: could not restore ") + label + QStringLiteral(" — ")
-                    + error;
+            qDebug().noquote() << QStringLiteral("SchemaRepair: could not restore ") + label
+                    + QStringLiteral(" — ") + error;
         }
     };
     for (const SchemaEntity &entity : entities) {
@@ -97,7 +98,8 @@ SchemaRepairResult repairMissingSchema(Connection &connection, const SchemaEntit
         }
     }
     if (!result.repaired.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("SchemaRepair: restored ") + result.repaired.join(QStringLiteral(", "));
+        qDebug().noquote() << QStringLiteral("SchemaRepair: restored ")
+                + result.repaired.join(QStringLiteral(", "));
     }
     return result;
 }

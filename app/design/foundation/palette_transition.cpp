@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QVariantAnimation>
-
 #include <algorithm>
 
 namespace korvo::korvo_ui {
@@ -28,13 +27,14 @@ QPalette blendPalettes(const QPalette &from, const QPalette &to, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     QPalette out = to;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
             const auto r = static_cast<QPalette::ColorRole>(role);
             if (r == QPalette::NoRole) {
                 continue;
             }
-            out.setColor(group, r, palette_transition_cpp::blend(from.color(group, r), to.color(group, r), t));
+            out.setColor(
+                group, r, palette_transition_cpp::blend(from.color(group, r), to.color(group, r), t));
         }
     }
     return out;

@@ -9,10 +9,8 @@
 
 #include <QStringList>
 #include <QVariant>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,21 +25,22 @@ TEST(CostingMethodWire, ExactNamesOnlyOtherwiseTheDefaults)
         std::optional<PurchaseTaxPolicy> policy;
     };
     const Case cases[] = {
-        {QStringLiteral("fifo"), CostingMethod::fifo, std::nullopt},
-        {QStringLiteral("FIFO"), CostingMethod::lastPurchase, std::nullopt},
-        {QStringLiteral("weighted_average"), CostingMethod::weightedAverage, std::nullopt},
-        {std::nullopt, CostingMethod::lastPurchase, std::nullopt},
-        {QStringLiteral("recoverable"), CostingMethod::lastPurchase, PurchaseTaxPolicy::recoverable},
-        {QStringLiteral("non_recoverable"), CostingMethod::lastPurchase, PurchaseTaxPolicy::nonRecoverable},
-        {QStringLiteral("Non_Recoverable"), CostingMethod::lastPurchase, std::nullopt},
-        {QString(), CostingMethod::lastPurchase, std::nullopt},
+        { QStringLiteral("fifo"), CostingMethod::fifo, std::nullopt },
+        { QStringLiteral("FIFO"), CostingMethod::lastPurchase, std::nullopt },
+        { QStringLiteral("weighted_average"), CostingMethod::weightedAverage, std::nullopt },
+        { std::nullopt, CostingMethod::lastPurchase, std::nullopt },
+        { QStringLiteral("recoverable"), CostingMethod::lastPurchase, PurchaseTaxPolicy::recoverable },
+        { QStringLiteral("non_recoverable"), CostingMethod::lastPurchase, PurchaseTaxPolicy::nonRecoverable },
+        { QStringLiteral("Non_Recoverable"), CostingMethod::lastPurchase, std::nullopt },
+        { QString(), CostingMethod::lastPurchase, std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.value_or(QStringLiteral("<null>")).toStdString());
         EXPECT_EQ(costing_method::fromWire(c.text), c.method);
         EXPECT_EQ(purchase_tax_policy::fromWire(c.text), c.policy);
     }
-    for (CostingMethod m : {CostingMethod::lastPurchase, CostingMethod::weightedAverage, CostingMethod::fifo}) {
+    for (CostingMethod m :
+        { CostingMethod::lastPurchase, CostingMethod::weightedAverage, CostingMethod::fifo }) {
         EXPECT_EQ(costing_method::fromWire(QString(costing_method::wireName(m))), m);
     }
     EXPECT_EQ(costing_method::descriptionKey(CostingMethod::weightedAverage),
@@ -53,7 +52,7 @@ TEST(CostingMethodWire, ExactNamesOnlyOtherwiseTheDefaults)
 
 TEST(PurchaseTaxPolicyShares, SpreadsDiscountAndNonRecoverableTax)
 {
-    const std::vector<PurchaseLineBase> lines {{6.0, 10.0, 0.0}, {4.0, 10.0, 0.0}}; // bases 60 and 40
+    const std::vector<PurchaseLineBase> lines { { 6.0, 10.0, 0.0 }, { 4.0, 10.0, 0.0 } }; // bases 60 and 40
     struct Case {
         const char *name;
         std::vector<double> lineTax;
@@ -63,11 +62,12 @@ TEST(PurchaseTaxPolicyShares, SpreadsDiscountAndNonRecoverableTax)
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {"recoverable: discount only", {0, 0}, PurchaseTaxPolicy::recoverable, 10, 15, {-6, -4}},
-        {"unset counts as recoverable", {0, 0}, std::nullopt, 10, 15, {-6, -4}},
-        {"own amounts that add up", {9, 6}, PurchaseTaxPolicy::nonRecoverable, 10, 15, {3, 2}},
-        {"mismatch spreads by base", {0, 0}, PurchaseTaxPolicy::nonRecoverable, 10, 15, {3, 2}},
-        {"own amounts skewed but adding up", {12, 3}, PurchaseTaxPolicy::nonRecoverable, 0, 15, {12, 3}},
+        { "recoverable: discount only", { 0, 0 }, PurchaseTaxPolicy::recoverable, 10, 15, { -6, -4 } },
+        { "unset counts as recoverable", { 0, 0 }, std::nullopt, 10, 15, { -6, -4 } },
+        { "own amounts that add up", { 9, 6 }, PurchaseTaxPolicy::nonRecoverable, 10, 15, { 3, 2 } },
+        { "mismatch spreads by base", { 0, 0 }, PurchaseTaxPolicy::nonRecoverable, 10, 15, { 3, 2 } },
+        { "own amounts skewed but adding up", { 12, 3 }, PurchaseTaxPolicy::nonRecoverable, 0, 15,
+            { 12, 3 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,9 +78,9 @@ TEST(PurchaseTaxPolicyShares, SpreadsDiscountAndNonRecoverableTax)
         }
     }
     // Free lines (and a discount larger than the line) give nothing to spread over.
-    const std::vector<PurchaseLineBase> free {{0.0, 3.0, 0.0}, {5.0, 1.0, 8.0}};
-    EXPECT_EQ(purchase_tax_policy::headerShares(free, {4, 4}, PurchaseTaxPolicy::nonRecoverable, 10, 8),
-        (std::vector<double> {0.0, 0.0}));
+    const std::vector<PurchaseLineBase> free { { 0.0, 3.0, 0.0 }, { 5.0, 1.0, 8.0 } };
+    EXPECT_EQ(purchase_tax_policy::headerShares(free, { 4, 4 }, PurchaseTaxPolicy::nonRecoverable, 10, 8),
+        (std::vector<double> { 0.0, 0.0 }));
 }
 
 class ExpiredStockGuardTest : public ::testing::Test {
@@ -88,7 +88,7 @@ protected:
     void SetUp() override { korvo::PreferenceStore::setInstance(&store); }
     void TearDown() override { korvo::PreferenceStore::setInstance(nullptr); }
     korvo::MemoryPreferenceStore store;
-    const QDateTime now {QDate(2026, 3, 10), QTime(9, 30)};
+    const QDateTime now { QDate(2026, 3, 10), QTime(9, 30) };
     QDateTime day(int offset) const { return QDateTime(now.date().addDays(offset), QTime(18, 0)); }
 };
 
@@ -100,14 +100,16 @@ TEST_F(ExpiredStockGuardTest, OnlySalesAndQuotationsOfPastDaysAreRefused)
     EXPECT_FALSE(ExpiredStockGuard::violates(yesterday, QStringLiteral("purchase"), now));
     EXPECT_FALSE(ExpiredStockGuard::violates(yesterday, QStringLiteral("return_sale"), now));
     // Expiring today is still sellable, whatever the hour.
-    EXPECT_FALSE(ExpiredStockGuard::violates(QDateTime(now.date(), QTime(0, 0)), QStringLiteral("sale"), now));
+    EXPECT_FALSE(
+        ExpiredStockGuard::violates(QDateTime(now.date(), QTime(0, 0)), QStringLiteral("sale"), now));
     EXPECT_FALSE(ExpiredStockGuard::violates(std::nullopt, QStringLiteral("sale"), now));
 
     // A cashier without the permission is blocked; one holding it and an administrator are not.
     EXPECT_TRUE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
-    await(store.write(QStringLiteral("permissions"), QStringList {QStringLiteral("invoices.sell_expired")}));
+    await(
+        store.write(QStringLiteral("permissions"), QStringList { QStringLiteral("invoices.sell_expired") }));
     EXPECT_FALSE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
-    await(store.write(QStringLiteral("permissions"), QStringList {QStringLiteral("invoices.create")}));
+    await(store.write(QStringLiteral("permissions"), QStringList { QStringLiteral("invoices.create") }));
     EXPECT_TRUE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
     await(store.write(QStringLiteral("isAdmin"), true));
     EXPECT_FALSE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
@@ -121,7 +123,8 @@ TEST_F(ExpiredStockGuardTest, ExpiringSoonCountsCalendarDays)
         int warningDays;
         bool expected;
     };
-    const Case cases[] = {{30, 30, true}, {31, 30, false}, {-1, 30, false}, {0, 0, true}, {1, 0, false}};
+    const Case cases[]
+        = { { 30, 30, true }, { 31, 30, false }, { -1, 30, false }, { 0, 0, true }, { 1, 0, false } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(ExpiredStockGuard::isExpiringSoon(day(c.offset), c.warningDays, now), c.expected);
@@ -132,11 +135,11 @@ TEST_F(ExpiredStockGuardTest, ExpiringSoonCountsCalendarDays)
 TEST_F(ExpiredStockGuardTest, BlockedMessageNamesTheProductOrADash)
 {
     EXPECT_EQ(ExpiredStockGuard::blockedMessage(QStringLiteral("  Milk  ")),
-        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), {QStringLiteral("Milk")}));
+        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("Milk") }));
     EXPECT_EQ(ExpiredStockGuard::blockedMessage(QStringLiteral("   ")),
-        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), {QStringLiteral("—")}));
+        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("—") }));
     EXPECT_EQ(ExpiredStockGuard::blockedMessage(std::nullopt),
-        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), {QStringLiteral("—")}));
+        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("—") }));
 }
 
 TEST(QuantityGridScale, FractionalUnitsRefineTheGrid)
@@ -146,16 +149,16 @@ TEST(QuantityGridScale, FractionalUnitsRefineTheGrid)
         qint64 scale;
     };
     const Case cases[] = {
-        {{}, 1000},
-        {{0.25}, 1000},
-        {{1.0 / 12}, 3000},
-        {{1.0 / 12, 1.0 / 7}, 21000},
-        {{0.3333}, 10000},
-        {{0.123456789}, 1000},
-        {{1.0, 12.0, 2.5}, 1000},
-        {{0.0, -0.5}, 1000},
+        { {}, 1000 },
+        { { 0.25 }, 1000 },
+        { { 1.0 / 12 }, 3000 },
+        { { 1.0 / 12, 1.0 / 7 }, 21000 },
+        { { 0.3333 }, 10000 },
+        { { 0.123456789 }, 1000 },
+        { { 1.0, 12.0, 2.5 }, 1000 },
+        { { 0.0, -0.5 }, 1000 },
         // Past a billion the grid falls back to thousandths.
-        {{1.0 / 9973, 1.0 / 9967, 1.0 / 9949}, 1000},
+        { { 1.0 / 9973, 1.0 / 9967, 1.0 / 9949 }, 1000 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scale);
@@ -171,12 +174,12 @@ TEST(QuantityGridSnap, HalvesAwayFromZeroAndNoNegativeZero)
         double expected;
     };
     const Case cases[] = {
-        {1.0625, 1000, 1.063},
-        {-1.0625, 1000, -1.063},
-        {2.00016, 3000, 2.0},
-        {-0.0001, 3000, 0.0},
-        {-0.0004, 1000, 0.0},
-        {1.0 / 12 * 5, 3000, 1250.0 / 3000},
+        { 1.0625, 1000, 1.063 },
+        { -1.0625, 1000, -1.063 },
+        { 2.00016, 3000, 2.0 },
+        { -0.0001, 3000, 0.0 },
+        { -0.0004, 1000, 0.0 },
+        { 1.0 / 12 * 5, 3000, 1250.0 / 3000 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -202,7 +205,8 @@ TEST(CostingRefusalText, CarriesKeyAndTranslatedMessage)
     const CostingRefusal refusal(QStringLiteral("invoice_purchase_drawn"));
     EXPECT_EQ(refusal.key(), QStringLiteral("invoice_purchase_drawn"));
     EXPECT_EQ(refusal.message(), korvo::l10n::text(QStringLiteral("invoice_purchase_drawn")));
-    EXPECT_EQ(QString::fromStdString(refusal.what()), QString(QStringLiteral("UserFacingException: ") + refusal.message()));
+    EXPECT_EQ(QString::fromStdString(refusal.what()),
+        QString(QStringLiteral("UserFacingException: ") + refusal.message()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "core/localisation/app_locales.h"
-#include "core/localisation/regional_locale_sync.h"
 #include "core/localisation/company_country_source.h"
+#include "core/localisation/regional_locale_sync.h"
 #include "core/settings/preference_store.h"
 #include "database/app_database.h"
 #include "database/daos/people/company_settings_dao.h"
@@ -8,7 +8,6 @@
 #include "support/temp_files.h"
 
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 TEST(UuidGenerator, FormIsVersion4WithRfcVariant)

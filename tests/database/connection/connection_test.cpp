@@ -1,9 +1,8 @@
 #include "database/connection/connection.h"
 #include "support/temp_files.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -21,11 +20,11 @@ TEST(Connection, SameTextWhileSteppingGetsAStatementOfItsOwn)
     std::vector<qint64> seen;
     while (outer.step()) {
         // Running the same text inside the loop must not reset the outer one.
-        const auto inner = c.select(sql, {qint64(3)});
+        const auto inner = c.select(sql, { qint64(3) });
         ASSERT_EQ(inner.size(), 1U);
         seen.push_back(sqlite3_column_int64(outer.handle(), 0));
     }
-    EXPECT_EQ(seen, (std::vector<qint64> {1, 2, 3}));
+    EXPECT_EQ(seen, (std::vector<qint64> { 1, 2, 3 }));
 }
 
 TEST(Connection, ErrorsCarrySqliteCodesAndLeaveTheTransactionUsable)

@@ -6,11 +6,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -28,7 +26,7 @@ class ProductsDatabase : public Database {
 public:
     using Database::Database;
     int opens = 0;
-    ProductsTable products {this};
+    ProductsTable products { this };
 
 protected:
     void onOpen(Connection &c) override
@@ -50,13 +48,13 @@ TEST_F(DatabaseBlocks, OpensOnFirstBlockOnTheWorkerThread)
 
     QThread *caller = QThread::currentThread();
     const auto [worker, timeout] = await(db.run([&](Connection &c) {
-        return std::make_pair(QThread::currentThread(),
-                              std::get<qint64>(c.scalar(QStringLiteral("PRAGMA busy_timeout"))));
+        return std::make_pair(
+            QThread::currentThread(), std::get<qint64>(c.scalar(QStringLiteral("PRAGMA busy_timeout"))));
     }));
     EXPECT_NE(worker, caller);
     EXPECT_EQ(timeout, 5000);
     EXPECT_EQ(await(db.run([](Connection &c) { return c.scalar(QStringLiteral("PRAGMA foreign_keys")); })),
-              SqlValue(qint64(0)));
+        SqlValue(qint64(0)));
     // The caller resumes on its own thread.
     EXPECT_EQ(QThread::currentThread(), caller);
     EXPECT_EQ(resolved, 1);
@@ -68,7 +66,8 @@ TEST_F(DatabaseBlocks, TwoBlocksBeforeTheOpeningFinishesOpenOnce)
     ProductsDatabase db([&] { return file; });
     auto both = [&]() -> QCoro::Task<qint64> {
         auto a = db.run([](Connection &c) { return c.changes(); });
-        auto b = db.run([&](Connection &c) { return db.products.insert(c, ProductsCompanion {.name = "x"}); });
+        auto b
+            = db.run([&](Connection &c) { return db.products.insert(c, ProductsCompanion { .name = "x" }); });
         co_await a;
         co_return co_await b;
     };
@@ -80,21 +79,22 @@ TEST_F(DatabaseBlocks, FailedTransactionLeavesNothingWritten)
 {
     ProductsDatabase db([&] { return file; });
     auto write = db.transaction([&](Connection &c) {
-        db.products.insert(c, ProductsCompanion {.name = "first"});
-        c.transaction([&] { db.products.insert(c, ProductsCompanion {.name = "nested"}); });
+        db.products.insert(c, ProductsCompanion { .name = "first" });
+        c.transaction([&] { db.products.insert(c, ProductsCompanion { .name = "nested" }); });
         throw std::runtime_error("stock check failed");
     });
     EXPECT_THROW(await(std::move(write)), std::runtime_error);
-    EXPECT_EQ(await(db.run([](Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")); })),
-              SqlValue(qint64(0)));
+    EXPECT_EQ(await(db.run(
+                  [](Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")); })),
+        SqlValue(qint64(0)));
 
     // A failed savepoint undoes only its own part.
     await(db.transaction([&](Connection &c) {
-        db.products.insert(c, ProductsCompanion {.name = "kept"});
+        db.products.insert(c, ProductsCompanion { .name = "kept" });
         try {
             c.transaction([&] {
-                db.products.insert(c, ProductsCompanion {.name = "undone"});
-                db.products.insert(c, ProductsCompanion {.sku = QString(101, QLatin1Char('s'))});
+                db.products.insert(c, ProductsCompanion { .name = "undone" });
+                db.products.insert(c, ProductsCompanion { .sku = QString(101, QLatin1Char('s')) });
             });
         } catch (const InvalidDataException &) {
         }
@@ -115,9 +115,10 @@ TEST_F(DatabaseBlocks, StatementDuringATransactionWaitsForIt)
         while (!release) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        db.products.insert(c, ProductsCompanion {.name = "in transaction"});
+        db.products.insert(c, ProductsCompanion { .name = "in transaction" });
     });
-    auto count = db.run([](Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")); });
+    auto count
+        = db.run([](Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")); });
     auto driver = [&]() -> QCoro::Task<SqlValue> {
         while (!inside) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,13 +148,13 @@ TEST_F(DatabaseBlocks, ChangeNotifierReportsCommittedTablesOnly)
 {
     ProductsDatabase db([&] { return file; });
     QSignalSpy spy(&db, &Database::tablesChanged);
-    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion {.name = "a"}); }));
+    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion { .name = "a" }); }));
     ASSERT_TRUE(spy.count() > 0 || spy.wait(2000));
-    EXPECT_EQ(spy.takeFirst().at(0).toStringList(), QStringList {QStringLiteral("products")});
+    EXPECT_EQ(spy.takeFirst().at(0).toStringList(), QStringList { QStringLiteral("products") });
 
     try {
         await(db.transaction([&](Connection &c) {
-            db.products.insert(c, ProductsCompanion {.name = "b"});
+            db.products.insert(c, ProductsCompanion { .name = "b" });
             throw std::runtime_error("no");
         }));
     } catch (const std::runtime_error &) {
@@ -168,17 +169,18 @@ TEST_F(DatabaseBlocks, BatchRunsInOneTransaction)
     ProductsDatabase db([&] { return file; });
     const int written = await(db.run([](Connection &c) {
         return c.batch(QStringLiteral("INSERT INTO products (name) VALUES (?)"),
-                       {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+            { { QStringLiteral("a") }, { QStringLiteral("b") }, { QStringLiteral("c") } });
     }));
     EXPECT_EQ(written, 3);
     // A failing set rolls the whole batch back.
     EXPECT_THROW(await(db.run([](Connection &c) {
-                     return c.batch(QStringLiteral("INSERT INTO products (id, name) VALUES (?, ?)"),
-                                    {{qint64(50), QStringLiteral("d")}, {qint64(50), QStringLiteral("e")}});
-                 })),
-                 SqliteException);
-    EXPECT_EQ(await(db.run([](Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")); })),
-              SqlValue(qint64(3)));
+        return c.batch(QStringLiteral("INSERT INTO products (id, name) VALUES (?, ?)"),
+            { { qint64(50), QStringLiteral("d") }, { qint64(50), QStringLiteral("e") } });
+    })),
+        SqliteException);
+    EXPECT_EQ(await(db.run(
+                  [](Connection &c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")); })),
+        SqlValue(qint64(3)));
 }
 
 } // namespace
@@ -191,25 +193,29 @@ TEST_F(DatabaseBlocks, WatchDeliversAtOnceAndAfterCommitsThatTouchItsTables)
     QObject context;
     std::vector<qint64> counts;
     auto handle = db.watch<qint64>(
-        {QStringLiteral("products")},
-        [](Connection &c) { return std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM products"))); },
+        { QStringLiteral("products") },
+        [](Connection &c) {
+            return std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")));
+        },
         &context, [&](qint64 n) { counts.push_back(n); });
     auto settle = [&] {
         await(db.run([](Connection &) {}));
         QCoreApplication::processEvents();
     };
     settle();
-    EXPECT_EQ(counts, (std::vector<qint64> {0}));
-    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion {.name = "a"}); }));
+    EXPECT_EQ(counts, (std::vector<qint64> { 0 }));
+    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion { .name = "a" }); }));
     settle();
-    EXPECT_EQ(counts, (std::vector<qint64> {0, 1}));
+    EXPECT_EQ(counts, (std::vector<qint64> { 0, 1 }));
     // Other tables, rolled back work and a dropped handle deliver nothing.
-    await(db.run([](Connection &c) { c.executeScript(QStringLiteral("CREATE TABLE other (v); INSERT INTO other VALUES (1);")); }));
+    await(db.run([](Connection &c) {
+        c.executeScript(QStringLiteral("CREATE TABLE other (v); INSERT INTO other VALUES (1);"));
+    }));
     settle();
     handle.reset();
-    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion {.name = "b"}); }));
+    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion { .name = "b" }); }));
     settle();
-    EXPECT_EQ(counts, (std::vector<qint64> {0, 1}));
+    EXPECT_EQ(counts, (std::vector<qint64> { 0, 1 }));
 }
 
 } // namespace

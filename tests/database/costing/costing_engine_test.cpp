@@ -17,7 +17,8 @@ protected:
     std::optional<CostLayer> receive(double q, double cost, CostingEngine::ReceiveOptions options = {},
         const QString &type = QStringLiteral("purchase"), qint64 product = P)
     {
-        return inDb([&](AppDatabase &d) { return CostingEngine(d).receive(product, type, q, cost, options); });
+        return inDb(
+            [&](AppDatabase &d) { return CostingEngine(d).receive(product, type, q, cost, options); });
     }
     double issue(CostingMethod method, double q, CostingEngine::IssueOptions options = {}, qint64 product = P)
     {
@@ -37,10 +38,17 @@ protected:
     double real(const QString &statement, const std::vector<SqlValue> &args = {})
     {
         const SqlValue v = scalar(statement, args);
-        return std::holds_alternative<double>(v) ? std::get<double>(v) : static_cast<double>(std::get<qint64>(v));
+        return std::holds_alternative<double>(v) ? std::get<double>(v)
+                                                 : static_cast<double>(std::get<qint64>(v));
     }
-    qint64 count(const QString &table) { return std::get<qint64>(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table)); }
-    bool averageIsNull() { return isNull(scalar(QStringLiteral("SELECT average_cost FROM products WHERE id = 1"))); }
+    qint64 count(const QString &table)
+    {
+        return std::get<qint64>(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table));
+    }
+    bool averageIsNull()
+    {
+        return isNull(scalar(QStringLiteral("SELECT average_cost FROM products WHERE id = 1")));
+    }
 };
 
 TEST_F(CostingEngineTest, ReceiveStoresSnappedLayerAndMovesPricesBySourceType)
@@ -59,13 +67,14 @@ TEST_F(CostingEngineTest, ReceiveStoresSnappedLayerAndMovesPricesBySourceType)
         const char *type;
         bool movesPrice;
     };
-    const Case cases[] = {{"opening", false}, {"sale_return", false}, {"adjustment", false}, {"purchase", true},
-        {"receipt", true}};
+    const Case cases[] = { { "opening", false }, { "sale_return", false }, { "adjustment", false },
+        { "purchase", true }, { "receipt", true } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         sql(QStringLiteral("UPDATE products SET purchase_price = 1.5"));
         receive(1, 7.25, {}, QString::fromLatin1(c.type));
-        EXPECT_EQ(real(QStringLiteral("SELECT purchase_price FROM products WHERE id = 1")), c.movesPrice ? 7.25 : 1.5);
+        EXPECT_EQ(real(QStringLiteral("SELECT purchase_price FROM products WHERE id = 1")),
+            c.movesPrice ? 7.25 : 1.5);
     }
 }
 
@@ -113,10 +122,12 @@ TEST_F(CostingEngineTest, DatedLayersAreDrawnBeforeOlderUndatedOnes)
     EXPECT_EQ(layer(undated->id)->remainingQuantity, 8.0);
     EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions")), 2);
     // The sale drew the dated batch, so its return brings that expiry back.
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).originalExpiryFor(QStringLiteral("s1"), P, 0); })
-                  ->toSecsSinceEpoch(),
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return CostingEngine(d).originalExpiryFor(QStringLiteral("s1"), P, 0);
+    })->toSecsSinceEpoch(),
         dated.expiryDate->toSecsSinceEpoch());
-    EXPECT_FALSE(inDb([](AppDatabase &d) { return CostingEngine(d).originalExpiryFor(QStringLiteral("s1"), P, 3); }));
+    EXPECT_FALSE(
+        inDb([](AppDatabase &d) { return CostingEngine(d).originalExpiryFor(QStringLiteral("s1"), P, 3); }));
     // Only the undated layer is open now.
     EXPECT_FALSE(inDb([](AppDatabase &d) { return CostingEngine(d).nextExpiryFor(P, 0); }));
 }
@@ -129,11 +140,11 @@ TEST_F(CostingEngineTest, EachMethodReportsItsOwnCostFromTheSameDraws)
         double expected;
     };
     const Case cases[] = {
-        {CostingMethod::weightedAverage, 5, 3.0},
-        {CostingMethod::fifo, 15, (10 * 2.0 + 5 * 4.0) / 15},
-        {CostingMethod::lastPurchase, 15, 4.0},
+        { CostingMethod::weightedAverage, 5, 3.0 },
+        { CostingMethod::fifo, 15, (10 * 2.0 + 5 * 4.0) / 15 },
+        { CostingMethod::lastPurchase, 15, 4.0 },
         // FIFO counts a shortfall at the fallback (the last purchase price, 4.00).
-        {CostingMethod::fifo, 25, (10 * 2.0 + 10 * 4.0 + 5 * 4.0) / 25},
+        { CostingMethod::fifo, 25, (10 * 2.0 + 10 * 4.0 + 5 * 4.0) / 25 },
     };
     int round = 0;
     for (const Case &c : cases) {
@@ -154,7 +165,8 @@ TEST_F(CostingEngineTest, EachMethodReportsItsOwnCostFromTheSameDraws)
     receive(10, 4.0);
     EXPECT_EQ(issue(CostingMethod::weightedAverage, 5), 3.0);
     EXPECT_EQ(layer(cheap->id)->remainingQuantity, 5.0);
-    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT average_cost FROM products WHERE id = 1")), (5 * 2.0 + 10 * 4.0) / 15);
+    EXPECT_DOUBLE_EQ(
+        real(QStringLiteral("SELECT average_cost FROM products WHERE id = 1")), (5 * 2.0 + 10 * 4.0) / 15);
     // Nothing asked for: nothing drawn.
     EXPECT_DOUBLE_EQ(issue(CostingMethod::weightedAverage, 0.00001), (5 * 2.0 + 10 * 4.0) / 15);
     EXPECT_EQ(issue(CostingMethod::fifo, 0.0), 4.0);
@@ -207,7 +219,10 @@ TEST_F(CostingEngineTest, ShortfallsOfOneSaleShareOneLayerAtTheirMeanCost)
 
 class OwnVariances : public CostingEnvironment {
 public:
-    explicit OwnVariances(bool owns) : m_owns(owns) { }
+    explicit OwnVariances(bool owns)
+        : m_owns(owns)
+    {
+    }
     bool ownsVariances() const override { return m_owns; }
 
 private:
@@ -216,11 +231,11 @@ private:
 
 TEST_F(CostingEngineTest, ReceiptSettlesOldestShortfallsFirst)
 {
-    for (bool offlineOnly : {true, false}) {
+    for (bool offlineOnly : { true, false }) {
         SCOPED_TRACE(offlineOnly);
         OwnVariances environment(offlineOnly);
         CostingEnvironment::setInstance(&environment);
-        for (const char *table : {"cost_layers", "cost_layer_consumptions", "cost_variances"}) {
+        for (const char *table : { "cost_layers", "cost_layer_consumptions", "cost_variances" }) {
             sql(QStringLiteral("DELETE FROM ") + QLatin1StringView(table));
         }
         sql(QStringLiteral("UPDATE products SET purchase_price = 2.5"));
@@ -236,7 +251,8 @@ TEST_F(CostingEngineTest, ReceiptSettlesOldestShortfallsFirst)
         EXPECT_EQ(fresh->remainingQuantity, 0.0);
         EXPECT_EQ(layer(UncoveredSales::idFor(QStringLiteral("older"), P, 0))->remainingQuantity, 0.0);
         EXPECT_EQ(layer(UncoveredSales::idFor(QStringLiteral("newer"), P, 0))->remainingQuantity, -2.0);
-        const auto draws = inDb([&](AppDatabase &d) { return d.costLayersDao().consumptionsOn({fresh->id}); });
+        const auto draws
+            = inDb([&](AppDatabase &d) { return d.costLayersDao().consumptionsOn({ fresh->id }); });
         ASSERT_EQ(draws.size(), 2U);
         EXPECT_EQ(draws[0].invoiceId, QStringLiteral("older"));
         EXPECT_EQ(draws[0].quantity, 4.0);
@@ -245,17 +261,21 @@ TEST_F(CostingEngineTest, ReceiptSettlesOldestShortfallsFirst)
         EXPECT_EQ(draws[1].unitCost, 3.0);
         if (offlineOnly) {
             EXPECT_EQ(count(QStringLiteral("cost_variances")), 2);
-            EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT amount FROM cost_variances WHERE related_id = 'older' AND "
-                                                 "kind = 'cover' AND source_id = 'purchase-1' AND quantity = 4")),
+            EXPECT_DOUBLE_EQ(
+                real(QStringLiteral("SELECT amount FROM cost_variances WHERE related_id = 'older' AND "
+                                    "kind = 'cover' AND source_id = 'purchase-1' AND quantity = 4")),
                 2.0);
         } else {
             EXPECT_EQ(count(QStringLiteral("cost_variances")), 0);
         }
         // The purchase now counts as drawn from, though no sale came after it.
-        EXPECT_EQ(inDb([](AppDatabase &d) { return UncoveredSales(d).drawnFrom(QStringLiteral("purchase-1")); }),
-            (QHash<QString, double> {{QStringLiteral("1:0"), 10.0}}));
+        EXPECT_EQ(
+            inDb([](AppDatabase &d) { return UncoveredSales(d).drawnFrom(QStringLiteral("purchase-1")); }),
+            (QHash<QString, double> { { QStringLiteral("1:0"), 10.0 } }));
     }
-    EXPECT_TRUE(inDb([](AppDatabase &d) { return UncoveredSales(d).drawnFrom(QStringLiteral("nothing")); }).isEmpty());
+    EXPECT_TRUE(inDb([](AppDatabase &d) {
+        return UncoveredSales(d).drawnFrom(QStringLiteral("nothing"));
+    }).isEmpty());
 }
 
 TEST_F(CostingEngineTest, ReceiptWithoutShortfallsOrCoveringSettlesNothing)
@@ -275,7 +295,9 @@ TEST_F(CostingEngineTest, ReceiptWithoutShortfallsOrCoveringSettlesNothing)
 TEST_F(CostingEngineTest, EstimatesAndAdjustmentCosts)
 {
     addVariation(7, P, 6.0);
-    const Product product = inDb([](AppDatabase &d) { return d.products().select(d.connection(), QStringLiteral("WHERE id = 1")).front(); });
+    const Product product = inDb([](AppDatabase &d) {
+        return d.products().select(d.connection(), QStringLiteral("WHERE id = 1")).front();
+    });
     const ProductVariation variation = inDb([](AppDatabase &d) {
         return d.productVariations().select(d.connection(), QStringLiteral("WHERE id = 7")).front();
     });
@@ -289,8 +311,14 @@ TEST_F(CostingEngineTest, EstimatesAndAdjustmentCosts)
     EXPECT_EQ(estimate(CostingMethod::fifo, std::nullopt), 4.0);
     EXPECT_EQ(estimate(CostingMethod::lastPurchase, variation), 6.0);
     EXPECT_EQ(estimate(CostingMethod::weightedAverage, variation), 6.0); // the variation has no layers
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).inboundAdjustmentCost(P, CostingMethod::lastPurchase, 0); }), 1.5);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).inboundAdjustmentCost(P, CostingMethod::fifo, 0); }), 4.0);
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return CostingEngine(d).inboundAdjustmentCost(P, CostingMethod::lastPurchase, 0);
+    }),
+        1.5);
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return CostingEngine(d).inboundAdjustmentCost(P, CostingMethod::fifo, 0);
+    }),
+        4.0);
 }
 
 } // namespace

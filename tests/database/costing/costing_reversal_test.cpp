@@ -51,11 +51,13 @@ protected:
     }
     qint64 count(const QString &table, const QString &where = QStringLiteral("1"))
     {
-        return std::get<qint64>(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where));
+        return std::get<qint64>(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where));
     }
     double averageCost(qint64 product = Product)
     {
-        const SqlValue v = scalar(QStringLiteral("SELECT average_cost FROM products WHERE id = ?"), {product});
+        const SqlValue v
+            = scalar(QStringLiteral("SELECT average_cost FROM products WHERE id = ?"), { product });
         return isNull(v) ? -1.0 : std::get<double>(v);
     }
 };
@@ -69,7 +71,7 @@ TEST_F(CostingReversalTest, GivesDrawsBackToTheirLayersCappedAtTheirQuantity)
     ASSERT_EQ(remaining(a->id), 0.0);
     ASSERT_EQ(remaining(b->id), 8.0);
     // Someone put stock back into A behind the costing's back: the reversal stops at its quantity.
-    sql(QStringLiteral("UPDATE cost_layers SET remaining_quantity = 9 WHERE id = ?"), {a->id});
+    sql(QStringLiteral("UPDATE cost_layers SET remaining_quantity = 9 WHERE id = ?"), { a->id });
     reverse(QStringLiteral("sale"));
     EXPECT_EQ(remaining(a->id), 10.0);
     EXPECT_EQ(remaining(b->id), 10.0);
@@ -86,9 +88,9 @@ TEST_F(CostingReversalTest, SaleWithShortfallAndTwoProducts)
 {
     const auto a = receive(10, 2.0, QStringLiteral("p1"));
     const auto other = receive(4, 5.0, QStringLiteral("p3"), QStringLiteral("purchase"), 2);
-    sell(8, QStringLiteral("early"));                // A: 2 left
-    sell(3, QStringLiteral("sale"));                 // A: 2, short 1
-    sell(4, QStringLiteral("sale"), 2);              // other product: 0 left
+    sell(8, QStringLiteral("early")); // A: 2 left
+    sell(3, QStringLiteral("sale")); // A: 2, short 1
+    sell(4, QStringLiteral("sale"), 2); // other product: 0 left
     const auto purchase = receive(6, 3.0, QStringLiteral("p2"));
     ASSERT_EQ(purchase->remainingQuantity, 5.0); // covered the sale's 1
     ASSERT_EQ(count(QStringLiteral("cost_variances"), QStringLiteral("related_id = 'sale'")), 1);
@@ -155,8 +157,10 @@ protected:
     }
     std::vector<CostLayer> purchaseLayers()
     {
-        auto layers = inDb([](AppDatabase &d) { return d.costLayersDao().layersFromSource(QStringLiteral("p1")); });
-        std::sort(layers.begin(), layers.end(), [](const CostLayer &x, const CostLayer &y) { return x.receivedSeq < y.receivedSeq; });
+        auto layers
+            = inDb([](AppDatabase &d) { return d.costLayersDao().layersFromSource(QStringLiteral("p1")); });
+        std::sort(layers.begin(), layers.end(),
+            [](const CostLayer &x, const CostLayer &y) { return x.receivedSeq < y.receivedSeq; });
         return layers;
     }
     QString refusalOf(const std::function<void(AppDatabase &)> &fn)
@@ -173,7 +177,8 @@ protected:
 TEST_F(PurchaseRebookTest, DrawnPurchaseCannotBeDeletedOrShrunkBelowItsDraws)
 {
     receive(10, 5.0, QStringLiteral("p1"));
-    EXPECT_EQ(refusalOf([](AppDatabase &d) { PurchaseRebook(d).assertUndrawn(QStringLiteral("p1")); }), QString());
+    EXPECT_EQ(
+        refusalOf([](AppDatabase &d) { PurchaseRebook(d).assertUndrawn(QStringLiteral("p1")); }), QString());
     sell(4, QStringLiteral("sale"));
     EXPECT_EQ(refusalOf([](AppDatabase &d) { PurchaseRebook(d).assertUndrawn(QStringLiteral("p1")); }),
         QStringLiteral("invoice_purchase_drawn"));
@@ -184,19 +189,25 @@ TEST_F(PurchaseRebookTest, DrawnPurchaseCannotBeDeletedOrShrunkBelowItsDraws)
         QString refusal;
     };
     const Case cases[] = {
-        {{Line {Product, 0, 3.0, std::nullopt}}, QStringLiteral("invoice_purchase_below_drawn")},
-        {{Line {Product, 0, 4.0, std::nullopt}}, QString()},
-        {{Line {Product, 0, 2.0, 2.0}}, QString()}, // two packs of two
-        {{Line {Product, 0, 2.0, std::nullopt}, Line {Product, 0, 2.0, std::nullopt}}, QString()},
-        {{Line {Product, 5, 4.0, std::nullopt}, Line {std::nullopt, 0, 9.0, std::nullopt}}, QStringLiteral("invoice_purchase_below_drawn")},
+        { { Line { Product, 0, 3.0, std::nullopt } }, QStringLiteral("invoice_purchase_below_drawn") },
+        { { Line { Product, 0, 4.0, std::nullopt } }, QString() },
+        { { Line { Product, 0, 2.0, 2.0 } }, QString() }, // two packs of two
+        { { Line { Product, 0, 2.0, std::nullopt }, Line { Product, 0, 2.0, std::nullopt } }, QString() },
+        { { Line { Product, 5, 4.0, std::nullopt }, Line { std::nullopt, 0, 9.0, std::nullopt } },
+            QStringLiteral("invoice_purchase_below_drawn") },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(refusalOf([&](AppDatabase &d) { PurchaseRebook(d).assertCovers(QStringLiteral("p1"), c.lines); }), c.refusal);
+        EXPECT_EQ(
+            refusalOf([&](AppDatabase &d) { PurchaseRebook(d).assertCovers(QStringLiteral("p1"), c.lines); }),
+            c.refusal);
     }
 
     // A rebook below the draws is refused inside the transaction and leaves the purchase as it was.
     const auto before = purchaseLayers();
-    EXPECT_EQ(refusalOf([](AppDatabase &d) { rebookIn(d, {{3, 5.0}}); }), QStringLiteral("invoice_purchase_below_drawn"));
+    EXPECT_EQ(refusalOf([](AppDatabase &d) {
+        rebookIn(d, { { 3, 5.0 } });
+    }),
+        QStringLiteral("invoice_purchase_below_drawn"));
     EXPECT_EQ(purchaseLayers(), before);
 }
 
@@ -204,26 +215,28 @@ TEST_F(PurchaseRebookTest, EditMovesTheDrawsToTheNewLayerWithAPriceEdit)
 {
     receive(10, 5.0, QStringLiteral("p1"));
     sell(4, QStringLiteral("sale"));
-    rebook({{12, 6.0}});
+    rebook({ { 12, 6.0 } });
 
     const auto layers = purchaseLayers();
     ASSERT_EQ(layers.size(), 1U);
     EXPECT_EQ(layers[0].quantity, 12.0);
     EXPECT_EQ(layers[0].remainingQuantity, 8.0);
-    const auto draws = inDb([](AppDatabase &d) { return d.costLayersDao().consumptionsFor(QStringLiteral("sale")); });
+    const auto draws
+        = inDb([](AppDatabase &d) { return d.costLayersDao().consumptionsFor(QStringLiteral("sale")); });
     ASSERT_EQ(draws.size(), 1U);
     EXPECT_EQ(draws[0].layerId, layers[0].id);
     EXPECT_EQ(draws[0].quantity, 4.0);
     EXPECT_EQ(draws[0].unitCost, 6.0);
     EXPECT_EQ(count(QStringLiteral("cost_variances"),
-                  QStringLiteral("kind = 'price_edit' AND source_id = 'p1' AND related_id = 'sale' AND quantity = 4 "
-                                 "AND abs(amount - 4.0) < 1e-9")),
+                  QStringLiteral(
+                      "kind = 'price_edit' AND source_id = 'p1' AND related_id = 'sale' AND quantity = 4 "
+                      "AND abs(amount - 4.0) < 1e-9")),
         1);
     EXPECT_DOUBLE_EQ(averageCost(), 6.0);
 
     // A change of price too small to matter leaves no variance.
     sql(QStringLiteral("DELETE FROM cost_variances"));
-    rebook({{12, 6.00001}});
+    rebook({ { 12, 6.00001 } });
     EXPECT_EQ(count(QStringLiteral("cost_variances")), 0);
 }
 
@@ -231,12 +244,13 @@ TEST_F(PurchaseRebookTest, SplitLinesTakeTheDrawsInReceivingOrder)
 {
     receive(10, 5.0, QStringLiteral("p1"));
     sell(4, QStringLiteral("sale"));
-    rebook({{2, 5.0}, {5, 5.0}});
+    rebook({ { 2, 5.0 }, { 5, 5.0 } });
     const auto layers = purchaseLayers();
     ASSERT_EQ(layers.size(), 2U);
     EXPECT_EQ(layers[0].remainingQuantity, 0.0);
     EXPECT_EQ(layers[1].remainingQuantity, 3.0);
-    const auto draws = inDb([](AppDatabase &d) { return d.costLayersDao().consumptionsFor(QStringLiteral("sale")); });
+    const auto draws
+        = inDb([](AppDatabase &d) { return d.costLayersDao().consumptionsFor(QStringLiteral("sale")); });
     ASSERT_EQ(draws.size(), 2U);
     EXPECT_EQ(draws[0].consumedAt, draws[1].consumedAt);
     double onFirst = 0;
@@ -254,13 +268,14 @@ TEST_F(PurchaseRebookTest, CoversFollowTheNewLayerAndFreeStockSettlesOlderShortf
     receive(3, 2.0, QStringLiteral("p1")); // covers old-sale entirely
     ASSERT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("later-sale"), Product, 0)), -5.0);
 
-    rebook({{10, 2.5}});
+    rebook({ { 10, 2.5 } });
     const auto layers = purchaseLayers();
     ASSERT_EQ(layers.size(), 1U);
     // 3 moved with old-sale's cover, then the free 7 settled later-sale's 5.
     EXPECT_EQ(layers[0].remainingQuantity, 2.0);
     EXPECT_EQ(remaining(UncoveredSales::idFor(QStringLiteral("later-sale"), Product, 0)), 0.0);
-    const auto draws = inDb([&](AppDatabase &d) { return d.costLayersDao().consumptionsOn({layers[0].id}); });
+    const auto draws
+        = inDb([&](AppDatabase &d) { return d.costLayersDao().consumptionsOn({ layers[0].id }); });
     ASSERT_EQ(draws.size(), 2U);
     EXPECT_EQ(draws[0].invoiceId, QStringLiteral("old-sale"));
     EXPECT_EQ(draws[1].invoiceId, QStringLiteral("later-sale"));

@@ -7,9 +7,7 @@
 #include "support/temp_files.h"
 
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace korvo::test {
@@ -18,10 +16,10 @@ namespace korvo::test {
 class DaoFixture : public ::testing::Test {
 protected:
     TempFolder folder;
-    std::unique_ptr<db::AppDatabase> db = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    std::unique_ptr<db::AppDatabase> db
+        = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
 
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return await(db->run([&](db::Connection &) { return fn(*db); }));
     }

@@ -10,7 +10,6 @@
 
 #include <QSet>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -20,9 +19,9 @@
 namespace korvo::db::catalog_dao_support {
 
 // Rows whose `column` is one of `values`; an empty list answers at once without a query.
-template<typename TableT, typename List>
-std::vector<typename TableT::Row> selectIn(Connection &c, const TableT &table, const QString &column,
-                                           const List &values)
+template <typename TableT, typename List>
+std::vector<typename TableT::Row> selectIn(
+    Connection &c, const TableT &table, const QString &column, const List &values)
 {
     std::vector<typename TableT::Row> rows;
     in_list::forEachChunk(values, [&](const QString &marks, const std::vector<SqlValue> &args) {
@@ -34,8 +33,7 @@ std::vector<typename TableT::Row> selectIn(Connection &c, const TableT &table, c
     return rows;
 }
 
-template<typename TableT>
-std::optional<typename TableT::Row> first(std::vector<typename TableT::Row> rows)
+template <typename TableT> std::optional<typename TableT::Row> first(std::vector<typename TableT::Row> rows)
 {
     if (rows.empty()) {
         return std::nullopt;
@@ -45,15 +43,15 @@ std::optional<typename TableT::Row> first(std::vector<typename TableT::Row> rows
 
 // The values of the key columns a change set carries, in key order; nothing when one is
 // missing or not a plain value.
-template<typename Companion>
-std::optional<std::vector<SqlValue>> keyValues(const Companion &cs)
+template <typename Companion> std::optional<std::vector<SqlValue>> keyValues(const Companion &cs)
 {
     const TableInfo &info = Companion::Schema::info();
     const ColumnMap columns = cs.toColumns();
     std::vector<SqlValue> key;
     for (int k : info.primaryKey) {
         const QString &name = info.columns[static_cast<size_t>(k)].sqlName;
-        const auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnEntry &e) { return e.name == name; });
+        const auto it = std::find_if(
+            columns.begin(), columns.end(), [&](const ColumnEntry &e) { return e.name == name; });
         if (it == columns.end() || !std::holds_alternative<SqlValue>(it->value)) {
             return std::nullopt;
         }
@@ -69,7 +67,7 @@ std::optional<std::vector<SqlValue>> keyValues(const Companion &cs)
 // Rewrites the row with the change set's key: given columns are written, a column left out
 // that has a default takes that default, the others keep their values. True when a row
 // was changed.
-template<typename TableT>
+template <typename TableT>
 bool replaceGiven(Connection &c, const TableT &table, typename TableT::Companion cs)
 {
     const auto key = keyValues(cs);
@@ -91,9 +89,9 @@ bool replaceGiven(Connection &c, const TableT &table, typename TableT::Companion
 
 // Writes a list in one transaction (a savepoint inside the caller's); an empty list does
 // nothing, a failing row undoes the whole list.
-template<typename TableT>
+template <typename TableT>
 void insertAll(Connection &c, const TableT &table, const std::vector<typename TableT::Companion> &rows,
-               InsertMode mode = InsertMode::Plain)
+    InsertMode mode = InsertMode::Plain)
 {
     if (rows.empty()) {
         return;
@@ -106,7 +104,7 @@ void insertAll(Connection &c, const TableT &table, const std::vector<typename Ta
 }
 
 // Insert, or on an existing key update the given columns; answers SQLite's row id of the row.
-template<typename TableT>
+template <typename TableT>
 qint64 upsert(Connection &c, const TableT &table, const typename TableT::Companion &cs)
 {
     table.insertOrUpdate(c, cs);
@@ -115,17 +113,17 @@ qint64 upsert(Connection &c, const TableT &table, const typename TableT::Compani
         return c.lastInsertRowId();
     }
     const SqlValue rowid = c.scalar(QStringLiteral("SELECT rowid FROM ") + TableT::info().quotedName
-                                        + QStringLiteral(" WHERE ") + table.keyCondition(),
-                                    *key);
+            + QStringLiteral(" WHERE ") + table.keyCondition(),
+        *key);
     return std::holds_alternative<qint64>(rowid) ? std::get<qint64>(rowid) : c.lastInsertRowId();
 }
 
 // Pulled changes of a table with one text key, in one transaction: every change set whose
 // key is not held back replaces its row whole, then every reported deletion not held back
 // is carried out.
-template<typename TableT>
+template <typename TableT>
 void applyDelta(Connection &c, const TableT &table, const QStringList &deleted, const QSet<QString> &held,
-                const std::vector<typename TableT::Companion> &changes)
+    const std::vector<typename TableT::Companion> &changes)
 {
     auto heldBack = [&](const SqlValue &key) {
         const QString *text = std::get_if<QString>(&key);
@@ -141,7 +139,7 @@ void applyDelta(Connection &c, const TableT &table, const QStringList &deleted, 
         }
         for (const QString &key : deleted) {
             if (!held.contains(key)) {
-                table.deleteWhere(c, table.keyCondition(), {key});
+                table.deleteWhere(c, table.keyCondition(), { key });
             }
         }
     });

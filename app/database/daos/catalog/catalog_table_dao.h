@@ -3,7 +3,6 @@
 #include "database/daos/dao.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,8 +14,7 @@ namespace korvo::db {
 
 // The plain operations of a small master-data table with an integer `id`: live list,
 // insert, whole-row rewrite and delete. Each class over it adds the look-ups its table has.
-template<typename TableT>
-class CatalogTableDao : public Dao {
+template <typename TableT> class CatalogTableDao : public Dao {
 public:
     using Row = typename TableT::Row;
     using Companion = typename TableT::Companion;

@@ -12,11 +12,11 @@ std::vector<Currency> CurrenciesDao::allCurrencies() const
     return db().currencies().select(connection());
 }
 
-std::shared_ptr<QObject> CurrenciesDao::watchAll(QObject *context,
-                                                 std::function<void(std::vector<Currency>)> onResult) const
+std::shared_ptr<QObject> CurrenciesDao::watchAll(
+    QObject *context, std::function<void(std::vector<Currency>)> onResult) const
 {
     return db().watch<std::vector<Currency>>(
-        {QStringLiteral("currencies")},
+        { QStringLiteral("currencies") },
         [this](Connection &c) {
             return db().currencies().select(c, QStringLiteral("ORDER BY is_active DESC, code ASC"));
         },
@@ -26,7 +26,7 @@ std::shared_ptr<QObject> CurrenciesDao::watchAll(QObject *context,
 std::optional<Currency> CurrenciesDao::byCode(const QString &code) const
 {
     return catalog_dao_support::first<CurrenciesTable>(
-        db().currencies().select(connection(), QStringLiteral("WHERE code = ?"), {code}));
+        db().currencies().select(connection(), QStringLiteral("WHERE code = ?"), { code }));
 }
 
 qint64 CurrenciesDao::upsertCurrency(const CurrenciesCompanion &cs) const
@@ -51,30 +51,30 @@ void CurrenciesDao::recordRate(const ExchangeRatesCompanion &rate) const
         CurrenciesCompanion current;
         current.rate = rate.rate.value();
         current.rateUpdatedAt = rate.effectiveAt.value();
-        db().currencies().update(c, current, QStringLiteral("code = ?"), {currency->code});
+        db().currencies().update(c, current, QStringLiteral("code = ?"), { currency->code });
     });
 }
 
-std::shared_ptr<QObject> CurrenciesDao::watchRates(const QString &code, QObject *context,
-                                                   std::function<void(std::vector<ExchangeRate>)> onResult) const
+std::shared_ptr<QObject> CurrenciesDao::watchRates(
+    const QString &code, QObject *context, std::function<void(std::vector<ExchangeRate>)> onResult) const
 {
     return db().watch<std::vector<ExchangeRate>>(
-        {QStringLiteral("exchange_rates")},
+        { QStringLiteral("exchange_rates") },
         [this, code](Connection &c) {
-            return db().exchangeRates().select(c, QStringLiteral("WHERE currency_code = ? ORDER BY effective_at DESC"),
-                                               {code});
+            return db().exchangeRates().select(
+                c, QStringLiteral("WHERE currency_code = ? ORDER BY effective_at DESC"), { code });
         },
         context, std::move(onResult));
 }
 
 void CurrenciesDao::applyCurrencyDelta(const QStringList &deletedCodes, const QSet<QString> &heldCodes,
-                                       const std::vector<CurrenciesCompanion> &changes) const
+    const std::vector<CurrenciesCompanion> &changes) const
 {
     catalog_dao_support::applyDelta(connection(), db().currencies(), deletedCodes, heldCodes, changes);
 }
 
 void CurrenciesDao::applyRateDelta(const QStringList &deletedIds, const QSet<QString> &heldIds,
-                                   const std::vector<ExchangeRatesCompanion> &changes) const
+    const std::vector<ExchangeRatesCompanion> &changes) const
 {
     catalog_dao_support::applyDelta(connection(), db().exchangeRates(), deletedIds, heldIds, changes);
 }
@@ -87,7 +87,7 @@ QSet<QString> CurrenciesDao::codesOfRates(const QSet<QString> &rateIds) const
     }
     const QStringList ids(rateIds.cbegin(), rateIds.cend());
     for (const ExchangeRate &rate :
-         catalog_dao_support::selectIn(connection(), db().exchangeRates(), QStringLiteral("id"), ids)) {
+        catalog_dao_support::selectIn(connection(), db().exchangeRates(), QStringLiteral("id"), ids)) {
         codes.insert(rate.currencyCode);
     }
     return codes;

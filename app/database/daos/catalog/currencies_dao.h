@@ -5,7 +5,6 @@
 
 #include <QSet>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,7 +22,8 @@ public:
 
     std::vector<Currency> allCurrencies() const;
     // Active currencies first, then by code.
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<Currency>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<Currency>)> onResult) const;
     std::optional<Currency> byCode(const QString &code) const;
     // Insert, or update the given columns of the currency with that code; answers the row id.
     qint64 upsertCurrency(const CurrenciesCompanion &cs) const;
@@ -31,14 +31,14 @@ public:
     // the currency's current rate unless the currency holds a newer one; one transaction.
     void recordRate(const ExchangeRatesCompanion &rate) const;
     // The currency's rates, newest first.
-    std::shared_ptr<QObject> watchRates(const QString &code, QObject *context,
-                                        std::function<void(std::vector<ExchangeRate>)> onResult) const;
+    std::shared_ptr<QObject> watchRates(
+        const QString &code, QObject *context, std::function<void(std::vector<ExchangeRate>)> onResult) const;
     // Pulled changes, in one transaction: keys held back (unsent local writes) are neither
     // written nor deleted; the others are replaced whole, then the reported deletions run.
     void applyCurrencyDelta(const QStringList &deletedCodes, const QSet<QString> &heldCodes,
-                            const std::vector<CurrenciesCompanion> &changes) const;
+        const std::vector<CurrenciesCompanion> &changes) const;
     void applyRateDelta(const QStringList &deletedIds, const QSet<QString> &heldIds,
-                        const std::vector<ExchangeRatesCompanion> &changes) const;
+        const std::vector<ExchangeRatesCompanion> &changes) const;
     // The currencies the given rates belong to, each once; unknown ids are ignored.
     QSet<QString> codesOfRates(const QSet<QString> &rateIds) const;
 };

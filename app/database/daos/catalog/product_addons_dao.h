@@ -5,7 +5,6 @@
 
 #include <QSet>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +21,8 @@ public:
     using Dao::Dao;
 
     // Groups, by `sort_order` then name.
-    std::shared_ptr<QObject> watchGroups(QObject *context,
-                                         std::function<void(std::vector<ProductAddonGroup>)> onResult) const;
+    std::shared_ptr<QObject> watchGroups(
+        QObject *context, std::function<void(std::vector<ProductAddonGroup>)> onResult) const;
     std::vector<ProductAddonGroup> allGroups() const;
     std::optional<ProductAddonGroup> groupById(const QString &id) const;
     qint64 upsertGroup(const ProductAddonGroupsCompanion &cs) const;
@@ -33,7 +32,8 @@ public:
     int countAddonsInGroup(const QString &groupId) const;
 
     // Add-ons, active and inactive, by `sort_order` then name.
-    std::shared_ptr<QObject> watchAddons(QObject *context, std::function<void(std::vector<ProductAddon>)> onResult) const;
+    std::shared_ptr<QObject> watchAddons(
+        QObject *context, std::function<void(std::vector<ProductAddon>)> onResult) const;
     std::vector<ProductAddon> allAddons() const;
     std::optional<ProductAddon> addonById(const QString &id) const;
     qint64 upsertAddon(const ProductAddonsCompanion &cs) const;
@@ -42,9 +42,9 @@ public:
     // Pulled changes, in one transaction: rows held back (unsent local writes) are neither
     // written nor deleted; the others are replaced whole, then the reported deletions run.
     void applyGroupsDelta(const QStringList &deletedIds, const QSet<QString> &heldIds,
-                          const std::vector<ProductAddonGroupsCompanion> &changes) const;
+        const std::vector<ProductAddonGroupsCompanion> &changes) const;
     void applyAddonsDelta(const QStringList &deletedIds, const QSet<QString> &heldIds,
-                          const std::vector<ProductAddonsCompanion> &changes) const;
+        const std::vector<ProductAddonsCompanion> &changes) const;
 
     // A product's links by `sort_order` then id.
     std::vector<ProductAddonLink> linksOf(qint64 productId) const;

@@ -15,7 +15,7 @@ std::vector<ProductBarcode> ProductBarcodesDao::getByCodes(const QStringList &co
 
 std::vector<ProductBarcode> ProductBarcodesDao::getByProductId(qint64 productId) const
 {
-    return db().productBarcodes().select(connection(), QStringLiteral("WHERE product_id = ?"), {productId});
+    return db().productBarcodes().select(connection(), QStringLiteral("WHERE product_id = ?"), { productId });
 }
 
 void ProductBarcodesDao::insertAll(const std::vector<ProductBarcodesCompanion> &barcodes) const
@@ -25,13 +25,13 @@ void ProductBarcodesDao::insertAll(const std::vector<ProductBarcodesCompanion> &
 
 qint64 ProductBarcodesDao::nextLocalId() const
 {
-    return catalog_dao_support::nextNegativeId(connection(),
-                                               QStringLiteral("SELECT MIN(id) AS min_id FROM product_barcodes"));
+    return catalog_dao_support::nextNegativeId(
+        connection(), QStringLiteral("SELECT MIN(id) AS min_id FROM product_barcodes"));
 }
 
 int ProductBarcodesDao::deleteByProductId(qint64 productId) const
 {
-    return db().productBarcodes().deleteWhere(connection(), QStringLiteral("product_id = ?"), {productId});
+    return db().productBarcodes().deleteWhere(connection(), QStringLiteral("product_id = ?"), { productId });
 }
 
 } // namespace korvo::db

@@ -9,13 +9,14 @@ namespace korvo::db {
 
 std::vector<ProductPrice> ProductPricesDao::getByProductId(qint64 productId) const
 {
-    return db().productPrices().select(connection(), QStringLiteral("WHERE product_id = ?"), {productId});
+    return db().productPrices().select(connection(), QStringLiteral("WHERE product_id = ?"), { productId });
 }
 
-std::optional<ProductPrice> ProductPricesDao::getByProductAndPriceLevel(qint64 productId, qint64 priceLevelId) const
+std::optional<ProductPrice> ProductPricesDao::getByProductAndPriceLevel(
+    qint64 productId, qint64 priceLevelId) const
 {
-    return catalog_dao_support::first<ProductPricesTable>(db().productPrices().select(
-        connection(), QStringLiteral("WHERE product_id = ? AND price_level_id = ? LIMIT 1"), {productId, priceLevelId}));
+    return catalog_dao_support::first<ProductPricesTable>(db().productPrices().select(connection(),
+        QStringLiteral("WHERE product_id = ? AND price_level_id = ? LIMIT 1"), { productId, priceLevelId }));
 }
 
 void ProductPricesDao::insertAll(const std::vector<ProductPricesCompanion> &prices) const
@@ -25,7 +26,7 @@ void ProductPricesDao::insertAll(const std::vector<ProductPricesCompanion> &pric
 
 int ProductPricesDao::deleteByProductId(qint64 productId) const
 {
-    return db().productPrices().deleteWhere(connection(), QStringLiteral("product_id = ?"), {productId});
+    return db().productPrices().deleteWhere(connection(), QStringLiteral("product_id = ?"), { productId });
 }
 
 FirstPriceMap ProductPricesDao::firstPrices(Connection &c) const
@@ -52,11 +53,12 @@ FirstPriceMap ProductPricesDao::firstPrices(Connection &c) const
     return out;
 }
 
-std::shared_ptr<QObject> ProductPricesDao::watchFirstPrices(QObject *context,
-                                                            std::function<void(FirstPriceMap)> onResult) const
+std::shared_ptr<QObject> ProductPricesDao::watchFirstPrices(
+    QObject *context, std::function<void(FirstPriceMap)> onResult) const
 {
-    return db().watch<FirstPriceMap>({QStringLiteral("product_prices"), QStringLiteral("price_levels")},
-                                     [this](Connection &c) { return firstPrices(c); }, context, std::move(onResult));
+    return db().watch<FirstPriceMap>(
+        { QStringLiteral("product_prices"), QStringLiteral("price_levels") },
+        [this](Connection &c) { return firstPrices(c); }, context, std::move(onResult));
 }
 
 } // namespace korvo::db

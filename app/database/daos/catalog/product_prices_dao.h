@@ -4,7 +4,6 @@
 #include "database/tables/catalogue_pricing.h"
 
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,7 +39,8 @@ public:
     // Each product's positive price with the lowest row id, whatever its level; prices of a
     // level that no longer exists are left out. Delivered at once and after every change of
     // `product_prices` or `price_levels`, until the handle is dropped.
-    std::shared_ptr<QObject> watchFirstPrices(QObject *context, std::function<void(FirstPriceMap)> onResult) const;
+    std::shared_ptr<QObject> watchFirstPrices(
+        QObject *context, std::function<void(FirstPriceMap)> onResult) const;
     // One run of the query behind the watch.
     FirstPriceMap firstPrices(Connection &c) const;
 };

@@ -7,7 +7,7 @@ namespace korvo::db {
 
 std::vector<ProductUnit> ProductUnitsDao::getByProductId(qint64 productId) const
 {
-    return db().productUnits().select(connection(), QStringLiteral("WHERE product_id = ?"), {productId});
+    return db().productUnits().select(connection(), QStringLiteral("WHERE product_id = ?"), { productId });
 }
 
 std::vector<ProductUnit> ProductUnitsDao::getByBarcodes(const QStringList &codes) const
@@ -25,7 +25,7 @@ void ProductUnitsDao::insertAll(const std::vector<ProductUnitsCompanion> &units)
 
 int ProductUnitsDao::deleteByProductId(qint64 productId) const
 {
-    return db().productUnits().deleteWhere(connection(), QStringLiteral("product_id = ?"), {productId});
+    return db().productUnits().deleteWhere(connection(), QStringLiteral("product_id = ?"), { productId });
 }
 
 } // namespace korvo::db

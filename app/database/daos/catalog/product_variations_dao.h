@@ -4,7 +4,6 @@
 #include "database/tables/catalogue_products.h"
 
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 

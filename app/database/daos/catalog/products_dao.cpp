@@ -13,13 +13,14 @@ namespace support = catalog_dao_support;
 
 std::optional<Product> ProductsDao::one(const QString &where, const QString &value) const
 {
-    return support::first<ProductsTable>(
-        db().products().select(connection(), QString(QStringLiteral("WHERE ") + where + QStringLiteral(" LIMIT 1")), {value}));
+    return support::first<ProductsTable>(db().products().select(
+        connection(), QString(QStringLiteral("WHERE ") + where + QStringLiteral(" LIMIT 1")), { value }));
 }
 
 std::optional<Product> ProductsDao::getById(qint64 id) const
 {
-    return support::first<ProductsTable>(db().products().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), {id}));
+    return support::first<ProductsTable>(
+        db().products().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), { id }));
 }
 
 std::optional<Product> ProductsDao::getByName(const QString &name) const
@@ -55,14 +56,15 @@ std::vector<Product> ProductsDao::getAllActive() const
 
 std::vector<Product> ProductsDao::getAllWithStock(bool onlyActive) const
 {
-    return db().products().select(connection(), onlyActive ? QStringLiteral("WHERE is_active = 1") : QString());
+    return db().products().select(
+        connection(), onlyActive ? QStringLiteral("WHERE is_active = 1") : QString());
 }
 
 std::optional<Product> ProductsDao::longestNamedWithBarcode() const
 {
-    return support::first<ProductsTable>(db().products().select(
-        connection(), QStringLiteral("WHERE barcode IS NOT NULL AND NOT (barcode = '') AND name IS NOT NULL "
-                                     "ORDER BY LENGTH(name) DESC LIMIT 1")));
+    return support::first<ProductsTable>(db().products().select(connection(),
+        QStringLiteral("WHERE barcode IS NOT NULL AND NOT (barcode = '') AND name IS NOT NULL "
+                       "ORDER BY LENGTH(name) DESC LIMIT 1")));
 }
 
 std::optional<ProductPrice> ProductsDao::getProductPrice(qint64 productId, qint64 priceLevelId) const
@@ -87,17 +89,18 @@ int ProductsDao::updateEntryWrite(const ProductsCompanion &cs) const
     }
     ProductsCompanion changes = cs;
     changes.id = Value<qint64>::absent();
-    return db().products().update(connection(), changes, QStringLiteral("id = ?"), {cs.id.value()});
+    return db().products().update(connection(), changes, QStringLiteral("id = ?"), { cs.id.value() });
 }
 
 void ProductsDao::updatePurchasePrice(qint64 productId, double price) const
 {
-    connection().execute(QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), {price, productId});
+    connection().execute(
+        QStringLiteral("UPDATE products SET purchase_price = ? WHERE id = ?"), { price, productId });
 }
 
 int ProductsDao::deleteById(qint64 id) const
 {
-    return db().products().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    return db().products().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 std::vector<Product> ProductsDao::page(const PageFilter &filter, int limit, int offset) const
@@ -106,7 +109,7 @@ std::vector<Product> ProductsDao::page(const PageFilter &filter, int limit, int 
     std::vector<SqlValue> args;
     if (!filter.search.isEmpty()) {
         SqlExpression match = search_tokens::allTokensLike(
-            filter.search, {QStringLiteral("name"), QStringLiteral("barcode"), QStringLiteral("sku")});
+            filter.search, { QStringLiteral("name"), QStringLiteral("barcode"), QStringLiteral("sku") });
         conditions << match.sql;
         std::move(match.args.begin(), match.args.end(), std::back_inserter(args));
     }
@@ -128,8 +131,9 @@ std::vector<Product> ProductsDao::page(const PageFilter &filter, int limit, int 
             stock << QStringLiteral("quantity > 0.0");
         }
         conditions << QString(QStringLiteral("id IN (SELECT product_id FROM product_stocks")
-                              + (stock.isEmpty() ? QString() : QString(QStringLiteral(" WHERE ") + stock.join(QStringLiteral(" AND "))))
-                              + QLatin1Char(')'));
+            + (stock.isEmpty() ? QString()
+                               : QString(QStringLiteral(" WHERE ") + stock.join(QStringLiteral(" AND "))))
+            + QLatin1Char(')'));
     }
     QString tail;
     if (!conditions.isEmpty()) {
@@ -141,60 +145,70 @@ std::vector<Product> ProductsDao::page(const PageFilter &filter, int limit, int 
     return db().products().select(connection(), tail, args);
 }
 
-std::vector<Product> ProductsDao::getAllWithStockPaginated(int limit, int offset, bool onlyActive,
-                                                           bool onlyWithQuantity) const
+std::vector<Product> ProductsDao::getAllWithStockPaginated(
+    int limit, int offset, bool onlyActive, bool onlyWithQuantity) const
 {
-    return page({.onlyActive = onlyActive, .inStockAnywhere = onlyWithQuantity, .positiveOnly = true}, limit, offset);
+    return page({ .onlyActive = onlyActive, .inStockAnywhere = onlyWithQuantity, .positiveOnly = true },
+        limit, offset);
 }
 
-std::vector<Product> ProductsDao::getByCategoryWithStockPaginated(qint64 categoryId, int limit, int offset,
-                                                                  bool onlyActive, bool onlyWithQuantity) const
+std::vector<Product> ProductsDao::getByCategoryWithStockPaginated(
+    qint64 categoryId, int limit, int offset, bool onlyActive, bool onlyWithQuantity) const
 {
-    return page({.categoryId = categoryId, .onlyActive = onlyActive, .inStockAnywhere = onlyWithQuantity,
-                 .positiveOnly = true},
-                limit, offset);
+    return page({ .categoryId = categoryId,
+                    .onlyActive = onlyActive,
+                    .inStockAnywhere = onlyWithQuantity,
+                    .positiveOnly = true },
+        limit, offset);
 }
 
 std::vector<Product> ProductsDao::getAllWithCatAndStockPaginated(std::optional<qint64> categoryId,
-                                                                 qint64 warehouseId, int limit, int offset,
-                                                                 bool onlyActive, bool onlyWithQuantity) const
+    qint64 warehouseId, int limit, int offset, bool onlyActive, bool onlyWithQuantity) const
 {
     if (categoryId == 0) {
         categoryId.reset();
     }
-    return page({.categoryId = categoryId, .onlyActive = onlyActive, .warehouseId = warehouseId,
-                 .positiveOnly = onlyWithQuantity},
-                limit, offset);
+    return page({ .categoryId = categoryId,
+                    .onlyActive = onlyActive,
+                    .warehouseId = warehouseId,
+                    .positiveOnly = onlyWithQuantity },
+        limit, offset);
 }
 
-std::vector<Product> ProductsDao::searchWithStockPaginated(const QString &search, int limit, int offset,
-                                                           bool onlyActive, bool onlyWithQuantity) const
+std::vector<Product> ProductsDao::searchWithStockPaginated(
+    const QString &search, int limit, int offset, bool onlyActive, bool onlyWithQuantity) const
 {
-    return page({.search = search, .onlyActive = onlyActive, .inStockAnywhere = onlyWithQuantity,
-                 .positiveOnly = true},
-                limit, offset);
+    return page({ .search = search,
+                    .onlyActive = onlyActive,
+                    .inStockAnywhere = onlyWithQuantity,
+                    .positiveOnly = true },
+        limit, offset);
 }
 
 std::vector<Product> ProductsDao::searchByCategoryWithStockPaginated(const QString &search, qint64 categoryId,
-                                                                     int limit, int offset, bool onlyActive,
-                                                                     bool onlyWithQuantity) const
+    int limit, int offset, bool onlyActive, bool onlyWithQuantity) const
 {
-    return page({.search = search, .categoryId = categoryId, .onlyActive = onlyActive,
-                 .inStockAnywhere = onlyWithQuantity, .positiveOnly = true},
-                limit, offset);
+    return page({ .search = search,
+                    .categoryId = categoryId,
+                    .onlyActive = onlyActive,
+                    .inStockAnywhere = onlyWithQuantity,
+                    .positiveOnly = true },
+        limit, offset);
 }
 
 std::vector<Product> ProductsDao::searchWithCatAndStockPaginated(const QString &search,
-                                                                 std::optional<qint64> categoryId,
-                                                                 qint64 warehouseId, int limit, int offset,
-                                                                 bool onlyActive, bool onlyWithQuantity) const
+    std::optional<qint64> categoryId, qint64 warehouseId, int limit, int offset, bool onlyActive,
+    bool onlyWithQuantity) const
 {
     if (categoryId == 0) {
         categoryId.reset();
     }
-    return page({.search = search, .categoryId = categoryId, .onlyActive = onlyActive, .warehouseId = warehouseId,
-                 .positiveOnly = onlyWithQuantity},
-                limit, offset);
+    return page({ .search = search,
+                    .categoryId = categoryId,
+                    .onlyActive = onlyActive,
+                    .warehouseId = warehouseId,
+                    .positiveOnly = onlyWithQuantity },
+        limit, offset);
 }
 
 } // namespace korvo::db

@@ -5,7 +5,6 @@
 #include "database/tables/products.h"
 
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -43,24 +42,22 @@ public:
 
     // Pages in id order. "With quantity" means some stock row of the product (any
     // warehouse, any variation) holds more than 0.
-    std::vector<Product> getAllWithStockPaginated(int limit, int offset, bool onlyActive = true,
-                                                  bool onlyWithQuantity = false) const;
+    std::vector<Product> getAllWithStockPaginated(
+        int limit, int offset, bool onlyActive = true, bool onlyWithQuantity = false) const;
     std::vector<Product> getByCategoryWithStockPaginated(qint64 categoryId, int limit, int offset,
-                                                         bool onlyActive = true, bool onlyWithQuantity = false) const;
+        bool onlyActive = true, bool onlyWithQuantity = false) const;
     // Only products with a stock row in the warehouse (holding more than 0 with
     // `onlyWithQuantity`); a category of none or 0 means every category.
     std::vector<Product> getAllWithCatAndStockPaginated(std::optional<qint64> categoryId, qint64 warehouseId,
-                                                        int limit, int offset, bool onlyActive,
-                                                        bool onlyWithQuantity = false) const;
+        int limit, int offset, bool onlyActive, bool onlyWithQuantity = false) const;
     // Every word of the search text must occur in the name, barcode or SKU.
     std::vector<Product> searchWithStockPaginated(const QString &search, int limit, int offset,
-                                                  bool onlyActive = true, bool onlyWithQuantity = false) const;
-    std::vector<Product> searchByCategoryWithStockPaginated(const QString &search, qint64 categoryId, int limit,
-                                                            int offset, bool onlyActive = true,
-                                                            bool onlyWithQuantity = false) const;
-    std::vector<Product> searchWithCatAndStockPaginated(const QString &search, std::optional<qint64> categoryId,
-                                                        qint64 warehouseId, int limit, int offset,
-                                                        bool onlyActive = true, bool onlyWithQuantity = false) const;
+        bool onlyActive = true, bool onlyWithQuantity = false) const;
+    std::vector<Product> searchByCategoryWithStockPaginated(const QString &search, qint64 categoryId,
+        int limit, int offset, bool onlyActive = true, bool onlyWithQuantity = false) const;
+    std::vector<Product> searchWithCatAndStockPaginated(const QString &search,
+        std::optional<qint64> categoryId, qint64 warehouseId, int limit, int offset, bool onlyActive = true,
+        bool onlyWithQuantity = false) const;
 
 private:
     struct PageFilter {

@@ -12,11 +12,11 @@ std::vector<Promotion> PromotionsDao::allPromotions() const
     return db().promotions().select(connection());
 }
 
-std::shared_ptr<QObject> PromotionsDao::watchAll(QObject *context,
-                                                 std::function<void(std::vector<Promotion>)> onResult) const
+std::shared_ptr<QObject> PromotionsDao::watchAll(
+    QObject *context, std::function<void(std::vector<Promotion>)> onResult) const
 {
     return db().watch<std::vector<Promotion>>(
-        {QStringLiteral("promotions")},
+        { QStringLiteral("promotions") },
         [this](Connection &c) {
             return db().promotions().select(c, QStringLiteral("ORDER BY is_active DESC, name ASC"));
         },
@@ -26,7 +26,7 @@ std::shared_ptr<QObject> PromotionsDao::watchAll(QObject *context,
 std::optional<Promotion> PromotionsDao::byId(const QString &id) const
 {
     return catalog_dao_support::first<PromotionsTable>(
-        db().promotions().select(connection(), QStringLiteral("WHERE id = ?"), {id}));
+        db().promotions().select(connection(), QStringLiteral("WHERE id = ?"), { id }));
 }
 
 qint64 PromotionsDao::upsert(const PromotionsCompanion &cs) const
@@ -36,11 +36,11 @@ qint64 PromotionsDao::upsert(const PromotionsCompanion &cs) const
 
 int PromotionsDao::deleteById(const QString &id) const
 {
-    return db().promotions().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    return db().promotions().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 void PromotionsDao::applyServerDelta(const QStringList &deletedIds, const QSet<QString> &heldIds,
-                                     const std::vector<PromotionsCompanion> &changes) const
+    const std::vector<PromotionsCompanion> &changes) const
 {
     catalog_dao_support::applyDelta(connection(), db().promotions(), deletedIds, heldIds, changes);
 }

@@ -14,7 +14,7 @@ SqlExpression allTokensLike(const QString &text, const QStringList &columns)
 {
     const QStringList tokens = searchTokens(text);
     if (tokens.isEmpty() || columns.isEmpty()) {
-        return SqlExpression {QStringLiteral("1"), {}};
+        return SqlExpression { QStringLiteral("1"), {} };
     }
     SqlExpression out;
     for (const QString &token : tokens) {

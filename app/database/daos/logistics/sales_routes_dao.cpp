@@ -9,14 +9,15 @@ namespace sales_routes_dao_detail {
 
 std::vector<SalesRoute> activeRoutes(const SalesRoutesTable &routes, Connection &c, qint64 repUserId)
 {
-    return routes.select(c, QStringLiteral("WHERE rep_user_id = ? AND is_active = 1 ORDER BY name ASC"), {repUserId});
+    return routes.select(
+        c, QStringLiteral("WHERE rep_user_id = ? AND is_active = 1 ORDER BY name ASC"), { repUserId });
 }
 
 QHash<QString, qint64> customerCounts(Connection &c)
 {
     QHash<QString, qint64> out;
-    const auto rows = c.select(
-        QStringLiteral("SELECT route_id, COUNT(id) AS customers FROM sales_route_customers GROUP BY route_id"));
+    const auto rows = c.select(QStringLiteral(
+        "SELECT route_id, COUNT(id) AS customers FROM sales_route_customers GROUP BY route_id"));
     for (const ResultRow &row : rows) {
         out.insert(row.textValue(QStringLiteral("route_id")), row.intValue(QStringLiteral("customers")));
     }
@@ -30,18 +31,19 @@ std::vector<SalesRoute> SalesRoutesDao::allRoutes() const
     return db().salesRoutes().select(connection(), QStringLiteral("ORDER BY name ASC"));
 }
 
-std::shared_ptr<QObject> SalesRoutesDao::watchAll(QObject *context,
-                                                  std::function<void(std::vector<SalesRoute>)> onResult) const
+std::shared_ptr<QObject> SalesRoutesDao::watchAll(
+    QObject *context, std::function<void(std::vector<SalesRoute>)> onResult) const
 {
     const SalesRoutesTable &routes = db().salesRoutes();
     return db().watch<std::vector<SalesRoute>>(
-        {routes.actualTableName()}, [&routes](Connection &c) { return routes.select(c, QStringLiteral("ORDER BY name ASC")); },
-        context, std::move(onResult));
+        { routes.actualTableName() },
+        [&routes](Connection &c) { return routes.select(c, QStringLiteral("ORDER BY name ASC")); }, context,
+        std::move(onResult));
 }
 
 std::optional<SalesRoute> SalesRoutesDao::routeById(const QString &routeId) const
 {
-    auto rows = db().salesRoutes().select(connection(), QStringLiteral("WHERE id = ?"), {routeId});
+    auto rows = db().salesRoutes().select(connection(), QStringLiteral("WHERE id = ?"), { routeId });
     return rows.empty() ? std::nullopt : std::optional<SalesRoute>(std::move(rows.front()));
 }
 
@@ -50,20 +52,21 @@ std::vector<SalesRoute> SalesRoutesDao::activeRoutesOf(qint64 repUserId) const
     return sales_routes_dao_detail::activeRoutes(db().salesRoutes(), connection(), repUserId);
 }
 
-std::shared_ptr<QObject> SalesRoutesDao::watchActiveRoutesOf(qint64 repUserId, QObject *context,
-                                                             std::function<void(std::vector<SalesRoute>)> onResult) const
+std::shared_ptr<QObject> SalesRoutesDao::watchActiveRoutesOf(
+    qint64 repUserId, QObject *context, std::function<void(std::vector<SalesRoute>)> onResult) const
 {
     const SalesRoutesTable &routes = db().salesRoutes();
     return db().watch<std::vector<SalesRoute>>(
-        {routes.actualTableName()},
-        [&routes, repUserId](Connection &c) { return sales_routes_dao_detail::activeRoutes(routes, c, repUserId); },
+        { routes.actualTableName() },
+        [&routes, repUserId](
+            Connection &c) { return sales_routes_dao_detail::activeRoutes(routes, c, repUserId); },
         context, std::move(onResult));
 }
 
 std::vector<SalesRouteCustomer> SalesRoutesDao::customersOf(const QString &routeId) const
 {
-    return db().salesRouteCustomers().select(connection(), QStringLiteral("WHERE route_id = ? ORDER BY sort_order ASC"),
-                                             {routeId});
+    return db().salesRouteCustomers().select(
+        connection(), QStringLiteral("WHERE route_id = ? ORDER BY sort_order ASC"), { routeId });
 }
 
 std::vector<SalesRouteCustomer> SalesRoutesDao::customersOfRoutes(const std::vector<QString> &routeIds) const
@@ -77,19 +80,21 @@ std::vector<SalesRouteCustomer> SalesRoutesDao::customersOfRoutes(const std::vec
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         args.emplace_back(id);
     }
-    return db().salesRouteCustomers().select(
-        connection(),
-        QStringLiteral("WHERE route_id IN (") + marks + QStringLiteral(") ORDER BY route_id ASC, sort_order ASC"), args);
+    return db().salesRouteCustomers().select(connection(),
+        QStringLiteral("WHERE route_id IN (") + marks
+            + QStringLiteral(") ORDER BY route_id ASC, sort_order ASC"),
+        args);
 }
 
-std::shared_ptr<QObject> SalesRoutesDao::watchCustomerCounts(QObject *context,
-                                                             std::function<void(QHash<QString, qint64>)> onResult) const
+std::shared_ptr<QObject> SalesRoutesDao::watchCustomerCounts(
+    QObject *context, std::function<void(QHash<QString, qint64>)> onResult) const
 {
-    return db().watch<QHash<QString, qint64>>({db().salesRouteCustomers().actualTableName()},
-                                              &sales_routes_dao_detail::customerCounts, context, std::move(onResult));
+    return db().watch<QHash<QString, qint64>>({ db().salesRouteCustomers().actualTableName() },
+        &sales_routes_dao_detail::customerCounts, context, std::move(onResult));
 }
 
-void SalesRoutesDao::saveRoute(const SalesRoutesCompanion &route, const std::vector<qint64> &customerIds) const
+void SalesRoutesDao::saveRoute(
+    const SalesRoutesCompanion &route, const std::vector<qint64> &customerIds) const
 {
     connection().transaction([&] {
         db().salesRoutes().insertOrUpdate(connection(), route);
@@ -101,14 +106,13 @@ void SalesRoutesDao::deleteRoute(const QString &routeId) const
 {
     Connection &c = connection();
     c.transaction([&] {
-        db().salesRouteCustomers().deleteWhere(c, QStringLiteral("route_id = ?"), {routeId});
-        db().salesRoutes().deleteWhere(c, QStringLiteral("id = ?"), {routeId});
+        db().salesRouteCustomers().deleteWhere(c, QStringLiteral("route_id = ?"), { routeId });
+        db().salesRoutes().deleteWhere(c, QStringLiteral("id = ?"), { routeId });
     });
 }
 
 void SalesRoutesDao::replaceAllFromServer(const std::vector<SalesRoutesCompanion> &routes,
-                                          const QHash<QString, std::vector<qint64>> &customers,
-                                          const QSet<QString> &heldBack) const
+    const QHash<QString, std::vector<qint64>> &customers, const QSet<QString> &heldBack) const
 {
     Connection &c = connection();
     c.transaction([&] {
@@ -124,7 +128,7 @@ void SalesRoutesDao::replaceAllFromServer(const std::vector<SalesRoutesCompanion
 void SalesRoutesDao::replaceCustomers(const QString &routeId, const std::vector<qint64> &customerIds) const
 {
     Connection &c = connection();
-    db().salesRouteCustomers().deleteWhere(c, QStringLiteral("route_id = ?"), {routeId});
+    db().salesRouteCustomers().deleteWhere(c, QStringLiteral("route_id = ?"), { routeId });
     for (size_t i = 0; i < customerIds.size(); ++i) {
         SalesRouteCustomersCompanion row;
         row.routeId = routeId;

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +22,8 @@ public:
     std::vector<VanLoadLine> linesOf(const QString &loadId) const;
     // Newest request first, undated loads last; each filter applies when given.
     std::shared_ptr<QObject> watchOf(QObject *context, std::function<void(std::vector<VanLoad>)> onResult,
-                                     const std::optional<QString> &vanId = std::nullopt,
-                                     const std::optional<QString> &status = std::nullopt) const;
+        const std::optional<QString> &vanId = std::nullopt,
+        const std::optional<QString> &status = std::nullopt) const;
     // Inserts the load or updates the columns it gives, and replaces all its lines.
     void saveLoad(const VanLoadsCompanion &load, const std::vector<VanLoadLinesCompanion> &lines) const;
     void deleteLoad(const QString &loadId) const;

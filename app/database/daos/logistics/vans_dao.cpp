@@ -18,7 +18,8 @@ std::optional<Van> firstOf(std::vector<Van> rows)
 
 std::optional<Van> activeVan(const VansTable &vans, Connection &c, qint64 userId)
 {
-    return firstOf(vans.select(c, QStringLiteral("WHERE rep_user_id = ? AND is_active = 1 LIMIT 1"), {userId}));
+    return firstOf(
+        vans.select(c, QStringLiteral("WHERE rep_user_id = ? AND is_active = 1 LIMIT 1"), { userId }));
 }
 
 QHash<qint64, VanStockSummary> stockSummaries(Connection &c, const std::vector<qint64> &warehouseIds)
@@ -39,8 +40,8 @@ QHash<qint64, VanStockSummary> stockSummaries(Connection &c, const std::vector<q
     for (const ResultRow &row : rows) {
         const SqlValue value = row.value(QStringLiteral("value"));
         out.insert(row.intValue(QStringLiteral("warehouse_id")),
-                   VanStockSummary {row.intValue(QStringLiteral("items")),
-                                    isNull(value) ? 0.0 : FieldCodec<double>::fromSql(value)});
+            VanStockSummary { row.intValue(QStringLiteral("items")),
+                isNull(value) ? 0.0 : FieldCodec<double>::fromSql(value) });
     }
     return out;
 }
@@ -52,17 +53,20 @@ std::vector<Van> VansDao::allVans() const
     return db().vans().select(connection(), QStringLiteral("ORDER BY name ASC"));
 }
 
-std::shared_ptr<QObject> VansDao::watchAll(QObject *context, std::function<void(std::vector<Van>)> onResult) const
+std::shared_ptr<QObject> VansDao::watchAll(
+    QObject *context, std::function<void(std::vector<Van>)> onResult) const
 {
     const VansTable &vans = db().vans();
     return db().watch<std::vector<Van>>(
-        {vans.actualTableName()}, [&vans](Connection &c) { return vans.select(c, QStringLiteral("ORDER BY name ASC")); },
-        context, std::move(onResult));
+        { vans.actualTableName() },
+        [&vans](Connection &c) { return vans.select(c, QStringLiteral("ORDER BY name ASC")); }, context,
+        std::move(onResult));
 }
 
 std::optional<Van> VansDao::vanById(const QString &vanId) const
 {
-    return vans_dao_detail::firstOf(db().vans().select(connection(), QStringLiteral("WHERE id = ?"), {vanId}));
+    return vans_dao_detail::firstOf(
+        db().vans().select(connection(), QStringLiteral("WHERE id = ?"), { vanId }));
 }
 
 std::optional<Van> VansDao::activeVanOf(qint64 userId) const
@@ -70,18 +74,19 @@ std::optional<Van> VansDao::activeVanOf(qint64 userId) const
     return vans_dao_detail::activeVan(db().vans(), connection(), userId);
 }
 
-std::shared_ptr<QObject> VansDao::watchActiveVanOf(qint64 userId, QObject *context,
-                                                   std::function<void(std::optional<Van>)> onResult) const
+std::shared_ptr<QObject> VansDao::watchActiveVanOf(
+    qint64 userId, QObject *context, std::function<void(std::optional<Van>)> onResult) const
 {
     const VansTable &vans = db().vans();
     return db().watch<std::optional<Van>>(
-        {vans.actualTableName()}, [&vans, userId](Connection &c) { return vans_dao_detail::activeVan(vans, c, userId); },
-        context, std::move(onResult));
+        { vans.actualTableName() },
+        [&vans, userId](Connection &c) { return vans_dao_detail::activeVan(vans, c, userId); }, context,
+        std::move(onResult));
 }
 
 std::vector<VanParLevel> VansDao::parLevelsOf(const QString &vanId) const
 {
-    return db().vanParLevels().select(connection(), QStringLiteral("WHERE van_id = ?"), {vanId});
+    return db().vanParLevels().select(connection(), QStringLiteral("WHERE van_id = ?"), { vanId });
 }
 
 void VansDao::saveVan(const VansCompanion &van, const std::vector<VanParLevelsCompanion> &parLevels) const
@@ -93,16 +98,15 @@ void VansDao::saveVan(const VansCompanion &van, const std::vector<VanParLevelsCo
 }
 
 void VansDao::replaceAllFromServer(const std::vector<VansCompanion> &vans,
-                                   const QHash<QString, std::vector<VanParLevelsCompanion>> &parLevels,
-                                   const QSet<QString> &heldBack) const
+    const QHash<QString, std::vector<VanParLevelsCompanion>> &parLevels, const QSet<QString> &heldBack) const
 {
     Connection &c = connection();
     c.transaction([&] {
         server_mirror::mirror(
             db().vans().select(c), vans, heldBack,
             [&](const QString &id) {
-                db().vanParLevels().deleteWhere(c, QStringLiteral("van_id = ?"), {id});
-                db().vans().deleteWhere(c, QStringLiteral("id = ?"), {id});
+                db().vanParLevels().deleteWhere(c, QStringLiteral("van_id = ?"), { id });
+                db().vans().deleteWhere(c, QStringLiteral("id = ?"), { id });
             },
             [&](const VansCompanion &van) {
                 db().vans().insertOrUpdate(c, van);
@@ -111,9 +115,8 @@ void VansDao::replaceAllFromServer(const std::vector<VansCompanion> &vans,
     });
 }
 
-std::shared_ptr<QObject> VansDao::watchStockSummaries(
-    const std::vector<qint64> &warehouseIds, QObject *context,
-    std::function<void(QHash<qint64, VanStockSummary>)> onResult) const
+std::shared_ptr<QObject> VansDao::watchStockSummaries(const std::vector<qint64> &warehouseIds,
+    QObject *context, std::function<void(QHash<qint64, VanStockSummary>)> onResult) const
 {
     if (warehouseIds.empty()) {
         QMetaObject::invokeMethod(
@@ -121,15 +124,16 @@ std::shared_ptr<QObject> VansDao::watchStockSummaries(
         return std::make_shared<QObject>();
     }
     return db().watch<QHash<qint64, VanStockSummary>>(
-        QStringList {db().productStocks().actualTableName(), db().products().actualTableName()},
+        QStringList { db().productStocks().actualTableName(), db().products().actualTableName() },
         [warehouseIds](Connection &c) { return vans_dao_detail::stockSummaries(c, warehouseIds); }, context,
         std::move(onResult));
 }
 
-void VansDao::replaceParLevels(const QString &vanId, const std::vector<VanParLevelsCompanion> &parLevels) const
+void VansDao::replaceParLevels(
+    const QString &vanId, const std::vector<VanParLevelsCompanion> &parLevels) const
 {
     Connection &c = connection();
-    db().vanParLevels().deleteWhere(c, QStringLiteral("van_id = ?"), {vanId});
+    db().vanParLevels().deleteWhere(c, QStringLiteral("van_id = ?"), { vanId });
     for (const VanParLevelsCompanion &level : parLevels) {
         VanParLevelsCompanion row;
         row.vanId = vanId;

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,8 +34,8 @@ public:
     std::optional<Van> vanById(const QString &vanId) const;
     // The active van the user drives; with several, any one of them.
     std::optional<Van> activeVanOf(qint64 userId) const;
-    std::shared_ptr<QObject> watchActiveVanOf(qint64 userId, QObject *context,
-                                              std::function<void(std::optional<Van>)> onResult) const;
+    std::shared_ptr<QObject> watchActiveVanOf(
+        qint64 userId, QObject *context, std::function<void(std::optional<Van>)> onResult) const;
     std::vector<VanParLevel> parLevelsOf(const QString &vanId) const;
 
     // Inserts the van or updates the columns the change set gives, and replaces its par levels.
@@ -44,13 +43,13 @@ public:
     // Makes the local vans the server's list, except the held-back ones (unsent local changes),
     // which stay exactly as they are. A van missing from `parLevels` ends with none.
     void replaceAllFromServer(const std::vector<VansCompanion> &vans,
-                              const QHash<QString, std::vector<VanParLevelsCompanion>> &parLevels,
-                              const QSet<QString> &heldBack) const;
+        const QHash<QString, std::vector<VanParLevelsCompanion>> &parLevels,
+        const QSet<QString> &heldBack) const;
 
     // Stock summaries of the given warehouses, again after every change of stock or products.
     // A warehouse without positive stock has no entry; an empty list gets one empty map.
     std::shared_ptr<QObject> watchStockSummaries(const std::vector<qint64> &warehouseIds, QObject *context,
-                                                 std::function<void(QHash<qint64, VanStockSummary>)> onResult) const;
+        std::function<void(QHash<qint64, VanStockSummary>)> onResult) const;
 
 private:
     void replaceParLevels(const QString &vanId, const std::vector<VanParLevelsCompanion> &parLevels) const;

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,8 +23,8 @@ public:
     // next, in the order they happened; one user's when given.
     std::vector<VisitLog> logsOn(const QDateTime &day, std::optional<qint64> userId = std::nullopt) const;
     std::shared_ptr<QObject> watchLogsOn(const QDateTime &day, QObject *context,
-                                         std::function<void(std::vector<VisitLog>)> onResult,
-                                         std::optional<qint64> userId = std::nullopt) const;
+        std::function<void(std::vector<VisitLog>)> onResult,
+        std::optional<qint64> userId = std::nullopt) const;
 };
 
 } // namespace korvo::db

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -27,10 +26,12 @@ public:
     // Every transfer, the one entered last first.
     std::vector<CashVaultTransferWithNames> getAllWithNames() const;
     // Transfers dated from `from` to `to`, both included, the latest first.
-    std::vector<CashVaultTransferWithNames> getTransfersInRange(const QDateTime &from, const QDateTime &to) const;
+    std::vector<CashVaultTransferWithNames> getTransfersInRange(
+        const QDateTime &from, const QDateTime &to) const;
 
 private:
-    std::vector<CashVaultTransferWithNames> withNames(const QString &tail, const std::vector<SqlValue> &args) const;
+    std::vector<CashVaultTransferWithNames> withNames(
+        const QString &tail, const std::vector<SqlValue> &args) const;
 };
 
 } // namespace korvo::db

@@ -10,15 +10,16 @@ std::vector<CashVault> CashVaultsDao::getAll() const
     return db().cashVaults().select(connection());
 }
 
-std::shared_ptr<QObject> CashVaultsDao::watchAll(QObject *context,
-                                                 std::function<void(std::vector<CashVault>)> onResult) const
+std::shared_ptr<QObject> CashVaultsDao::watchAll(
+    QObject *context, std::function<void(std::vector<CashVault>)> onResult) const
 {
     return whole_table::watchAll(db(), db().cashVaults(), context, std::move(onResult));
 }
 
 std::optional<CashVault> CashVaultsDao::getById(qint64 id) const
 {
-    return whole_table::first(db().cashVaults().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), {id}));
+    return whole_table::first(
+        db().cashVaults().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), { id }));
 }
 
 qint64 CashVaultsDao::insert(const CashVaultsCompanion &vault) const

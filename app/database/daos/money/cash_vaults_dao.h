@@ -20,7 +20,8 @@ public:
 
     // Every vault, inactive ones included.
     std::vector<CashVault> getAll() const;
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<CashVault>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<CashVault>)> onResult) const;
     std::optional<CashVault> getById(qint64 id) const;
     qint64 insert(const CashVaultsCompanion &vault) const;
     bool updateEntry(const CashVault &vault) const;

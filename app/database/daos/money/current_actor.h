@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <functional>
 #include <optional>
 
@@ -19,8 +18,7 @@ std::optional<qint64> currentActorId();
 
 // The change set with `user_id` filled from the signed-in user when it is absent; a given
 // value, null included, is kept.
-template<typename Companion>
-Companion stamped(Companion cs)
+template <typename Companion> Companion stamped(Companion cs)
 {
     if (!cs.userId.present()) {
         cs.userId = currentActorId();

@@ -18,8 +18,8 @@ public:
     using Dao::Dao;
 
     std::vector<ExpenseCategory> getAll() const;
-    std::shared_ptr<QObject> watchAll(QObject *context,
-                                      std::function<void(std::vector<ExpenseCategory>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<ExpenseCategory>)> onResult) const;
     // Inserts the change set as given: categories are not stamped with the signed-in user.
     qint64 insert(const ExpenseCategoriesCompanion &category) const;
     bool updateEntry(const ExpenseCategory &category) const;

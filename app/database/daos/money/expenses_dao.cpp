@@ -11,8 +11,8 @@ std::vector<Expense> ExpensesDao::getAll() const
     return db().expenses().select(connection());
 }
 
-std::shared_ptr<QObject> ExpensesDao::watchAll(QObject *context,
-                                               std::function<void(std::vector<Expense>)> onResult) const
+std::shared_ptr<QObject> ExpensesDao::watchAll(
+    QObject *context, std::function<void(std::vector<Expense>)> onResult) const
 {
     return whole_table::watchAll(db(), db().expenses(), context, std::move(onResult));
 }

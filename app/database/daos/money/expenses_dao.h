@@ -18,7 +18,8 @@ public:
     using Dao::Dao;
 
     std::vector<Expense> getAll() const;
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<Expense>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<Expense>)> onResult) const;
     // Stamps the signed-in user when the change set leaves `user_id` absent (a given null
     // stays null).
     qint64 insert(const ExpensesCompanion &expense) const;

@@ -13,18 +13,21 @@ std::vector<Receipt> ReceiptsDao::getAll() const
 
 std::optional<Receipt> ReceiptsDao::getById(qint64 id) const
 {
-    return whole_table::first(db().receipts().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), {id}));
+    return whole_table::first(
+        db().receipts().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), { id }));
 }
 
 std::vector<Receipt> ReceiptsDao::getByGroupId(const QString &groupId) const
 {
-    return db().receipts().select(connection(), QStringLiteral("WHERE group_id = ? ORDER BY id ASC"), {groupId});
+    return db().receipts().select(
+        connection(), QStringLiteral("WHERE group_id = ? ORDER BY id ASC"), { groupId });
 }
 
 bool ReceiptsDao::existsForSource(const QString &sourceType, qint64 sourceId) const
 {
     const SqlValue id = connection().scalar(
-        QStringLiteral("SELECT id FROM receipts WHERE source_type = ? AND source_id = ? LIMIT 1"), {sourceType, sourceId});
+        QStringLiteral("SELECT id FROM receipts WHERE source_type = ? AND source_id = ? LIMIT 1"),
+        { sourceType, sourceId });
     return !isNull(id);
 }
 

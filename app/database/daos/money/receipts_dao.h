@@ -4,7 +4,6 @@
 #include "database/tables/money_tables.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -31,8 +30,7 @@ public:
     // Replaces the user's assignments with one row per listed vault, all or nothing. Vaults
     // missing from `roles` get "cashier"; only `defaultCashVaultId` (when listed) is default.
     void updateUserCashVaults(qint64 userId, const std::vector<qint64> &cashVaultIds,
-                              const QHash<qint64, QString> &roles,
-                              std::optional<qint64> defaultCashVaultId = std::nullopt) const;
+        const QHash<qint64, QString> &roles, std::optional<qint64> defaultCashVaultId = std::nullopt) const;
 };
 
 } // namespace korvo::db

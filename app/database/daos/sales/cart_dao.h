@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,8 +33,7 @@ class CartDao : public Dao {
 public:
     using Dao::Dao;
 
-    template<typename R>
-    using Listener = std::function<void(R)>;
+    template <typename R> using Listener = std::function<void(R)>;
 
     std::vector<CartData> getAll() const;
     qint64 insert(const CartCompanion &line) const;
@@ -44,19 +42,18 @@ public:
 
     // Empties the open cart of one type; held carts stay.
     int clearByInvoiceType(const QString &invoiceType) const;
-    std::shared_ptr<QObject> watchByInvoiceType(const QString &invoiceType, QObject *context,
-                                                Listener<std::vector<CartData>> onResult) const;
+    std::shared_ptr<QObject> watchByInvoiceType(
+        const QString &invoiceType, QObject *context, Listener<std::vector<CartData>> onResult) const;
 
     // Open lines with their product, unit, variation and price of the line's price level,
     // newest line first.
     std::vector<CartItemJoinResult> getCartItemsWithPriceLevel(const QString &invoiceType) const;
     std::shared_ptr<QObject> watchCartItemsWithPriceLevel(const QString &invoiceType, QObject *context,
-                                                          Listener<std::vector<CartItemJoinResult>> onResult) const;
+        Listener<std::vector<CartItemJoinResult>> onResult) const;
 
     // Open lines an identical pick could merge into, oldest first.
     std::vector<CartData> productLinesInCart(qint64 productId, qint64 unitId, const QString &invoiceType,
-                                             qint64 variationId = 0,
-                                             std::optional<double> unitPrice = std::nullopt) const;
+        qint64 variationId = 0, std::optional<double> unitPrice = std::nullopt) const;
     std::optional<CartData> getProductInCart(qint64 productId, const QString &invoiceType) const;
     // Quantity of a product in the open cart, in base units.
     double baseQuantityInCart(qint64 productId, const QString &invoiceType, qint64 variationId) const;
@@ -64,18 +61,17 @@ public:
     // Sets quantity, unit price and their total; the cost only when given, the selling price
     // only when present (null included).
     int mergeQuantityAndPrice(qint64 lineId, double quantity, double unitPrice,
-                              std::optional<double> actualCostPrice = std::nullopt,
-                              Value<double> sellingPrice = {}) const;
+        std::optional<double> actualCostPrice = std::nullopt, Value<double> sellingPrice = {}) const;
     int updateQuantity(qint64 lineId, double quantity, double totalPrice) const;
     int updateAddonsAndNote(qint64 lineId, const std::optional<QString> &addons,
-                            std::optional<double> addonsUnitCost, std::optional<double> addonsUnitTotal,
-                            const std::optional<QString> &note) const;
+        std::optional<double> addonsUnitCost, std::optional<double> addonsUnitTotal,
+        const std::optional<QString> &note) const;
 
     // Parks the open cart of a type under `heldCartId`; 0 when the open cart was empty.
     int holdActive(const QString &invoiceType, const QString &heldCartId, const QDateTime &heldAt) const;
     // Every line of every held cart of a type, newest held cart first.
-    std::shared_ptr<QObject> watchHeld(const QString &invoiceType, QObject *context,
-                                       Listener<std::vector<CartData>> onResult) const;
+    std::shared_ptr<QObject> watchHeld(
+        const QString &invoiceType, QObject *context, Listener<std::vector<CartData>> onResult) const;
     std::vector<CartData> heldLines(const QString &invoiceType) const;
     // Brings a held cart back as the open cart of its type, parking the lines open there
     // under `newHeldCartId` first; an unknown id changes nothing.

@@ -7,11 +7,12 @@ namespace korvo::db {
 
 std::vector<InvoicePayment> InvoicePaymentsDao::forInvoice(const QString &invoiceId) const
 {
-    return db().invoicePayments().select(connection(), QStringLiteral("WHERE invoice_id = ? ORDER BY sort_order ASC"),
-                                         {invoiceId});
+    return db().invoicePayments().select(
+        connection(), QStringLiteral("WHERE invoice_id = ? ORDER BY sort_order ASC"), { invoiceId });
 }
 
-QHash<QString, std::vector<InvoicePayment>> InvoicePaymentsDao::forInvoices(const QSet<QString> &invoiceIds) const
+QHash<QString, std::vector<InvoicePayment>> InvoicePaymentsDao::forInvoices(
+    const QSet<QString> &invoiceIds) const
 {
     QHash<QString, std::vector<InvoicePayment>> out;
     in_list::forEachChunk(invoiceIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
@@ -26,11 +27,11 @@ QHash<QString, std::vector<InvoicePayment>> InvoicePaymentsDao::forInvoices(cons
 
 int InvoicePaymentsDao::deleteForInvoice(const QString &invoiceId) const
 {
-    return db().invoicePayments().deleteWhere(connection(), QStringLiteral("invoice_id = ?"), {invoiceId});
+    return db().invoicePayments().deleteWhere(connection(), QStringLiteral("invoice_id = ?"), { invoiceId });
 }
 
-void InvoicePaymentsDao::replaceForInvoice(const QString &invoiceId,
-                                           const std::vector<InvoicePaymentsCompanion> &lines) const
+void InvoicePaymentsDao::replaceForInvoice(
+    const QString &invoiceId, const std::vector<InvoicePaymentsCompanion> &lines) const
 {
     // A savepoint of its own: a line that fails to insert must not leave the invoice with
     // its old lines deleted, even when a caller runs this outside a transaction.

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-
 #include <vector>
 
 namespace korvo::db {
@@ -23,7 +22,8 @@ public:
     int deleteForInvoice(const QString &invoiceId) const;
     // Swaps an invoice's payment lines for the given ones (which carry their own `invoice_id`),
     // all or nothing.
-    void replaceForInvoice(const QString &invoiceId, const std::vector<InvoicePaymentsCompanion> &lines) const;
+    void replaceForInvoice(
+        const QString &invoiceId, const std::vector<InvoicePaymentsCompanion> &lines) const;
 };
 
 } // namespace korvo::db

@@ -10,7 +10,8 @@ namespace korvo::db {
 
 std::optional<Invoice> InvoicesDao::getById(const QString &id) const
 {
-    return whole_table::first(db().invoices().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), {id}));
+    return whole_table::first(
+        db().invoices().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), { id }));
 }
 
 qint64 InvoicesDao::insert(const InvoicesCompanion &invoice) const
@@ -23,11 +24,11 @@ bool InvoicesDao::updateProfitTotal(const QString &id, double profit) const
     InvoicesCompanion cs;
     cs.totalProfit = codecs::roundMoney(profit);
     cs.updatedAt = QDateTime::currentDateTime();
-    return db().invoices().update(connection(), cs, QStringLiteral("id = ?"), {id}) > 0;
+    return db().invoices().update(connection(), cs, QStringLiteral("id = ?"), { id }) > 0;
 }
 
-std::vector<Invoice> InvoicesDao::openCreditInvoices(const QString &partyColumn, qint64 partyId,
-                                                     const QString &invoiceType) const
+std::vector<Invoice> InvoicesDao::openCreditInvoices(
+    const QString &partyColumn, qint64 partyId, const QString &invoiceType) const
 {
     // `partyColumn` is one of two names fixed in this file. A null type counts as the plain
     // document; a null status is not "cancelled"; a null due amount owes nothing.
@@ -35,7 +36,7 @@ std::vector<Invoice> InvoicesDao::openCreditInvoices(const QString &partyColumn,
         + QStringLiteral(" = ? AND payment_type = 'deferred' AND (invoice_type = ? OR invoice_type IS NULL)"
                          " AND status IS NOT 'cancelled' AND due_amount > 0.0"
                          " ORDER BY invoice_date ASC, created_at ASC");
-    return db().invoices().select(connection(), where, {partyId, invoiceType});
+    return db().invoices().select(connection(), where, { partyId, invoiceType });
 }
 
 std::vector<Invoice> InvoicesDao::getDefferdInvoicesByCustomerID(qint64 customerId) const
@@ -51,7 +52,8 @@ std::vector<Invoice> InvoicesDao::getDefferdInvoicesBySupplierID(qint64 supplier
 bool InvoicesDao::existsFor(const QString &partyColumn, qint64 partyId) const
 {
     const SqlValue id = connection().scalar(
-        QStringLiteral("SELECT id FROM invoices WHERE ") + partyColumn + QStringLiteral(" = ? LIMIT 1"), {partyId});
+        QStringLiteral("SELECT id FROM invoices WHERE ") + partyColumn + QStringLiteral(" = ? LIMIT 1"),
+        { partyId });
     return !isNull(id);
 }
 
@@ -71,17 +73,18 @@ std::optional<Invoice> InvoicesDao::findByCode(const QString &code) const
     if (wanted.isEmpty()) {
         return std::nullopt;
     }
-    return whole_table::first(db().invoices().select(
-        connection(),
-        QStringLiteral("WHERE lower(id) = ? OR lower(invoice_number) = ? OR lower(local_invoice_number) = ? LIMIT 1"),
-        {wanted, wanted, wanted}));
+    return whole_table::first(db().invoices().select(connection(),
+        QStringLiteral(
+            "WHERE lower(id) = ? OR lower(invoice_number) = ? OR lower(local_invoice_number) = ? LIMIT 1"),
+        { wanted, wanted, wanted }));
 }
 
 qint64 InvoicesDao::getLastLocalInvoiceSequence() const
 {
-    const SqlValue seq = connection().scalar(QStringLiteral(
-        "SELECT MAX(CAST(substr(local_invoice_number, instr(local_invoice_number, '-') + 1) AS INTEGER)) AS seq "
-        "FROM invoices WHERE local_invoice_number IS NOT NULL"));
+    const SqlValue seq
+        = connection().scalar(QStringLiteral("SELECT MAX(CAST(substr(local_invoice_number, "
+                                             "instr(local_invoice_number, '-') + 1) AS INTEGER)) AS seq "
+                                             "FROM invoices WHERE local_invoice_number IS NOT NULL"));
     return isNull(seq) ? 0 : FieldCodec<qint64>::fromSql(seq);
 }
 

@@ -4,7 +4,6 @@
 #include "database/tables/sales_documents.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -38,8 +37,8 @@ public:
     qint64 getLastLocalInvoiceSequence() const;
 
 private:
-    std::vector<Invoice> openCreditInvoices(const QString &partyColumn, qint64 partyId,
-                                            const QString &invoiceType) const;
+    std::vector<Invoice> openCreditInvoices(
+        const QString &partyColumn, qint64 partyId, const QString &invoiceType) const;
     bool existsFor(const QString &partyColumn, qint64 partyId) const;
 };
 

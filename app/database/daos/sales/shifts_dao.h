@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,11 +32,11 @@ class ShiftsDao : public Dao {
 public:
     using Dao::Dao;
 
-    template<typename R>
-    using Listener = std::function<void(R)>;
+    template <typename R> using Listener = std::function<void(R)>;
 
     std::optional<Shift> getById(qint64 id) const;
-    std::shared_ptr<QObject> watchById(qint64 id, QObject *context, Listener<std::optional<Shift>> onResult) const;
+    std::shared_ptr<QObject> watchById(
+        qint64 id, QObject *context, Listener<std::optional<Shift>> onResult) const;
     // Newest first.
     std::vector<Shift> getAll() const;
     std::shared_ptr<QObject> watchAll(QObject *context, Listener<std::vector<Shift>> onResult) const;
@@ -51,24 +50,28 @@ public:
 
     // Documents stamped with the shift: the lists oldest first, the watches in table order.
     std::vector<Invoice> getShiftInvoices(qint64 shiftId) const;
-    std::shared_ptr<QObject> watchShiftInvoices(qint64 shiftId, QObject *context,
-                                                Listener<std::vector<Invoice>> onResult) const;
+    std::shared_ptr<QObject> watchShiftInvoices(
+        qint64 shiftId, QObject *context, Listener<std::vector<Invoice>> onResult) const;
     std::vector<Receipt> getShiftReceipts(qint64 shiftId) const;
-    std::shared_ptr<QObject> watchShiftReceipts(qint64 shiftId, QObject *context,
-                                                Listener<std::vector<Receipt>> onResult) const;
+    std::shared_ptr<QObject> watchShiftReceipts(
+        qint64 shiftId, QObject *context, Listener<std::vector<Receipt>> onResult) const;
     std::vector<Expense> getShiftExpenses(qint64 shiftId) const;
-    std::shared_ptr<QObject> watchShiftExpenses(qint64 shiftId, QObject *context,
-                                                Listener<std::vector<Expense>> onResult) const;
+    std::shared_ptr<QObject> watchShiftExpenses(
+        qint64 shiftId, QObject *context, Listener<std::vector<Expense>> onResult) const;
 
     // Movements of a vault in a window.
-    std::vector<CashVaultTransfer> getShiftTransfers(qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
-    std::vector<EmployeeAdvance> getShiftAdvances(qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
-    std::vector<EmployeeSalaryPayment> getShiftSalaryPayments(qint64 vaultId, const QDateTime &from,
-                                                              const QDateTime &to) const;
+    std::vector<CashVaultTransfer> getShiftTransfers(
+        qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
+    std::vector<EmployeeAdvance> getShiftAdvances(
+        qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
+    std::vector<EmployeeSalaryPayment> getShiftSalaryPayments(
+        qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
     // Receipts that only moved money in or out of the vault: no party, invoice or shift.
-    std::vector<Receipt> getShiftVaultAdjustments(qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
+    std::vector<Receipt> getShiftVaultAdjustments(
+        qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
     // An adjustment without its own time counts at the time it was recorded.
-    VaultAdjustmentTotals vaultAdjustmentTotals(qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
+    VaultAdjustmentTotals vaultAdjustmentTotals(
+        qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
     // Net cheque value that moved into the vault (moves out are negative).
     double chequeMoneyFor(qint64 vaultId, const QDateTime &from, const QDateTime &to) const;
 

@@ -13,7 +13,7 @@ void CostLayersDao::insertLayer(const CostLayersCompanion &layer)
 
 std::optional<CostLayer> CostLayersDao::layerById(const QString &id)
 {
-    auto rows = db().costLayers().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), {id});
+    auto rows = db().costLayers().select(connection(), QStringLiteral("WHERE id = ? LIMIT 1"), { id });
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -25,20 +25,21 @@ void CostLayersDao::setRemaining(const QString &id, double quantity)
     CostLayersCompanion changes;
     changes.remainingQuantity = quantity;
     changes.updatedAt = QDateTime::currentDateTime();
-    db().costLayers().update(connection(), changes, QStringLiteral("id = ?"), {id});
+    db().costLayers().update(connection(), changes, QStringLiteral("id = ?"), { id });
 }
 
 void CostLayersDao::deleteLayer(const QString &id)
 {
-    db().costLayers().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    db().costLayers().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 std::vector<CostLayer> CostLayersDao::openLayers(qint64 productId, qint64 variationId)
 {
     return db().costLayers().select(connection(),
-        QString(QStringLiteral("WHERE product_id = ? AND variation_id = ? AND remaining_quantity > ? ORDER BY ")
+        QString(
+            QStringLiteral("WHERE product_id = ? AND variation_id = ? AND remaining_quantity > ? ORDER BY ")
             + cost_layer_order::drawingOrderSql),
-        {productId, variationId, cost_layer_order::openThreshold});
+        { productId, variationId, cost_layer_order::openThreshold });
 }
 
 std::optional<double> CostLayersDao::averageCost(qint64 productId, qint64 variationId)
@@ -58,35 +59,38 @@ std::optional<double> CostLayersDao::averageCost(qint64 productId, qint64 variat
 std::vector<CostLayer> CostLayersDao::uncoveredFor(qint64 productId, qint64 variationId)
 {
     return db().costLayers().select(connection(),
-        QStringLiteral("WHERE product_id = ? AND variation_id = ? AND source_type = ? AND remaining_quantity < ? "
-                       "ORDER BY received_seq"),
-        {productId, variationId, QString(cost_layer_source::uncovered), -cost_layer_order::openThreshold});
+        QStringLiteral(
+            "WHERE product_id = ? AND variation_id = ? AND source_type = ? AND remaining_quantity < ? "
+            "ORDER BY received_seq"),
+        { productId, variationId, QString(cost_layer_source::uncovered), -cost_layer_order::openThreshold });
 }
 
 std::vector<CostLayer> CostLayersDao::layersFromSource(const QString &sourceId)
 {
-    return db().costLayers().select(connection(), QStringLiteral("WHERE source_id = ?"), {sourceId});
+    return db().costLayers().select(connection(), QStringLiteral("WHERE source_id = ?"), { sourceId });
 }
 
 int CostLayersDao::deleteLayersFromSource(const QString &sourceId)
 {
-    return db().costLayers().deleteWhere(connection(), QStringLiteral("source_id = ?"), {sourceId});
+    return db().costLayers().deleteWhere(connection(), QStringLiteral("source_id = ?"), { sourceId });
 }
 
 bool CostLayersDao::hasAnyLayer(qint64 productId, qint64 variationId)
 {
     return !connection()
-                .select(QStringLiteral("SELECT 1 FROM cost_layers WHERE product_id = ? AND variation_id = ? LIMIT 1"),
-                    {productId, variationId})
+                .select(QStringLiteral(
+                            "SELECT 1 FROM cost_layers WHERE product_id = ? AND variation_id = ? LIMIT 1"),
+                    { productId, variationId })
                 .empty();
 }
 
 QHash<qint64, QDateTime> CostLayersDao::nearestExpiries()
 {
     const auto rows = connection().select(
-        QStringLiteral("SELECT product_id, MIN(expiry_date) AS nearest FROM cost_layers WHERE remaining_quantity > ? "
-                       "AND expiry_date IS NOT NULL GROUP BY product_id"),
-        {cost_layer_order::openThreshold});
+        QStringLiteral(
+            "SELECT product_id, MIN(expiry_date) AS nearest FROM cost_layers WHERE remaining_quantity > ? "
+            "AND expiry_date IS NOT NULL GROUP BY product_id"),
+        { cost_layer_order::openThreshold });
     QHash<qint64, QDateTime> out;
     for (const ResultRow &row : rows) {
         const SqlValue nearest = row.value(QStringLiteral("nearest"));
@@ -105,12 +109,14 @@ qint64 CostLayersDao::insertConsumption(const CostLayerConsumptionsCompanion &co
 
 std::vector<CostLayerConsumption> CostLayersDao::consumptionsFor(const QString &documentId)
 {
-    return db().costLayerConsumptions().select(connection(), QStringLiteral("WHERE invoice_id = ?"), {documentId});
+    return db().costLayerConsumptions().select(
+        connection(), QStringLiteral("WHERE invoice_id = ?"), { documentId });
 }
 
 int CostLayersDao::deleteConsumptionsFor(const QString &documentId)
 {
-    return db().costLayerConsumptions().deleteWhere(connection(), QStringLiteral("invoice_id = ?"), {documentId});
+    return db().costLayerConsumptions().deleteWhere(
+        connection(), QStringLiteral("invoice_id = ?"), { documentId });
 }
 
 std::vector<CostLayerConsumption> CostLayersDao::consumptionsOn(const QStringList &layerIds)
@@ -130,28 +136,30 @@ std::vector<CostLayerConsumption> CostLayersDao::consumptionsOn(const QStringLis
             args.emplace_back(id);
         }
         auto rows = db().costLayerConsumptions().select(connection(),
-            QString(QStringLiteral("WHERE layer_id IN (") + marks + QStringLiteral(") ORDER BY consumed_at, id")),
+            QString(
+                QStringLiteral("WHERE layer_id IN (") + marks + QStringLiteral(") ORDER BY consumed_at, id")),
             args);
         out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
     if (layerIds.size() > chunk) {
-        std::stable_sort(out.begin(), out.end(), [](const CostLayerConsumption &a, const CostLayerConsumption &b) {
-            const qint64 sa = a.consumedAt.toSecsSinceEpoch();
-            const qint64 sb = b.consumedAt.toSecsSinceEpoch();
-            return sa != sb ? sa < sb : a.id < b.id;
-        });
+        std::stable_sort(
+            out.begin(), out.end(), [](const CostLayerConsumption &a, const CostLayerConsumption &b) {
+                const qint64 sa = a.consumedAt.toSecsSinceEpoch();
+                const qint64 sb = b.consumedAt.toSecsSinceEpoch();
+                return sa != sb ? sa < sb : a.id < b.id;
+            });
     }
     return out;
 }
 
 void CostLayersDao::updateConsumption(qint64 id, const CostLayerConsumptionsCompanion &changes)
 {
-    db().costLayerConsumptions().update(connection(), changes, QStringLiteral("id = ?"), {id});
+    db().costLayerConsumptions().update(connection(), changes, QStringLiteral("id = ?"), { id });
 }
 
 void CostLayersDao::deleteConsumption(qint64 id)
 {
-    db().costLayerConsumptions().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    db().costLayerConsumptions().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 void CostLayersDao::insertVariance(const CostVariancesCompanion &variance)
@@ -162,14 +170,15 @@ void CostLayersDao::insertVariance(const CostVariancesCompanion &variance)
 int CostLayersDao::deleteVariancesOf(const QString &documentId)
 {
     return db().costVariances().deleteWhere(
-        connection(), QStringLiteral("source_id = ? OR related_id = ?"), {documentId, documentId});
+        connection(), QStringLiteral("source_id = ? OR related_id = ?"), { documentId, documentId });
 }
 
 double CostLayersDao::varianceBetween(const QDateTime &from, const QDateTime &to)
 {
     return FieldCodec<double>::fromSql(connection().scalar(
-        QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM cost_variances WHERE occurred_at BETWEEN ? AND ?"),
-        {FieldCodec<QDateTime>::toSql(from), FieldCodec<QDateTime>::toSql(to)}));
+        QStringLiteral(
+            "SELECT COALESCE(SUM(amount), 0.0) FROM cost_variances WHERE occurred_at BETWEEN ? AND ?"),
+        { FieldCodec<QDateTime>::toSql(from), FieldCodec<QDateTime>::toSql(to) }));
 }
 
 } // namespace korvo::db

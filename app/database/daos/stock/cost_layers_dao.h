@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 

@@ -7,7 +7,6 @@
 #include "database/tables/warehouses.h"
 
 #include <QDateTime>
-
 #include <optional>
 #include <vector>
 
@@ -34,7 +33,7 @@ struct InventoryClosingSummary {
 namespace inventory_closing_dao_detail {
 
 // A left-joined row read under its table's name; empty when the join found no row.
-template<typename TableT>
+template <typename TableT>
 std::optional<typename TableT::Row> joinedRow(const TableT &table, const ResultRow &row)
 {
     const SqlValue *id = row.find(QString(table.aliasedName() + QStringLiteral(".id")));
@@ -55,8 +54,8 @@ public:
     // A plain insert; nothing is stamped.
     qint64 recordInventoryAdjustment(const InventoryClosingCompanion &adjustment) const;
     // Over [start, end], both included; one warehouse when given.
-    InventoryClosingSummary getInventoryClosingSummary(const QDateTime &start, const QDateTime &end,
-                                                       std::optional<qint64> warehouseId = std::nullopt) const;
+    InventoryClosingSummary getInventoryClosingSummary(
+        const QDateTime &start, const QDateTime &end, std::optional<qint64> warehouseId = std::nullopt) const;
     // Newest first, with product and warehouse (the variation is left empty).
     std::vector<InventoryClosingWithDetails> getInventoryClosingWithDetails(
         const QDateTime &start, const QDateTime &end, std::optional<qint64> warehouseId = std::nullopt) const;

@@ -15,7 +15,7 @@ bool ProductStocksDao::updateStock(qint64 productId, qint64 warehouseId, double 
         const ProductStocksTable &table = db().productStocks();
         auto rows = table.select(connection(),
             QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
-            {productId, warehouseId, variationId});
+            { productId, warehouseId, variationId });
         if (!rows.empty()) {
             ProductStock row = rows.front();
             row.quantity = value;
@@ -33,16 +33,16 @@ double ProductStocksDao::getAvailableQuantity(qint64 productId, qint64 warehouse
 {
     const auto rows = db().productStocks().select(connection(),
         QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
-        {productId, warehouseId, variationId});
+        { productId, warehouseId, variationId });
     return rows.empty() ? 0.0 : rows.front().quantity;
 }
 
 double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::optional<qint64> variationId)
 {
     const auto rows = variationId
-        ? db().productStocks().select(
-              connection(), QStringLiteral("WHERE product_id = ? AND variation_id = ?"), {productId, *variationId})
-        : db().productStocks().select(connection(), QStringLiteral("WHERE product_id = ?"), {productId});
+        ? db().productStocks().select(connection(),
+            QStringLiteral("WHERE product_id = ? AND variation_id = ?"), { productId, *variationId })
+        : db().productStocks().select(connection(), QStringLiteral("WHERE product_id = ?"), { productId });
     double total = 0.0;
     for (const ProductStock &row : rows) {
         total += row.quantity;
@@ -50,11 +50,12 @@ double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::option
     return codecs::roundQuantity(total);
 }
 
-QHash<qint64, double> ProductStocksDao::getVariationTotals(qint64 productId, std::optional<qint64> warehouseId)
+QHash<qint64, double> ProductStocksDao::getVariationTotals(
+    qint64 productId, std::optional<qint64> warehouseId)
 {
-    QString sql = QStringLiteral(
-        "SELECT variation_id, COALESCE(SUM(quantity), 0.0) AS total FROM product_stocks WHERE product_id = ? ");
-    std::vector<SqlValue> args {productId};
+    QString sql = QStringLiteral("SELECT variation_id, COALESCE(SUM(quantity), 0.0) AS total FROM "
+                                 "product_stocks WHERE product_id = ? ");
+    std::vector<SqlValue> args { productId };
     if (warehouseId) {
         sql += QStringLiteral("AND warehouse_id = ?");
         args.emplace_back(*warehouseId);
@@ -68,8 +69,8 @@ QHash<qint64, double> ProductStocksDao::getVariationTotals(qint64 productId, std
     return out;
 }
 
-QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(const QList<qint64> &productIds,
-    std::optional<qint64> warehouseId)
+QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(
+    const QList<qint64> &productIds, std::optional<qint64> warehouseId)
 {
     QHash<qint64, double> out;
     if (productIds.isEmpty()) {
@@ -82,8 +83,9 @@ QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(const QList<qi
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
         args.emplace_back(id);
     }
-    QString sql = QStringLiteral("SELECT product_id, COALESCE(SUM(quantity), 0.0) AS total FROM product_stocks "
-                                 "WHERE product_id IN (")
+    QString sql
+        = QStringLiteral("SELECT product_id, COALESCE(SUM(quantity), 0.0) AS total FROM product_stocks "
+                         "WHERE product_id IN (")
         + marks + QStringLiteral(") ");
     if (warehouseId) {
         sql += QStringLiteral("AND warehouse_id = ? ");
@@ -99,7 +101,8 @@ QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(const QList<qi
 
 std::optional<ProductStock> ProductStocksDao::getByProductId(qint64 productId)
 {
-    auto rows = db().productStocks().select(connection(), QStringLiteral("WHERE product_id = ? LIMIT 1"), {productId});
+    auto rows = db().productStocks().select(
+        connection(), QStringLiteral("WHERE product_id = ? LIMIT 1"), { productId });
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -113,7 +116,7 @@ qint64 ProductStocksDao::insert(const ProductStocksCompanion &row)
 
 int ProductStocksDao::deleteByProductId(qint64 productId)
 {
-    return db().productStocks().deleteWhere(connection(), QStringLiteral("product_id = ?"), {productId});
+    return db().productStocks().deleteWhere(connection(), QStringLiteral("product_id = ?"), { productId });
 }
 
 int ProductStocksDao::deleteByVariationId(qint64 variationId)
@@ -122,7 +125,8 @@ int ProductStocksDao::deleteByVariationId(qint64 variationId)
     if (variationId == 0) {
         return 0;
     }
-    return db().productStocks().deleteWhere(connection(), QStringLiteral("variation_id = ?"), {variationId});
+    return db().productStocks().deleteWhere(
+        connection(), QStringLiteral("variation_id = ?"), { variationId });
 }
 
 } // namespace korvo::db

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-
 #include <optional>
 
 namespace korvo::db {
@@ -24,8 +23,8 @@ public:
     double getTotalAvailableQuantity(qint64 productId, std::optional<qint64> variationId);
     QHash<qint64, double> getVariationTotals(qint64 productId, std::optional<qint64> warehouseId);
     // Products without rows are absent (read as 0).
-    QHash<qint64, double> getStockTotalsForProducts(const QList<qint64> &productIds,
-        std::optional<qint64> warehouseId = std::nullopt);
+    QHash<qint64, double> getStockTotalsForProducts(
+        const QList<qint64> &productIds, std::optional<qint64> warehouseId = std::nullopt);
     std::optional<ProductStock> getByProductId(qint64 productId);
     qint64 insert(const ProductStocksCompanion &row);
     int deleteByProductId(qint64 productId);

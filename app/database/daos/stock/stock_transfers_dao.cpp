@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-
 #include <algorithm>
 #include <exception>
 
@@ -34,22 +33,23 @@ double availableQuantity(Connection &c, qint64 productId, qint64 warehouseId, qi
 {
     const SqlValue v = c.scalar(QStringLiteral("SELECT quantity FROM product_stocks WHERE product_id = ? AND "
                                                "warehouse_id = ? AND variation_id = ? LIMIT 1"),
-                                {productId, warehouseId, variationId});
+        { productId, warehouseId, variationId });
     return isNull(v) ? 0.0 : FieldCodec<double>::fromSql(v);
 }
 
-void setQuantity(const AppDatabase &db, Connection &c, qint64 productId, qint64 warehouseId, qint64 variationId,
-                 double quantity)
+void setQuantity(const AppDatabase &db, Connection &c, qint64 productId, qint64 warehouseId,
+    qint64 variationId, double quantity)
 {
     const double stored = codecs::roundQuantity(quantity);
-    const int changed = db.productStocks().update(c, ProductStocksCompanion {.quantity = stored},
-                                                  QStringLiteral("product_id = ? AND warehouse_id = ? AND variation_id = ?"),
-                                                  {productId, warehouseId, variationId});
+    const int changed = db.productStocks().update(c, ProductStocksCompanion { .quantity = stored },
+        QStringLiteral("product_id = ? AND warehouse_id = ? AND variation_id = ?"),
+        { productId, warehouseId, variationId });
     if (changed == 0) {
-        db.productStocks().insert(c, ProductStocksCompanion {.productId = productId,
-                                                             .warehouseId = warehouseId,
-                                                             .variationId = variationId,
-                                                             .quantity = stored});
+        db.productStocks().insert(c,
+            ProductStocksCompanion { .productId = productId,
+                .warehouseId = warehouseId,
+                .variationId = variationId,
+                .quantity = stored });
     }
 }
 
@@ -57,8 +57,8 @@ void setQuantity(const AppDatabase &db, Connection &c, qint64 productId, qint64 
 
 QString StockTransfersDao::generateTransferNumber() const
 {
-    const SqlValue last = connection().scalar(
-        QStringLiteral("SELECT MAX(transfer_number) AS last FROM stock_transfers WHERE transfer_number LIKE 'ST______'"));
+    const SqlValue last = connection().scalar(QStringLiteral(
+        "SELECT MAX(transfer_number) AS last FROM stock_transfers WHERE transfer_number LIKE 'ST______'"));
     qint64 next = 1;
     if (!isNull(last)) {
         bool ok = false;
@@ -75,40 +75,43 @@ qint64 StockTransfersDao::createTransfer(const StockTransfersCompanion &transfer
 
 std::optional<StockTransfer> StockTransfersDao::getTransferById(qint64 id) const
 {
-    auto rows = db().stockTransfers().select(connection(), QStringLiteral("WHERE id = ?"), {id});
+    auto rows = db().stockTransfers().select(connection(), QStringLiteral("WHERE id = ?"), { id });
     return rows.empty() ? std::nullopt : std::optional<StockTransfer>(std::move(rows.front()));
 }
 
 std::vector<StockTransferItem> StockTransfersDao::getTransferItems(qint64 transferId) const
 {
     try {
-        auto items = db().stockTransferItems().select(connection(), QStringLiteral("WHERE transfer_id = ?"), {transferId});
+        auto items = db().stockTransferItems().select(
+            connection(), QStringLiteral("WHERE transfer_id = ?"), { transferId });
         qDebug().noquote() << QStringLiteral("StockTransfersDao: Transfer items for transfer ID %1: %2")
                                   .arg(transferId)
                                   .arg(items.size());
         return items;
     } catch (...) {
         qDebug().noquote() << QString(QStringLiteral("StockTransfersDao: Error getting transfer items: ")
-                                      + stock_transfers_dao_detail::errorText(std::current_exception()));
+            + stock_transfers_dao_detail::errorText(std::current_exception()));
         throw;
     }
 }
 
-std::vector<StockTransferItemWithProduct> StockTransfersDao::getTransferItemsWithProductNames(qint64 transferId) const
+std::vector<StockTransferItemWithProduct> StockTransfersDao::getTransferItemsWithProductNames(
+    qint64 transferId) const
 {
     try {
         const StockTransferItemsTable &items = db().stockTransferItems();
-        const auto rows = connection().select(
-            QStringLiteral("SELECT ") + items.prefixedColumns()
-                + QStringLiteral(", products.name AS product_name, line_unit.name AS line_unit_name, "
-                                 "base_unit.name AS base_unit_name, product_variations.name AS variation_name FROM ")
+        const auto rows = connection().select(QStringLiteral("SELECT ") + items.prefixedColumns()
+                + QStringLiteral(
+                    ", products.name AS product_name, line_unit.name AS line_unit_name, "
+                    "base_unit.name AS base_unit_name, product_variations.name AS variation_name FROM ")
                 + items.fromClause()
-                + QStringLiteral(" LEFT OUTER JOIN products ON products.id = stock_transfer_items.product_id"
-                                 " LEFT OUTER JOIN units line_unit ON line_unit.id = stock_transfer_items.unit_id"
-                                 " LEFT OUTER JOIN units base_unit ON base_unit.id = products.base_unit_id"
-                                 " LEFT OUTER JOIN product_variations ON product_variations.id = "
-                                 "stock_transfer_items.variation_id WHERE stock_transfer_items.transfer_id = ?"),
-            {transferId});
+                + QStringLiteral(
+                    " LEFT OUTER JOIN products ON products.id = stock_transfer_items.product_id"
+                    " LEFT OUTER JOIN units line_unit ON line_unit.id = stock_transfer_items.unit_id"
+                    " LEFT OUTER JOIN units base_unit ON base_unit.id = products.base_unit_id"
+                    " LEFT OUTER JOIN product_variations ON product_variations.id = "
+                    "stock_transfer_items.variation_id WHERE stock_transfer_items.transfer_id = ?"),
+            { transferId });
         std::vector<StockTransferItemWithProduct> out;
         for (const ResultRow &row : rows) {
             const auto name = [&row](const QString &label) -> std::optional<QString> {
@@ -123,13 +126,14 @@ std::vector<StockTransferItemWithProduct> StockTransfersDao::getTransferItemsWit
             if (!variation.isEmpty()) {
                 display += QStringLiteral(" \u2014 ") + variation;
             }
-            out.push_back({items.map(row, items.aliasedName()), display, name(QStringLiteral("line_unit_name")),
-                           name(QStringLiteral("base_unit_name"))});
+            out.push_back({ items.map(row, items.aliasedName()), display,
+                name(QStringLiteral("line_unit_name")), name(QStringLiteral("base_unit_name")) });
         }
         return out;
     } catch (...) {
-        qDebug().noquote() << QString(QStringLiteral("StockTransfersDao: Error getting transfer items with product names: ")
-                                      + stock_transfers_dao_detail::errorText(std::current_exception()));
+        qDebug().noquote() << QString(
+            QStringLiteral("StockTransfersDao: Error getting transfer items with product names: ")
+            + stock_transfers_dao_detail::errorText(std::current_exception()));
         return {};
     }
 }
@@ -138,8 +142,7 @@ std::vector<StockTransferWithWarehouseNames> StockTransfersDao::transfersWithNam
     const QString &where, const std::vector<SqlValue> &args) const
 {
     const StockTransfersTable &transfers = db().stockTransfers();
-    const auto rows = connection().select(
-        QStringLiteral("SELECT ") + transfers.prefixedColumns()
+    const auto rows = connection().select(QStringLiteral("SELECT ") + transfers.prefixedColumns()
             + QStringLiteral(", from_warehouse.name AS from_name, to_warehouse.name AS to_name FROM ")
             + transfers.fromClause()
             + QStringLiteral(" LEFT OUTER JOIN warehouses from_warehouse ON from_warehouse.id = "
@@ -152,8 +155,8 @@ std::vector<StockTransferWithWarehouseNames> StockTransfersDao::transfersWithNam
         const auto name = [&row](const QString &label) -> std::optional<QString> {
             return isNull(row.value(label)) ? std::nullopt : std::optional<QString>(row.textValue(label));
         };
-        out.push_back({transfers.map(row, transfers.aliasedName()), name(QStringLiteral("from_name")),
-                       name(QStringLiteral("to_name"))});
+        out.push_back({ transfers.map(row, transfers.aliasedName()), name(QStringLiteral("from_name")),
+            name(QStringLiteral("to_name")) });
     }
     return out;
 }
@@ -163,21 +166,25 @@ std::vector<StockTransferWithWarehouseNames> StockTransfersDao::getAllTransfersW
     return transfersWithNames({}, {});
 }
 
-std::optional<StockTransferWithWarehouseNames> StockTransfersDao::getTransferWithWarehouseNames(qint64 id) const
+std::optional<StockTransferWithWarehouseNames> StockTransfersDao::getTransferWithWarehouseNames(
+    qint64 id) const
 {
-    auto rows = transfersWithNames(QStringLiteral(" WHERE stock_transfers.id = ?"), {id});
-    return rows.empty() ? std::nullopt : std::optional<StockTransferWithWarehouseNames>(std::move(rows.front()));
+    auto rows = transfersWithNames(QStringLiteral(" WHERE stock_transfers.id = ?"), { id });
+    return rows.empty() ? std::nullopt
+                        : std::optional<StockTransferWithWarehouseNames>(std::move(rows.front()));
 }
 
 QHash<qint64, StockTransferTotals> StockTransfersDao::totalsByTransfer() const
 {
     QHash<qint64, StockTransferTotals> out;
-    const auto rows = connection().select(QStringLiteral(
-        "SELECT transfer_id, COUNT(*) AS lines, COALESCE(SUM(quantity), 0) AS quantity FROM stock_transfer_items "
-        "GROUP BY transfer_id"));
+    const auto rows
+        = connection().select(QStringLiteral("SELECT transfer_id, COUNT(*) AS lines, COALESCE(SUM(quantity), "
+                                             "0) AS quantity FROM stock_transfer_items "
+                                             "GROUP BY transfer_id"));
     for (const ResultRow &row : rows) {
         out.insert(row.intValue(QStringLiteral("transfer_id")),
-                   {row.intValue(QStringLiteral("lines")), FieldCodec<double>::fromSql(row.value(QStringLiteral("quantity")))});
+            { row.intValue(QStringLiteral("lines")),
+                FieldCodec<double>::fromSql(row.value(QStringLiteral("quantity"))) });
     }
     return out;
 }
@@ -195,10 +202,14 @@ QSet<qint64> StockTransfersDao::vanLoadTransferIds() const
 
 bool StockTransfersDao::recordsVanLoad(qint64 transferId) const
 {
-    return !connection().select(QStringLiteral("SELECT 1 FROM van_loads WHERE stock_transfer_id = ? LIMIT 1"), {transferId}).empty();
+    return !connection()
+                .select(QStringLiteral("SELECT 1 FROM van_loads WHERE stock_transfer_id = ? LIMIT 1"),
+                    { transferId })
+                .empty();
 }
 
-bool StockTransfersDao::updateTransferStatus(qint64 id, const QString &status, std::optional<qint64> approvedBy) const
+bool StockTransfersDao::updateTransferStatus(
+    qint64 id, const QString &status, std::optional<qint64> approvedBy) const
 {
     const QDateTime now = QDateTime::currentDateTime();
     StockTransfersCompanion change;
@@ -206,12 +217,11 @@ bool StockTransfersDao::updateTransferStatus(qint64 id, const QString &status, s
     change.approvedBy = approvedBy;
     change.approvedAt = approvedBy ? std::optional<QDateTime>(now) : std::nullopt;
     change.updatedAt = now;
-    return db().stockTransfers().update(connection(), change, QStringLiteral("id = ?"), {id}) > 0;
+    return db().stockTransfers().update(connection(), change, QStringLiteral("id = ?"), { id }) > 0;
 }
 
-std::vector<qint64> StockTransfersDao::putStockBack(const StockTransfer &transfer,
-                                                    const std::vector<StockTransferItem> &items,
-                                                    bool allowNegative) const
+std::vector<qint64> StockTransfersDao::putStockBack(
+    const StockTransfer &transfer, const std::vector<StockTransferItem> &items, bool allowNegative) const
 {
     // Stock of a warehouse this device does not hold is not kept here.
     QSet<qint64> local;
@@ -219,23 +229,26 @@ std::vector<qint64> StockTransfersDao::putStockBack(const StockTransfer &transfe
         local.insert(w.id);
     }
     std::vector<qint64> kept;
-    for (qint64 id : {transfer.fromWarehouseId, transfer.toWarehouseId}) {
+    for (qint64 id : { transfer.fromWarehouseId, transfer.toWarehouseId }) {
         if (local.contains(id) && std::find(kept.begin(), kept.end(), id) == kept.end()) {
             kept.push_back(id);
         }
     }
     Connection &c = connection();
     for (const StockTransferItem &item : items) {
-        for (const auto &[warehouseId, sign] : {std::pair {transfer.fromWarehouseId, 1.0}, std::pair {transfer.toWarehouseId, -1.0}}) {
+        for (const auto &[warehouseId, sign] :
+            { std::pair { transfer.fromWarehouseId, 1.0 }, std::pair { transfer.toWarehouseId, -1.0 } }) {
             if (std::find(kept.begin(), kept.end(), warehouseId) == kept.end()) {
                 continue;
             }
-            double quantity = stock_transfers_dao_detail::availableQuantity(c, item.productId, warehouseId, item.variationId)
+            double quantity = stock_transfers_dao_detail::availableQuantity(
+                                  c, item.productId, warehouseId, item.variationId)
                 + sign * item.quantity;
             if (!allowNegative && quantity < 0) {
                 quantity = 0;
             }
-            stock_transfers_dao_detail::setQuantity(db(), c, item.productId, warehouseId, item.variationId, quantity);
+            stock_transfers_dao_detail::setQuantity(
+                db(), c, item.productId, warehouseId, item.variationId, quantity);
         }
     }
     return kept;
@@ -257,8 +270,8 @@ bool StockTransfersDao::cancelLocally(qint64 id) const
             const std::optional<qint64> actor = db().memory<CurrentActor>().currentActorId();
             const QString note = QStringLiteral("Cancelled: ") + transfer->transferNumber.value_or(QString());
             for (const StockTransferItem &item : items) {
-                for (const auto &[warehouseId, sign] :
-                     {std::pair {transfer->fromWarehouseId, 1.0}, std::pair {transfer->toWarehouseId, -1.0}}) {
+                for (const auto &[warehouseId, sign] : { std::pair { transfer->fromWarehouseId, 1.0 },
+                         std::pair { transfer->toWarehouseId, -1.0 } }) {
                     if (std::find(kept.begin(), kept.end(), warehouseId) == kept.end()) {
                         continue;
                     }
@@ -281,7 +294,7 @@ bool StockTransfersDao::cancelLocally(qint64 id) const
         StockTransfersCompanion change;
         change.status = QString(stock_transfer_status::cancelled);
         change.updatedAt = now;
-        return db().stockTransfers().update(c, change, QStringLiteral("id = ?"), {id}) > 0;
+        return db().stockTransfers().update(c, change, QStringLiteral("id = ?"), { id }) > 0;
     });
 }
 
@@ -297,15 +310,15 @@ bool StockTransfersDao::revertLocalApproval(qint64 id) const
         // gets back exactly what left it.
         putStockBack(*transfer, getTransferItems(id), true);
         db().stockMovements().deleteWhere(c,
-                                          QStringLiteral("reference_id = ? AND movement_type IN ('transfer_out', "
-                                                         "'transfer_in') AND note LIKE ?"),
-                                          {QString::number(id), QStringLiteral("Stock transfer %")});
+            QStringLiteral("reference_id = ? AND movement_type IN ('transfer_out', "
+                           "'transfer_in') AND note LIKE ?"),
+            { QString::number(id), QStringLiteral("Stock transfer %") });
         StockTransfersCompanion change;
         change.status = QString(stock_transfer_status::pending);
         change.approvedBy = std::nullopt;
         change.approvedAt = std::nullopt;
         change.updatedAt = QDateTime::currentDateTime();
-        db().stockTransfers().update(c, change, QStringLiteral("id = ?"), {id});
+        db().stockTransfers().update(c, change, QStringLiteral("id = ?"), { id });
         return true;
     });
 }
@@ -314,17 +327,18 @@ int StockTransfersDao::deleteTransfer(qint64 id) const
 {
     Connection &c = connection();
     return c.transaction([&] {
-        db().stockTransferItems().deleteWhere(c, QStringLiteral("transfer_id = ?"), {id});
-        return db().stockTransfers().deleteWhere(c, QStringLiteral("id = ?"), {id});
+        db().stockTransferItems().deleteWhere(c, QStringLiteral("transfer_id = ?"), { id });
+        return db().stockTransfers().deleteWhere(c, QStringLiteral("id = ?"), { id });
     });
 }
 
-void StockTransfersDao::replaceItems(qint64 transferId, const std::vector<StockTransferItemsCompanion> &items) const
+void StockTransfersDao::replaceItems(
+    qint64 transferId, const std::vector<StockTransferItemsCompanion> &items) const
 {
     // A savepoint inside the revision's transaction; on its own it still keeps the lines whole.
     Connection &c = connection();
     c.transaction([&] {
-        db().stockTransferItems().deleteWhere(c, QStringLiteral("transfer_id = ?"), {transferId});
+        db().stockTransferItems().deleteWhere(c, QStringLiteral("transfer_id = ?"), { transferId });
         for (const StockTransferItemsCompanion &item : items) {
             db().stockTransferItems().insert(c, item);
         }
@@ -333,12 +347,12 @@ void StockTransfersDao::replaceItems(qint64 transferId, const std::vector<StockT
 
 std::optional<StockTransfer> StockTransfersDao::findRenamed(const StockTransfer &known) const
 {
-    auto rows = db().stockTransfers().select(
-        connection(),
-        QStringLiteral("WHERE created_at = ? AND from_warehouse_id = ? AND to_warehouse_id = ? AND user_id IS ? "
-                       "ORDER BY id DESC LIMIT 1"),
-        {FieldCodec<QDateTime>::toSql(known.createdAt), known.fromWarehouseId, known.toWarehouseId,
-         FieldCodec<std::optional<qint64>>::toSql(known.userId)});
+    auto rows = db().stockTransfers().select(connection(),
+        QStringLiteral(
+            "WHERE created_at = ? AND from_warehouse_id = ? AND to_warehouse_id = ? AND user_id IS ? "
+            "ORDER BY id DESC LIMIT 1"),
+        { FieldCodec<QDateTime>::toSql(known.createdAt), known.fromWarehouseId, known.toWarehouseId,
+            FieldCodec<std::optional<qint64>>::toSql(known.userId) });
     return rows.empty() ? std::nullopt : std::optional<StockTransfer>(std::move(rows.front()));
 }
 

@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -105,11 +104,11 @@ public:
     void setCurrentActorSource(CurrentActor::Source source) const;
 
 private:
-    std::vector<qint64> putStockBack(const StockTransfer &transfer, const std::vector<StockTransferItem> &items,
-                                     bool allowNegative) const;
+    std::vector<qint64> putStockBack(
+        const StockTransfer &transfer, const std::vector<StockTransferItem> &items, bool allowNegative) const;
     StockTransfersCompanion stamped(StockTransfersCompanion transfer) const;
-    std::vector<StockTransferWithWarehouseNames> transfersWithNames(const QString &where,
-                                                                    const std::vector<SqlValue> &args) const;
+    std::vector<StockTransferWithWarehouseNames> transfersWithNames(
+        const QString &where, const std::vector<SqlValue> &args) const;
 };
 
 } // namespace korvo::db

@@ -6,7 +6,6 @@
 #include "database/tables/warehouses.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 

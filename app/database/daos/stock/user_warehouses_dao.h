@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -25,8 +24,7 @@ public:
     // Replaces every link of the user, one per listed warehouse, in one transaction. A warehouse
     // missing from `roles` is an "employee" link.
     void updateUserWarehouses(qint64 userId, const std::vector<qint64> &warehouseIds,
-                              const QHash<qint64, QString> &roles,
-                              std::optional<qint64> defaultWarehouseId = std::nullopt) const;
+        const QHash<qint64, QString> &roles, std::optional<qint64> defaultWarehouseId = std::nullopt) const;
     int deleteUserWarehouses(qint64 userId) const;
     QHash<qint64, QString> getUserWarehouseRoles(qint64 userId) const;
     std::vector<UserWarehouseWithDetails> getUserWarehousesWithDetails(qint64 userId) const;

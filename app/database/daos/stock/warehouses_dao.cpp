@@ -9,12 +9,12 @@ std::vector<Warehouse> WarehousesDao::getAll() const
     return db().warehouses().select(connection());
 }
 
-std::shared_ptr<QObject> WarehousesDao::watchAll(QObject *context,
-                                                 std::function<void(std::vector<Warehouse>)> onResult) const
+std::shared_ptr<QObject> WarehousesDao::watchAll(
+    QObject *context, std::function<void(std::vector<Warehouse>)> onResult) const
 {
     const WarehousesTable &table = db().warehouses();
     return db().watch<std::vector<Warehouse>>(
-        {table.actualTableName()}, [&table](Connection &c) { return table.select(c); }, context,
+        { table.actualTableName() }, [&table](Connection &c) { return table.select(c); }, context,
         std::move(onResult));
 }
 
@@ -36,12 +36,12 @@ bool WarehousesDao::updateEntry(const WarehousesCompanion &entry) const
         }
     });
     whole.id = Value<qint64>::absent();
-    return db().warehouses().update(connection(), whole, QStringLiteral("id = ?"), {entry.id.value()}) > 0;
+    return db().warehouses().update(connection(), whole, QStringLiteral("id = ?"), { entry.id.value() }) > 0;
 }
 
 int WarehousesDao::deleteEntry(const Warehouse &row) const
 {
-    return db().warehouses().deleteWhere(connection(), QStringLiteral("id = ?"), {row.id});
+    return db().warehouses().deleteWhere(connection(), QStringLiteral("id = ?"), { row.id });
 }
 
 int WarehousesDao::deleteEntry(const WarehousesCompanion &entry) const
@@ -49,7 +49,7 @@ int WarehousesDao::deleteEntry(const WarehousesCompanion &entry) const
     if (!entry.id.hasValue()) {
         return 0;
     }
-    return db().warehouses().deleteWhere(connection(), QStringLiteral("id = ?"), {entry.id.value()});
+    return db().warehouses().deleteWhere(connection(), QStringLiteral("id = ?"), { entry.id.value() });
 }
 
 } // namespace korvo::db

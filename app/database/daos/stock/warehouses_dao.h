@@ -4,7 +4,6 @@
 #include "database/tables/warehouses.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +18,8 @@ public:
     // Every warehouse, active or not, in table order.
     std::vector<Warehouse> getAll() const;
     // The same list, delivered at once and after every commit touching `warehouses`.
-    std::shared_ptr<QObject> watchAll(QObject *context, std::function<void(std::vector<Warehouse>)> onResult) const;
+    std::shared_ptr<QObject> watchAll(
+        QObject *context, std::function<void(std::vector<Warehouse>)> onResult) const;
 
     qint64 insert(const WarehousesCompanion &entry) const;
     // Replaces the whole row with the change set's id: absent columns become NULL (no column

@@ -6,26 +6,14 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <qcoro/qcorotask.h>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
-
-#include <QDateTime>
-#include <QHash>
-#include <QList>
-#include <QSet>
-#include <QString>
-
-#include <functional>
-#include <memory>
-#include <optional>
 #include <vector>
 
 class QObject;
@@ -63,10 +51,22 @@ public:
     // An id as the outbox stores it: its text form.
     struct QueuedId {
         QString text;
-        QueuedId(const QString &id) : text(id) { }
-        QueuedId(const char *id) : text(QString::fromUtf8(id)) { }
-        QueuedId(qint64 id) : text(QString::number(id)) { }
-        QueuedId(int id) : text(QString::number(id)) { }
+        QueuedId(const QString &id)
+            : text(id)
+        {
+        }
+        QueuedId(const char *id)
+            : text(QString::fromUtf8(id))
+        {
+        }
+        QueuedId(qint64 id)
+            : text(QString::number(id))
+        {
+        }
+        QueuedId(int id)
+            : text(QString::number(id))
+        {
+        }
     };
 
     // Named arguments of `enqueue`.
@@ -115,13 +115,13 @@ public:
     // (or the id of the create it was folded into, or 0 when nothing was queued). A row to be sent
     // at once is written "pushing": call `finishEnqueue` with the id after the commit.
     qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
-                   const QueuedId &localId, const QString &operation, const QString &payload);
+        const QueuedId &localId, const QString &operation, const QString &payload);
     qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
-                   const QueuedId &localId, const QString &operation, const QString &payload,
-                   const EnqueueOptions &options);
+        const QueuedId &localId, const QString &operation, const QString &payload,
+        const EnqueueOptions &options);
     // A "POST" "create"; when queueing fails the local record and its rows are removed.
-    qint64 enqueueCreate(const QString &endpoint, const QString &entityType, qint64 localId,
-                         const QString &payload);
+    qint64 enqueueCreate(
+        const QString &endpoint, const QString &entityType, qint64 localId, const QString &payload);
     // Outside any database block, after the enqueueing transaction committed: sends the row
     // when it was written to be sent at once (otherwise does nothing). A refusal undoes the
     // write's local effects and rethrows; a lost answer leaves the row "failed" and returns.
@@ -129,12 +129,12 @@ public:
     // The write and the enqueueing of its request: in one transaction, or, when writes are sent
     // at once, the write committed first and then its request queued and sent. `enqueueStep`
     // answers the outbox id it queued.
-    template<typename T>
+    template <typename T>
     QCoro::Task<T> writeThenEnqueue(std::function<T()> write, std::function<qint64(const T &)> enqueueStep)
     {
         auto result = std::make_shared<std::optional<T>>();
         auto task = writeThenEnqueueSteps([write, result] { result->emplace(write()); },
-                                          [enqueueStep, result] { return enqueueStep(**result); });
+            [enqueueStep, result] { return enqueueStep(**result); });
         co_await std::move(task);
         co_return std::move(**result);
     }
@@ -178,7 +178,6 @@ public:
     // Rewinds every list (the markers stay).
     int clearAllSyncMetadata();
 
-
     // ---- Delivery notes, upkeep, queries and watchers -----------------------------------
 
     // The sent marker on a tracked create: each answers whether it was there before.
@@ -214,8 +213,8 @@ public:
     std::vector<PendingSync> pendingOfType(const QString &entityType);
     std::vector<PendingSync> queuedRowsFor(const QString &entityType, const QString &localId);
     QSet<QString> unsyncedLocalIds(const QString &entityType);
-    std::shared_ptr<QObject> watchUnsyncedIds(QObject *context,
-                                              std::function<void(QHash<QString, QSet<QString>>)> onIds);
+    std::shared_ptr<QObject> watchUnsyncedIds(
+        QObject *context, std::function<void(QHash<QString, QSet<QString>>)> onIds);
     QSet<qint64> unsentCreateIds(const QString &entityType);
     // "type:localId" to the status of its unsent create.
     QHash<QString, QString> unsentCreateIndex(const QSet<QString> &entityTypes);
@@ -239,7 +238,6 @@ public:
     // has changed: the product pull keeps their local stock.
     QSet<qint64> productIdsWithUnsentStockWrites();
 
-
     // ---- Promotion, queued references, renaming and discarding --------------------------
     // An unsent local record moved out of the way because the server gave its id to another.
     struct MovedAside {
@@ -253,8 +251,8 @@ public:
     // whose create is being completed. Answers the records moved aside (none or one). Run it
     // in a block of its own, not inside a caller's transaction: its rename commits before the
     // other workers hear of it.
-    QList<MovedAside> replaceLocalId(const QString &entityType, const QString &localId, const QString &serverId,
-                                     std::optional<qint64> finishing = std::nullopt);
+    QList<MovedAside> replaceLocalId(const QString &entityType, const QString &localId,
+        const QString &serverId, std::optional<qint64> finishing = std::nullopt);
     // Raises the count of records moved aside and answers the value before.
     int noteMovedAside();
     int movedAsideCount() const { return m_movedAsideCount; }
@@ -276,7 +274,6 @@ public:
     // The line lists of a van load or van day body that hold products.
     static std::vector<nlohmann::ordered_json *> lineListsOf(nlohmann::ordered_json &body);
 
-
 private:
     // ---- (private) Claims, look-ups, enqueueing and watermarks --------------------------
 
@@ -295,25 +292,22 @@ private:
     static nlohmann::ordered_json decodeMap(const QString &payload);
     // Merges an update into the record's unsent create; answers the create's id, or none.
     std::optional<qint64> foldIntoUnsyncedCreate(const QString &entityType, const QString &localId,
-                                                 const QString &payload, const QString &endpoint,
-                                                 const QString &httpMethod,
-                                                 std::optional<qint64> consume = std::nullopt);
-    static QString namedByDevice(const QString &entityType, const QString &operation, const QString &endpoint,
-                                 const QString &payload);
+        const QString &payload, const QString &endpoint, const QString &httpMethod,
+        std::optional<qint64> consume = std::nullopt);
+    static QString namedByDevice(
+        const QString &entityType, const QString &operation, const QString &endpoint, const QString &payload);
     static QString markServerFirst(const QString &payload);
     bool dropNeverCreated(const QString &entityType, const QString &localId);
     bool behindUnconfirmed(const PendingSync &row);
     qint64 enqueueRow(const QString &endpoint, const QString &entityType, const QString &httpMethod,
-                      const QueuedId &localId, const QString &operation, const QString &payload,
-                      const EnqueueOptions &options, bool dropOnRefusal);
+        const QueuedId &localId, const QString &operation, const QString &payload,
+        const EnqueueOptions &options, bool dropOnRefusal);
     QCoro::Task<void> writeThenEnqueueSteps(std::function<void()> write, std::function<qint64()> enqueueStep);
-
 
     // ---- (private) Delivery notes, upkeep, queries and watchers -------------------------
     bool setSentMarker(qint64 rowId, bool on);
     // Product ids a queued body names, its own and its lines', in order, duplicates kept.
     static QList<qint64> payloadProductIds(const QString &payload);
-
 
     // ---- (private) Promotion, queued references, renaming and discarding ----------------
     bool rowExists(const QString &table, const QString &id);
@@ -322,16 +316,17 @@ private:
 
     void rewritePendingRefs(const QString &entityType, const QString &oldId, const QString &newId);
     void replacePendingPayloadValue(const QString &rowsType, const QString &key, const QString &newId,
-                                    const QString &oldId, bool keepType = false, const QString &whereKey = {},
-                                    const QString &whereValue = {});
+        const QString &oldId, bool keepType = false, const QString &whereKey = {},
+        const QString &whereValue = {});
     void replacePendingListItemValue(const QString &rowsType, const QString &key, const QString &listKey,
-                                     const QString &newId, const QString &oldId, bool keepType = false);
+        const QString &newId, const QString &oldId, bool keepType = false);
     void replacePendingLineValue(const QString &key, const QString &newId, const QString &oldId);
-    void replacePendingIdListValue(const QString &rowsType, const QString &key, const QString &newId,
-                                   const QString &oldId);
+    void replacePendingIdListValue(
+        const QString &rowsType, const QString &key, const QString &newId, const QString &oldId);
     void rewriteMovedMarker(const QString &entityType, const QString &oldId, const QString &newId);
 
-    void renameRow(const QString &entityType, const QString &table, const QString &oldId, const QString &newId);
+    void renameRow(
+        const QString &entityType, const QString &table, const QString &oldId, const QString &newId);
     void repointCatalogRows(const QString &entityType, const QString &oldId, const QString &newId);
     void repointBranchOrders(const QString &entityType, const QString &oldId, const QString &newId);
 
@@ -340,7 +335,6 @@ private:
     void discardTransferApproval(const PendingSync &row);
 
     int m_movedAsideCount = 0;
-
 };
 
 } // namespace korvo::db

@@ -1,7 +1,6 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "database/app_database.h"
 #include "database/connection/connection.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,13 +18,14 @@ QDateTime SyncDao::now() const
 
 std::vector<PendingSync> SyncDao::getPending()
 {
-    return db().pendingSyncs().select(connection(), QStringLiteral("WHERE status = 'pending' ORDER BY id ASC"));
+    return db().pendingSyncs().select(
+        connection(), QStringLiteral("WHERE status = 'pending' ORDER BY id ASC"));
 }
 
 std::vector<PendingSync> SyncDao::getQueued()
 {
-    return db().pendingSyncs().select(connection(),
-                                      QStringLiteral("WHERE status IN ('pending', 'pushing') ORDER BY id ASC"));
+    return db().pendingSyncs().select(
+        connection(), QStringLiteral("WHERE status IN ('pending', 'pushing') ORDER BY id ASC"));
 }
 
 std::vector<PendingSync> SyncDao::getFailed()
@@ -35,7 +35,7 @@ std::vector<PendingSync> SyncDao::getFailed()
 
 std::optional<PendingSync> SyncDao::getPendingById(qint64 id)
 {
-    auto rows = db().pendingSyncs().select(connection(), QStringLiteral("WHERE id = ?"), {id});
+    auto rows = db().pendingSyncs().select(connection(), QStringLiteral("WHERE id = ?"), { id });
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -49,7 +49,9 @@ bool SyncDao::claimForPush(qint64 id)
     cs.status = QStringLiteral("pushing");
     cs.lastError = std::nullopt;
     cs.updatedAt = now();
-    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ? AND status = 'pending'"), {id}) == 1;
+    return db().pendingSyncs().update(
+               connection(), cs, QStringLiteral("id = ? AND status = 'pending'"), { id })
+        == 1;
 }
 
 int SyncDao::touchClaim(qint64 id)
@@ -57,7 +59,8 @@ int SyncDao::touchClaim(qint64 id)
     // A late heartbeat must not revive a row that was settled meanwhile.
     PendingSyncsCompanion cs;
     cs.updatedAt = now();
-    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ? AND status = 'pushing'"), {id});
+    return db().pendingSyncs().update(
+        connection(), cs, QStringLiteral("id = ? AND status = 'pushing'"), { id });
 }
 
 int SyncDao::updateStatus(qint64 id, const QString &status, const std::optional<QString> &error)
@@ -66,7 +69,7 @@ int SyncDao::updateStatus(qint64 id, const QString &status, const std::optional<
     cs.status = status;
     cs.lastError = error;
     cs.updatedAt = now();
-    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), {id});
+    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), { id });
 }
 
 int SyncDao::incrementRetry(qint64 id, int retryCount, const QString &error)
@@ -76,12 +79,12 @@ int SyncDao::incrementRetry(qint64 id, int retryCount, const QString &error)
     cs.retryCount = retryCount;
     cs.lastError = error;
     cs.updatedAt = now();
-    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), {id});
+    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), { id });
 }
 
 int SyncDao::deletePendingSync(qint64 id)
 {
-    return db().pendingSyncs().deleteWhere(connection(), QStringLiteral("id = ?"), {id});
+    return db().pendingSyncs().deleteWhere(connection(), QStringLiteral("id = ?"), { id });
 }
 
 void SyncDao::removePayloadKeys(qint64 id)
@@ -98,7 +101,7 @@ void SyncDao::removePayloadKeys(qint64 id)
     body->erase("_q_bulk_index");
     PendingSyncsCompanion cs;
     cs.payload = QString::fromStdString(body->dump());
-    db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), {id});
+    db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), { id });
 }
 
 bool SyncDao::isQueueMarker(QStringView key)

@@ -3,9 +3,8 @@
 #include "database/daos/sync/sync_memory.h"
 #include "database/tables/sync_tables.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -20,10 +19,18 @@ constexpr const char *kSentKey = "_q_sent";
 bool isTrackedType(const QString &entityType)
 {
     static const QSet<QString> types {
-        QStringLiteral("customer"), QStringLiteral("supplier"),         QStringLiteral("shift"),
-        QStringLiteral("category"), QStringLiteral("unit"),             QStringLiteral("expense"),
-        QStringLiteral("expense_category"), QStringLiteral("warehouse"), QStringLiteral("receipt"),
-        QStringLiteral("price_level"), QStringLiteral("tax"),           QStringLiteral("employee"),
+        QStringLiteral("customer"),
+        QStringLiteral("supplier"),
+        QStringLiteral("shift"),
+        QStringLiteral("category"),
+        QStringLiteral("unit"),
+        QStringLiteral("expense"),
+        QStringLiteral("expense_category"),
+        QStringLiteral("warehouse"),
+        QStringLiteral("receipt"),
+        QStringLiteral("price_level"),
+        QStringLiteral("tax"),
+        QStringLiteral("employee"),
     };
     return types.contains(entityType);
 }
@@ -32,8 +39,12 @@ bool isTrackedType(const QString &entityType)
 bool movesStock(const QString &entityType)
 {
     static const QSet<QString> types {
-        QStringLiteral("invoice"),   QStringLiteral("product"),  QStringLiteral("product_variation"),
-        QStringLiteral("stock_transfer"), QStringLiteral("stocktake"), QStringLiteral("van_load"),
+        QStringLiteral("invoice"),
+        QStringLiteral("product"),
+        QStringLiteral("product_variation"),
+        QStringLiteral("stock_transfer"),
+        QStringLiteral("stocktake"),
+        QStringLiteral("van_load"),
         QStringLiteral("van_day"),
     };
     return types.contains(entityType);
@@ -50,7 +61,8 @@ std::optional<qint64> productIdOf(const Json &object)
     }
     if (it->is_number_float()) {
         const double value = it->get<double>();
-        return std::isfinite(value) ? std::optional<qint64>(static_cast<qint64>(std::trunc(value))) : std::nullopt;
+        return std::isfinite(value) ? std::optional<qint64>(static_cast<qint64>(std::trunc(value)))
+                                    : std::nullopt;
     }
     bool ok = false;
     const qint64 id = (it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -71,7 +83,7 @@ std::vector<const Json *> lineListsOf(const Json &body)
     };
     take(body, "items");
     take(body, "lines");
-    for (const char *count : {"count", "damaged_count"}) {
+    for (const char *count : { "count", "damaged_count" }) {
         const auto it = body.find(count);
         if (it != body.end() && it->is_object()) {
             take(*it, "lines");
@@ -105,7 +117,7 @@ bool SyncDao::setSentMarker(qint64 rowId, bool on)
     using namespace sync_dao_delivery;
     Connection &c = connection();
     const PendingSyncsTable &table = db().pendingSyncs();
-    const std::vector<PendingSync> rows = table.select(c, QStringLiteral("WHERE id = ?"), {rowId});
+    const std::vector<PendingSync> rows = table.select(c, QStringLiteral("WHERE id = ?"), { rowId });
     if (rows.empty()) {
         return false;
     }
@@ -123,7 +135,7 @@ bool SyncDao::setSentMarker(qint64 rowId, bool on)
         // Only the body: the claim's heartbeat and status belong to the sender.
         PendingSyncsCompanion cs;
         cs.payload = QString::fromStdString(body.dump());
-        table.update(c, cs, QStringLiteral("id = ?"), {rowId});
+        table.update(c, cs, QStringLiteral("id = ?"), { rowId });
     }
     return had;
 }
@@ -189,7 +201,8 @@ QList<qint64> SyncDao::payloadProductIds(const QString &payload)
 
 QSet<QString> SyncDao::pushedDuringPull(const QString &entityType) const
 {
-    const QString key = entityType == QLatin1String("stock") ? QStringLiteral("products") : pullKeyFor(entityType);
+    const QString key
+        = entityType == QLatin1String("stock") ? QStringLiteral("products") : pullKeyFor(entityType);
     const QString prefix = entityType + QLatin1Char(':');
     SyncMemory &m = memory();
     QMutexLocker lock(&m.mutex);
@@ -216,8 +229,8 @@ QSet<qint64> SyncDao::productIdsWithUnsentStockWrites()
             ids.insert(id);
         }
     };
-    for (const PendingSync &row : db().pendingSyncs().select(connection(),
-             QStringLiteral("WHERE status IN ('pending', 'pushing', 'failed') ORDER BY id"))) {
+    for (const PendingSync &row : db().pendingSyncs().select(
+             connection(), QStringLiteral("WHERE status IN ('pending', 'pushing', 'failed') ORDER BY id"))) {
         if (!sync_dao_delivery::movesStock(row.entityType)) {
             continue;
         }
@@ -238,13 +251,14 @@ QSet<qint64> SyncDao::productIdsWithUnsentStockWrites()
 
 void SyncDao::setInvoiceServerNumber(const QString &invoiceId, const QString &number)
 {
-    connection().execute(QStringLiteral("UPDATE invoices SET invoice_number = ? WHERE id = ?"), {number, invoiceId});
+    connection().execute(
+        QStringLiteral("UPDATE invoices SET invoice_number = ? WHERE id = ?"), { number, invoiceId });
 }
 
 void SyncDao::setTransferServerNumber(const QString &transferId, const QString &number)
 {
     connection().execute(QStringLiteral("UPDATE stock_transfers SET transfer_number = ? WHERE id = ?"),
-                         {number, transferId});
+        { number, transferId });
 }
 
 } // namespace korvo::db

@@ -1,13 +1,11 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "database/all_daos.h"
 #include "database/app_database.h"
 #include "database/codecs/json_value_text.h"
 #include "database/connection/connection.h"
-
-#include <nlohmann/json.hpp>
+#include "database/daos/sync/sync_dao.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -17,10 +15,12 @@ using Json = nlohmann::ordered_json;
 
 // Steps that other data-access objects own. Each runs once that object offers it; until then
 // it does nothing, so a discard never fails for want of it.
-template<typename Loads>
-void dropRequestedLoad(Loads &loads, const QString &loadId)
+template <typename Loads> void dropRequestedLoad(Loads &loads, const QString &loadId)
 {
-    if constexpr (requires { loads.loadById(loadId); loads.deleteLoad(loadId); }) {
+    if constexpr (requires {
+                      loads.loadById(loadId);
+                      loads.deleteLoad(loadId);
+                  }) {
         const auto load = loads.loadById(loadId);
         if (load && load->status == QLatin1String("requested")) {
             loads.deleteLoad(loadId);
@@ -28,16 +28,14 @@ void dropRequestedLoad(Loads &loads, const QString &loadId)
     }
 }
 
-template<typename Transfers>
-void revertApproval(Transfers &transfers, qint64 transferId)
+template <typename Transfers> void revertApproval(Transfers &transfers, qint64 transferId)
 {
     if constexpr (requires { transfers.revertLocalApproval(transferId); }) {
         transfers.revertLocalApproval(transferId);
     }
 }
 
-template<typename Addons>
-void dropAddonLinks(Addons &addons, const QString &addonId)
+template <typename Addons> void dropAddonLinks(Addons &addons, const QString &addonId)
 {
     if constexpr (requires { addons.deleteLinksByAddon(addonId); }) {
         addons.deleteLinksByAddon(addonId);
@@ -82,9 +80,9 @@ const QHash<QString, QString> &createdTables()
 {
     // Rows that a discarded create leaves behind and that no outbox row will ever remove.
     static const QHash<QString, QString> tables {
-        {QStringLiteral("promotion"), QStringLiteral("promotions")},
-        {QStringLiteral("product_addon"), QStringLiteral("product_addons")},
-        {QStringLiteral("product_addon_group"), QStringLiteral("product_addon_groups")},
+        { QStringLiteral("promotion"), QStringLiteral("promotions") },
+        { QStringLiteral("product_addon"), QStringLiteral("product_addons") },
+        { QStringLiteral("product_addon_group"), QStringLiteral("product_addon_groups") },
     };
     return tables;
 }
@@ -94,7 +92,8 @@ const QHash<QString, QString> &createdTables()
 bool SyncDao::isVaultAdjustment(const QString &entityType, const QString &endpoint)
 {
     return entityType == QLatin1String("cash_vault")
-        && (endpoint.endsWith(QLatin1String("/add-balance")) || endpoint.endsWith(QLatin1String("/subtract-balance")));
+        && (endpoint.endsWith(QLatin1String("/add-balance"))
+            || endpoint.endsWith(QLatin1String("/subtract-balance")));
 }
 
 bool SyncDao::isVaultAdjustmentRow(const PendingSync &row)
@@ -104,7 +103,8 @@ bool SyncDao::isVaultAdjustmentRow(const PendingSync &row)
 
 bool SyncDao::isTransferApprovalRow(const PendingSync &row)
 {
-    return row.entityType == QLatin1String("stock_transfer") && row.endpoint.endsWith(QLatin1String("/approve"));
+    return row.entityType == QLatin1String("stock_transfer")
+        && row.endpoint.endsWith(QLatin1String("/approve"));
 }
 
 void SyncDao::discardLocalEffects(const PendingSync &row)
@@ -122,8 +122,8 @@ void SyncDao::discardLocalEffects(const PendingSync &row)
     const bool isCreate = row.operation == QLatin1String("create");
     if (isCreate && createdTables().contains(row.entityType)) {
         c.execute(QStringLiteral("DELETE FROM \"") + createdTables().value(row.entityType)
-                      + QStringLiteral("\" WHERE id = ?"),
-                  {row.localId});
+                + QStringLiteral("\" WHERE id = ?"),
+            { row.localId });
         if (row.entityType == QLatin1String("product_addon")) {
             dropAddonLinks(db().productAddonsDao(), row.localId);
         }
@@ -137,7 +137,8 @@ void SyncDao::discardLocalEffects(const PendingSync &row)
     c.transaction([&] {
         if (vanDay && isCreate) {
             // A day already closed stays.
-            c.execute(QStringLiteral("DELETE FROM van_days WHERE id = ? AND status = 'open'"), {row.localId});
+            c.execute(
+                QStringLiteral("DELETE FROM van_days WHERE id = ? AND status = 'open'"), { row.localId });
         } else if (vanDay && row.endpoint.endsWith(QLatin1String("/close"))) {
             const auto unloads = body.find("unloads");
             if (unloads != body.end() && unloads->is_array()) {
@@ -152,8 +153,9 @@ void SyncDao::discardLocalEffects(const PendingSync &row)
             if (handover != body.end() && handover->is_object()) {
                 const auto id = handover->find("id");
                 if (id != handover->end() && !id->is_null()) {
-                    c.execute(QStringLiteral("DELETE FROM cash_handovers WHERE id = ? AND status = 'declared'"),
-                              {jsonValueText(*id)});
+                    c.execute(
+                        QStringLiteral("DELETE FROM cash_handovers WHERE id = ? AND status = 'declared'"),
+                        { jsonValueText(*id) });
                 }
             }
         }
@@ -180,13 +182,15 @@ void SyncDao::discardVaultAdjustment(const PendingSync &row)
         const auto uuid = body.find("client_uuid");
         if (uuid != body.end() && uuid->is_string()) {
             // Only the device's own rows: a promoted adjustment is the server's record.
-            c.execute(QStringLiteral("DELETE FROM cash_vault_adjustments WHERE client_uuid = ? AND id > 1000000000"),
-                      {jsonValueText(*uuid)});
+            c.execute(QStringLiteral(
+                          "DELETE FROM cash_vault_adjustments WHERE client_uuid = ? AND id > 1000000000"),
+                { jsonValueText(*uuid) });
         }
         const auto receipts = c.select(
-            QStringLiteral("SELECT id, created_at FROM receipts WHERE vault_id = ? AND type = ? AND amount = ? "
-                           "AND invoice_id IS NULL AND (source_type IS NULL OR source_type = '') ORDER BY rowid"),
-            {*vaultId, adds ? QStringLiteral("in") : QStringLiteral("out"), amount});
+            QStringLiteral(
+                "SELECT id, created_at FROM receipts WHERE vault_id = ? AND type = ? AND amount = ? "
+                "AND invoice_id IS NULL AND (source_type IS NULL OR source_type = '') ORDER BY rowid"),
+            { *vaultId, adds ? QStringLiteral("in") : QStringLiteral("out"), amount });
         std::optional<qint64> nearest;
         qint64 bestDistance = 0;
         for (const ResultRow &receipt : receipts) {
@@ -203,10 +207,10 @@ void SyncDao::discardVaultAdjustment(const PendingSync &row)
         if (!nearest) {
             return;
         }
-        c.execute(QStringLiteral("DELETE FROM receipts WHERE id = ?"), {*nearest});
+        c.execute(QStringLiteral("DELETE FROM receipts WHERE id = ?"), { *nearest });
         c.execute(QStringLiteral("UPDATE cash_vaults SET current_balance = current_balance ")
-                      + (adds ? QStringLiteral("- ?") : QStringLiteral("+ ?")) + QStringLiteral(" WHERE id = ?"),
-                  {amount, *vaultId});
+                + (adds ? QStringLiteral("- ?") : QStringLiteral("+ ?")) + QStringLiteral(" WHERE id = ?"),
+            { amount, *vaultId });
     });
 }
 
@@ -229,10 +233,10 @@ std::optional<QString> SyncDao::discardUnsentCreate(const PendingSync &row)
     Connection &c = connection();
     return c.transaction([&]() -> std::optional<QString> {
         c.execute(QStringLiteral("DELETE FROM pending_syncs WHERE entity_type = ? AND local_id = ?"),
-                  {row.entityType, row.localId});
+            { row.entityType, row.localId });
         if (row.entityType == QLatin1String("product")) {
-            const auto variations = c.select(
-                QStringLiteral("SELECT id, payload FROM pending_syncs WHERE entity_type = 'product_variation'"));
+            const auto variations = c.select(QStringLiteral(
+                "SELECT id, payload FROM pending_syncs WHERE entity_type = 'product_variation'"));
             for (const ResultRow &variation : variations) {
                 const auto body = decodeObject(variation.textValue(QStringLiteral("payload")));
                 if (!body) {
@@ -241,20 +245,21 @@ std::optional<QString> SyncDao::discardUnsentCreate(const PendingSync &row)
                 const auto product = body->find("product_id");
                 if (product != body->end() && !product->is_null() && jsonValueText(*product) == row.localId) {
                     c.execute(QStringLiteral("DELETE FROM pending_syncs WHERE id = ?"),
-                              {variation.intValue(QStringLiteral("id"))});
+                        { variation.intValue(QStringLiteral("id")) });
                 }
             }
         }
-        static const QStringList parked {QStringLiteral("customer"), QStringLiteral("supplier"),
-                                         QStringLiteral("product")};
+        static const QStringList parked { QStringLiteral("customer"), QStringLiteral("supplier"),
+            QStringLiteral("product") };
         if (!parked.contains(row.entityType) || *localId < 0) {
             return std::nullopt;
         }
         // Parked below every id the server or the device hands out, so it never clashes.
         const QString quoted = QLatin1Char('"') + *table + QLatin1Char('"');
-        const QString free = c.select(QStringLiteral("SELECT MIN(0, COALESCE(MIN(id), 0)) - 1 AS free FROM ") + quoted)
-                                 .front()
-                                 .textValue(QStringLiteral("free"));
+        const QString free
+            = c.select(QStringLiteral("SELECT MIN(0, COALESCE(MIN(id), 0)) - 1 AS free FROM ") + quoted)
+                  .front()
+                  .textValue(QStringLiteral("free"));
         renameRow(row.entityType, *table, row.localId, free);
         rewritePendingRefs(row.entityType, row.localId, free);
         notePromotion(row.entityType, row.localId, free);
@@ -267,7 +272,7 @@ bool SyncDao::recordsAPayment(const nlohmann::ordered_json &payload)
     if (!payload.is_object()) {
         return false;
     }
-    for (const char *key : {"update_invoice", "update_vault", "update_balance"}) {
+    for (const char *key : { "update_invoice", "update_vault", "update_balance" }) {
         const auto it = payload.find(key);
         if (it == payload.end() || !it->is_boolean() || it->get<bool>()) {
             return false;
@@ -290,7 +295,8 @@ std::optional<PendingSync> SyncDao::paymentOf(const PendingSync &row)
         return std::nullopt;
     }
     auto payment = getPendingById(payRow->get<qint64>());
-    if (payment && payment->entityType == QLatin1String("invoice") && payment->operation == QLatin1String("pay")) {
+    if (payment && payment->entityType == QLatin1String("invoice")
+        && payment->operation == QLatin1String("pay")) {
         return payment;
     }
     return std::nullopt;
@@ -301,18 +307,18 @@ std::optional<PendingSync> SyncDao::recordOfPayment(const PendingSync &row)
     if (row.entityType != QLatin1String("invoice") || row.operation != QLatin1String("pay")) {
         return std::nullopt;
     }
-    const auto receipts = db().pendingSyncs().select(
-        connection(),
+    const auto receipts = db().pendingSyncs().select(connection(),
         QStringLiteral("WHERE entity_type = 'receipt' AND operation = 'create' AND id > ? "
                        "AND payload LIKE '%\\_q\\_pay\\_row%' ESCAPE '\\' ORDER BY id"),
-        {row.id});
+        { row.id });
     for (const PendingSync &receipt : receipts) {
         const auto body = decodeObject(receipt.payload);
         if (!body) {
             continue;
         }
         const auto payRow = body->find("_q_pay_row");
-        if (payRow != body->end() && payRow->is_number() && payRow->get<double>() == static_cast<double>(row.id)) {
+        if (payRow != body->end() && payRow->is_number()
+            && payRow->get<double>() == static_cast<double>(row.id)) {
             return receipt;
         }
     }

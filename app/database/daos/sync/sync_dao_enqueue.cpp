@@ -1,10 +1,9 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "core/sync/sync_services.h"
 #include "core/utils/uuid_generator.h"
 #include "database/app_database.h"
 #include "database/codecs/json_value_text.h"
 #include "database/connection/connection.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <QMutexLocker>
 #include <nlohmann/json.hpp>
@@ -19,7 +18,8 @@ bool syncEnqueueNamedByDevice(const QString &entityType, const QString &operatio
 {
     if (operation == QLatin1String("create")
         && (entityType == QLatin1String("receipt") || entityType == QLatin1String("expense")
-            || entityType == QLatin1String("cash_vault_transfer") || entityType == QLatin1String("employee_advance")
+            || entityType == QLatin1String("cash_vault_transfer")
+            || entityType == QLatin1String("employee_advance")
             || entityType == QLatin1String("employee_salary_payment"))) {
         return true;
     }
@@ -27,7 +27,8 @@ bool syncEnqueueNamedByDevice(const QString &entityType, const QString &operatio
         return true;
     }
     return entityType == QLatin1String("cash_vault")
-        && (endpoint.endsWith(QLatin1String("/add-balance")) || endpoint.endsWith(QLatin1String("/subtract-balance"))
+        && (endpoint.endsWith(QLatin1String("/add-balance"))
+            || endpoint.endsWith(QLatin1String("/subtract-balance"))
             || endpoint.endsWith(QLatin1String("/update-balance")));
 }
 
@@ -41,24 +42,24 @@ bool syncEnqueueIsWholeNumber(const QString &id)
 } // namespace
 
 qint64 SyncDao::enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
-                        const QueuedId &localId, const QString &operation, const QString &payload)
+    const QueuedId &localId, const QString &operation, const QString &payload)
 {
-    return enqueueRow(endpoint, entityType, httpMethod, localId, operation, payload, EnqueueOptions {}, false);
+    return enqueueRow(
+        endpoint, entityType, httpMethod, localId, operation, payload, EnqueueOptions {}, false);
 }
 
 qint64 SyncDao::enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
-                        const QueuedId &localId, const QString &operation, const QString &payload,
-                        const EnqueueOptions &options)
+    const QueuedId &localId, const QString &operation, const QString &payload, const EnqueueOptions &options)
 {
     return enqueueRow(endpoint, entityType, httpMethod, localId, operation, payload, options, false);
 }
 
-qint64 SyncDao::enqueueCreate(const QString &endpoint, const QString &entityType, qint64 localId,
-                              const QString &payload)
+qint64 SyncDao::enqueueCreate(
+    const QString &endpoint, const QString &entityType, qint64 localId, const QString &payload)
 {
     try {
-        return enqueueRow(endpoint, entityType, QStringLiteral("POST"), localId, QStringLiteral("create"), payload,
-                          EnqueueOptions {}, true);
+        return enqueueRow(endpoint, entityType, QStringLiteral("POST"), localId, QStringLiteral("create"),
+            payload, EnqueueOptions {}, true);
     } catch (...) {
         dropLocalCreate(entityType, QString::number(localId));
         throw;
@@ -66,8 +67,8 @@ qint64 SyncDao::enqueueCreate(const QString &endpoint, const QString &entityType
 }
 
 qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, const QString &httpMethod,
-                           const QueuedId &localId, const QString &operation, const QString &payloadIn,
-                           const EnqueueOptions &options, bool dropOnRefusal)
+    const QueuedId &localId, const QString &operation, const QString &payloadIn,
+    const EnqueueOptions &options, bool dropOnRefusal)
 {
     if (const auto guard = sync::SyncServices::writeGuard()) {
         guard->check();
@@ -107,7 +108,8 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
         return 0;
     }
     if (operation == QLatin1String("update") && !immediate && (!strategy || strategy->isHybrid())) {
-        if (const auto folded = foldIntoUnsyncedCreate(entityType, localId.text, payload, endpoint, httpMethod)) {
+        if (const auto folded
+            = foldIntoUnsyncedCreate(entityType, localId.text, payload, endpoint, httpMethod)) {
             return *folded;
         }
     }
@@ -117,8 +119,8 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     if (options.serverFirst) {
         payload = markServerFirst(payload);
     }
-    PendingSyncsCompanion row = PendingSyncsCompanion::insert(entityType, queuedLocalId, operation, payload, endpoint,
-                                                              httpMethod, at, at);
+    PendingSyncsCompanion row = PendingSyncsCompanion::insert(
+        entityType, queuedLocalId, operation, payload, endpoint, httpMethod, at, at);
     row.serverId = serverId;
     // Born claimed: no drain takes a row that is about to be sent at once.
     row.status = sendNow ? QStringLiteral("pushing") : QStringLiteral("pending");
@@ -127,7 +129,8 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     SyncMemory &m = memory();
     QMutexLocker lock(&m.mutex);
     if (sendNow) {
-        m.sendsAfterCommit.insert(id, SyncMemory::SendAfterCommit {entityType, queuedLocalId, immediate, dropOnRefusal});
+        m.sendsAfterCommit.insert(
+            id, SyncMemory::SendAfterCommit { entityType, queuedLocalId, immediate, dropOnRefusal });
     } else {
         // An id of a rolled-back row may come again; its old note must not send this one.
         m.sendsAfterCommit.remove(id);
@@ -194,15 +197,15 @@ QCoro::Task<void> SyncDao::finishEnqueue(qint64 outboxId)
     auto undoTask = sync::SyncDaoImmediatePush::undoRejected(*snapshot);
     co_await std::move(undoTask);
     if (note->dropOnRefusal) {
-        auto dropTask = db().run([this, entityType = note->entityType, localId = note->localId](Connection &) {
-            dropLocalCreate(entityType, localId);
-        });
+        auto dropTask = db().run([this, entityType = note->entityType, localId = note->localId](
+                                     Connection &) { dropLocalCreate(entityType, localId); });
         co_await std::move(dropTask);
     }
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> SyncDao::writeThenEnqueueSteps(std::function<void()> write, std::function<qint64()> enqueueStep)
+QCoro::Task<void> SyncDao::writeThenEnqueueSteps(
+    std::function<void()> write, std::function<qint64()> enqueueStep)
 {
     qint64 outboxId = 0;
     if (sendsWritesNow()) {
@@ -224,11 +227,10 @@ QCoro::Task<void> SyncDao::writeThenEnqueueSteps(std::function<void()> write, st
 
 void SyncDao::patchUnsentCreate(const QString &localId, const nlohmann::ordered_json &patch)
 {
-    const auto creates = db().pendingSyncs().select(
-        connection(),
+    const auto creates = db().pendingSyncs().select(connection(),
         QStringLiteral("WHERE entity_type = 'invoice' AND local_id = ? AND operation = 'create' "
                        "AND status IN ('pending', 'failed')"),
-        {localId});
+        { localId });
     for (const PendingSync &create : creates) {
         auto body = decodeObject(create.payload);
         if (!body || !patch.is_object()) {
@@ -237,7 +239,8 @@ void SyncDao::patchUnsentCreate(const QString &localId, const nlohmann::ordered_
         bool differs = false;
         for (auto it = patch.begin(); it != patch.end(); ++it) {
             const auto current = body->find(it.key());
-            const nlohmann::ordered_json before = current == body->end() ? nlohmann::ordered_json() : *current;
+            const nlohmann::ordered_json before
+                = current == body->end() ? nlohmann::ordered_json() : *current;
             if (before != it.value()) {
                 differs = true;
                 break;
@@ -255,15 +258,15 @@ void SyncDao::patchUnsentCreate(const QString &localId, const nlohmann::ordered_
 
 int SyncDao::deletePendingFor(const QString &entityType, const QueuedId &id)
 {
-    return db().pendingSyncs().deleteWhere(connection(), QStringLiteral("entity_type = ? AND local_id = ?"),
-                                           {entityType, id.text});
+    return db().pendingSyncs().deleteWhere(
+        connection(), QStringLiteral("entity_type = ? AND local_id = ?"), { entityType, id.text });
 }
 
 int SyncDao::dropQueuedVariationsOf(qint64 productId)
 {
     const QString product = QString::number(productId);
-    const auto rows = db().pendingSyncs().select(
-        connection(), QStringLiteral("WHERE entity_type = 'product_variation' AND status IN ('pending', 'failed')"));
+    const auto rows = db().pendingSyncs().select(connection(),
+        QStringLiteral("WHERE entity_type = 'product_variation' AND status IN ('pending', 'failed')"));
     QStringList placeholders;
     std::vector<SqlValue> ids;
     for (const PendingSync &row : rows) {
@@ -277,8 +280,8 @@ int SyncDao::dropQueuedVariationsOf(qint64 productId)
     if (ids.empty()) {
         return 0;
     }
-    return db().pendingSyncs().deleteWhere(
-        connection(), QStringLiteral("id IN (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'), ids);
+    return db().pendingSyncs().deleteWhere(connection(),
+        QStringLiteral("id IN (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'), ids);
 }
 
 bool SyncDao::isUnconfirmed(const PendingSync &row)
@@ -292,8 +295,8 @@ bool SyncDao::sendsWritesNow()
     return strategy && strategy->isOnlineOnly();
 }
 
-QString SyncDao::namedByDevice(const QString &entityType, const QString &operation, const QString &endpoint,
-                               const QString &payload)
+QString SyncDao::namedByDevice(
+    const QString &entityType, const QString &operation, const QString &endpoint, const QString &payload)
 {
     if (!syncEnqueueNamedByDevice(entityType, operation, endpoint)) {
         return payload;
@@ -318,10 +321,10 @@ QString SyncDao::markServerFirst(const QString &payload)
 
 bool SyncDao::dropNeverCreated(const QString &entityType, const QString &localId)
 {
-    const auto creates = db().pendingSyncs().select(
-        connection(),
-        QStringLiteral("WHERE entity_type = ? AND local_id = ? AND operation = 'create' AND status = 'failed' LIMIT 1"),
-        {entityType, localId});
+    const auto creates = db().pendingSyncs().select(connection(),
+        QStringLiteral(
+            "WHERE entity_type = ? AND local_id = ? AND operation = 'create' AND status = 'failed' LIMIT 1"),
+        { entityType, localId });
     if (creates.empty()) {
         return false;
     }
@@ -334,8 +337,8 @@ bool SyncDao::dropNeverCreated(const QString &entityType, const QString &localId
         return false;
     }
     db().pendingSyncs().deleteWhere(connection(),
-                                    QStringLiteral("entity_type = ? AND local_id = ? AND status IN ('pending', 'failed')"),
-                                    {entityType, localId});
+        QStringLiteral("entity_type = ? AND local_id = ? AND status IN ('pending', 'failed')"),
+        { entityType, localId });
     // For a text key the delete request is still queued.
     return syncEnqueueIsWholeNumber(localId);
 }

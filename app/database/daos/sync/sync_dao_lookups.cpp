@@ -1,12 +1,10 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "database/app_database.h"
 #include "database/connection/connection.h"
-
-#include <nlohmann/json.hpp>
+#include "database/daos/sync/sync_dao.h"
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace korvo::db {
@@ -14,45 +12,56 @@ namespace korvo::db {
 namespace {
 
 // Entity types whose records live in a local table keyed by `id`.
-constexpr std::array<std::pair<const char *, const char *>, 29> kSyncLookupsEntityTables {{
-    {"customer", "customers"},
-    {"supplier", "suppliers"},
-    {"cash_vault", "cash_vaults"},
-    {"expense", "expenses"},
-    {"receipt", "receipts"},
-    {"invoice", "invoices"},
-    {"stock_transfer", "stock_transfers"},
-    {"branch_order", "branch_orders"},
-    {"warehouse", "warehouses"},
-    {"sales_route", "sales_routes"},
-    {"visit_log", "visit_logs"},
-    {"category", "categories"},
-    {"unit", "units"},
-    {"tax", "taxes"},
-    {"price_level", "price_levels"},
-    {"expense_category", "expense_categories"},
-    {"product", "products"},
-    {"product_variation", "product_variations"},
-    {"role", "roles"},
-    {"inventory_closing", "inventory_closing"},
-    {"stocktake", "stocktakes"},
-    {"shift", "shifts"},
-    {"user", "users"},
-    {"employee", "employees"},
-    {"employee_advance", "employee_advances"},
-    {"employee_salary_payment", "employee_salary_payments"},
-    {"employee_attendance", "employee_attendance"},
-    {"customer_type", "customer_types"},
-    {"cash_vault_transfer", "cash_vault_transfers"},
-}};
+constexpr std::array<std::pair<const char *, const char *>, 29> kSyncLookupsEntityTables { {
+    { "customer", "customers" },
+    { "supplier", "suppliers" },
+    { "cash_vault", "cash_vaults" },
+    { "expense", "expenses" },
+    { "receipt", "receipts" },
+    { "invoice", "invoices" },
+    { "stock_transfer", "stock_transfers" },
+    { "branch_order", "branch_orders" },
+    { "warehouse", "warehouses" },
+    { "sales_route", "sales_routes" },
+    { "visit_log", "visit_logs" },
+    { "category", "categories" },
+    { "unit", "units" },
+    { "tax", "taxes" },
+    { "price_level", "price_levels" },
+    { "expense_category", "expense_categories" },
+    { "product", "products" },
+    { "product_variation", "product_variations" },
+    { "role", "roles" },
+    { "inventory_closing", "inventory_closing" },
+    { "stocktake", "stocktakes" },
+    { "shift", "shifts" },
+    { "user", "users" },
+    { "employee", "employees" },
+    { "employee_advance", "employee_advances" },
+    { "employee_salary_payment", "employee_salary_payments" },
+    { "employee_attendance", "employee_attendance" },
+    { "customer_type", "customer_types" },
+    { "cash_vault_transfer", "cash_vault_transfers" },
+} };
 
 // Updates of these entity types may be merged into their record's unsent create.
 constexpr std::array<const char *, 12> kSyncLookupsFoldable {
-    "customer", "supplier", "shift", "category", "unit", "expense", "expense_category", "warehouse",
-    "receipt", "price_level", "tax", "employee",
+    "customer",
+    "supplier",
+    "shift",
+    "category",
+    "unit",
+    "expense",
+    "expense_category",
+    "warehouse",
+    "receipt",
+    "price_level",
+    "tax",
+    "employee",
 };
 
-constexpr std::array<const char *, 3> kSyncLookupsCurrencyKeys {"currency", "exchange_rate", "applied_amount"};
+constexpr std::array<const char *, 3> kSyncLookupsCurrencyKeys { "currency", "exchange_rate",
+    "applied_amount" };
 
 // The id bound as an integer when it is one, so that an INTEGER key compares by number.
 SqlValue syncLookupsBoundId(const QString &id)
@@ -105,9 +114,9 @@ bool SyncDao::localRowGone(const QString &entityType, const QString &id)
     if (!table) {
         return false;
     }
-    const auto rows = connection().select(
-        QStringLiteral("SELECT 1 FROM ") + syncLookupsQuoted(*table) + QStringLiteral(" WHERE id = ? LIMIT 1"),
-        {syncLookupsBoundId(id)});
+    const auto rows = connection().select(QStringLiteral("SELECT 1 FROM ") + syncLookupsQuoted(*table)
+            + QStringLiteral(" WHERE id = ? LIMIT 1"),
+        { syncLookupsBoundId(id) });
     return rows.empty();
 }
 
@@ -116,7 +125,7 @@ std::optional<QString> SyncDao::unsentCreateStatusOf(const QString &entityType, 
     const SqlValue status = connection().scalar(
         QStringLiteral("SELECT status FROM pending_syncs WHERE entity_type = ? AND local_id = ? "
                        "AND operation = 'create' AND status IN ('pending', 'pushing', 'failed') LIMIT 1"),
-        {entityType, localId});
+        { entityType, localId });
     if (const auto *text = std::get_if<QString>(&status)) {
         return *text;
     }
@@ -126,36 +135,36 @@ std::optional<QString> SyncDao::unsentCreateStatusOf(const QString &entityType, 
 bool SyncDao::hasQueuedMovements(const QString &partyType, qint64 partyId)
 {
     const QString column = partyType == QLatin1String("customer") ? QStringLiteral("customer_id")
-                                                                   : QStringLiteral("supplier_id");
+                                                                  : QStringLiteral("supplier_id");
     const auto rows = connection().select(
         QStringLiteral("SELECT 1 FROM pending_syncs p WHERE (p.entity_type = 'invoice' AND p.local_id IN "
                        "(SELECT id FROM invoices WHERE ")
             + column
-            + QStringLiteral(" = ?)) OR (p.entity_type = 'receipt' AND p.local_id IN (SELECT CAST(id AS TEXT) FROM "
-                             "receipts WHERE source_type = ? AND source_id = ?)) LIMIT 1"),
-        {partyId, partyType, partyId});
+            + QStringLiteral(
+                " = ?)) OR (p.entity_type = 'receipt' AND p.local_id IN (SELECT CAST(id AS TEXT) FROM "
+                "receipts WHERE source_type = ? AND source_id = ?)) LIMIT 1"),
+        { partyId, partyType, partyId });
     return !rows.empty();
 }
 
 void SyncDao::dropLocalCreate(const QString &entityType, const QString &localId)
 {
     connection().transaction([&] {
-        db().pendingSyncs().deleteWhere(connection(), QStringLiteral("entity_type = ? AND local_id = ?"),
-                                        {entityType, localId});
+        db().pendingSyncs().deleteWhere(
+            connection(), QStringLiteral("entity_type = ? AND local_id = ?"), { entityType, localId });
         if (const auto table = entityTableName(entityType)) {
-            connection().execute(QStringLiteral("DELETE FROM ") + syncLookupsQuoted(*table)
-                                     + QStringLiteral(" WHERE id = ?"),
-                                 {localId});
+            connection().execute(
+                QStringLiteral("DELETE FROM ") + syncLookupsQuoted(*table) + QStringLiteral(" WHERE id = ?"),
+                { localId });
         }
     });
 }
 
 std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType, const QString &localId,
-                                                      const QString &payload, const QString &endpoint,
-                                                      const QString &httpMethod, std::optional<qint64> consume)
+    const QString &payload, const QString &endpoint, const QString &httpMethod, std::optional<qint64> consume)
 {
     const bool foldable = std::any_of(kSyncLookupsFoldable.begin(), kSyncLookupsFoldable.end(),
-                                      [&](const char *type) { return entityType == QLatin1String(type); });
+        [&](const char *type) { return entityType == QLatin1String(type); });
     bool integerId = false;
     localId.toLongLong(&integerId);
     if (!foldable || httpMethod != QLatin1String("PUT") || !integerId) {
@@ -169,11 +178,10 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
     update->erase("_q_moved");
 
     return connection().transaction([&]() -> std::optional<qint64> {
-        const auto creates = db().pendingSyncs().select(
-            connection(),
+        const auto creates = db().pendingSyncs().select(connection(),
             QStringLiteral("WHERE entity_type = ? AND local_id = ? AND operation = 'create' "
                            "AND status IN ('pending', 'failed') ORDER BY id ASC LIMIT 1"),
-            {entityType, localId});
+            { entityType, localId });
         if (creates.empty()) {
             return std::nullopt;
         }
@@ -190,8 +198,8 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
             && update->contains("balance") && hasQueuedMovements(entityType, localId.toLongLong())) {
             return std::nullopt;
         }
-        const bool updateHasCurrency = std::any_of(kSyncLookupsCurrencyKeys.begin(), kSyncLookupsCurrencyKeys.end(),
-                                                   [&](const char *key) { return update->contains(key); });
+        const bool updateHasCurrency = std::any_of(kSyncLookupsCurrencyKeys.begin(),
+            kSyncLookupsCurrencyKeys.end(), [&](const char *key) { return update->contains(key); });
         if (!updateHasCurrency) {
             for (const char *key : kSyncLookupsCurrencyKeys) {
                 merged->erase(key);
@@ -221,7 +229,7 @@ int SyncDao::restartUnsentCreate(qint64 createId, const QString &payload)
     cs.updatedAt = now();
     // Again on the status: a create claimed by a sender meanwhile is left alone.
     return db().pendingSyncs().update(
-        connection(), cs, QStringLiteral("id = ? AND status IN ('pending', 'failed')"), {createId});
+        connection(), cs, QStringLiteral("id = ? AND status IN ('pending', 'failed')"), { createId });
 }
 
 } // namespace korvo::db

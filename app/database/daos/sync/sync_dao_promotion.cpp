@@ -1,8 +1,7 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "core/sync/promotion_relay.h"
 #include "database/app_database.h"
 #include "database/connection/connection.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -17,23 +16,24 @@ const QString kUnsent = QStringLiteral("status IN ('pending', 'pushing', 'failed
 // not run yet: it still lives under its local id and must keep its data too.
 bool awaitsOwnPromotion(Connection &c, const QString &entityType, const QString &id)
 {
-    return !isNull(c.scalar(QStringLiteral("SELECT 1 FROM pending_syncs WHERE entity_type = ? AND local_id = ? "
-                                           "AND operation = 'create' AND ")
-                                + kUnsent + QStringLiteral(" AND server_id IS NOT NULL AND server_id <> ? LIMIT 1"),
-                            {entityType, id, id}));
+    return !isNull(
+        c.scalar(QStringLiteral("SELECT 1 FROM pending_syncs WHERE entity_type = ? AND local_id = ? "
+                                "AND operation = 'create' AND ")
+                + kUnsent + QStringLiteral(" AND server_id IS NOT NULL AND server_id <> ? LIMIT 1"),
+            { entityType, id, id }));
 }
 
 } // namespace sync_dao_promotion_cpp
 
 QList<SyncDao::MovedAside> SyncDao::replaceLocalId(const QString &entityType, const QString &localId,
-                                                   const QString &serverId, std::optional<qint64> finishing)
+    const QString &serverId, std::optional<qint64> finishing)
 {
     Connection &c = connection();
     // The record's queued rows name the server id at once; the finishing create row too, so
     // an interrupted completion is recognised later and never sent twice.
     c.execute(QStringLiteral("UPDATE pending_syncs SET server_id = ? WHERE (entity_type = ? AND local_id = ? "
                              "AND operation <> 'create') OR id = ?"),
-              {serverId, entityType, localId, finishing.value_or(-1)});
+        { serverId, entityType, localId, finishing.value_or(-1) });
     if (localId == serverId) {
         return {};
     }
@@ -91,16 +91,17 @@ std::optional<qint64> SyncDao::currentIdOf(const QString &entityType, qint64 id)
 bool SyncDao::rowExists(const QString &table, const QString &id)
 {
     return !isNull(connection().scalar(
-        QStringLiteral("SELECT 1 FROM \"") + table + QStringLiteral("\" WHERE id = ? LIMIT 1"), {id}));
+        QStringLiteral("SELECT 1 FROM \"") + table + QStringLiteral("\" WHERE id = ? LIMIT 1"), { id }));
 }
 
 bool SyncDao::isUnsentCreate(const QString &entityType, const QString &id)
 {
     return !isNull(connection().scalar(
-        QStringLiteral("SELECT 1 FROM pending_syncs WHERE entity_type = ? AND local_id = ? AND operation = 'create' "
-                       "AND ")
+        QStringLiteral(
+            "SELECT 1 FROM pending_syncs WHERE entity_type = ? AND local_id = ? AND operation = 'create' "
+            "AND ")
             + sync_dao_promotion_cpp::kUnsent + QStringLiteral(" AND server_id IS NULL LIMIT 1"),
-        {entityType, id}));
+        { entityType, id }));
 }
 
 SyncDao::MovedAside SyncDao::moveAside(const QString &entityType, const QString &table, const QString &id)
@@ -108,20 +109,24 @@ SyncDao::MovedAside SyncDao::moveAside(const QString &entityType, const QString 
     Connection &c = connection();
     noteMovedAside();
     const QString quoted = QLatin1Char('"') + table + QLatin1Char('"');
-    const QString to = c.select(QStringLiteral("SELECT CAST(MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
-                                               "COALESCE((SELECT MAX(id) FROM ")
-                                    + quoted + QStringLiteral("), 0)) + 1 AS INTEGER) AS free"),
-                                {table})
-                           .front()
-                           .textValue(QStringLiteral("free"));
-    c.execute(QStringLiteral("UPDATE pending_syncs SET local_id = ?, server_id = CASE WHEN server_id = ? THEN ? "
-                             "ELSE server_id END WHERE entity_type = ? AND local_id = ?"),
-              {to, id, to, entityType, id});
+    const QString to
+        = c.select(QStringLiteral(
+                       "SELECT CAST(MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?), 0), "
+                       "COALESCE((SELECT MAX(id) FROM ")
+                   + quoted + QStringLiteral("), 0)) + 1 AS INTEGER) AS free"),
+               { table })
+              .front()
+              .textValue(QStringLiteral("free"));
+    c.execute(
+        QStringLiteral("UPDATE pending_syncs SET local_id = ?, server_id = CASE WHEN server_id = ? THEN ? "
+                       "ELSE server_id END WHERE entity_type = ? AND local_id = ?"),
+        { to, id, to, entityType, id });
     renameRow(entityType, table, id, to);
     rewritePendingRefs(entityType, id, to);
     qDebug().noquote() << QStringLiteral("SyncDao: moved unsent ") + entityType + QLatin1Char(' ') + id
-            + QStringLiteral(" aside to ") + to + QStringLiteral(" — the server gave its id to another record");
-    return {id, to};
+            + QStringLiteral(" aside to ") + to
+            + QStringLiteral(" — the server gave its id to another record");
+    return { id, to };
 }
 
 } // namespace korvo::db

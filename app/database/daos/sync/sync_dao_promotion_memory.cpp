@@ -1,6 +1,5 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "database/app_database.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <QMutexLocker>
 

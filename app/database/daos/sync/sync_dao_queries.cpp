@@ -4,9 +4,8 @@
 #include "database/tables/logistics_vans.h"
 #include "database/tables/sync_tables.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -39,10 +38,10 @@ int countUnsent(Connection &c)
 
 QueueCounts queueCounts(Connection &c)
 {
-    const std::vector<ResultRow> rows = c.select(
-        QStringLiteral("SELECT COALESCE(SUM(status IN ('pending', 'pushing')), 0) AS pending, "
-                       "COALESCE(SUM(status = 'failed'), 0) AS failed FROM pending_syncs "
-                       "WHERE entity_type <> 'user_activity'"));
+    const std::vector<ResultRow> rows
+        = c.select(QStringLiteral("SELECT COALESCE(SUM(status IN ('pending', 'pushing')), 0) AS pending, "
+                                  "COALESCE(SUM(status = 'failed'), 0) AS failed FROM pending_syncs "
+                                  "WHERE entity_type <> 'user_activity'"));
     QueueCounts counts;
     if (!rows.empty()) {
         counts.failed = static_cast<int>(rows.front().intValue(QStringLiteral("failed")));
@@ -54,8 +53,8 @@ QueueCounts queueCounts(Connection &c)
 QHash<QString, QSet<QString>> unsyncedIds(Connection &c)
 {
     QHash<QString, QSet<QString>> ids;
-    for (const ResultRow &row : c.select(QStringLiteral("SELECT DISTINCT entity_type, local_id FROM pending_syncs WHERE ")
-                                         + unsent())) {
+    for (const ResultRow &row : c.select(
+             QStringLiteral("SELECT DISTINCT entity_type, local_id FROM pending_syncs WHERE ") + unsent())) {
         ids[row.textValue(QStringLiteral("entity_type"))].insert(row.textValue(QStringLiteral("local_id")));
     }
     return ids;
@@ -116,7 +115,7 @@ struct VanReach {
             return memberIn(body, "warehouse_id", shelves);
         }
         if (entityType == QLatin1String("van_load")) {
-            return memberIn(body, "van_id", {vanId});
+            return memberIn(body, "van_id", { vanId });
         }
         return false;
     }
@@ -131,14 +130,15 @@ int SyncDao::countPending()
 
 std::shared_ptr<QObject> SyncDao::watchPendingCount(QObject *context, std::function<void(int)> onCount)
 {
-    return db().watch<int>({QStringLiteral("pending_syncs")}, &sync_dao_queries::countQueued, context,
-                           std::move(onCount));
+    return db().watch<int>(
+        { QStringLiteral("pending_syncs") }, &sync_dao_queries::countQueued, context, std::move(onCount));
 }
 
-std::shared_ptr<QObject> SyncDao::watchQueueCounts(QObject *context, std::function<void(QueueCounts)> onCounts)
+std::shared_ptr<QObject> SyncDao::watchQueueCounts(
+    QObject *context, std::function<void(QueueCounts)> onCounts)
 {
-    return db().watch<QueueCounts>({QStringLiteral("pending_syncs")}, &sync_dao_queries::queueCounts, context,
-                                   std::move(onCounts));
+    return db().watch<QueueCounts>(
+        { QStringLiteral("pending_syncs") }, &sync_dao_queries::queueCounts, context, std::move(onCounts));
 }
 
 int SyncDao::countUnsentWork()
@@ -149,51 +149,52 @@ int SyncDao::countUnsentWork()
 std::vector<PendingSync> SyncDao::pendingHeads()
 {
     // No payloads: the push queue scans this often, and bodies can be large.
-    Statement st = connection().prepare(
-        QStringLiteral("SELECT id, entity_type, local_id, server_id, operation, '' AS payload, endpoint, http_method, "
-                       "status, retry_count, last_error, created_at, updated_at FROM pending_syncs "
-                       "WHERE status = 'pending' ORDER BY id"));
+    Statement st = connection().prepare(QStringLiteral(
+        "SELECT id, entity_type, local_id, server_id, operation, '' AS payload, endpoint, http_method, "
+        "status, retry_count, last_error, created_at, updated_at FROM pending_syncs "
+        "WHERE status = 'pending' ORDER BY id"));
     return db().pendingSyncs().readAll(st);
 }
 
 std::vector<PendingSync> SyncDao::pendingOfType(const QString &entityType)
 {
-    return db().pendingSyncs().select(
-        connection(), QStringLiteral("WHERE entity_type = ? AND status = 'pending' ORDER BY id LIMIT 100"), {entityType});
+    return db().pendingSyncs().select(connection(),
+        QStringLiteral("WHERE entity_type = ? AND status = 'pending' ORDER BY id LIMIT 100"), { entityType });
 }
 
 std::vector<PendingSync> SyncDao::queuedRowsFor(const QString &entityType, const QString &localId)
 {
-    return db().pendingSyncs().select(connection(), QStringLiteral("WHERE entity_type = ? AND local_id = ?"),
-                                      {entityType, localId});
+    return db().pendingSyncs().select(
+        connection(), QStringLiteral("WHERE entity_type = ? AND local_id = ?"), { entityType, localId });
 }
 
 QSet<QString> SyncDao::unsyncedLocalIds(const QString &entityType)
 {
     QSet<QString> ids;
     for (const ResultRow &row :
-         connection().select(QStringLiteral("SELECT local_id FROM pending_syncs WHERE entity_type = ? AND ")
-                                 + sync_dao_queries::unsent(),
-                             {entityType})) {
+        connection().select(QStringLiteral("SELECT local_id FROM pending_syncs WHERE entity_type = ? AND ")
+                + sync_dao_queries::unsent(),
+            { entityType })) {
         ids.insert(row.textValue(QStringLiteral("local_id")));
     }
     return ids;
 }
 
-std::shared_ptr<QObject> SyncDao::watchUnsyncedIds(QObject *context,
-                                                   std::function<void(QHash<QString, QSet<QString>>)> onIds)
+std::shared_ptr<QObject> SyncDao::watchUnsyncedIds(
+    QObject *context, std::function<void(QHash<QString, QSet<QString>>)> onIds)
 {
-    return db().watch<QHash<QString, QSet<QString>>>({QStringLiteral("pending_syncs")},
-                                                     &sync_dao_queries::unsyncedIds, context, std::move(onIds));
+    return db().watch<QHash<QString, QSet<QString>>>(
+        { QStringLiteral("pending_syncs") }, &sync_dao_queries::unsyncedIds, context, std::move(onIds));
 }
 
 QSet<qint64> SyncDao::unsentCreateIds(const QString &entityType)
 {
     QSet<qint64> ids;
     for (const ResultRow &row : connection().select(
-             QStringLiteral("SELECT local_id FROM pending_syncs WHERE entity_type = ? AND operation = 'create' AND ")
+             QStringLiteral(
+                 "SELECT local_id FROM pending_syncs WHERE entity_type = ? AND operation = 'create' AND ")
                  + sync_dao_queries::unsent(),
-             {entityType})) {
+             { entityType })) {
         bool ok = false;
         const qint64 id = row.textValue(QStringLiteral("local_id")).toLongLong(&ok);
         if (ok) {
@@ -217,13 +218,14 @@ QHash<QString, QString> SyncDao::unsentCreateIndex(const QSet<QString> &entityTy
     }
     // In queue order, so that the newest create of a record decides.
     for (const ResultRow &row : connection().select(
-             QStringLiteral("SELECT entity_type, local_id, status FROM pending_syncs WHERE operation = 'create' AND ")
+             QStringLiteral(
+                 "SELECT entity_type, local_id, status FROM pending_syncs WHERE operation = 'create' AND ")
                  + sync_dao_queries::unsent() + QStringLiteral(" AND entity_type IN (") + marks
                  + QStringLiteral(") ORDER BY id"),
              args)) {
         index.insert(row.textValue(QStringLiteral("entity_type")) + QLatin1Char(':')
-                         + row.textValue(QStringLiteral("local_id")),
-                     row.textValue(QStringLiteral("status")));
+                + row.textValue(QStringLiteral("local_id")),
+            row.textValue(QStringLiteral("status")));
     }
     return index;
 }
@@ -232,39 +234,45 @@ std::vector<QueuedRef> SyncDao::queuedRefsOf(const QString &entityType)
 {
     std::vector<QueuedRef> refs;
     for (const ResultRow &row : connection().select(
-             QStringLiteral("SELECT local_id, operation, server_id FROM pending_syncs WHERE entity_type = ? AND ")
+             QStringLiteral(
+                 "SELECT local_id, operation, server_id FROM pending_syncs WHERE entity_type = ? AND ")
                  + sync_dao_queries::unsent(),
-             {entityType})) {
+             { entityType })) {
         const SqlValue serverId = row.value(QStringLiteral("server_id"));
-        refs.push_back({row.textValue(QStringLiteral("local_id")), row.textValue(QStringLiteral("operation")),
-                        isNull(serverId) ? std::nullopt : std::optional<QString>(row.textValue(QStringLiteral("server_id")))});
+        refs.push_back(
+            { row.textValue(QStringLiteral("local_id")), row.textValue(QStringLiteral("operation")),
+                isNull(serverId) ? std::nullopt
+                                 : std::optional<QString>(row.textValue(QStringLiteral("server_id"))) });
     }
     return refs;
 }
 
 std::vector<PendingSync> SyncDao::heldSince(const QDateTime &time)
 {
-    return db().pendingSyncs().select(
-        connection(), QStringLiteral("WHERE status = 'pending' AND last_error LIKE 'Waiting: %' AND updated_at < ? ORDER BY id"),
-        {time.toSecsSinceEpoch()});
+    return db().pendingSyncs().select(connection(),
+        QStringLiteral(
+            "WHERE status = 'pending' AND last_error LIKE 'Waiting: %' AND updated_at < ? ORDER BY id"),
+        { time.toSecsSinceEpoch() });
 }
 
 int SyncDao::unsentDayDocumentsBefore(const PendingSync &closeRow)
 {
     using namespace sync_dao_queries;
     Connection &c = connection();
-    const std::vector<VanDay> days = db().vanDays().select(c, QStringLiteral("WHERE id = ?"), {closeRow.localId});
+    const std::vector<VanDay> days
+        = db().vanDays().select(c, QStringLiteral("WHERE id = ?"), { closeRow.localId });
     if (days.empty()) {
         return 0;
     }
-    const std::vector<Van> vans = db().vans().select(c, QStringLiteral("WHERE id = ?"), {days.front().vanId});
+    const std::vector<Van> vans
+        = db().vans().select(c, QStringLiteral("WHERE id = ?"), { days.front().vanId });
     if (vans.empty()) {
         return 0;
     }
     const Van &van = vans.front();
     VanReach reach;
     reach.vanId = van.id;
-    for (const std::optional<qint64> &shelf : {van.warehouseId, van.damagedWarehouseId}) {
+    for (const std::optional<qint64> &shelf : { van.warehouseId, van.damagedWarehouseId }) {
         if (shelf) {
             reach.shelves.append(QString::number(*shelf));
         }
@@ -273,14 +281,15 @@ int SyncDao::unsentDayDocumentsBefore(const PendingSync &closeRow)
         reach.vault.append(QString::number(*van.cashVaultId));
     }
     int held = 0;
-    for (const ResultRow &row : c.select(
-             QStringLiteral("SELECT entity_type, payload FROM pending_syncs WHERE id < ? AND created_at >= ? AND "
-                            "entity_type IN ('invoice', 'receipt', 'expense', 'cash_vault_transfer', "
-                            "'stock_transfer', 'stocktake', 'van_load') AND ")
-                 + unsent(),
-             {closeRow.id, days.front().openedAt.toSecsSinceEpoch()})) {
+    for (const ResultRow &row :
+        c.select(QStringLiteral(
+                     "SELECT entity_type, payload FROM pending_syncs WHERE id < ? AND created_at >= ? AND "
+                     "entity_type IN ('invoice', 'receipt', 'expense', 'cash_vault_transfer', "
+                     "'stock_transfer', 'stocktake', 'van_load') AND ")
+                + unsent(),
+            { closeRow.id, days.front().openedAt.toSecsSinceEpoch() })) {
         if (reach.touches(row.textValue(QStringLiteral("entity_type")),
-                          decodeMap(row.textValue(QStringLiteral("payload"))))) {
+                decodeMap(row.textValue(QStringLiteral("payload"))))) {
             ++held;
         }
     }
@@ -292,14 +301,15 @@ int SyncDao::notePending(qint64 rowId, const QString &text)
     PendingSyncsCompanion cs;
     cs.lastError = text;
     cs.updatedAt = QDateTime::currentDateTime();
-    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ? AND status = 'pending'"), {rowId});
+    return db().pendingSyncs().update(
+        connection(), cs, QStringLiteral("id = ? AND status = 'pending'"), { rowId });
 }
 
 void SyncDao::nudgeQueueWatchers()
 {
     // Watches re-run on the worker that emits; connection() asserts we are on it.
     connection();
-    Q_EMIT db().tablesChanged({QStringLiteral("pending_syncs")});
+    Q_EMIT db().tablesChanged({ QStringLiteral("pending_syncs") });
 }
 
 void SyncDao::nudgeEntityWatchers(const QString &entityType)
@@ -309,13 +319,15 @@ void SyncDao::nudgeEntityWatchers(const QString &entityType)
         return;
     }
     connection();
-    Q_EMIT db().tablesChanged({*table});
+    Q_EMIT db().tablesChanged({ *table });
 }
 
 bool SyncDao::hasUnsentVaultAdjustment(qint64 vaultId)
 {
-    const std::vector<PendingSync> rows = queuedRowsFor(QStringLiteral("cash_vault"), QString::number(vaultId));
-    return std::any_of(rows.cbegin(), rows.cend(), [](const PendingSync &row) { return isVaultAdjustmentRow(row); });
+    const std::vector<PendingSync> rows
+        = queuedRowsFor(QStringLiteral("cash_vault"), QString::number(vaultId));
+    return std::any_of(
+        rows.cbegin(), rows.cend(), [](const PendingSync &row) { return isVaultAdjustmentRow(row); });
 }
 
 } // namespace korvo::db

@@ -1,14 +1,11 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "database/app_database.h"
 #include "database/codecs/json_value_text.h"
 #include "database/connection/connection.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <QDateTime>
-
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -36,7 +33,8 @@ Json newValue(const Json &oldValue, const QString &newId, bool keepType)
 }
 
 // Replaces a matching value under `key` of an object; answers whether it did.
-bool replaceMember(Json &object, const std::string &key, const QString &oldId, const QString &newId, bool keepType)
+bool replaceMember(
+    Json &object, const std::string &key, const QString &oldId, const QString &newId, bool keepType)
 {
     if (!object.is_object()) {
         return false;
@@ -50,7 +48,8 @@ bool replaceMember(Json &object, const std::string &key, const QString &oldId, c
 }
 
 // Replaces the value under `key` in every object of a list.
-bool replaceInList(Json *list, const std::string &key, const QString &oldId, const QString &newId, bool keepType)
+bool replaceInList(
+    Json *list, const std::string &key, const QString &oldId, const QString &newId, bool keepType)
 {
     if (!list || !list->is_array()) {
         return false;
@@ -86,87 +85,92 @@ struct Step {
 
 Step value(const char *rowsType, const char *key)
 {
-    return {Form::Value, rowsType, key};
+    return { Form::Value, rowsType, key };
 }
 Step kept(const char *rowsType, const char *key)
 {
-    return {Form::Value, rowsType, key, nullptr, true};
+    return { Form::Value, rowsType, key, nullptr, true };
 }
 Step valueWhere(const char *rowsType, const char *key, const char *whereKey, const char *whereValue)
 {
-    return {Form::Value, rowsType, key, nullptr, false, whereKey, whereValue};
+    return { Form::Value, rowsType, key, nullptr, false, whereKey, whereValue };
 }
 Step item(const char *rowsType, const char *listKey, const char *key, bool keepType = false)
 {
-    return {Form::ListItem, rowsType, key, listKey, keepType};
+    return { Form::ListItem, rowsType, key, listKey, keepType };
 }
 Step line(const char *key)
 {
-    return {Form::Line, nullptr, key};
+    return { Form::Line, nullptr, key };
 }
 Step idList(const char *rowsType, const char *key)
 {
-    return {Form::IdList, rowsType, key};
+    return { Form::IdList, rowsType, key };
 }
 Step marker(const char *kind)
 {
-    return {Form::Marker, nullptr, kind};
+    return { Form::Marker, nullptr, kind };
 }
 
 // The references to each kind of record in queued bodies, in the order they are rewritten.
 const QHash<QString, std::vector<Step>> &stepsByType()
 {
     static const QHash<QString, std::vector<Step>> steps {
-        {QStringLiteral("customer"),
-         {marker("customer"), value("invoice", "customer_id"),
-          valueWhere("receipt", "source_id", "source_type", "customer"), value("visit_log", "customer_id"),
-          item("sales_route", "customers", "customer_id"), value("branch_order", "customer_id")}},
-        {QStringLiteral("supplier"),
-         {marker("supplier"), value("invoice", "supplier_id"),
-          valueWhere("receipt", "source_id", "source_type", "supplier")}},
-        {QStringLiteral("cash_vault"),
-         {marker("cash_vault"), value("invoice", "vault_id"), value("receipt", "vault_id"),
-          value("expense", "vault_id"), value("shift", "cash_vault_id"),
-          value("cash_vault_transfer", "from_vault_id"), value("cash_vault_transfer", "to_vault_id"),
-          item("invoice", "payments", "vault_id"), value("branch_order", "vault_id"),
-          value("employee_advance", "vault_id"), value("employee_salary_payment", "vault_id"),
-          value("van", "cash_vault_id")}},
-        {QStringLiteral("expense_category"), {value("expense", "expense_category_id")}},
-        {QStringLiteral("shift"), {value("invoice", "shift_id"), value("receipt", "shift_id"), value("expense", "shift_id")}},
-        {QStringLiteral("product"),
-         {item("invoice", "items", "product_id"), value("product_variation", "product_id"),
-          item("stock_transfer", "items", "product_id"), item("stocktake", "lines", "product_id"), line("product_id"),
-          item("branch_order", "items", "product_id"), idList("promotion", "product_ids")}},
-        {QStringLiteral("product_variation"),
-         {item("invoice", "items", "variation_id"), line("variation_id"), item("stocktake", "lines", "variation_id"),
-          item("branch_order", "items", "variation_id")}},
-        {QStringLiteral("receipt"), {valueWhere("visit_log", "document_id", "action", "receipt")}},
-        {QStringLiteral("user"),
-         {value("visit_log", "user_id"), value("sales_route", "rep_user_id"),
-          value("branch_order", "assigned_user_id"), value("van", "rep_user_id")}},
-        {QStringLiteral("warehouse"),
-         {value("sales_route", "warehouse_id"), kept("product", "warehouse_id"),
-          kept("product_variation", "warehouse_id"), kept("stocktake", "warehouse_id"),
-          kept("stock_transfer", "from_warehouse_id"), kept("stock_transfer", "to_warehouse_id"),
-          item("invoice", "items", "warehouse_id", true), kept("van", "warehouse_id"),
-          kept("van", "damaged_warehouse_id"), kept("van", "damaged_home_warehouse_id"),
-          kept("van_load", "from_warehouse_id"), value("branch_order", "from_warehouse_id"),
-          value("branch_order", "to_warehouse_id")}},
-        {QStringLiteral("category"),
-         {kept("product", "category_id"), kept("category", "parent_id"), idList("promotion", "category_ids")}},
-        {QStringLiteral("unit"),
-         {kept("product", "default_unit_id"), kept("product", "base_unit_id"),
-          item("product", "units", "unit_id", true), item("product", "barcodes", "unit_id", true),
-          item("invoice", "items", "unit_id", true), item("stock_transfer", "items", "unit_id", true),
-          item("van_load", "lines", "unit_id", true), item("branch_order", "items", "unit_id")}},
-        {QStringLiteral("price_level"),
-         {item("product", "prices", "price_level_id", true), item("branch_order", "items", "price_level_id")}},
-        {QStringLiteral("tax"), {kept("product", "tax_id")}},
-        {QStringLiteral("customer_type"), {value("customer", "customer_type_id")}},
-        {QStringLiteral("employee"),
-         {value("employee_advance", "employee_id"), value("employee_salary_payment", "employee_id"),
-          value("employee_attendance", "employee_id")}},
-        {QStringLiteral("expense"), {value("zakat_payment", "expense_id")}},
+        { QStringLiteral("customer"),
+            { marker("customer"), value("invoice", "customer_id"),
+                valueWhere("receipt", "source_id", "source_type", "customer"),
+                value("visit_log", "customer_id"), item("sales_route", "customers", "customer_id"),
+                value("branch_order", "customer_id") } },
+        { QStringLiteral("supplier"),
+            { marker("supplier"), value("invoice", "supplier_id"),
+                valueWhere("receipt", "source_id", "source_type", "supplier") } },
+        { QStringLiteral("cash_vault"),
+            { marker("cash_vault"), value("invoice", "vault_id"), value("receipt", "vault_id"),
+                value("expense", "vault_id"), value("shift", "cash_vault_id"),
+                value("cash_vault_transfer", "from_vault_id"), value("cash_vault_transfer", "to_vault_id"),
+                item("invoice", "payments", "vault_id"), value("branch_order", "vault_id"),
+                value("employee_advance", "vault_id"), value("employee_salary_payment", "vault_id"),
+                value("van", "cash_vault_id") } },
+        { QStringLiteral("expense_category"), { value("expense", "expense_category_id") } },
+        { QStringLiteral("shift"),
+            { value("invoice", "shift_id"), value("receipt", "shift_id"), value("expense", "shift_id") } },
+        { QStringLiteral("product"),
+            { item("invoice", "items", "product_id"), value("product_variation", "product_id"),
+                item("stock_transfer", "items", "product_id"), item("stocktake", "lines", "product_id"),
+                line("product_id"), item("branch_order", "items", "product_id"),
+                idList("promotion", "product_ids") } },
+        { QStringLiteral("product_variation"),
+            { item("invoice", "items", "variation_id"), line("variation_id"),
+                item("stocktake", "lines", "variation_id"), item("branch_order", "items", "variation_id") } },
+        { QStringLiteral("receipt"), { valueWhere("visit_log", "document_id", "action", "receipt") } },
+        { QStringLiteral("user"),
+            { value("visit_log", "user_id"), value("sales_route", "rep_user_id"),
+                value("branch_order", "assigned_user_id"), value("van", "rep_user_id") } },
+        { QStringLiteral("warehouse"),
+            { value("sales_route", "warehouse_id"), kept("product", "warehouse_id"),
+                kept("product_variation", "warehouse_id"), kept("stocktake", "warehouse_id"),
+                kept("stock_transfer", "from_warehouse_id"), kept("stock_transfer", "to_warehouse_id"),
+                item("invoice", "items", "warehouse_id", true), kept("van", "warehouse_id"),
+                kept("van", "damaged_warehouse_id"), kept("van", "damaged_home_warehouse_id"),
+                kept("van_load", "from_warehouse_id"), value("branch_order", "from_warehouse_id"),
+                value("branch_order", "to_warehouse_id") } },
+        { QStringLiteral("category"),
+            { kept("product", "category_id"), kept("category", "parent_id"),
+                idList("promotion", "category_ids") } },
+        { QStringLiteral("unit"),
+            { kept("product", "default_unit_id"), kept("product", "base_unit_id"),
+                item("product", "units", "unit_id", true), item("product", "barcodes", "unit_id", true),
+                item("invoice", "items", "unit_id", true), item("stock_transfer", "items", "unit_id", true),
+                item("van_load", "lines", "unit_id", true), item("branch_order", "items", "unit_id") } },
+        { QStringLiteral("price_level"),
+            { item("product", "prices", "price_level_id", true),
+                item("branch_order", "items", "price_level_id") } },
+        { QStringLiteral("tax"), { kept("product", "tax_id") } },
+        { QStringLiteral("customer_type"), { value("customer", "customer_type_id") } },
+        { QStringLiteral("employee"),
+            { value("employee_advance", "employee_id"), value("employee_salary_payment", "employee_id"),
+                value("employee_attendance", "employee_id") } },
+        { QStringLiteral("expense"), { value("zakat_payment", "expense_id") } },
     };
     return steps;
 }
@@ -180,16 +184,17 @@ struct QueuedBody {
 const QString kUnsent = QStringLiteral("status IN ('pending', 'pushing', 'failed')");
 
 // The unsent rows selected by `where` whose payload is a JSON object.
-std::vector<QueuedBody> queuedBodies(Connection &c, Decode decodeObject, const QString &where,
-                                     const std::vector<SqlValue> &args)
+std::vector<QueuedBody> queuedBodies(
+    Connection &c, Decode decodeObject, const QString &where, const std::vector<SqlValue> &args)
 {
     std::vector<QueuedBody> out;
     const auto rows = c.select(QStringLiteral("SELECT id, status, payload FROM pending_syncs WHERE ") + where
-                                   + QStringLiteral(" AND ") + kUnsent + QStringLiteral(" ORDER BY id"),
-                               args);
+            + QStringLiteral(" AND ") + kUnsent + QStringLiteral(" ORDER BY id"),
+        args);
     for (const ResultRow &row : rows) {
         if (auto body = decodeObject(row.textValue(QStringLiteral("payload")))) {
-            out.push_back({row.intValue(QStringLiteral("id")), row.textValue(QStringLiteral("status")), std::move(*body)});
+            out.push_back({ row.intValue(QStringLiteral("id")), row.textValue(QStringLiteral("status")),
+                std::move(*body) });
         }
     }
     return out;
@@ -202,22 +207,22 @@ void writeBack(Connection &c, const QueuedBody &row, Revive revive, bool touch =
 {
     const QString payload = QString::fromStdString(row.body.dump());
     if (!touch) {
-        c.execute(QStringLiteral("UPDATE pending_syncs SET payload = ? WHERE id = ?"), {payload, row.id});
+        c.execute(QStringLiteral("UPDATE pending_syncs SET payload = ? WHERE id = ?"), { payload, row.id });
         return;
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (revive == Revive::FailedRows && row.status == QLatin1String("failed")) {
         c.execute(QStringLiteral("UPDATE pending_syncs SET payload = ?, updated_at = ?, status = 'pending', "
                                  "retry_count = 0, last_error = NULL WHERE id = ?"),
-                  {payload, now, row.id});
+            { payload, now, row.id });
         return;
     }
     c.execute(QStringLiteral("UPDATE pending_syncs SET payload = ?, updated_at = ? WHERE id = ?"),
-              {payload, now, row.id});
+        { payload, now, row.id });
 }
 
 void rewriteRows(Connection &c, Decode decode, const QString &where, const std::vector<SqlValue> &args,
-                 const std::function<bool(Json &)> &change, Revive revive, bool touch = true)
+    const std::function<bool(Json &)> &change, Revive revive, bool touch = true)
 {
     for (QueuedBody &row : queuedBodies(c, decode, where, args)) {
         if (change(row.body)) {
@@ -241,7 +246,7 @@ std::vector<nlohmann::ordered_json *> SyncDao::lineListsOf(nlohmann::ordered_jso
     };
     add(member(body, "items"));
     add(member(body, "lines"));
-    for (const char *counted : {"count", "damaged_count"}) {
+    for (const char *counted : { "count", "damaged_count" }) {
         if (auto *object = member(body, counted)) {
             add(member(*object, "lines"));
         }
@@ -268,11 +273,12 @@ void SyncDao::rewritePendingRefs(const QString &entityType, const QString &oldId
         switch (step.form) {
         case Form::Value:
             replacePendingPayloadValue(rowsType, key, newId, oldId, step.keepType,
-                                       step.whereKey ? QString::fromLatin1(step.whereKey) : QString(),
-                                       step.whereValue ? QString::fromLatin1(step.whereValue) : QString());
+                step.whereKey ? QString::fromLatin1(step.whereKey) : QString(),
+                step.whereValue ? QString::fromLatin1(step.whereValue) : QString());
             break;
         case Form::ListItem:
-            replacePendingListItemValue(rowsType, key, QString::fromLatin1(step.listKey), newId, oldId, step.keepType);
+            replacePendingListItemValue(
+                rowsType, key, QString::fromLatin1(step.listKey), newId, oldId, step.keepType);
             break;
         case Form::Line:
             replacePendingLineValue(key, newId, oldId);
@@ -288,14 +294,13 @@ void SyncDao::rewritePendingRefs(const QString &entityType, const QString &oldId
 }
 
 void SyncDao::replacePendingPayloadValue(const QString &rowsType, const QString &key, const QString &newId,
-                                         const QString &oldId, bool keepType, const QString &whereKey,
-                                         const QString &whereValue)
+    const QString &oldId, bool keepType, const QString &whereKey, const QString &whereValue)
 {
     using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     const std::string where = whereKey.toStdString();
     rewriteRows(
-        connection(), decodeObject, kOfType, {rowsType},
+        connection(), decodeObject, kOfType, { rowsType },
         [&](Json &body) {
             if (!where.empty()) {
                 const auto it = body.find(where);
@@ -309,13 +314,13 @@ void SyncDao::replacePendingPayloadValue(const QString &rowsType, const QString 
 }
 
 void SyncDao::replacePendingListItemValue(const QString &rowsType, const QString &key, const QString &listKey,
-                                          const QString &newId, const QString &oldId, bool keepType)
+    const QString &newId, const QString &oldId, bool keepType)
 {
     using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     const std::string list = listKey.toStdString();
     rewriteRows(
-        connection(), decodeObject, kOfType, {rowsType},
+        connection(), decodeObject, kOfType, { rowsType },
         [&](Json &body) { return replaceInList(member(body, list.c_str()), k, oldId, newId, keepType); },
         Revive::FailedRows);
 }
@@ -336,13 +341,13 @@ void SyncDao::replacePendingLineValue(const QString &key, const QString &newId, 
         Revive::FailedRows);
 }
 
-void SyncDao::replacePendingIdListValue(const QString &rowsType, const QString &key, const QString &newId,
-                                        const QString &oldId)
+void SyncDao::replacePendingIdListValue(
+    const QString &rowsType, const QString &key, const QString &newId, const QString &oldId)
 {
     using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     rewriteRows(
-        connection(), decodeObject, kOfType, {rowsType},
+        connection(), decodeObject, kOfType, { rowsType },
         [&](Json &body) {
             Json *ids = member(body, k.c_str());
             if (!ids || !ids->is_array()) {

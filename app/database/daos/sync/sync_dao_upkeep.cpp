@@ -4,10 +4,8 @@
 #include "database/tables/sync_tables.h"
 
 #include <QDebug>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace korvo::db {
 
@@ -22,7 +20,8 @@ constexpr qint64 kStaleFailureThreshold = 4;
 
 const QString &interruptionText()
 {
-    static const QString text = QStringLiteral("Interrupted while sending (the app closed or the connection stalled)");
+    static const QString text
+        = QStringLiteral("Interrupted while sending (the app closed or the connection stalled)");
     return text;
 }
 
@@ -76,26 +75,29 @@ Json sqlJson(const SqlValue &value)
 }
 
 // The references a failed invoice or receipt request should carry, read from its local row.
-std::optional<std::vector<std::pair<QString, SqlValue>>> localRefsOf(Connection &c, const QString &entityType,
-                                                                      const QString &localId)
+std::optional<std::vector<std::pair<QString, SqlValue>>> localRefsOf(
+    Connection &c, const QString &entityType, const QString &localId)
 {
     std::vector<ResultRow> rows;
     QStringList keys;
     if (entityType == QLatin1String("invoice")) {
-        keys = {QStringLiteral("customer_id"), QStringLiteral("supplier_id"), QStringLiteral("vault_id"),
-                QStringLiteral("shift_id")};
-        rows = c.select(QStringLiteral("SELECT customer_id, supplier_id, vault_id, shift_id FROM invoices WHERE id = ?"),
-                        {localId});
+        keys = { QStringLiteral("customer_id"), QStringLiteral("supplier_id"), QStringLiteral("vault_id"),
+            QStringLiteral("shift_id") };
+        rows = c.select(
+            QStringLiteral("SELECT customer_id, supplier_id, vault_id, shift_id FROM invoices WHERE id = ?"),
+            { localId });
     } else {
         bool ok = false;
         const qint64 id = localId.toLongLong(&ok);
         if (!ok) {
             return std::nullopt;
         }
-        keys = {QStringLiteral("type"), QStringLiteral("source_id"), QStringLiteral("vault_id"),
-                QStringLiteral("shift_id"), QStringLiteral("invoice_id")};
+        keys = { QStringLiteral("type"), QStringLiteral("source_id"), QStringLiteral("vault_id"),
+            QStringLiteral("shift_id"), QStringLiteral("invoice_id") };
         rows = c.select(
-            QStringLiteral("SELECT type, source_id, vault_id, shift_id, invoice_id FROM receipts WHERE id = ?"), {id});
+            QStringLiteral(
+                "SELECT type, source_id, vault_id, shift_id, invoice_id FROM receipts WHERE id = ?"),
+            { id });
     }
     if (rows.empty()) {
         return std::nullopt;
@@ -125,9 +127,10 @@ bool repairInvoiceLines(Connection &c, const QString &invoiceId, Json &payload)
     if (items == payload.end() || !items->is_array()) {
         return false;
     }
-    std::vector<ResultRow> lines = c.select(
-        QStringLiteral("SELECT product_id, variation_id, warehouse_id FROM invoice_items WHERE invoice_id = ? ORDER BY id"),
-        {invoiceId});
+    std::vector<ResultRow> lines
+        = c.select(QStringLiteral("SELECT product_id, variation_id, warehouse_id FROM invoice_items WHERE "
+                                  "invoice_id = ? ORDER BY id"),
+            { invoiceId });
     bool changed = false;
     for (Json &item : *items) {
         if (!item.is_object()) {
@@ -166,7 +169,8 @@ bool repairInvoicePayments(Connection &c, const QString &invoiceId, Json &payloa
     }
     QHash<QString, SqlValue> vaults;
     for (const ResultRow &row :
-         c.select(QStringLiteral("SELECT id, vault_id FROM invoice_payments WHERE invoice_id = ?"), {invoiceId})) {
+        c.select(QStringLiteral("SELECT id, vault_id FROM invoice_payments WHERE invoice_id = ?"),
+            { invoiceId })) {
         vaults.insert(row.textValue(QStringLiteral("id")), row.value(QStringLiteral("vault_id")));
     }
     bool changed = false;
@@ -195,15 +199,17 @@ int SyncDao::resetStalePushing()
     using namespace sync_dao_upkeep;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QString stale = QStringLiteral("status = 'pushing' AND (updated_at < ? OR updated_at > ?)");
-    const std::vector<SqlValue> window {now - kStaleSeconds, now + kStaleSeconds};
+    const std::vector<SqlValue> window { now - kStaleSeconds, now + kStaleSeconds };
     Connection &c = connection();
     const PendingSyncsTable &table = db().pendingSyncs();
 
     // A server-first write had its writer waiting for the answer; sending it later would be a
     // surprise, so it goes.
-    const int dropped = table.deleteWhere(c, stale + QStringLiteral(" AND ") + serverFirstCondition(), window);
+    const int dropped
+        = table.deleteWhere(c, stale + QStringLiteral(" AND ") + serverFirstCondition(), window);
     if (dropped > 0) {
-        qDebug().noquote() << QStringLiteral("SyncDao: dropped %1 interrupted server-first write(s)").arg(dropped);
+        qDebug().noquote()
+            << QStringLiteral("SyncDao: dropped %1 interrupted server-first write(s)").arg(dropped);
     }
 
     PendingSyncsCompanion revive;
@@ -220,14 +226,14 @@ int SyncDao::resetStalePushing()
 
 int SyncDao::purgeUnsupportedPendingSyncs()
 {
-    return db().pendingSyncs().deleteWhere(
-        connection(), QStringLiteral("entity_type = 'notification' AND (http_method = 'PUT' OR status = 'failed')"));
+    return db().pendingSyncs().deleteWhere(connection(),
+        QStringLiteral("entity_type = 'notification' AND (http_method = 'PUT' OR status = 'failed')"));
 }
 
 int SyncDao::dropDeferredCompanyWipes()
 {
-    return db().pendingSyncs().deleteWhere(
-        connection(), QStringLiteral("entity_type = 'company_data' AND operation = 'delete_all' AND NOT (")
+    return db().pendingSyncs().deleteWhere(connection(),
+        QStringLiteral("entity_type = 'company_data' AND operation = 'delete_all' AND NOT (")
             + sync_dao_upkeep::serverFirstCondition() + QLatin1Char(')'));
 }
 
@@ -235,8 +241,8 @@ int SyncDao::dropOrphanCatalogChildren()
 {
     // Only barcodes made on this device: the server keeps its own in step with its products.
     Connection &c = connection();
-    int dropped = c.execute(
-        QStringLiteral("DELETE FROM product_barcodes WHERE id < 0 AND product_id NOT IN (SELECT id FROM products)"));
+    int dropped = c.execute(QStringLiteral(
+        "DELETE FROM product_barcodes WHERE id < 0 AND product_id NOT IN (SELECT id FROM products)"));
     dropped += c.execute(QStringLiteral("DELETE FROM product_barcodes WHERE id < 0 AND variation_id != 0 "
                                         "AND variation_id NOT IN (SELECT id FROM product_variations)"));
     return dropped;
@@ -251,8 +257,8 @@ int SyncDao::requeueNotFoundDeletes()
     cs.lastError = std::nullopt;
     cs.updatedAt = QDateTime::currentDateTime();
     return db().pendingSyncs().update(connection(), cs,
-                                      QStringLiteral("status = 'failed' AND operation = 'delete' "
-                                                     "AND (last_error LIKE '%HTTP 404%' OR last_error LIKE '%HTTP 410%')"));
+        QStringLiteral("status = 'failed' AND operation = 'delete' "
+                       "AND (last_error LIKE '%HTTP 404%' OR last_error LIKE '%HTTP 410%')"));
 }
 
 int SyncDao::repairFailedRefs()
@@ -260,9 +266,9 @@ int SyncDao::repairFailedRefs()
     using namespace sync_dao_upkeep;
     Connection &c = connection();
     const PendingSyncsTable &table = db().pendingSyncs();
-    const std::vector<PendingSync> rows = table.select(
-        c, QStringLiteral("WHERE operation IN ('create', 'update') AND status = 'failed' "
-                          "AND entity_type IN ('invoice', 'receipt')"));
+    const std::vector<PendingSync> rows = table.select(c,
+        QStringLiteral("WHERE operation IN ('create', 'update') AND status = 'failed' "
+                       "AND entity_type IN ('invoice', 'receipt')"));
     int repaired = 0;
     for (const PendingSync &row : rows) {
         std::optional<Json> payload = decodeObject(row.payload);
@@ -297,7 +303,7 @@ int SyncDao::repairFailedRefs()
         cs.retryCount = 0;
         cs.lastError = std::nullopt;
         cs.updatedAt = QDateTime::currentDateTime();
-        repaired += table.update(c, cs, QStringLiteral("id = ?"), {row.id}) > 0 ? 1 : 0;
+        repaired += table.update(c, cs, QStringLiteral("id = ?"), { row.id }) > 0 ? 1 : 0;
     }
     return repaired;
 }
@@ -309,7 +315,7 @@ int SyncDao::resetForRetry(qint64 rowId)
     cs.retryCount = 0;
     cs.lastError = std::nullopt;
     cs.updatedAt = QDateTime::currentDateTime();
-    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), {rowId});
+    return db().pendingSyncs().update(connection(), cs, QStringLiteral("id = ?"), { rowId });
 }
 
 qint64 SyncDao::requeueAsCreate(const PendingSync &row, const QString &payload, const QString &endpoint)
@@ -317,10 +323,10 @@ qint64 SyncDao::requeueAsCreate(const PendingSync &row, const QString &payload, 
     Connection &c = connection();
     const PendingSyncsTable &table = db().pendingSyncs();
     return c.transaction([&] {
-        table.deleteWhere(c, QStringLiteral("id = ?"), {row.id});
-        PendingSyncsCompanion cs = PendingSyncsCompanion::insert(row.entityType, row.localId, QStringLiteral("create"),
-                                                                 payload, endpoint, QStringLiteral("POST"),
-                                                                 row.createdAt, QDateTime::currentDateTime());
+        table.deleteWhere(c, QStringLiteral("id = ?"), { row.id });
+        PendingSyncsCompanion cs
+            = PendingSyncsCompanion::insert(row.entityType, row.localId, QStringLiteral("create"), payload,
+                endpoint, QStringLiteral("POST"), row.createdAt, QDateTime::currentDateTime());
         cs.id = row.id;
         return table.insert(c, cs);
     });

@@ -1,10 +1,8 @@
-#include "database/daos/sync/sync_dao.h"
-
 #include "database/app_database.h"
 #include "database/connection/connection.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <QMutexLocker>
-
 #include <array>
 #include <utility>
 
@@ -13,26 +11,26 @@ namespace korvo::db {
 namespace {
 
 // Pull keys of entity types that have no table of their own in the promotion map.
-constexpr std::array<std::pair<const char *, const char *>, 18> kSyncWatermarksPullKeys {{
-    {"customer_type", "customer_types"},
-    {"employee", "employees"},
-    {"employee_advance", "employee_advances"},
-    {"employee_salary_payment", "employee_salary_payments"},
-    {"zakat_period", "zakat_periods"},
-    {"zakat_adjustment", "zakat_adjustments"},
-    {"zakat_payment", "zakat_payments"},
-    {"van", "vans"},
-    {"van_load", "van_loads"},
-    {"van_day", "van_days"},
-    {"cash_handover", "cash_handovers"},
-    {"custody_entry", "custody_entries"},
-    {"loyalty_transaction", "loyalty_transactions"},
-    {"promotion", "promotions"},
-    {"product_addon", "product_addons"},
-    {"product_addon_group", "product_addon_groups"},
-    {"currency", "currencies"},
-    {"exchange_rate", "exchange_rates"},
-}};
+constexpr std::array<std::pair<const char *, const char *>, 18> kSyncWatermarksPullKeys { {
+    { "customer_type", "customer_types" },
+    { "employee", "employees" },
+    { "employee_advance", "employee_advances" },
+    { "employee_salary_payment", "employee_salary_payments" },
+    { "zakat_period", "zakat_periods" },
+    { "zakat_adjustment", "zakat_adjustments" },
+    { "zakat_payment", "zakat_payments" },
+    { "van", "vans" },
+    { "van_load", "van_loads" },
+    { "van_day", "van_days" },
+    { "cash_handover", "cash_handovers" },
+    { "custody_entry", "custody_entries" },
+    { "loyalty_transaction", "loyalty_transactions" },
+    { "promotion", "promotions" },
+    { "product_addon", "product_addons" },
+    { "product_addon_group", "product_addon_groups" },
+    { "currency", "currencies" },
+    { "exchange_rate", "exchange_rates" },
+} };
 
 // Rows of sync_metadata that are not pull watermarks.
 const QString kSyncWatermarksNotMarker = QStringLiteral(
@@ -68,7 +66,8 @@ QString SyncDao::pullKeyFor(const QString &entityTypeOrKey)
 
 std::optional<QDateTime> SyncDao::getLastSynced(const QString &key)
 {
-    const auto rows = db().syncMetadata().select(connection(), QStringLiteral("WHERE entity_type = ?"), {key});
+    const auto rows
+        = db().syncMetadata().select(connection(), QStringLiteral("WHERE entity_type = ?"), { key });
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -77,10 +76,11 @@ std::optional<QDateTime> SyncDao::getLastSynced(const QString &key)
 
 void SyncDao::setLastSynced(const QString &key, const QDateTime &at)
 {
-    connection().execute(QStringLiteral("INSERT INTO sync_metadata (entity_type, last_synced_at) VALUES (?, ?) "
-                                        "ON CONFLICT(entity_type) DO UPDATE SET entity_type = excluded.entity_type, "
-                                        "last_synced_at = excluded.last_synced_at"),
-                         {key, at.toSecsSinceEpoch()});
+    connection().execute(
+        QStringLiteral("INSERT INTO sync_metadata (entity_type, last_synced_at) VALUES (?, ?) "
+                       "ON CONFLICT(entity_type) DO UPDATE SET entity_type = excluded.entity_type, "
+                       "last_synced_at = excluded.last_synced_at"),
+        { key, at.toSecsSinceEpoch() });
     // The device's clock, not the watermark (a server time): pull runners compare it with
     // the moment their pull began.
     SyncMemory &m = memory();
@@ -96,9 +96,10 @@ void SyncDao::forgetPullWatermark(const QString &entityTypeOrKey)
 
 std::optional<QDateTime> SyncDao::getLastSyncedAny()
 {
-    const SqlValue newest = connection().scalar(QStringLiteral("SELECT MAX(last_synced_at) FROM sync_metadata WHERE ")
-                                                    + kSyncWatermarksNotMarker + QStringLiteral(" AND last_synced_at > ?"),
-                                                {rewoundWatermark().toSecsSinceEpoch()});
+    const SqlValue newest
+        = connection().scalar(QStringLiteral("SELECT MAX(last_synced_at) FROM sync_metadata WHERE ")
+                + kSyncWatermarksNotMarker + QStringLiteral(" AND last_synced_at > ?"),
+            { rewoundWatermark().toSecsSinceEpoch() });
     if (const auto *seconds = std::get_if<qint64>(&newest)) {
         return QDateTime::fromSecsSinceEpoch(*seconds);
     }
@@ -126,29 +127,31 @@ bool SyncDao::watermarkWrittenSince(const QString &key, const QDateTime &since) 
 void SyncDao::rewindForTombstonesOnce()
 {
     // Each rewind pulls its lists in full once, so deletions made on the server are seen.
-    const std::array<std::pair<QString, QStringList>, 2> rewinds {{
-        {QStringLiteral("tombstones_rewound_v2"),
-         {QStringLiteral("customers"), QStringLiteral("suppliers"), QStringLiteral("receipts"),
-          QStringLiteral("expenses"), QStringLiteral("categories"), QStringLiteral("units"), QStringLiteral("taxes"),
-          QStringLiteral("warehouses"), QStringLiteral("price_levels"), QStringLiteral("customer_types"),
-          QStringLiteral("expense_categories"), QStringLiteral("stock_transfers"), QStringLiteral("cash_vaults")}},
-        {QStringLiteral("tombstones_rewound_v3"),
-         {QStringLiteral("shifts"), QStringLiteral("stocktakes"), QStringLiteral("inventory_closing")}},
-    }};
+    const std::array<std::pair<QString, QStringList>, 2> rewinds { {
+        { QStringLiteral("tombstones_rewound_v2"),
+            { QStringLiteral("customers"), QStringLiteral("suppliers"), QStringLiteral("receipts"),
+                QStringLiteral("expenses"), QStringLiteral("categories"), QStringLiteral("units"),
+                QStringLiteral("taxes"), QStringLiteral("warehouses"), QStringLiteral("price_levels"),
+                QStringLiteral("customer_types"), QStringLiteral("expense_categories"),
+                QStringLiteral("stock_transfers"), QStringLiteral("cash_vaults") } },
+        { QStringLiteral("tombstones_rewound_v3"),
+            { QStringLiteral("shifts"), QStringLiteral("stocktakes"), QStringLiteral("inventory_closing") } },
+    } };
     for (const auto &[marker, keys] : rewinds) {
         if (getLastSynced(marker)) {
             continue;
         }
         connection().transaction([&] {
             QStringList placeholders;
-            std::vector<SqlValue> args {rewoundWatermark().toSecsSinceEpoch()};
+            std::vector<SqlValue> args { rewoundWatermark().toSecsSinceEpoch() };
             for (const QString &key : keys) {
                 placeholders.append(QStringLiteral("?"));
                 args.emplace_back(key);
             }
-            connection().execute(QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE entity_type IN (")
-                                     + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                 args);
+            connection().execute(
+                QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE entity_type IN (")
+                    + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                args);
             setLastSynced(marker, now());
         });
     }
@@ -158,7 +161,7 @@ QHash<QString, qint64> SyncDao::changeStamps()
 {
     QHash<QString, qint64> stamps;
     for (const SyncMetadataData &row :
-         db().syncMetadata().select(connection(), QStringLiteral("WHERE sync_version > 0"))) {
+        db().syncMetadata().select(connection(), QStringLiteral("WHERE sync_version > 0"))) {
         stamps.insert(row.entityType, row.syncVersion);
     }
     return stamps;
@@ -168,7 +171,7 @@ int SyncDao::keepChangeStamp(const QString &key, qint64 stamp)
 {
     SyncMetadataCompanion cs;
     cs.syncVersion = stamp;
-    return db().syncMetadata().update(connection(), cs, QStringLiteral("entity_type = ?"), {key});
+    return db().syncMetadata().update(connection(), cs, QStringLiteral("entity_type = ?"), { key });
 }
 
 std::optional<QDateTime> SyncDao::getQueueClearAt()
@@ -183,9 +186,9 @@ void SyncDao::setQueueClearAt(const QDateTime &at)
 
 int SyncDao::clearAllSyncMetadata()
 {
-    return connection().execute(QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE ")
-                                    + kSyncWatermarksNotMarker,
-                                {rewoundWatermark().toSecsSinceEpoch()});
+    return connection().execute(
+        QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE ") + kSyncWatermarksNotMarker,
+        { rewoundWatermark().toSecsSinceEpoch() });
 }
 
 } // namespace korvo::db

@@ -5,7 +5,6 @@
 #include "support/temp_files.h"
 
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 namespace korvo::test {
@@ -15,7 +14,8 @@ namespace korvo::test {
 class CatalogDaoTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    std::unique_ptr<korvo::db::AppDatabase> db = korvo::db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    std::unique_ptr<korvo::db::AppDatabase> db
+        = korvo::db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
 
     void script(const QString &sql)
     {

@@ -4,7 +4,6 @@
 #include "database/daos/catalog/promotions_dao.h"
 
 #include <QObject>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,12 +13,12 @@ using namespace korvo::db;
 class CatalogRulesTest : public korvo::test::CatalogDaoTest {
 protected:
     // Runs fn(database) as one block and returns its result.
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return korvo::test::await(db->run([&](Connection &) { return fn(*db); }));
     }
-    static ExchangeRatesCompanion rate(const QString &id, const QString &code, double value, qint64 effectiveSecs)
+    static ExchangeRatesCompanion rate(
+        const QString &id, const QString &code, double value, qint64 effectiveSecs)
     {
         return ExchangeRatesCompanion::insert(id, code, value, QDateTime::fromSecsSinceEpoch(effectiveSecs));
     }
@@ -34,11 +33,11 @@ TEST_F(CatalogRulesTest, RecordedRateBecomesCurrentUnlessOlder)
         double expectedRate;
     };
     const std::vector<Case> cases {
-        {"earlier goes to history only", 2000, 1999, 1.0},
-        {"same time replaces", 2000, 2000, 3.75},
-        {"later replaces", 2000, 5000, 3.75},
-        {"no rate time takes any", 0, 10, 3.75},
-        {"no currency: history only", std::nullopt, 2000, 0},
+        { "earlier goes to history only", 2000, 1999, 1.0 },
+        { "same time replaces", 2000, 2000, 3.75 },
+        { "later replaces", 2000, 5000, 3.75 },
+        { "no rate time takes any", 0, 10, 3.75 },
+        { "no currency: history only", std::nullopt, 2000, 0 },
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -47,8 +46,9 @@ TEST_F(CatalogRulesTest, RecordedRateBecomesCurrentUnlessOlder)
         if (c.currentSince == 0) {
             script(QStringLiteral("INSERT INTO currencies (code, rate) VALUES ('USD', 1.0);"));
         } else if (c.currentSince) {
-            script(QString(QStringLiteral("INSERT INTO currencies (code, rate, rate_updated_at) VALUES ('USD', 1.0, ")
-                           + QString::number(*c.currentSince) + QStringLiteral(");")));
+            script(QString(
+                QStringLiteral("INSERT INTO currencies (code, rate, rate_updated_at) VALUES ('USD', 1.0, ")
+                + QString::number(*c.currentSince) + QStringLiteral(");")));
         }
         const QString id = QStringLiteral("r") + QString::number(++n);
         run([&](AppDatabase &d) {
@@ -61,10 +61,11 @@ TEST_F(CatalogRulesTest, RecordedRateBecomesCurrentUnlessOlder)
         } else {
             EXPECT_FALSE(usd);
         }
-        EXPECT_EQ(run([](AppDatabase &d) { return d.currenciesDao().codesOfRates({QStringLiteral("r1"), QStringLiteral("r2"),
-                                                                                   QStringLiteral("r3"), QStringLiteral("r4"),
-                                                                                   QStringLiteral("r5")}); }),
-                  (QSet<QString> {QStringLiteral("USD")}));
+        EXPECT_EQ(run([](AppDatabase &d) {
+            return d.currenciesDao().codesOfRates({ QStringLiteral("r1"), QStringLiteral("r2"),
+                QStringLiteral("r3"), QStringLiteral("r4"), QStringLiteral("r5") });
+        }),
+            (QSet<QString> { QStringLiteral("USD") }));
     }
 }
 
@@ -75,13 +76,14 @@ TEST_F(CatalogRulesTest, RateHistoryIsKeptNewestFirstAndById)
     QObject context;
     std::vector<std::vector<double>> history;
     std::vector<QStringList> codes;
-    auto rates = db->currenciesDao().watchRates(QStringLiteral("EUR"), &context, [&](std::vector<ExchangeRate> rows) {
-        std::vector<double> values;
-        for (const auto &r : rows) {
-            values.push_back(r.rate);
-        }
-        history.push_back(values);
-    });
+    auto rates = db->currenciesDao().watchRates(
+        QStringLiteral("EUR"), &context, [&](std::vector<ExchangeRate> rows) {
+            std::vector<double> values;
+            for (const auto &r : rows) {
+                values.push_back(r.rate);
+            }
+            history.push_back(values);
+        });
     auto all = db->currenciesDao().watchAll(&context, [&](std::vector<Currency> rows) {
         QStringList list;
         for (const auto &r : rows) {
@@ -100,16 +102,17 @@ TEST_F(CatalogRulesTest, RateHistoryIsKeptNewestFirstAndById)
     settle();
     ASSERT_FALSE(history.empty());
     ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(history.back(), (std::vector<double> {4.0, 3.5}));
+    EXPECT_EQ(history.back(), (std::vector<double> { 4.0, 3.5 }));
     EXPECT_EQ(run([](AppDatabase &d) { return d.currenciesDao().byCode(QStringLiteral("EUR")); })->rate, 4.0);
     EXPECT_EQ(run([](AppDatabase &d) { return d.currenciesDao().codesOfRates({}); }), QSet<QString>());
     EXPECT_EQ(run([](AppDatabase &d) {
-                  return d.currenciesDao().codesOfRates({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                                         QStringLiteral("zz")});
-              }),
-              (QSet<QString> {QStringLiteral("EUR"), QStringLiteral("USD")}));
+        return d.currenciesDao().codesOfRates(
+            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("zz") });
+    }),
+        (QSet<QString> { QStringLiteral("EUR"), QStringLiteral("USD") }));
     // Inactive after every active one, whatever its code.
-    EXPECT_EQ(codes.back(), (QStringList {QStringLiteral("EUR"), QStringLiteral("SAR"), QStringLiteral("AAA")}));
+    EXPECT_EQ(
+        codes.back(), (QStringList { QStringLiteral("EUR"), QStringLiteral("SAR"), QStringLiteral("AAA") }));
     EXPECT_EQ(run([](AppDatabase &d) { return d.currenciesDao().allCurrencies(); }).size(), 3U);
 }
 
@@ -131,26 +134,30 @@ TEST_F(CatalogRulesTest, CurrencyUpsertAndPulledDeltas)
     pulled.rate = 9.0;
     CurrenciesCompanion usd = CurrenciesCompanion::insert(QStringLiteral("USD"));
     run([&](AppDatabase &d) {
-        d.currenciesDao().applyCurrencyDelta({QStringLiteral("EUR")}, {QStringLiteral("EUR")}, {pulled, usd});
-        d.currenciesDao().applyRateDelta({}, {}, {rate(QStringLiteral("x"), QStringLiteral("USD"), 2.0, 100)});
+        d.currenciesDao().applyCurrencyDelta(
+            { QStringLiteral("EUR") }, { QStringLiteral("EUR") }, { pulled, usd });
+        d.currenciesDao().applyRateDelta(
+            {}, {}, { rate(QStringLiteral("x"), QStringLiteral("USD"), 2.0, 100) });
         return 0;
     });
     EXPECT_EQ(run([](AppDatabase &d) { return d.currenciesDao().byCode(QStringLiteral("EUR")); })->rate, 4.0);
     EXPECT_TRUE(run([](AppDatabase &d) { return d.currenciesDao().byCode(QStringLiteral("USD")); }));
     run([&](AppDatabase &d) {
-        d.currenciesDao().applyCurrencyDelta({QStringLiteral("USD")}, {}, {});
-        d.currenciesDao().applyRateDelta({QStringLiteral("x")}, {}, {});
+        d.currenciesDao().applyCurrencyDelta({ QStringLiteral("USD") }, {}, {});
+        d.currenciesDao().applyRateDelta({ QStringLiteral("x") }, {}, {});
         return 0;
     });
     EXPECT_FALSE(run([](AppDatabase &d) { return d.currenciesDao().byCode(QStringLiteral("USD")); }));
-    EXPECT_TRUE(run([](AppDatabase &d) { return d.currenciesDao().codesOfRates({QStringLiteral("x")}); }).isEmpty());
+    EXPECT_TRUE(run([](AppDatabase &d) {
+        return d.currenciesDao().codesOfRates({ QStringLiteral("x") });
+    }).isEmpty());
 }
 
 TEST_F(CatalogRulesTest, PromotionsListUpsertAndDelta)
 {
     auto rule = [](const char *id, const char *name) {
-        return PromotionsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(name), QStringLiteral("percent"),
-                                           QStringLiteral("product"));
+        return PromotionsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(name),
+            QStringLiteral("percent"), QStringLiteral("product"));
     };
     script(QStringLiteral(
         "INSERT INTO promotions (id, name, type, value, applies_to, is_active, ends_at) VALUES "
@@ -167,7 +174,8 @@ TEST_F(CatalogRulesTest, PromotionsListUpsertAndDelta)
     });
     settle();
     ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.back(), (QStringList {QStringLiteral("p3"), QStringLiteral("p1"), QStringLiteral("p2")}));
+    EXPECT_EQ(
+        order.back(), (QStringList { QStringLiteral("p3"), QStringLiteral("p1"), QStringLiteral("p2") }));
     EXPECT_EQ(run([](AppDatabase &d) { return d.promotionsDao().allPromotions(); }).size(), 3U);
 
     // An upsert on an existing id writes only the columns it sets.
@@ -178,8 +186,9 @@ TEST_F(CatalogRulesTest, PromotionsListUpsertAndDelta)
     EXPECT_EQ(p1->appliesTo, QStringLiteral("product"));
 
     run([&](AppDatabase &d) {
-        d.promotionsDao().applyServerDelta({QStringLiteral("p1"), QStringLiteral("p3"), QStringLiteral("nope")},
-                                           {QStringLiteral("p1")}, {rule("p1", "Server"), rule("p4", "New")});
+        d.promotionsDao().applyServerDelta(
+            { QStringLiteral("p1"), QStringLiteral("p3"), QStringLiteral("nope") }, { QStringLiteral("p1") },
+            { rule("p1", "Server"), rule("p4", "New") });
         return 0;
     });
     p1 = run([](AppDatabase &d) { return d.promotionsDao().byId(QStringLiteral("p1")); });

@@ -7,7 +7,6 @@
 #include "database/layer/invalid_data_exception.h"
 
 #include <QObject>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,8 +16,7 @@ using namespace korvo::db;
 class MasterDataDaoTest : public korvo::test::CatalogDaoTest {
 protected:
     // Runs fn(database) as one block and returns its result.
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return korvo::test::await(db->run([&](Connection &) { return fn(*db); }));
     }
@@ -26,7 +24,8 @@ protected:
 
 TEST_F(MasterDataDaoTest, TaxesActiveListAndLiveList)
 {
-    script(QStringLiteral("INSERT INTO taxes (id, name, percentage, is_active) VALUES (1, 'VAT', 15, 1), (2, 'Old', 5, 0);"));
+    script(QStringLiteral(
+        "INSERT INTO taxes (id, name, percentage, is_active) VALUES (1, 'VAT', 15, 1), (2, 'Old', 5, 0);"));
     const auto active = run([](AppDatabase &d) { return d.taxesDao().getAllActive(); });
     ASSERT_EQ(active.size(), 1U);
     EXPECT_EQ(active[0].id, 1);
@@ -35,16 +34,17 @@ TEST_F(MasterDataDaoTest, TaxesActiveListAndLiveList)
 
     QObject context;
     std::vector<size_t> sizes;
-    auto handle = db->taxesDao().watchAll(&context, [&](std::vector<Taxe> rows) { sizes.push_back(rows.size()); });
+    auto handle
+        = db->taxesDao().watchAll(&context, [&](std::vector<Taxe> rows) { sizes.push_back(rows.size()); });
     settle();
-    EXPECT_EQ(sizes, (std::vector<size_t> {2}));
+    EXPECT_EQ(sizes, (std::vector<size_t> { 2 }));
 
     // A required column missing is refused before anything is written.
     TaxesCompanion noName;
     noName.percentage = 3.0;
     EXPECT_THROW(run([&](AppDatabase &d) { return d.taxesDao().insert(noName); }), InvalidDataException);
     settle();
-    EXPECT_EQ(sizes, (std::vector<size_t> {2}));
+    EXPECT_EQ(sizes, (std::vector<size_t> { 2 }));
 }
 
 TEST_F(MasterDataDaoTest, UpdateEntryRewritesTheRowAndDeleteEntryByItsId)
@@ -91,7 +91,8 @@ TEST_F(MasterDataDaoTest, LiveListSeesWritesOfAnyObjectOverTheDatabase)
         }
         categories.push_back(names);
     });
-    auto l = db->priceLevelsDao().watchAll(&context, [&](std::vector<PriceLevel> rows) { levels.push_back(rows.size()); });
+    auto l = db->priceLevelsDao().watchAll(
+        &context, [&](std::vector<PriceLevel> rows) { levels.push_back(rows.size()); });
     settle();
 
     // The service registry builds its own objects over the same database.
@@ -102,14 +103,14 @@ TEST_F(MasterDataDaoTest, LiveListSeesWritesOfAnyObjectOverTheDatabase)
     EXPECT_GT(id, 1000000000);
     settle();
     ASSERT_EQ(categories.size(), 2U);
-    EXPECT_EQ(categories.back(), (std::vector<QString> {QStringLiteral("Drinks")}));
-    EXPECT_EQ(levels, (std::vector<size_t> {0})); // other tables do not wake it
+    EXPECT_EQ(categories.back(), (std::vector<QString> { QStringLiteral("Drinks") }));
+    EXPECT_EQ(levels, (std::vector<size_t> { 0 })); // other tables do not wake it
 
     PriceLevelsCompanion retail;
     retail.name = QStringLiteral("Retail");
     run([&](AppDatabase &d) { return d.priceLevelsDao().insert(retail); });
     settle();
-    EXPECT_EQ(levels, (std::vector<size_t> {0, 1}));
+    EXPECT_EQ(levels, (std::vector<size_t> { 0, 1 }));
     EXPECT_EQ(run([](AppDatabase &d) { return d.priceLevelsDao().getAll(); }).size(), 1U);
 }
 

@@ -11,8 +11,7 @@ using namespace korvo::db;
 
 class ProductAddonsDaoTest : public korvo::test::CatalogDaoTest {
 protected:
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return korvo::test::await(db->run([&](Connection &) { return fn(db->productAddonsDao()); }));
     }
@@ -48,17 +47,21 @@ TEST_F(ProductAddonsDaoTest, ChoiceOfAProductGroupedAndSorted)
     // Inactive group g4 (sort 0) first; g1 and g3 interleave by the add-ons' order; an add-on
     // linked twice comes twice; ungrouped and orphaned ones last, by their own order.
     const std::vector<std::pair<QString, QString>> expected {
-        {QStringLiteral("old"), QStringLiteral("g4")},  {QStringLiteral("ketchup"), QStringLiteral("g1")},
-        {QStringLiteral("feta"), QStringLiteral("g3")}, {QStringLiteral("mayo"), QStringLiteral("g1")},
-        {QStringLiteral("big"), QStringLiteral("g2")},  {QStringLiteral("big"), QStringLiteral("g2")},
-        {QStringLiteral("free"), QStringLiteral("-")},  {QStringLiteral("lost"), QStringLiteral("-")},
+        { QStringLiteral("old"), QStringLiteral("g4") },
+        { QStringLiteral("ketchup"), QStringLiteral("g1") },
+        { QStringLiteral("feta"), QStringLiteral("g3") },
+        { QStringLiteral("mayo"), QStringLiteral("g1") },
+        { QStringLiteral("big"), QStringLiteral("g2") },
+        { QStringLiteral("big"), QStringLiteral("g2") },
+        { QStringLiteral("free"), QStringLiteral("-") },
+        { QStringLiteral("lost"), QStringLiteral("-") },
     };
     EXPECT_EQ(got, expected);
 
     EXPECT_TRUE(run([](ProductAddonsDao &d) { return d.addonsForProduct(2); }).empty());
     EXPECT_TRUE(run([](ProductAddonsDao &d) { return d.addonsForProduct(3); }).empty());
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.defaults(1); }),
-              (QStringList {QStringLiteral("big"), QStringLiteral("feta"), QStringLiteral("off")}));
+        (QStringList { QStringLiteral("big"), QStringLiteral("feta"), QStringLiteral("off") }));
     EXPECT_TRUE(run([](ProductAddonsDao &d) { return d.hasLinks(2); }));
     EXPECT_FALSE(run([](ProductAddonsDao &d) { return d.hasLinks(3); }));
 }
@@ -66,18 +69,18 @@ TEST_F(ProductAddonsDaoTest, ChoiceOfAProductGroupedAndSorted)
 TEST_F(ProductAddonsDaoTest, ReplaceLinksIsAllOrNothing)
 {
     run([](ProductAddonsDao &d) {
-        d.replaceLinks(1, {link(1, QStringLiteral("a"), true), link(1, QStringLiteral("b"))});
-        d.replaceLinks(2, {link(2, QStringLiteral("a"))});
+        d.replaceLinks(1, { link(1, QStringLiteral("a"), true), link(1, QStringLiteral("b")) });
+        d.replaceLinks(2, { link(2, QStringLiteral("a")) });
         return 0;
     });
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.linksOf(1); }).size(), 2U);
 
     // The second link is refused after the old links were deleted: they come back.
     EXPECT_THROW(run([](ProductAddonsDao &d) {
-                     d.replaceLinks(1, {link(1, QStringLiteral("c")), link(1, QString(37, QLatin1Char('x')))});
-                     return 0;
-                 }),
-                 InvalidDataException);
+        d.replaceLinks(1, { link(1, QStringLiteral("c")), link(1, QString(37, QLatin1Char('x'))) });
+        return 0;
+    }),
+        InvalidDataException);
     const auto kept = run([](ProductAddonsDao &d) { return d.linksOf(1); });
     ASSERT_EQ(kept.size(), 2U);
     EXPECT_EQ(kept[0].addonId, QStringLiteral("a"));
@@ -92,15 +95,16 @@ TEST_F(ProductAddonsDaoTest, ReplaceLinksIsAllOrNothing)
 
 TEST_F(ProductAddonsDaoTest, GroupsAndAddonsUpsertListAndDelete)
 {
-    script(QStringLiteral("INSERT INTO product_addon_groups (id, name, sort_order) VALUES ('g1', 'B', 1), ('g2', 'A', 1), "
-                          "('g0', 'Z', 0);"
-                          "INSERT INTO product_addons (id, group_id, name, is_active) VALUES ('x', 'g1', 'X', 1), "
-                          "('y', 'g1', 'Y', 0);"));
+    script(QStringLiteral(
+        "INSERT INTO product_addon_groups (id, name, sort_order) VALUES ('g1', 'B', 1), ('g2', 'A', 1), "
+        "('g0', 'Z', 0);"
+        "INSERT INTO product_addons (id, group_id, name, is_active) VALUES ('x', 'g1', 'X', 1), "
+        "('y', 'g1', 'Y', 0);"));
     QStringList order;
     for (const auto &g : run([](ProductAddonsDao &d) { return d.allGroups(); })) {
         order << g.id;
     }
-    EXPECT_EQ(order, (QStringList {QStringLiteral("g0"), QStringLiteral("g2"), QStringLiteral("g1")}));
+    EXPECT_EQ(order, (QStringList { QStringLiteral("g0"), QStringLiteral("g2"), QStringLiteral("g1") }));
 
     ProductAddonGroupsCompanion rename;
     rename.id = QStringLiteral("g1");
@@ -112,7 +116,8 @@ TEST_F(ProductAddonsDaoTest, GroupsAndAddonsUpsertListAndDelete)
 
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.countAddonsInGroup(QStringLiteral("g1")); }), 2);
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.deleteGroupById(QStringLiteral("g1")); }), 1);
-    EXPECT_EQ(run([](ProductAddonsDao &d) { return d.addonById(QStringLiteral("y")); })->groupId, QStringLiteral("g1"));
+    EXPECT_EQ(run([](ProductAddonsDao &d) { return d.addonById(QStringLiteral("y")); })->groupId,
+        QStringLiteral("g1"));
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.countAddonsInGroup(QStringLiteral("g1")); }), 2);
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.allAddons(); }).size(), 2U);
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.deleteAddonById(QStringLiteral("nope")); }), 0);
@@ -120,20 +125,22 @@ TEST_F(ProductAddonsDaoTest, GroupsAndAddonsUpsertListAndDelete)
 
 TEST_F(ProductAddonsDaoTest, PulledDeltaSparesHeldRows)
 {
-    script(QStringLiteral("INSERT INTO product_addons (id, name, price, sort_order) VALUES "
-                          "('held', 'Local edit', 1.5, 0), ('kept', 'Old', 2.0, 7), ('gone', 'Gone', 0, 0);"));
+    script(
+        QStringLiteral("INSERT INTO product_addons (id, name, price, sort_order) VALUES "
+                       "('held', 'Local edit', 1.5, 0), ('kept', 'Old', 2.0, 7), ('gone', 'Gone', 0, 0);"));
     auto addon = [](const char *id, const char *name) {
-        ProductAddonsCompanion cs = ProductAddonsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(name));
+        ProductAddonsCompanion cs
+            = ProductAddonsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(name));
         return cs;
     };
     run([&](ProductAddonsDao &d) {
-        d.applyAddonsDelta({QStringLiteral("held"), QStringLiteral("gone"), QStringLiteral("never")},
-                           {QStringLiteral("held")},
-                           {addon("held", "Server"), addon("kept", "New"), addon("fresh", "Fresh")});
+        d.applyAddonsDelta({ QStringLiteral("held"), QStringLiteral("gone"), QStringLiteral("never") },
+            { QStringLiteral("held") },
+            { addon("held", "Server"), addon("kept", "New"), addon("fresh", "Fresh") });
         return 0;
     });
     EXPECT_EQ(run([](ProductAddonsDao &d) { return d.addonById(QStringLiteral("held")); })->name,
-              QStringLiteral("Local edit"));
+        QStringLiteral("Local edit"));
     // A pulled row replaces the stored one whole.
     const auto kept = run([](ProductAddonsDao &d) { return d.addonById(QStringLiteral("kept")); });
     EXPECT_EQ(kept->name, QStringLiteral("New"));
@@ -143,12 +150,12 @@ TEST_F(ProductAddonsDaoTest, PulledDeltaSparesHeldRows)
 
     // A bad row rolls the whole batch back.
     EXPECT_THROW(run([&](ProductAddonsDao &d) {
-                     d.applyGroupsDelta({}, {}, {ProductAddonGroupsCompanion::insert(QStringLiteral("ok"), QStringLiteral("Ok")),
-                                                 ProductAddonGroupsCompanion::insert(QString(40, QLatin1Char('z')),
-                                                                                     QStringLiteral("Bad"))});
-                     return 0;
-                 }),
-                 InvalidDataException);
+        d.applyGroupsDelta({}, {},
+            { ProductAddonGroupsCompanion::insert(QStringLiteral("ok"), QStringLiteral("Ok")),
+                ProductAddonGroupsCompanion::insert(QString(40, QLatin1Char('z')), QStringLiteral("Bad")) });
+        return 0;
+    }),
+        InvalidDataException);
     EXPECT_TRUE(run([](ProductAddonsDao &d) { return d.allGroups(); }).empty());
 }
 

@@ -3,10 +3,9 @@
 #include "database/daos/catalog/products_dao.h"
 #include "database/layer/invalid_data_exception.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,8 +13,7 @@ using namespace korvo::db;
 
 class ProductsDaoTest : public korvo::test::CatalogDaoTest {
 protected:
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return korvo::test::await(db->run([&](Connection &) { return fn(db->productsDao()); }));
     }
@@ -53,19 +51,18 @@ TEST_P(ProductSearch, EveryWordInNameBarcodeOrSku)
         "(7, 'PepsiXMax', NULL, NULL);"));
     const SearchCase &c = GetParam();
     EXPECT_EQ(sortedIds(run([&](ProductsDao &dao) { return dao.searchWithStockPaginated(c.text, 100, 0); })),
-              c.expected);
+        c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProductSearch,
-    ::testing::Values(SearchCase {"OnlySpaces", QStringLiteral("   "), {1, 2, 3, 4, 5, 6, 7}},
-                      SearchCase {"TwoWordsAnyColumn", QStringLiteral(" cola  1l "), {1, 2}},
-                      SearchCase {"AsciiCaseFolds", QStringLiteral("COLA"), {1, 2, 3}},
-                      SearchCase {"BarcodePart", QStringLiteral("33"), {3}},
-                      // Wildcards typed by the user match themselves only.
-                      SearchCase {"PercentIsLiteral", QStringLiteral("5%"), {5}},
-                      SearchCase {"UnderscoreIsLiteral", QStringLiteral("i_m"), {6}},
-                      SearchCase {"NoMatch", QStringLiteral("cola fanta"), {}}),
+INSTANTIATE_TEST_SUITE_P(Cases, ProductSearch,
+    ::testing::Values(SearchCase { "OnlySpaces", QStringLiteral("   "), { 1, 2, 3, 4, 5, 6, 7 } },
+        SearchCase { "TwoWordsAnyColumn", QStringLiteral(" cola  1l "), { 1, 2 } },
+        SearchCase { "AsciiCaseFolds", QStringLiteral("COLA"), { 1, 2, 3 } },
+        SearchCase { "BarcodePart", QStringLiteral("33"), { 3 } },
+        // Wildcards typed by the user match themselves only.
+        SearchCase { "PercentIsLiteral", QStringLiteral("5%"), { 5 } },
+        SearchCase { "UnderscoreIsLiteral", QStringLiteral("i_m"), { 6 } },
+        SearchCase { "NoMatch", QStringLiteral("cola fanta"), {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Stock rows: 1 has 5 in warehouse 1, 2 has 0 in warehouse 1, 3 has 3 in warehouse 2 only,
@@ -78,10 +75,12 @@ protected:
         script(QStringLiteral(
             "INSERT INTO warehouses (id, name) VALUES (1, 'Main'), (2, 'Back');"
             "INSERT INTO products (id, name, category_id, is_active) VALUES "
-            "(1, 'a', 0, 1), (2, 'b', 10, 1), (3, 'c', 10, 1), (4, 'd', 0, 1), (5, 'e', 10, 1), (6, 'f', 10, 0), "
+            "(1, 'a', 0, 1), (2, 'b', 10, 1), (3, 'c', 10, 1), (4, 'd', 0, 1), (5, 'e', 10, 1), (6, 'f', 10, "
+            "0), "
             "(7, 'g', 10, NULL);"
             "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) VALUES "
-            "(1, 1, 0, 5), (2, 1, 0, 0), (3, 2, 0, 3), (4, 1, 0, 0), (4, 1, 7, 2), (6, 1, 0, 4), (7, 1, 0, 1);"));
+            "(1, 1, 0, 5), (2, 1, 0, 0), (3, 2, 0, 3), (4, 1, 0, 0), (4, 1, 7, 2), (6, 1, 0, 4), (7, 1, 0, "
+            "1);"));
     }
 };
 
@@ -93,33 +92,45 @@ TEST_F(ProductStockFilters, PagedListsFilterByActiveCategoryAndStock)
         std::vector<qint64> expected;
     };
     const std::vector<Case> cases {
-        {"all active", [](ProductsDao &d) { return d.getAllWithStockPaginated(50, 0); }, {1, 2, 3, 4, 5}},
-        {"in stock anywhere, variation stock counts",
-         [](ProductsDao &d) { return d.getAllWithStockPaginated(50, 0, true, true); }, {1, 3, 4}},
-        {"inactive and null flag when not only active",
-         [](ProductsDao &d) { return d.getAllWithStockPaginated(50, 0, false, true); }, {1, 3, 4, 6, 7}},
-        {"category 0 is a category of its own",
-         [](ProductsDao &d) { return d.getByCategoryWithStockPaginated(0, 50, 0); }, {1, 4}},
-        {"category with stock", [](ProductsDao &d) { return d.getByCategoryWithStockPaginated(10, 50, 0, true, true); },
-         {3}},
-        {"held in warehouse, quantity 0 included",
-         [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(std::nullopt, 1, 50, 0, true); }, {1, 2, 4}},
-        {"held in warehouse with quantity",
-         [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(std::nullopt, 1, 50, 0, true, true); }, {1, 4}},
-        {"warehouse with category 0 means every category",
-         [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(0, 1, 50, 0, false); }, {1, 2, 4, 6, 7}},
-        {"warehouse with a category",
-         [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(10, 1, 50, 0, true); }, {2}},
-        {"other warehouse", [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(0, 2, 50, 0, true); }, {3}},
-        {"search with stock anywhere",
-         [](ProductsDao &d) { return d.searchWithStockPaginated(QStringLiteral(" "), 50, 0, true, true); }, {1, 3, 4}},
-        {"search in category",
-         [](ProductsDao &d) { return d.searchByCategoryWithStockPaginated(QStringLiteral("c"), 10, 50, 0); }, {3}},
-        {"search in warehouse",
-         [](ProductsDao &d) {
-             return d.searchWithCatAndStockPaginated(QStringLiteral(" "), std::nullopt, 1, 50, 0, true, true);
-         },
-         {1, 4}},
+        { "all active", [](ProductsDao &d) { return d.getAllWithStockPaginated(50, 0); }, { 1, 2, 3, 4, 5 } },
+        { "in stock anywhere, variation stock counts",
+            [](ProductsDao &d) { return d.getAllWithStockPaginated(50, 0, true, true); }, { 1, 3, 4 } },
+        { "inactive and null flag when not only active",
+            [](ProductsDao &d) { return d.getAllWithStockPaginated(50, 0, false, true); },
+            { 1, 3, 4, 6, 7 } },
+        { "category 0 is a category of its own",
+            [](ProductsDao &d) { return d.getByCategoryWithStockPaginated(0, 50, 0); }, { 1, 4 } },
+        { "category with stock",
+            [](ProductsDao &d) { return d.getByCategoryWithStockPaginated(10, 50, 0, true, true); }, { 3 } },
+        { "held in warehouse, quantity 0 included",
+            [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(std::nullopt, 1, 50, 0, true); },
+            { 1, 2, 4 } },
+        { "held in warehouse with quantity",
+            [](ProductsDao &d) {
+                return d.getAllWithCatAndStockPaginated(std::nullopt, 1, 50, 0, true, true);
+            },
+            { 1, 4 } },
+        { "warehouse with category 0 means every category",
+            [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(0, 1, 50, 0, false); },
+            { 1, 2, 4, 6, 7 } },
+        { "warehouse with a category",
+            [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(10, 1, 50, 0, true); }, { 2 } },
+        { "other warehouse",
+            [](ProductsDao &d) { return d.getAllWithCatAndStockPaginated(0, 2, 50, 0, true); }, { 3 } },
+        { "search with stock anywhere",
+            [](ProductsDao &d) { return d.searchWithStockPaginated(QStringLiteral(" "), 50, 0, true, true); },
+            { 1, 3, 4 } },
+        { "search in category",
+            [](ProductsDao &d) {
+                return d.searchByCategoryWithStockPaginated(QStringLiteral("c"), 10, 50, 0);
+            },
+            { 3 } },
+        { "search in warehouse",
+            [](ProductsDao &d) {
+                return d.searchWithCatAndStockPaginated(
+                    QStringLiteral(" "), std::nullopt, 1, 50, 0, true, true);
+            },
+            { 1, 4 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -132,8 +143,9 @@ TEST_F(ProductsDaoTest, PagesFollowIdOrder)
     script(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 45 UNION ALL SELECT i - 1 FROM n WHERE i > 1) "
                           "INSERT INTO products (id, name) SELECT i * 10, 'p' || i FROM n;"));
     std::vector<qint64> all;
-    for (int offset : {0, 20, 40}) {
-        const auto page = ids(run([&](ProductsDao &dao) { return dao.getAllWithStockPaginated(20, offset); }));
+    for (int offset : { 0, 20, 40 }) {
+        const auto page
+            = ids(run([&](ProductsDao &dao) { return dao.getAllWithStockPaginated(20, offset); }));
         EXPECT_EQ(page.size(), offset == 40 ? 5U : 20U);
         all.insert(all.end(), page.begin(), page.end());
     }
@@ -145,13 +157,15 @@ TEST_F(ProductsDaoTest, PagesFollowIdOrder)
 
 TEST_F(ProductsDaoTest, LookupsByCode)
 {
-    script(QStringLiteral(
-        "INSERT INTO products (id, name, barcode, sku, scale_plu, is_active) VALUES "
-        "(1, 'Tea', '100', 'T-1', '', 1), (2, 'tea', '100', 't-1', '42', 0), (3, 'A much longer name', '', 'X', NULL, 1), "
-        "(4, 'An even longer name, no code', NULL, NULL, NULL, 1), (5, 'Longest with code', '555', NULL, NULL, 1);"));
-    EXPECT_EQ(sortedIds(run([](ProductsDao &d) { return d.getByBarcodes({QStringLiteral("100"), QStringLiteral("555"),
-                                                                          QStringLiteral("nope")}); })),
-              (std::vector<qint64> {1, 2, 5}));
+    script(QStringLiteral("INSERT INTO products (id, name, barcode, sku, scale_plu, is_active) VALUES "
+                          "(1, 'Tea', '100', 'T-1', '', 1), (2, 'tea', '100', 't-1', '42', 0), (3, 'A much "
+                          "longer name', '', 'X', NULL, 1), "
+                          "(4, 'An even longer name, no code', NULL, NULL, NULL, 1), (5, 'Longest with "
+                          "code', '555', NULL, NULL, 1);"));
+    EXPECT_EQ(sortedIds(run([](ProductsDao &d) {
+        return d.getByBarcodes({ QStringLiteral("100"), QStringLiteral("555"), QStringLiteral("nope") });
+    })),
+        (std::vector<qint64> { 1, 2, 5 }));
     EXPECT_TRUE(run([](ProductsDao &d) { return d.getByBarcodes({}); }).empty());
     // An empty PLU never matches, even a product stored with an empty one.
     EXPECT_FALSE(run([](ProductsDao &d) { return d.getByScalePlu(QString()); }));
@@ -161,17 +175,21 @@ TEST_F(ProductsDaoTest, LookupsByCode)
     EXPECT_EQ(run([](ProductsDao &d) { return d.getBySku(QStringLiteral("T-1")); })->id, 1);
     EXPECT_FALSE(run([](ProductsDao &d) { return d.getBySku(QStringLiteral("t-")); }));
     EXPECT_EQ(run([](ProductsDao &d) { return d.longestNamedWithBarcode(); })->id, 5);
-    EXPECT_EQ(sortedIds(run([](ProductsDao &d) { return d.getAllActive(); })), (std::vector<qint64> {1, 3, 4, 5}));
+    EXPECT_EQ(sortedIds(run([](ProductsDao &d) { return d.getAllActive(); })),
+        (std::vector<qint64> { 1, 3, 4, 5 }));
     EXPECT_EQ(run([](ProductsDao &d) { return d.getAllWithStock(false); }).size(), 5U);
 }
 
 TEST_F(ProductsDaoTest, WritesTouchOnlyWhatTheyAskFor)
 {
-    script(QStringLiteral(
-        "INSERT INTO products (id, name, sku, barcode, selling_price, purchase_price, is_active, description, "
-        "updated_at) VALUES (7, 'Soap', 'S-1', '777', 9.5, 3.0, 0, 'kept', 1000);"));
+    script(QStringLiteral("INSERT INTO products (id, name, sku, barcode, selling_price, purchase_price, "
+                          "is_active, description, "
+                          "updated_at) VALUES (7, 'Soap', 'S-1', '777', 9.5, 3.0, 0, 'kept', 1000);"));
 
-    run([](ProductsDao &d) { d.updatePurchasePrice(7, 4.25); return 0; });
+    run([](ProductsDao &d) {
+        d.updatePurchasePrice(7, 4.25);
+        return 0;
+    });
     auto p = run([](ProductsDao &d) { return d.getById(7); });
     EXPECT_EQ(p->purchasePrice, 4.25);
     EXPECT_EQ(p->updatedAt, QDateTime::fromSecsSinceEpoch(1000));

@@ -6,8 +6,8 @@ namespace {
 
 using namespace korvo::db;
 
-SalesRoutesCompanion route(const QString &id, const QString &name, std::optional<qint64> rep = std::nullopt,
-                           bool active = true)
+SalesRoutesCompanion route(
+    const QString &id, const QString &name, std::optional<qint64> rep = std::nullopt, bool active = true)
 {
     SalesRoutesCompanion r;
     r.id = id;
@@ -23,7 +23,8 @@ protected:
     {
         std::vector<qint64> out;
         qint64 expectedOrder = 0;
-        for (const SalesRouteCustomer &c : run([&](AppDatabase &d) { return d.salesRoutesDao().customersOf(routeId); })) {
+        for (const SalesRouteCustomer &c :
+            run([&](AppDatabase &d) { return d.salesRoutesDao().customersOf(routeId); })) {
             EXPECT_EQ(c.sortOrder, expectedOrder++);
             out.push_back(c.customerId);
         }
@@ -44,27 +45,28 @@ TEST_F(SalesRoutesDaoTest, CustomersKeepTheSavedOrderAndAreReplacedWhole)
     QObject context;
     std::vector<QHash<QString, qint64>> counts;
     auto handle = run([&](AppDatabase &d) {
-        return d.salesRoutesDao().watchCustomerCounts(&context, [&](QHash<QString, qint64> c) { counts.push_back(c); });
+        return d.salesRoutesDao().watchCustomerCounts(
+            &context, [&](QHash<QString, qint64> c) { counts.push_back(c); });
     });
     run([](AppDatabase &d) {
-        d.salesRoutesDao().saveRoute(route(QStringLiteral("r1"), QStringLiteral("North")), {7, 3, 9});
-        d.salesRoutesDao().saveRoute(route(QStringLiteral("r2"), QStringLiteral("South")), {3, 3});
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("r1"), QStringLiteral("North")), { 7, 3, 9 });
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("r2"), QStringLiteral("South")), { 3, 3 });
         d.salesRoutesDao().saveRoute(route(QStringLiteral("r3"), QStringLiteral("East")), {});
         return 0;
     });
     settle();
-    EXPECT_EQ(customersOf(QStringLiteral("r1")), (std::vector<qint64> {7, 3, 9}));
-    EXPECT_EQ(customersOf(QStringLiteral("r2")), (std::vector<qint64> {3, 3}));
-    EXPECT_EQ(counts.back(), (QHash<QString, qint64> {{"r1", 3}, {"r2", 2}}));
+    EXPECT_EQ(customersOf(QStringLiteral("r1")), (std::vector<qint64> { 7, 3, 9 }));
+    EXPECT_EQ(customersOf(QStringLiteral("r2")), (std::vector<qint64> { 3, 3 }));
+    EXPECT_EQ(counts.back(), (QHash<QString, qint64> { { "r1", 3 }, { "r2", 2 } }));
 
     run([](AppDatabase &d) {
-        d.salesRoutesDao().saveRoute(route(QStringLiteral("r1"), QStringLiteral("North")), {3});
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("r1"), QStringLiteral("North")), { 3 });
         return 0;
     });
-    EXPECT_EQ(customersOf(QStringLiteral("r1")), (std::vector<qint64> {3}));
+    EXPECT_EQ(customersOf(QStringLiteral("r1")), (std::vector<qint64> { 3 }));
 
     const auto both = run([](AppDatabase &d) {
-        return d.salesRoutesDao().customersOfRoutes({QStringLiteral("r2"), QStringLiteral("r1")});
+        return d.salesRoutesDao().customersOfRoutes({ QStringLiteral("r2"), QStringLiteral("r1") });
     });
     ASSERT_EQ(both.size(), 3U);
     EXPECT_EQ(both[0].routeId, QStringLiteral("r1"));
@@ -85,15 +87,15 @@ TEST_F(SalesRoutesDaoTest, ActiveRoutesOfARepresentativeByName)
     for (const SalesRoute &r : run([](AppDatabase &d) { return d.salesRoutesDao().activeRoutesOf(4); })) {
         names.push_back(r.name);
     }
-    EXPECT_EQ(names, (std::vector<QString> {"Alpha", "Beta"}));
+    EXPECT_EQ(names, (std::vector<QString> { "Alpha", "Beta" }));
 }
 
 TEST_F(SalesRoutesDaoTest, ServerListMirrorsAllButHeldBackRoutes)
 {
     run([](AppDatabase &d) {
-        d.salesRoutesDao().saveRoute(route(QStringLiteral("gone"), QStringLiteral("A")), {1});
-        d.salesRoutesDao().saveRoute(route(QStringLiteral("held"), QStringLiteral("B local")), {2, 3});
-        d.salesRoutesDao().saveRoute(route(QStringLiteral("kept"), QStringLiteral("C")), {4});
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("gone"), QStringLiteral("A")), { 1 });
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("held"), QStringLiteral("B local")), { 2, 3 });
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("kept"), QStringLiteral("C")), { 4 });
         return 0;
     });
     VisitLogsCompanion log;
@@ -105,34 +107,35 @@ TEST_F(SalesRoutesDaoTest, ServerListMirrorsAllButHeldBackRoutes)
     log.occurredAt = QDateTime::fromSecsSinceEpoch(1'700'000'000);
     run([&](AppDatabase &d) {
         d.visitLogsDao().insertLog(log);
-        d.salesRoutesDao().replaceAllFromServer(
-            {route(QStringLiteral("held"), QStringLiteral("B server")), route(QStringLiteral("kept"), QStringLiteral("C2")),
-             route(QStringLiteral("fresh"), QStringLiteral("D"))},
-            {{QStringLiteral("held"), {9}}, {QStringLiteral("fresh"), {5, 6}}}, {QStringLiteral("held")});
+        d.salesRoutesDao().replaceAllFromServer({ route(QStringLiteral("held"), QStringLiteral("B server")),
+                                                    route(QStringLiteral("kept"), QStringLiteral("C2")),
+                                                    route(QStringLiteral("fresh"), QStringLiteral("D")) },
+            { { QStringLiteral("held"), { 9 } }, { QStringLiteral("fresh"), { 5, 6 } } },
+            { QStringLiteral("held") });
         return 0;
     });
-    EXPECT_EQ(routeIds(), (std::vector<QString> {"held", "kept", "fresh"}));
+    EXPECT_EQ(routeIds(), (std::vector<QString> { "held", "kept", "fresh" }));
     EXPECT_EQ(run([](AppDatabase &d) { return d.salesRoutesDao().routeById(QStringLiteral("held")); })->name,
-              QStringLiteral("B local"));
-    EXPECT_EQ(customersOf(QStringLiteral("held")), (std::vector<qint64> {2, 3}));
+        QStringLiteral("B local"));
+    EXPECT_EQ(customersOf(QStringLiteral("held")), (std::vector<qint64> { 2, 3 }));
     EXPECT_TRUE(customersOf(QStringLiteral("kept")).empty());
-    EXPECT_EQ(customersOf(QStringLiteral("fresh")), (std::vector<qint64> {5, 6}));
+    EXPECT_EQ(customersOf(QStringLiteral("fresh")), (std::vector<qint64> { 5, 6 }));
     EXPECT_TRUE(customersOf(QStringLiteral("gone")).empty());
     // Visits of a deleted route stay.
     EXPECT_EQ(scalar(QStringLiteral("SELECT route_id FROM visit_logs")), SqlValue(QStringLiteral("gone")));
 
     run([](AppDatabase &d) {
-        d.salesRoutesDao().replaceAllFromServer({}, {}, {QStringLiteral("held")});
+        d.salesRoutesDao().replaceAllFromServer({}, {}, { QStringLiteral("held") });
         return 0;
     });
-    EXPECT_EQ(routeIds(), (std::vector<QString> {"held"}));
+    EXPECT_EQ(routeIds(), (std::vector<QString> { "held" }));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sales_route_customers")), SqlValue(qint64(2)));
 }
 
 class VisitLogsDaoTest : public korvo::test::DaoFixture {
 protected:
     static VisitLogsCompanion log(const QString &id, const QDateTime &visitDate, const QDateTime &occurredAt,
-                                  std::optional<qint64> user = 4)
+        std::optional<qint64> user = 4)
     {
         VisitLogsCompanion l;
         l.id = id;
@@ -160,23 +163,26 @@ TEST_F(VisitLogsDaoTest, LogsOfACalendarDay)
     run([&](AppDatabase &d) {
         d.visitLogsDao().insertLog(log(QStringLiteral("late"), midnight, midnight.addSecs(23 * 3600)));
         d.visitLogsDao().insertLog(log(QStringLiteral("early"), midnight, midnight.addSecs(8 * 3600)));
-        d.visitLogsDao().insertLog(log(QStringLiteral("other user"), midnight, midnight.addSecs(9 * 3600), 5));
+        d.visitLogsDao().insertLog(
+            log(QStringLiteral("other user"), midnight, midnight.addSecs(9 * 3600), 5));
         d.visitLogsDao().insertLog(log(QStringLiteral("next day"), next, next.addSecs(60)));
-        d.visitLogsDao().insertLog(log(QStringLiteral("day before"), midnight.addSecs(-1), midnight.addSecs(-1)));
+        d.visitLogsDao().insertLog(
+            log(QStringLiteral("day before"), midnight.addSecs(-1), midnight.addSecs(-1)));
         return 0;
     });
     const QDateTime evening(QDate(2026, 3, 14), QTime(23, 59, 59, 999), Qt::LocalTime);
     EXPECT_EQ(ids(run([&](AppDatabase &d) { return d.visitLogsDao().logsOn(evening, 4); })),
-              (std::vector<QString> {"early", "late"}));
+        (std::vector<QString> { "early", "late" }));
     EXPECT_EQ(ids(run([&](AppDatabase &d) { return d.visitLogsDao().logsOn(evening); })),
-              (std::vector<QString> {"early", "other user", "late"}));
+        (std::vector<QString> { "early", "other user", "late" }));
     EXPECT_EQ(ids(run([&](AppDatabase &d) { return d.visitLogsDao().logsOn(next); })),
-              (std::vector<QString> {"next day"}));
+        (std::vector<QString> { "next day" }));
 
     QObject context;
     std::vector<std::vector<QString>> seen;
     auto handle = run([&](AppDatabase &d) {
-        return d.visitLogsDao().watchLogsOn(next, &context, [&](std::vector<VisitLog> logs) { seen.push_back(ids(logs)); });
+        return d.visitLogsDao().watchLogsOn(
+            next, &context, [&](std::vector<VisitLog> logs) { seen.push_back(ids(logs)); });
     });
     settle();
     run([&](AppDatabase &d) {
@@ -184,7 +190,7 @@ TEST_F(VisitLogsDaoTest, LogsOfACalendarDay)
         return 0;
     });
     settle();
-    EXPECT_EQ(seen, (std::vector<std::vector<QString>> {{"next day"}, {"next day", "next again"}}));
+    EXPECT_EQ(seen, (std::vector<std::vector<QString>> { { "next day" }, { "next day", "next again" } }));
 }
 
 TEST_F(VisitLogsDaoTest, ADuplicateIdKeepsTheFirstLog)

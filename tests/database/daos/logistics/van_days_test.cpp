@@ -8,7 +8,8 @@ using namespace korvo::db;
 
 const QDateTime kT0 = QDateTime::fromSecsSinceEpoch(1'700'000'000);
 
-VanDaysCompanion day(const QString &id, const QString &vanId, const QString &status, const QDateTime &openedAt)
+VanDaysCompanion day(
+    const QString &id, const QString &vanId, const QString &status, const QDateTime &openedAt)
 {
     VanDaysCompanion d;
     d.id = id;
@@ -19,7 +20,8 @@ VanDaysCompanion day(const QString &id, const QString &vanId, const QString &sta
     return d;
 }
 
-CustodyEntriesCompanion custody(const QString &id, std::optional<qint64> rep, double amount, const QDateTime &at = kT0)
+CustodyEntriesCompanion custody(
+    const QString &id, std::optional<qint64> rep, double amount, const QDateTime &at = kT0)
 {
     CustodyEntriesCompanion e;
     e.id = id;
@@ -30,7 +32,8 @@ CustodyEntriesCompanion custody(const QString &id, std::optional<qint64> rep, do
     return e;
 }
 
-CashHandoversCompanion handover(const QString &id, std::optional<qint64> vaultTransfer, const QDateTime &at = kT0)
+CashHandoversCompanion handover(
+    const QString &id, std::optional<qint64> vaultTransfer, const QDateTime &at = kT0)
 {
     CashHandoversCompanion h;
     h.id = id;
@@ -48,8 +51,8 @@ protected:
         return run([&](AppDatabase &d) {
             const auto open = d.vanDaysDao().openDayOf(vanId);
             const auto latest = d.vanDaysDao().latestDayOf(vanId);
-            return std::pair {open ? std::optional<QString>(open->id) : std::nullopt,
-                              latest ? std::optional<QString>(latest->id) : std::nullopt};
+            return std::pair { open ? std::optional<QString>(open->id) : std::nullopt,
+                latest ? std::optional<QString>(latest->id) : std::nullopt };
         });
     }
 };
@@ -57,14 +60,18 @@ protected:
 TEST_F(VanDaysDaoTest, OpenAndLatestDayOfAVan)
 {
     using P = std::pair<std::optional<QString>, std::optional<QString>>;
-    EXPECT_EQ(openAndLatest(QStringLiteral("v1")), (P {std::nullopt, std::nullopt}));
+    EXPECT_EQ(openAndLatest(QStringLiteral("v1")), (P { std::nullopt, std::nullopt }));
     run([](AppDatabase &d) {
-        d.vanDaysDao().saveDay(day(QStringLiteral("old-open"), QStringLiteral("v1"), QStringLiteral("open"), kT0));
-        d.vanDaysDao().saveDay(day(QStringLiteral("closed"), QStringLiteral("v1"), QStringLiteral("closed"), kT0.addDays(1)));
-        d.vanDaysDao().saveDay(day(QStringLiteral("other"), QStringLiteral("v2"), QStringLiteral("open"), kT0.addDays(2)));
+        d.vanDaysDao().saveDay(
+            day(QStringLiteral("old-open"), QStringLiteral("v1"), QStringLiteral("open"), kT0));
+        d.vanDaysDao().saveDay(
+            day(QStringLiteral("closed"), QStringLiteral("v1"), QStringLiteral("closed"), kT0.addDays(1)));
+        d.vanDaysDao().saveDay(
+            day(QStringLiteral("other"), QStringLiteral("v2"), QStringLiteral("open"), kT0.addDays(2)));
         return 0;
     });
-    EXPECT_EQ(openAndLatest(QStringLiteral("v1")), (P {QStringLiteral("old-open"), QStringLiteral("closed")}));
+    EXPECT_EQ(
+        openAndLatest(QStringLiteral("v1")), (P { QStringLiteral("old-open"), QStringLiteral("closed") }));
     run([](AppDatabase &d) {
         // Closing the old day through a partial change keeps its other columns.
         VanDaysCompanion close;
@@ -77,8 +84,10 @@ TEST_F(VanDaysDaoTest, OpenAndLatestDayOfAVan)
         d.vanDaysDao().saveDay(close);
         return 0;
     });
-    EXPECT_EQ(openAndLatest(QStringLiteral("v1")), (P {std::nullopt, QStringLiteral("closed")}));
-    EXPECT_EQ(run([](AppDatabase &d) { return d.vanDaysDao().dayById(QStringLiteral("old-open")); })->floatKept, 40.0);
+    EXPECT_EQ(openAndLatest(QStringLiteral("v1")), (P { std::nullopt, QStringLiteral("closed") }));
+    EXPECT_EQ(
+        run([](AppDatabase &d) { return d.vanDaysDao().dayById(QStringLiteral("old-open")); })->floatKept,
+        40.0);
 }
 
 TEST_F(VanDaysDaoTest, CustodyBalancesSumPerRepresentative)
@@ -86,7 +95,8 @@ TEST_F(VanDaysDaoTest, CustodyBalancesSumPerRepresentative)
     QObject context;
     std::vector<QHash<qint64, double>> balances;
     auto handle = run([&](AppDatabase &d) {
-        return d.vanDaysDao().watchCustodyBalances(&context, [&](QHash<qint64, double> b) { balances.push_back(b); });
+        return d.vanDaysDao().watchCustodyBalances(
+            &context, [&](QHash<qint64, double> b) { balances.push_back(b); });
     });
     settle();
     run([](AppDatabase &d) {
@@ -99,7 +109,7 @@ TEST_F(VanDaysDaoTest, CustodyBalancesSumPerRepresentative)
     settle();
     ASSERT_EQ(balances.size(), 2U);
     EXPECT_TRUE(balances[0].isEmpty());
-    EXPECT_EQ(balances[1], (QHash<qint64, double> {{4, 300.0}, {5, 10.0}}));
+    EXPECT_EQ(balances[1], (QHash<qint64, double> { { 4, 300.0 }, { 5, 10.0 } }));
 
     std::vector<QString> ids;
     auto entries = run([&](AppDatabase &d) {
@@ -115,7 +125,7 @@ TEST_F(VanDaysDaoTest, CustodyBalancesSumPerRepresentative)
         return 0;
     });
     settle();
-    EXPECT_EQ(ids, (std::vector<QString> {"e", "a", "b"}));
+    EXPECT_EQ(ids, (std::vector<QString> { "e", "a", "b" }));
 }
 
 TEST_F(VanDaysDaoTest, DroppedHandoversStayCancelledOnlyWhenBookedToAVault)
@@ -133,10 +143,10 @@ TEST_F(VanDaysDaoTest, DroppedHandoversStayCancelledOnlyWhenBookedToAVault)
         });
     });
     settle();
-    EXPECT_EQ(declared, (std::vector<QString> {"unbooked", "booked"}));
+    EXPECT_EQ(declared, (std::vector<QString> { "unbooked", "booked" }));
     const auto stored = [&](const QString &id) {
         return run([&](AppDatabase &d) {
-            auto rows = d.cashHandovers().select(d.connection(), QStringLiteral("WHERE id = ?"), {id});
+            auto rows = d.cashHandovers().select(d.connection(), QStringLiteral("WHERE id = ?"), { id });
             return rows.empty() ? std::nullopt : std::optional<CashHandover>(rows.front());
         });
     };

@@ -1,5 +1,5 @@
-#include "database/daos/money/current_actor.h"
 #include "database/daos/dao_fixture.h"
+#include "database/daos/money/current_actor.h"
 #include "database/daos/money/expense_categories_dao.h"
 #include "database/daos/money/expenses_dao.h"
 
@@ -52,8 +52,8 @@ TEST_F(ExpensesDaoTest, WatchesYieldTheWholeTableAfterEachWrite)
         }
         expenses.push_back(amounts);
     });
-    auto w2 = db->expenseCategoriesDao().watchAll(&context,
-                                                   [&](std::vector<ExpenseCategory> rows) { categories.push_back(rows.size()); });
+    auto w2 = db->expenseCategoriesDao().watchAll(
+        &context, [&](std::vector<ExpenseCategory> rows) { categories.push_back(rows.size()); });
     settle();
     ExpensesCompanion cs;
     cs.amount = 5.0;
@@ -68,7 +68,7 @@ TEST_F(ExpensesDaoTest, WatchesYieldTheWholeTableAfterEachWrite)
     settle();
     EXPECT_FALSE(run([&](AppDatabase &d) { return d.expensesDao().updateEntry(e); }));
 
-    const std::vector<std::vector<double>> expected {{}, {5.0}, {6.0}, {}};
+    const std::vector<std::vector<double>> expected { {}, { 5.0 }, { 6.0 }, {} };
     EXPECT_EQ(expenses, expected);
 
     ExpenseCategoriesCompanion category;

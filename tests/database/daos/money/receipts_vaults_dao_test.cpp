@@ -1,13 +1,11 @@
+#include "database/daos/dao_fixture.h"
 #include "database/daos/money/cash_vault_transfers_dao.h"
 #include "database/daos/money/cash_vaults_dao.h"
 #include "database/daos/money/current_actor.h"
 #include "database/daos/money/receipts_dao.h"
-#include "database/daos/dao_fixture.h"
 
 #include <QObject>
-
 #include <algorithm>
-
 #include <stdexcept>
 
 namespace {
@@ -26,7 +24,8 @@ using ReceiptsVaultsTest = korvo::test::DaoFixture;
 TEST_F(ReceiptsVaultsTest, ReceiptInsertStampsTheSignedInUserOnlyWhenUserIsAbsent)
 {
     auto insertAndRead = [&](const ReceiptsCompanion &cs) {
-        return run([&](AppDatabase &d) { return d.receiptsDao().getById(d.receiptsDao().insert(cs))->userId; });
+        return run(
+            [&](AppDatabase &d) { return d.receiptsDao().getById(d.receiptsDao().insert(cs))->userId; });
     };
     ReceiptsCompanion absent;
     absent.amount = 5.0;
@@ -50,19 +49,24 @@ TEST_F(ReceiptsVaultsTest, ReceiptInsertStampsTheSignedInUserOnlyWhenUserIsAbsen
 
 TEST_F(ReceiptsVaultsTest, ReceiptLookUps)
 {
-    sql(QStringLiteral("INSERT INTO receipts (id, group_id, source_type, source_id) VALUES (5, 'g', 'customer', 4)"));
+    sql(QStringLiteral(
+        "INSERT INTO receipts (id, group_id, source_type, source_id) VALUES (5, 'g', 'customer', 4)"));
     sql(QStringLiteral("INSERT INTO receipts (id, group_id) VALUES (2, 'g')"));
     sql(QStringLiteral("INSERT INTO receipts (id, group_id) VALUES (9, 'g')"));
     sql(QStringLiteral("INSERT INTO receipts (id, group_id) VALUES (3, 'h')"));
 
     std::vector<qint64> ids;
-    for (const Receipt &r : run([](AppDatabase &d) { return d.receiptsDao().getByGroupId(QStringLiteral("g")); })) {
+    for (const Receipt &r :
+        run([](AppDatabase &d) { return d.receiptsDao().getByGroupId(QStringLiteral("g")); })) {
         ids.push_back(r.id);
     }
-    EXPECT_EQ(ids, (std::vector<qint64> {2, 5, 9}));
-    EXPECT_TRUE(run([](AppDatabase &d) { return d.receiptsDao().getByGroupId(QStringLiteral("none")); }).empty());
-    EXPECT_TRUE(run([](AppDatabase &d) { return d.receiptsDao().existsForSource(QStringLiteral("customer"), 4); }));
-    EXPECT_FALSE(run([](AppDatabase &d) { return d.receiptsDao().existsForSource(QStringLiteral("supplier"), 4); }));
+    EXPECT_EQ(ids, (std::vector<qint64> { 2, 5, 9 }));
+    EXPECT_TRUE(
+        run([](AppDatabase &d) { return d.receiptsDao().getByGroupId(QStringLiteral("none")); }).empty());
+    EXPECT_TRUE(
+        run([](AppDatabase &d) { return d.receiptsDao().existsForSource(QStringLiteral("customer"), 4); }));
+    EXPECT_FALSE(
+        run([](AppDatabase &d) { return d.receiptsDao().existsForSource(QStringLiteral("supplier"), 4); }));
 
     Receipt r = *run([](AppDatabase &d) { return d.receiptsDao().getById(3); });
     r.amount = 12.5;
@@ -78,7 +82,8 @@ TEST_F(ReceiptsVaultsTest, VaultsIncludeInactiveAndAreWatched)
 {
     QObject context;
     std::vector<size_t> seen;
-    auto watch = db->cashVaultsDao().watchAll(&context, [&](std::vector<CashVault> v) { seen.push_back(v.size()); });
+    auto watch
+        = db->cashVaultsDao().watchAll(&context, [&](std::vector<CashVault> v) { seen.push_back(v.size()); });
     settle();
     CashVaultsCompanion cs;
     cs.name = QStringLiteral("Drawer");
@@ -125,14 +130,14 @@ TEST_F(ReceiptsVaultsTest, TransfersCarryVaultNamesAndRangesIncludeBothEnds)
     EXPECT_EQ(all[1].transfer.amount, 10.0);
 
     const auto range = run([](AppDatabase &d) {
-        return d.cashVaultTransfersDao().getTransfersInRange(QDateTime::fromSecsSinceEpoch(1000),
-                                                             QDateTime::fromSecsSinceEpoch(2000));
+        return d.cashVaultTransfersDao().getTransfersInRange(
+            QDateTime::fromSecsSinceEpoch(1000), QDateTime::fromSecsSinceEpoch(2000));
     });
     std::vector<qint64> ids;
     for (const auto &t : range) {
         ids.push_back(t.transfer.id);
     }
-    EXPECT_EQ(ids, (std::vector<qint64> {atTo, orphan, atFrom}));
+    EXPECT_EQ(ids, (std::vector<qint64> { atTo, orphan, atFrom }));
     EXPECT_EQ(range[0].fromVaultName, QStringLiteral("Safe"));
 }
 

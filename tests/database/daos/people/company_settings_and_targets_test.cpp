@@ -15,20 +15,21 @@ TEST_F(CompanySettings, WatchAllDeliversAtOnceAndAfterEachWrite)
 {
     std::vector<std::vector<CompanySetting>> seen;
     auto handle = run([&](AppDatabase &db, Connection &) {
-        return db.companySettingsDao().watchAll(&context, [&](std::vector<CompanySetting> rows) {
-            seen.push_back(std::move(rows));
-        });
+        return db.companySettingsDao().watchAll(
+            &context, [&](std::vector<CompanySetting> rows) { seen.push_back(std::move(rows)); });
     });
     settle();
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_TRUE(seen[0].empty());
 
     const qint64 id = run([](AppDatabase &db, Connection &) {
-        return db.companySettingsDao().insert(CompanySettingsCompanion {.name = QStringLiteral("Shop"), .country = QStringLiteral("DZ")});
+        return db.companySettingsDao().insert(
+            CompanySettingsCompanion { .name = QStringLiteral("Shop"), .country = QStringLiteral("DZ") });
     });
     settle();
     run([&](AppDatabase &db, Connection &) {
-        return db.companySettingsDao().insertOrUpdate(CompanySettingsCompanion {.id = id, .country = QStringLiteral("MA")});
+        return db.companySettingsDao().insertOrUpdate(
+            CompanySettingsCompanion { .id = id, .country = QStringLiteral("MA") });
     });
     settle();
     ASSERT_EQ(seen.size(), 3U);
@@ -38,7 +39,9 @@ TEST_F(CompanySettings, WatchAllDeliversAtOnceAndAfterEachWrite)
 
     // Dropping the handle ends the watch.
     handle.reset();
-    run([](AppDatabase &db, Connection &) { return db.companySettingsDao().insert(CompanySettingsCompanion {}); });
+    run([](AppDatabase &db, Connection &) {
+        return db.companySettingsDao().insert(CompanySettingsCompanion {});
+    });
     settle();
     EXPECT_EQ(seen.size(), 3U);
 }
@@ -47,10 +50,11 @@ TEST_F(CompanySettings, InsertOrUpdateInsertsWithoutIdAndUpdatesOnlyPresentColum
 {
     const auto [first, second, rows] = run([](AppDatabase &db, Connection &) {
         CompanySettingsDao &dao = db.companySettingsDao();
-        const qint64 inserted = dao.insertOrUpdate(CompanySettingsCompanion {
-            .name = QStringLiteral("Shop"), .currencyCode = QStringLiteral("DZD"), .phone = QStringLiteral("0555")});
+        const qint64 inserted = dao.insertOrUpdate(CompanySettingsCompanion { .name = QStringLiteral("Shop"),
+            .currencyCode = QStringLiteral("DZD"),
+            .phone = QStringLiteral("0555") });
         const qint64 updated = dao.insertOrUpdate(CompanySettingsCompanion {
-            .id = inserted, .name = QStringLiteral("New name"), .phone = std::nullopt});
+            .id = inserted, .name = QStringLiteral("New name"), .phone = std::nullopt });
         return std::tuple(inserted, updated, dao.getAll());
     });
     EXPECT_EQ(first, second);
@@ -62,14 +66,21 @@ TEST_F(CompanySettings, InsertOrUpdateInsertsWithoutIdAndUpdatesOnlyPresentColum
 
 TEST_F(CompanySettings, GetCompanyIsEmptyThenTheRowAndFailsOnTwoRows)
 {
-    EXPECT_EQ(run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getCompany(); }), std::nullopt);
-    run([](AppDatabase &db, Connection &) { return db.companySettingsDao().insert(CompanySettingsCompanion {.name = QStringLiteral("A")}); });
-    const auto company = run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getCompany(); });
+    EXPECT_EQ(run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getCompany(); }),
+        std::nullopt);
+    run([](AppDatabase &db, Connection &) {
+        return db.companySettingsDao().insert(CompanySettingsCompanion { .name = QStringLiteral("A") });
+    });
+    const auto company
+        = run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getCompany(); });
     ASSERT_TRUE(company.has_value());
     EXPECT_EQ(company->name, QStringLiteral("A"));
 
-    run([](AppDatabase &db, Connection &) { return db.companySettingsDao().insert(CompanySettingsCompanion {.name = QStringLiteral("B")}); });
-    EXPECT_THROW(run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getCompany(); }), std::runtime_error);
+    run([](AppDatabase &db, Connection &) {
+        return db.companySettingsDao().insert(CompanySettingsCompanion { .name = QStringLiteral("B") });
+    });
+    EXPECT_THROW(run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getCompany(); }),
+        std::runtime_error);
     EXPECT_EQ(run([](AppDatabase &db, Connection &) { return db.companySettingsDao().getAll(); }).size(), 2U);
 }
 
@@ -78,12 +89,14 @@ protected:
     qint64 insertAt(const QDateTime &date, double amount)
     {
         return run([&](AppDatabase &db, Connection &) {
-            return db.dailyTargetsDao().insert(DailyTargetsCompanion {.date = date, .targetAmount = amount});
+            return db.dailyTargetsDao().insert(
+                DailyTargetsCompanion { .date = date, .targetAmount = amount });
         });
     }
     std::optional<double> amountOn(const QDateTime &moment)
     {
-        const auto row = run([&](AppDatabase &db, Connection &) { return db.dailyTargetsDao().getByDate(moment); });
+        const auto row
+            = run([&](AppDatabase &db, Connection &) { return db.dailyTargetsDao().getByDate(moment); });
         return row ? std::optional(row->targetAmount) : std::nullopt;
     }
 };
@@ -99,11 +112,11 @@ TEST_F(DailyTargets, DayRunsFromMidnightToTheLastSecondBeforeTheNext)
         std::optional<double> amount;
     };
     const Case cases[] = {
-        {QDateTime(day, QTime(0, 0)), 100.0},
-        {QDateTime(day, QTime(12, 30)), 100.0},
-        {QDateTime(day.addDays(1), QTime(8, 0)), 200.0},
-        {QDateTime(day.addDays(-1), QTime(23, 59, 59)), std::nullopt},
-        {QDateTime(day.addDays(2), QTime(0, 0)), std::nullopt},
+        { QDateTime(day, QTime(0, 0)), 100.0 },
+        { QDateTime(day, QTime(12, 30)), 100.0 },
+        { QDateTime(day.addDays(1), QTime(8, 0)), 200.0 },
+        { QDateTime(day.addDays(-1), QTime(23, 59, 59)), std::nullopt },
+        { QDateTime(day.addDays(2), QTime(0, 0)), std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked.toString(Qt::ISODate).toStdString());
@@ -133,13 +146,19 @@ TEST_F(DailyTargets, TodayWatchFollowsWritesOfTodaysRow)
     const qint64 id = insertAt(QDate::currentDate().startOfDay(), 500.0);
     settle();
     const int changed = run([&](AppDatabase &db, Connection &) {
-        return db.dailyTargetsDao().updateById(id, DailyTargetsCompanion {.targetAmount = 750.0});
+        return db.dailyTargetsDao().updateById(id, DailyTargetsCompanion { .targetAmount = 750.0 });
     });
     settle();
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(seen, (std::vector<std::optional<double>> {std::nullopt, 500.0, 750.0}));
-    EXPECT_EQ(run([](AppDatabase &db, Connection &) { return db.dailyTargetsDao().getTodayTarget(); })->targetAmount, 750.0);
-    EXPECT_EQ(run([](AppDatabase &db, Connection &) { return db.dailyTargetsDao().updateById(999, DailyTargetsCompanion {.targetAmount = 1.0}); }), 0);
+    EXPECT_EQ(seen, (std::vector<std::optional<double>> { std::nullopt, 500.0, 750.0 }));
+    EXPECT_EQ(run([](AppDatabase &db, Connection &) {
+        return db.dailyTargetsDao().getTodayTarget();
+    })->targetAmount,
+        750.0);
+    EXPECT_EQ(run([](AppDatabase &db, Connection &) {
+        return db.dailyTargetsDao().updateById(999, DailyTargetsCompanion { .targetAmount = 1.0 });
+    }),
+        0);
 }
 
 } // namespace

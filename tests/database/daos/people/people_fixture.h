@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace korvo::test {
@@ -19,16 +17,15 @@ namespace korvo::test {
 class PeopleDaoTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    std::unique_ptr<db::AppDatabase> database = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    std::unique_ptr<db::AppDatabase> database
+        = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
     QObject context;
 
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return await(database->run([&, fn](db::Connection &c) mutable { return fn(*database, c); }));
     }
-    template<typename F>
-    auto inTransaction(F fn)
+    template <typename F> auto inTransaction(F fn)
     {
         return await(database->transaction([&, fn](db::Connection &c) mutable { return fn(*database, c); }));
     }
@@ -45,11 +42,10 @@ protected:
         return run([&](db::AppDatabase &, db::Connection &c) { return c.scalar(sql, args); });
     }
     qint64 count(const QString &table, const QString &where = QStringLiteral("1"),
-                 const std::vector<db::SqlValue> &args = {})
+        const std::vector<db::SqlValue> &args = {})
     {
-        return std::get<qint64>(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ")
-                                       + where,
-                                       args));
+        return std::get<qint64>(scalar(
+            QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where, args));
     }
 };
 

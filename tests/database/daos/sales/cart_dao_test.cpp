@@ -1,6 +1,6 @@
+#include "database/daos/dao_fixture.h"
 #include "database/daos/sales/cart_dao.h"
 #include "support/log_capture.h"
-#include "database/daos/dao_fixture.h"
 
 #include <QObject>
 
@@ -14,14 +14,14 @@ const QString kPurchase = QStringLiteral("purchase");
 
 class CartDaoTest : public korvo::test::DaoFixture {
 protected:
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return DaoFixture::run([&](AppDatabase &d) { return fn(d.cartDao()); });
     }
 
     // One open line; callers change what their case needs.
-    static CartCompanion line(const QString &type, qint64 productId, double quantity = 1.0, double unitPrice = 5.0)
+    static CartCompanion line(
+        const QString &type, qint64 productId, double quantity = 1.0, double unitPrice = 5.0)
     {
         CartCompanion cs;
         cs.productId = productId;
@@ -68,7 +68,7 @@ TEST_F(CartDaoTest, HoldRestoreAndDeleteMoveLinesBetweenOpenAndHeld)
 
     EXPECT_EQ(run([&](CartDao &dao) { return dao.holdActive(kSale, QStringLiteral("h1"), t1); }), 2);
     EXPECT_TRUE(openIds(kSale).empty());
-    EXPECT_EQ(openIds(kPurchase), (std::vector<qint64> {otherType}));
+    EXPECT_EQ(openIds(kPurchase), (std::vector<qint64> { otherType }));
     const qint64 c = add(line(kSale, 4));
 
     // Restoring swaps: the open line becomes a new held cart, the held lines reopen.
@@ -76,8 +76,8 @@ TEST_F(CartDaoTest, HoldRestoreAndDeleteMoveLinesBetweenOpenAndHeld)
         dao.restoreHeld(QStringLiteral("h1"), t2, QStringLiteral("h2"));
         return 0;
     });
-    EXPECT_EQ(openIds(kSale), (std::vector<qint64> {a, b}));
-    EXPECT_EQ(openIds(kPurchase), (std::vector<qint64> {otherType}));
+    EXPECT_EQ(openIds(kSale), (std::vector<qint64> { a, b }));
+    EXPECT_EQ(openIds(kPurchase), (std::vector<qint64> { otherType }));
     const auto held = run([&](CartDao &dao) { return dao.heldLines(kSale); });
     ASSERT_EQ(held.size(), 1U);
     EXPECT_EQ(held[0].id, c);
@@ -95,7 +95,7 @@ TEST_F(CartDaoTest, HoldRestoreAndDeleteMoveLinesBetweenOpenAndHeld)
         dao.restoreHeld(QStringLiteral("nope"), t2, QStringLiteral("h3"));
         return 0;
     });
-    EXPECT_EQ(openIds(kSale), (std::vector<qint64> {a, b}));
+    EXPECT_EQ(openIds(kSale), (std::vector<qint64> { a, b }));
     EXPECT_EQ(run([](CartDao &dao) { return dao.countHeld(); }), 1);
 
     // Clearing leaves held carts; deleting a held cart leaves the open cart.
@@ -109,14 +109,16 @@ TEST_F(CartDaoTest, HoldRestoreAndDeleteMoveLinesBetweenOpenAndHeld)
 TEST_F(CartDaoTest, RestoringParksOnlyTheOpenLinesOfTheRestoredType)
 {
     add(line(kPurchase, 1));
-    run([](CartDao &dao) { return dao.holdActive(kPurchase, QStringLiteral("p"), QDateTime::currentDateTime()); });
+    run([](CartDao &dao) {
+        return dao.holdActive(kPurchase, QStringLiteral("p"), QDateTime::currentDateTime());
+    });
     const qint64 openSale = add(line(kSale, 2));
     const qint64 openPurchase = add(line(kPurchase, 3));
     run([](CartDao &dao) {
         dao.restoreHeld(QStringLiteral("p"), QDateTime::currentDateTime(), QStringLiteral("n"));
         return 0;
     });
-    EXPECT_EQ(openIds(kSale), (std::vector<qint64> {openSale}));
+    EXPECT_EQ(openIds(kSale), (std::vector<qint64> { openSale }));
     const auto held = run([](CartDao &dao) { return dao.heldLines(kPurchase); });
     ASSERT_EQ(held.size(), 1U);
     EXPECT_EQ(held[0].id, openPurchase);
@@ -135,17 +137,23 @@ TEST_F(CartDaoTest, CountAndWatchOfHeldCarts)
     });
     settle();
     const qint64 older = add(line(kSale, 1));
-    run([](CartDao &dao) { return dao.holdActive(kSale, QStringLiteral("a"), QDateTime::fromSecsSinceEpoch(1000)); });
+    run([](CartDao &dao) {
+        return dao.holdActive(kSale, QStringLiteral("a"), QDateTime::fromSecsSinceEpoch(1000));
+    });
     const qint64 newer = add(line(kSale, 2));
-    run([](CartDao &dao) { return dao.holdActive(kSale, QStringLiteral("b"), QDateTime::fromSecsSinceEpoch(2000)); });
+    run([](CartDao &dao) {
+        return dao.holdActive(kSale, QStringLiteral("b"), QDateTime::fromSecsSinceEpoch(2000));
+    });
     add(line(kPurchase, 3));
-    run([](CartDao &dao) { return dao.holdActive(kPurchase, QStringLiteral("c"), QDateTime::fromSecsSinceEpoch(3000)); });
+    run([](CartDao &dao) {
+        return dao.holdActive(kPurchase, QStringLiteral("c"), QDateTime::fromSecsSinceEpoch(3000));
+    });
     settle();
 
     EXPECT_EQ(run([](CartDao &dao) { return dao.countHeld(); }), 3);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(seen.front().empty());
-    EXPECT_EQ(seen.back(), (std::vector<qint64> {newer, older}));
+    EXPECT_EQ(seen.back(), (std::vector<qint64> { newer, older }));
 }
 
 TEST_F(CartDaoTest, BaseQuantityCountsOpenLinesOfTheTypeThroughTheirFactor)
@@ -160,7 +168,9 @@ TEST_F(CartDaoTest, BaseQuantityCountsOpenLinesOfTheTypeThroughTheirFactor)
     add(otherVariation);
     add(line(kPurchase, 7, 100.0));
     const qint64 parked = add(line(kSale, 8, 1.0));
-    run([](CartDao &dao) { return dao.holdActive(kSale, QStringLiteral("h"), QDateTime::currentDateTime()); });
+    run([](CartDao &dao) {
+        return dao.holdActive(kSale, QStringLiteral("h"), QDateTime::currentDateTime());
+    });
     add(line(kSale, 7, 4.0)); // open again after the hold
     (void)parked;
 
@@ -180,13 +190,13 @@ TEST_F(CartDaoTest, ProductLinesMatchUnitVariationAndPriceWithinTolerance)
         double stored;
         bool matches;
     };
-    const Case cases[] = {{5.0, true}, {5.0000005, true}, {4.9999995, true}, {5.00001, false}, {4.99999, false}};
+    const Case cases[]
+        = { { 5.0, true }, { 5.0000005, true }, { 4.9999995, true }, { 5.00001, false }, { 4.99999, false } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
         run([](CartDao &dao) { return dao.clearByInvoiceType(kSale); });
         add(line(kSale, 1, 1.0, c.stored));
-        const auto found
-            = run([](CartDao &dao) { return dao.productLinesInCart(1, 0, kSale, 0, 5.0); });
+        const auto found = run([](CartDao &dao) { return dao.productLinesInCart(1, 0, kSale, 0, 5.0); });
         EXPECT_EQ(found.size(), c.matches ? 1U : 0U);
     }
 
@@ -237,7 +247,9 @@ TEST_F(CartDaoTest, LineUpdatesWriteOnlyTheirColumns)
     EXPECT_EQ(l.actualCostPrice, 1.25);
     EXPECT_FALSE(l.sellingPrice.has_value());
 
-    run([&](CartDao &dao) { return dao.updateAddonsAndNote(id, QStringLiteral("[1]"), 0.5, 1.0, std::nullopt); });
+    run([&](CartDao &dao) {
+        return dao.updateAddonsAndNote(id, QStringLiteral("[1]"), 0.5, 1.0, std::nullopt);
+    });
     l = read();
     EXPECT_EQ(l.addons, QStringLiteral("[1]"));
     EXPECT_EQ(l.addonsUnitTotal, 1.0);
@@ -258,8 +270,10 @@ TEST_F(CartDaoTest, JoinedLinesKeepLinesWhoseRowsAreMissing)
         c.execute(QStringLiteral("INSERT INTO products (id, name) VALUES (1, 'Tea')"));
         c.execute(QStringLiteral("INSERT INTO units (id, name) VALUES (3, 'Box')"));
         c.execute(QStringLiteral("INSERT INTO price_levels (id, name) VALUES (2, 'Wholesale')"));
-        c.execute(QStringLiteral("INSERT INTO product_prices (product_id, price_level_id, price) VALUES (1, 2, 4.0)"));
-        c.execute(QStringLiteral("INSERT INTO product_prices (product_id, price_level_id, price) VALUES (1, 2, 4.5)"));
+        c.execute(QStringLiteral(
+            "INSERT INTO product_prices (product_id, price_level_id, price) VALUES (1, 2, 4.0)"));
+        c.execute(QStringLiteral(
+            "INSERT INTO product_prices (product_id, price_level_id, price) VALUES (1, 2, 4.5)"));
     }));
     CartCompanion priced = line(kSale, 1);
     priced.unitId = 3;
@@ -293,8 +307,8 @@ TEST_F(CartDaoTest, WatchOfOpenLinesLogsEachResult)
     korvo::test::LogCapture log;
     QObject context;
     std::vector<size_t> sizes;
-    auto watch = db->cartDao().watchByInvoiceType(kSale, &context,
-                                                  [&](std::vector<CartData> lines) { sizes.push_back(lines.size()); });
+    auto watch = db->cartDao().watchByInvoiceType(
+        kSale, &context, [&](std::vector<CartData> lines) { sizes.push_back(lines.size()); });
     settle();
     add(line(kSale, 1));
     add(line(kPurchase, 1));

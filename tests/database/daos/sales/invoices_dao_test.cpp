@@ -1,7 +1,7 @@
+#include "database/daos/dao_fixture.h"
 #include "database/daos/sales/invoice_payments_dao.h"
 #include "database/daos/sales/invoices_dao.h"
 #include "database/layer/invalid_data_exception.h"
-#include "database/daos/dao_fixture.h"
 
 #include <QDateTime>
 
@@ -46,17 +46,22 @@ TEST_F(InvoicesDaoTest, OpenCreditInvoicesOfAParty)
         bool listed;
     };
     const Case cases[] = {
-        {"null-type-null-status", [](InvoicesCompanion &) {}, true},
-        {"sale-confirmed", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("sale"); c.status = QStringLiteral("confirmed"); }, true},
-        {"draft", [](InvoicesCompanion &c) { c.status = QStringLiteral("draft"); }, true},
-        {"cancelled", [](InvoicesCompanion &c) { c.status = QStringLiteral("cancelled"); }, false},
-        {"paid", [](InvoicesCompanion &c) { c.dueAmount = 0.0; }, false},
-        {"null-due", [](InvoicesCompanion &c) { c.dueAmount = std::nullopt; }, false},
-        {"cash", [](InvoicesCompanion &c) { c.paymentType = QStringLiteral("cash"); }, false},
-        {"return", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("return_sale"); }, false},
-        {"offer", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("offer"); }, false},
-        {"purchase", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("purchase"); }, false},
-        {"other-customer", [](InvoicesCompanion &c) { c.customerId = 2; }, false},
+        { "null-type-null-status", [](InvoicesCompanion &) {}, true },
+        { "sale-confirmed",
+            [](InvoicesCompanion &c) {
+                c.invoiceType = QStringLiteral("sale");
+                c.status = QStringLiteral("confirmed");
+            },
+            true },
+        { "draft", [](InvoicesCompanion &c) { c.status = QStringLiteral("draft"); }, true },
+        { "cancelled", [](InvoicesCompanion &c) { c.status = QStringLiteral("cancelled"); }, false },
+        { "paid", [](InvoicesCompanion &c) { c.dueAmount = 0.0; }, false },
+        { "null-due", [](InvoicesCompanion &c) { c.dueAmount = std::nullopt; }, false },
+        { "cash", [](InvoicesCompanion &c) { c.paymentType = QStringLiteral("cash"); }, false },
+        { "return", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("return_sale"); }, false },
+        { "offer", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("offer"); }, false },
+        { "purchase", [](InvoicesCompanion &c) { c.invoiceType = QStringLiteral("purchase"); }, false },
+        { "other-customer", [](InvoicesCompanion &c) { c.customerId = 2; }, false },
     };
     std::vector<QString> expected;
     for (const Case &c : cases) {
@@ -67,7 +72,8 @@ TEST_F(InvoicesDaoTest, OpenCreditInvoicesOfAParty)
             expected.push_back(QString::fromLatin1(c.id));
         }
     }
-    EXPECT_EQ(ids(run([](AppDatabase &d) { return d.invoicesDao().getDefferdInvoicesByCustomerID(1); })), expected);
+    EXPECT_EQ(
+        ids(run([](AppDatabase &d) { return d.invoicesDao().getDefferdInvoicesByCustomerID(1); })), expected);
 }
 
 TEST_F(InvoicesDaoTest, OpenCreditInvoicesComeOldestFirst)
@@ -88,7 +94,7 @@ TEST_F(InvoicesDaoTest, OpenCreditInvoicesComeOldestFirst)
     sale.invoiceType = QStringLiteral("sale");
     add(sale);
     EXPECT_EQ(ids(run([](AppDatabase &d) { return d.invoicesDao().getDefferdInvoicesBySupplierID(5); })),
-              (std::vector<QString> {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        (std::vector<QString> { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
 }
 
 TEST_F(InvoicesDaoTest, LookUpsByIdCodeAndParty)
@@ -108,11 +114,11 @@ TEST_F(InvoicesDaoTest, LookUpsByIdCodeAndParty)
         std::optional<QString> found;
     };
     const Case cases[] = {
-        {QStringLiteral("  INV-0012 "), QStringLiteral("ID-ONE")},
-        {QStringLiteral("id-one"), QStringLiteral("ID-ONE")},
-        {QStringLiteral("a7k2-00009"), QStringLiteral("id-two")},
-        {QStringLiteral("   "), std::nullopt},
-        {QStringLiteral("inv-00"), std::nullopt},
+        { QStringLiteral("  INV-0012 "), QStringLiteral("ID-ONE") },
+        { QStringLiteral("id-one"), QStringLiteral("ID-ONE") },
+        { QStringLiteral("a7k2-00009"), QStringLiteral("id-two") },
+        { QStringLiteral("   "), std::nullopt },
+        { QStringLiteral("inv-00"), std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code.toStdString());
@@ -124,10 +130,13 @@ TEST_F(InvoicesDaoTest, LookUpsByIdCodeAndParty)
     EXPECT_TRUE(run([](AppDatabase &d) { return d.invoicesDao().existsForSupplier(3); }));
     EXPECT_FALSE(run([](AppDatabase &d) { return d.invoicesDao().existsForCustomer(3); }));
     EXPECT_FALSE(run([](AppDatabase &d) { return d.invoicesDao().existsForSupplier(1); }));
-    EXPECT_FALSE(run([](AppDatabase &d) { return d.invoicesDao().getById(QStringLiteral("id-one")).has_value(); }));
+    EXPECT_FALSE(
+        run([](AppDatabase &d) { return d.invoicesDao().getById(QStringLiteral("id-one")).has_value(); }));
 
-    EXPECT_TRUE(run([](AppDatabase &d) { return d.invoicesDao().updateProfitTotal(QStringLiteral("id-two"), 12.345); }));
-    EXPECT_FALSE(run([](AppDatabase &d) { return d.invoicesDao().updateProfitTotal(QStringLiteral("none"), 1.0); }));
+    EXPECT_TRUE(run(
+        [](AppDatabase &d) { return d.invoicesDao().updateProfitTotal(QStringLiteral("id-two"), 12.345); }));
+    EXPECT_FALSE(
+        run([](AppDatabase &d) { return d.invoicesDao().updateProfitTotal(QStringLiteral("none"), 1.0); }));
     const auto two = run([](AppDatabase &d) { return d.invoicesDao().getById(QStringLiteral("id-two")); });
     ASSERT_TRUE(two.has_value());
     EXPECT_EQ(two->totalProfit, 12.35);
@@ -142,12 +151,12 @@ TEST_F(InvoicesDaoTest, LastLocalSequence)
         qint64 expected;
     };
     const Case cases[] = {
-        {{}, 0},
-        {{"A7K2-00009", "A7K2-00012"}, 12},
-        {{"X-12B"}, 12},
-        {{"A-B-7", "Q-3"}, 3}, // only the text after the first "-" is read
-        {{"40"}, 40},
-        {{"A-xyz"}, 0},
+        { {}, 0 },
+        { { "A7K2-00009", "A7K2-00012" }, 12 },
+        { { "X-12B" }, 12 },
+        { { "A-B-7", "Q-3" }, 3 }, // only the text after the first "-" is read
+        { { "40" }, 40 },
+        { { "A-xyz" }, 0 },
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -160,7 +169,8 @@ TEST_F(InvoicesDaoTest, LastLocalSequence)
             add(cs);
         }
         add(InvoicesCompanion {}); // a pulled invoice without a local number
-        EXPECT_EQ(run([](AppDatabase &d) { return d.invoicesDao().getLastLocalInvoiceSequence(); }), c.expected);
+        EXPECT_EQ(
+            run([](AppDatabase &d) { return d.invoicesDao().getLastLocalInvoiceSequence(); }), c.expected);
     }
 }
 
@@ -180,7 +190,7 @@ TEST_F(InvoicesDaoTest, PaymentLinesByInvoiceInTheirOrder)
     const QString a = QStringLiteral("a");
     run([&](AppDatabase &d) {
         d.invoicePaymentsDao().replaceForInvoice(
-            a, {payment(a, QStringLiteral("card"), 5.0, 2), payment(a, QStringLiteral("cash"), 7.0, 1)});
+            a, { payment(a, QStringLiteral("card"), 5.0, 2), payment(a, QStringLiteral("cash"), 7.0, 1) });
         d.invoicePaymentsDao().replaceForInvoice(QStringLiteral("b"), {});
         return 0;
     });
@@ -190,7 +200,7 @@ TEST_F(InvoicesDaoTest, PaymentLinesByInvoiceInTheirOrder)
     EXPECT_EQ(one[1].method, QStringLiteral("card"));
 
     const auto map = run([&](AppDatabase &d) {
-        return d.invoicePaymentsDao().forInvoices({a, QStringLiteral("b"), QStringLiteral("c")});
+        return d.invoicePaymentsDao().forInvoices({ a, QStringLiteral("b"), QStringLiteral("c") });
     });
     EXPECT_EQ(map.size(), 1);
     ASSERT_TRUE(map.contains(a));
@@ -200,12 +210,12 @@ TEST_F(InvoicesDaoTest, PaymentLinesByInvoiceInTheirOrder)
 
     // A line that cannot be stored leaves the old lines in place.
     EXPECT_THROW(run([&](AppDatabase &d) {
-                     d.invoicePaymentsDao().replaceForInvoice(
-                         a, {payment(a, QStringLiteral("cash"), 1.0, 0),
-                             payment(a, QStringLiteral("much-too-long-method"), 1.0, 1)});
-                     return 0;
-                 }),
-                 InvalidDataException);
+        d.invoicePaymentsDao().replaceForInvoice(a,
+            { payment(a, QStringLiteral("cash"), 1.0, 0),
+                payment(a, QStringLiteral("much-too-long-method"), 1.0, 1) });
+        return 0;
+    }),
+        InvalidDataException);
     EXPECT_EQ(run([&](AppDatabase &d) { return d.invoicePaymentsDao().forInvoice(a); }).size(), 2U);
     EXPECT_EQ(run([&](AppDatabase &d) { return d.invoicePaymentsDao().deleteForInvoice(a); }), 2);
 }

@@ -9,7 +9,7 @@ using namespace korvo::db;
 
 class CostLayersDaoTest : public korvo::test::StockFixture {
 protected:
-    const QDateTime base {QDate(2026, 1, 10), QTime(10, 0)};
+    const QDateTime base { QDate(2026, 1, 10), QTime(10, 0) };
 
     // A layer of product 1 (variation 0 unless given) with what the ordering reads.
     static CostLayersCompanion layer(const QString &id, double remaining, double unitCost = 1.0,
@@ -31,7 +31,8 @@ protected:
     std::vector<QString> openIds(qint64 productId = 1, qint64 variationId = 0)
     {
         std::vector<QString> ids;
-        for (const CostLayer &l : inDb([&](AppDatabase &d) { return d.costLayersDao().openLayers(productId, variationId); })) {
+        for (const CostLayer &l :
+            inDb([&](AppDatabase &d) { return d.costLayersDao().openLayers(productId, variationId); })) {
             ids.push_back(l.id);
         }
         return ids;
@@ -48,13 +49,15 @@ TEST_F(CostLayersDaoTest, OpenLayersFollowExpiryThenSequenceThenTimeThenId)
     insert(layer(QStringLiteral("earlier-time"), 5, 1, soon, 7, base.addSecs(-60)));
     insert(layer(QStringLiteral("lower-seq"), 5, 1, soon, 3, base.addDays(1)));
     insert(layer(QStringLiteral("closed"), 0.00001, 1, base.addDays(1), 0));
-    insert(layer(QStringLiteral("uncovered"), -2, 1, std::nullopt, 0, base, 1, 0, QStringLiteral("uncovered")));
+    insert(
+        layer(QStringLiteral("uncovered"), -2, 1, std::nullopt, 0, base, 1, 0, QStringLiteral("uncovered")));
     insert(layer(QStringLiteral("other-variation"), 5, 1, std::nullopt, 0, base, 1, 4));
 
-    EXPECT_EQ(openIds(), (std::vector<QString> {QStringLiteral("lower-seq"), QStringLiteral("earlier-time"),
-                             QStringLiteral("a-same"), QStringLiteral("b-same"), QStringLiteral("late-expiry"),
-                             QStringLiteral("undated-old")}));
-    EXPECT_EQ(openIds(1, 4), (std::vector<QString> {QStringLiteral("other-variation")}));
+    EXPECT_EQ(openIds(),
+        (std::vector<QString> { QStringLiteral("lower-seq"), QStringLiteral("earlier-time"),
+            QStringLiteral("a-same"), QStringLiteral("b-same"), QStringLiteral("late-expiry"),
+            QStringLiteral("undated-old") }));
+    EXPECT_EQ(openIds(1, 4), (std::vector<QString> { QStringLiteral("other-variation") }));
     // A closed layer still counts as a layer.
     EXPECT_TRUE(inDb([](AppDatabase &d) { return d.costLayersDao().hasAnyLayer(1, 0); }));
     EXPECT_FALSE(inDb([](AppDatabase &d) { return d.costLayersDao().hasAnyLayer(1, 9); }));
@@ -67,7 +70,8 @@ TEST_F(CostLayersDaoTest, AverageWeighsRemainingOfOpenLayersOnly)
     insert(layer(QStringLiteral("b"), 6, 5.0));
     insert(layer(QStringLiteral("closed"), 0.00001, 1000.0));
     insert(layer(QStringLiteral("u"), -4, 9.0, std::nullopt, 0, base, 1, 0, QStringLiteral("uncovered")));
-    insert(layer(QStringLiteral("only-uncovered"), -4, 9.0, std::nullopt, 0, base, 2, 0, QStringLiteral("uncovered")));
+    insert(layer(
+        QStringLiteral("only-uncovered"), -4, 9.0, std::nullopt, 0, base, 2, 0, QStringLiteral("uncovered")));
     const auto average = inDb([](AppDatabase &d) { return d.costLayersDao().averageCost(1, 0); });
     ASSERT_TRUE(average);
     EXPECT_DOUBLE_EQ(*average, (2 * 3.0 + 6 * 5.0) / 8);
@@ -86,7 +90,7 @@ TEST_F(CostLayersDaoTest, UncoveredForSkipsSettledLayersOldestFirst)
     for (const CostLayer &l : inDb([](AppDatabase &d) { return d.costLayersDao().uncoveredFor(1, 0); })) {
         ids.push_back(l.id);
     }
-    EXPECT_EQ(ids, (std::vector<QString> {QStringLiteral("older"), QStringLiteral("newer")}));
+    EXPECT_EQ(ids, (std::vector<QString> { QStringLiteral("older"), QStringLiteral("newer") }));
 }
 
 TEST_F(CostLayersDaoTest, NearestExpiriesMergeVariationsAndSkipClosedOrUndated)
@@ -132,20 +136,22 @@ TEST_F(CostLayersDaoTest, ConsumptionsAndVariancesByDocument)
         consume(QStringLiteral("a"), QStringLiteral("sale-1"), 1, base.addSecs(60));
         consume(QStringLiteral("a"), QStringLiteral("sale-1"), 3, base);
         consume(QStringLiteral("c"), QStringLiteral("sale-1"), 5, base);
-        const auto variance = [&](const QString &id, const QString &source, const QString &related, double amount,
-                                  const QDateTime &at) {
+        const auto variance = [&](const QString &id, const QString &source, const QString &related,
+                                  double amount, const QDateTime &at) {
             auto cs = CostVariancesCompanion::insert(id, 1, QStringLiteral("cover"), 1.0, amount, at);
             cs.sourceId = source;
             cs.relatedId = related;
             dao.insertVariance(cs);
         };
         variance(QStringLiteral("v1"), QStringLiteral("purchase-1"), QStringLiteral("sale-1"), 2.0, base);
-        variance(QStringLiteral("v2"), QStringLiteral("sale-1"), QStringLiteral("sale-0"), -0.5, base.addDays(1));
-        variance(QStringLiteral("v3"), QStringLiteral("purchase-2"), QStringLiteral("sale-2"), 4.0, base.addDays(2));
+        variance(
+            QStringLiteral("v2"), QStringLiteral("sale-1"), QStringLiteral("sale-0"), -0.5, base.addDays(1));
+        variance(QStringLiteral("v3"), QStringLiteral("purchase-2"), QStringLiteral("sale-2"), 4.0,
+            base.addDays(2));
     });
 
     const auto on = inDb([](AppDatabase &d) {
-        return d.costLayersDao().consumptionsOn({QStringLiteral("a"), QStringLiteral("b")});
+        return d.costLayersDao().consumptionsOn({ QStringLiteral("a"), QStringLiteral("b") });
     });
     ASSERT_EQ(on.size(), 3U);
     // Oldest first, then by id for the same second.
@@ -154,28 +160,48 @@ TEST_F(CostLayersDaoTest, ConsumptionsAndVariancesByDocument)
     EXPECT_EQ(on[2].layerId, QStringLiteral("a"));
     EXPECT_TRUE(inDb([](AppDatabase &d) { return d.costLayersDao().consumptionsOn({}); }).empty());
 
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.costLayersDao().consumptionsFor(QStringLiteral("sale-1")); }).size(), 3U);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.costLayersDao().deleteConsumptionsFor(QStringLiteral("sale-1")); }), 3);
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return d.costLayersDao().consumptionsFor(QStringLiteral("sale-1"));
+    }).size(),
+        3U);
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return d.costLayersDao().deleteConsumptionsFor(QStringLiteral("sale-1"));
+    }),
+        3);
 
     // Both ends of the period count.
-    EXPECT_DOUBLE_EQ(inDb([&](AppDatabase &d) { return d.costLayersDao().varianceBetween(base, base.addDays(2)); }), 5.5);
-    EXPECT_EQ(inDb([&](AppDatabase &d) { return d.costLayersDao().varianceBetween(base.addDays(5), base.addDays(6)); }), 0.0);
+    EXPECT_DOUBLE_EQ(
+        inDb([&](AppDatabase &d) { return d.costLayersDao().varianceBetween(base, base.addDays(2)); }), 5.5);
+    EXPECT_EQ(inDb([&](AppDatabase &d) {
+        return d.costLayersDao().varianceBetween(base.addDays(5), base.addDays(6));
+    }),
+        0.0);
     // The variance sale-1 caused and the one that corrected it both go.
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.costLayersDao().deleteVariancesOf(QStringLiteral("sale-1")); }), 2);
-    EXPECT_DOUBLE_EQ(inDb([&](AppDatabase &d) { return d.costLayersDao().varianceBetween(base, base.addDays(2)); }), 4.0);
+    EXPECT_EQ(
+        inDb([](AppDatabase &d) { return d.costLayersDao().deleteVariancesOf(QStringLiteral("sale-1")); }),
+        2);
+    EXPECT_DOUBLE_EQ(
+        inDb([&](AppDatabase &d) { return d.costLayersDao().varianceBetween(base, base.addDays(2)); }), 4.0);
 }
 
 TEST_F(CostLayersDaoTest, LayersFromSourceAndTheirDelete)
 {
     auto own = layer(QStringLiteral("mine"), 4);
     own.sourceId = QStringLiteral("doc-1");
-    auto uncovered = layer(QStringLiteral("mine-uncovered"), -1, 1, std::nullopt, 0, base, 1, 0, QStringLiteral("uncovered"));
+    auto uncovered = layer(
+        QStringLiteral("mine-uncovered"), -1, 1, std::nullopt, 0, base, 1, 0, QStringLiteral("uncovered"));
     uncovered.sourceId = QStringLiteral("doc-1");
     insert(own);
     insert(uncovered);
     insert(layer(QStringLiteral("other"), 4));
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.costLayersDao().layersFromSource(QStringLiteral("doc-1")); }).size(), 2U);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.costLayersDao().deleteLayersFromSource(QStringLiteral("doc-1")); }), 2);
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return d.costLayersDao().layersFromSource(QStringLiteral("doc-1"));
+    }).size(),
+        2U);
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return d.costLayersDao().deleteLayersFromSource(QStringLiteral("doc-1"));
+    }),
+        2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM cost_layers")), SqlValue(qint64(1)));
 }
 

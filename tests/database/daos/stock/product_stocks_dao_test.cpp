@@ -4,7 +4,6 @@
 #include "stock_fixture.h"
 
 #include <QVariant>
-
 #include <cmath>
 
 namespace {
@@ -16,15 +15,19 @@ protected:
     void SetUp() override
     {
         addProduct(1);
-        addProduct(2, 0.0, {1.0 / 12});
+        addProduct(2, 0.0, { 1.0 / 12 });
     }
     bool update(qint64 product, qint64 warehouse, double q, qint64 variation = 0)
     {
-        return inDb([&](AppDatabase &d) { return d.productStocksDao().updateStock(product, warehouse, q, variation); });
+        return inDb([&](AppDatabase &d) {
+            return d.productStocksDao().updateStock(product, warehouse, q, variation);
+        });
     }
     double available(qint64 product, qint64 warehouse, qint64 variation = 0)
     {
-        return inDb([&](AppDatabase &d) { return d.productStocksDao().getAvailableQuantity(product, warehouse, variation); });
+        return inDb([&](AppDatabase &d) {
+            return d.productStocksDao().getAvailableQuantity(product, warehouse, variation);
+        });
     }
 };
 
@@ -36,12 +39,12 @@ TEST_F(ProductStocksDaoTest, UpdateStockSnapsToTheProductGrid)
         double stored;
     };
     const Case cases[] = {
-        {1, 1.0625, 1.063},
-        {1, -1.0625, -1.063},
-        {1, -0.0004, 0.0},
-        {1, -7.5, -7.5},
+        { 1, 1.0625, 1.063 },
+        { 1, -1.0625, -1.063 },
+        { 1, -0.0004, 0.0 },
+        { 1, -7.5, -7.5 },
         // A twelfth of a unit is kept exactly where the product sells in twelfths.
-        {2, 5.0 / 12, 1250.0 / 3000},
+        { 2, 5.0 / 12, 1250.0 / 3000 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.quantity);
@@ -67,7 +70,8 @@ TEST_F(ProductStocksDaoTest, UpdateStockInsertsOnceThenKeepsTheRowsStamp)
     EXPECT_EQ(row->userId, 9);
     // A fresh row has no user.
     EXPECT_TRUE(update(1, 4, 1.0));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT user_id FROM product_stocks WHERE warehouse_id = 4")), SqlValue());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT user_id FROM product_stocks WHERE warehouse_id = 4")), SqlValue());
     // A plain insert of an existing triple fails on the unique index.
     ProductStocksCompanion again = ProductStocksCompanion::insert(qint64(1), qint64(3));
     again.variationId = 5;
@@ -82,25 +86,34 @@ TEST_F(ProductStocksDaoTest, TotalsAcrossWarehousesAndVariations)
     update(1, 4, 3.0, 8);
     update(2, 3, 5.0);
     const auto total = [&](std::optional<qint64> variation) {
-        return inDb([&](AppDatabase &d) { return d.productStocksDao().getTotalAvailableQuantity(1, variation); });
+        return inDb(
+            [&](AppDatabase &d) { return d.productStocksDao().getTotalAvailableQuantity(1, variation); });
     };
     EXPECT_EQ(total(0), 0.3);
     EXPECT_EQ(total(std::nullopt), 5.3);
     EXPECT_EQ(total(7), 2.0);
 
-    const auto variations = inDb([](AppDatabase &d) { return d.productStocksDao().getVariationTotals(1, std::nullopt); });
-    EXPECT_EQ(variations, (QHash<qint64, double> {{0, 0.3}, {7, 2.0}, {8, 3.0}}));
+    const auto variations
+        = inDb([](AppDatabase &d) { return d.productStocksDao().getVariationTotals(1, std::nullopt); });
+    EXPECT_EQ(variations, (QHash<qint64, double> { { 0, 0.3 }, { 7, 2.0 }, { 8, 3.0 } }));
     EXPECT_EQ(inDb([](AppDatabase &d) { return d.productStocksDao().getVariationTotals(1, 4); }),
-        (QHash<qint64, double> {{0, 0.2}, {8, 3.0}}));
+        (QHash<qint64, double> { { 0, 0.2 }, { 8, 3.0 } }));
     EXPECT_EQ(inDb([](AppDatabase &d) { return d.productStocksDao().getVariationTotals(2, std::nullopt); }),
-        (QHash<qint64, double> {{0, 5.0}}));
-    EXPECT_TRUE(inDb([](AppDatabase &d) { return d.productStocksDao().getVariationTotals(9, std::nullopt); }).isEmpty());
+        (QHash<qint64, double> { { 0, 5.0 } }));
+    EXPECT_TRUE(inDb([](AppDatabase &d) {
+        return d.productStocksDao().getVariationTotals(9, std::nullopt);
+    }).isEmpty());
 
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.productStocksDao().getStockTotalsForProducts({1, 2, 9}); }),
-        (QHash<qint64, double> {{1, 5.3}, {2, 5.0}}));
-    EXPECT_EQ(inDb([](AppDatabase &d) { return d.productStocksDao().getStockTotalsForProducts({2, 1}, 4); }),
-        (QHash<qint64, double> {{1, 3.2}}));
-    EXPECT_TRUE(inDb([](AppDatabase &d) { return d.productStocksDao().getStockTotalsForProducts({}); }).isEmpty());
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return d.productStocksDao().getStockTotalsForProducts({ 1, 2, 9 });
+    }),
+        (QHash<qint64, double> { { 1, 5.3 }, { 2, 5.0 } }));
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return d.productStocksDao().getStockTotalsForProducts({ 2, 1 }, 4);
+    }),
+        (QHash<qint64, double> { { 1, 3.2 } }));
+    EXPECT_TRUE(
+        inDb([](AppDatabase &d) { return d.productStocksDao().getStockTotalsForProducts({}); }).isEmpty());
 }
 
 TEST_F(ProductStocksDaoTest, DeletesByProductAndByVariation)
@@ -125,7 +138,7 @@ TEST_F(ProductStocksDaoTest, MovementsTakeTheSignedInUserOnlyWhenLeftAbsent)
         return inDb([&](AppDatabase &d) { return d.stockMovementsDao().insert(cs); });
     };
     const auto userOf = [&](qint64 id) {
-        return scalar(QStringLiteral("SELECT user_id FROM stock_movements WHERE id = ?"), {id});
+        return scalar(QStringLiteral("SELECT user_id FROM stock_movements WHERE id = ?"), { id });
     };
     const qint64 nobody = insert({});
     korvo::test::await(store.write(QStringLiteral("loggedInUserId"), 12));

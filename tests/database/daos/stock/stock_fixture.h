@@ -7,7 +7,6 @@
 #include "support/temp_files.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 
@@ -17,10 +16,10 @@ namespace korvo::test {
 class StockFixture : public ::testing::Test {
 protected:
     TempFolder folder;
-    std::unique_ptr<db::AppDatabase> database = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    std::unique_ptr<db::AppDatabase> database
+        = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
 
-    template<typename F>
-    auto inDb(F fn)
+    template <typename F> auto inDb(F fn)
     {
         db::AppDatabase &d = *database;
         return await(database->transaction([&d, &fn](db::Connection &) { return fn(d); }));
@@ -39,16 +38,18 @@ protected:
     void addProduct(qint64 id, double purchasePrice = 0.0, const std::vector<double> &unitFactors = {})
     {
         sql(QStringLiteral("INSERT INTO products (id, name, purchase_price) VALUES (?, ?, ?)"),
-            {id, QStringLiteral("Product %1").arg(id), purchasePrice});
+            { id, QStringLiteral("Product %1").arg(id), purchasePrice });
         for (double f : unitFactors) {
-            sql(QStringLiteral("INSERT INTO product_units (product_id, conversion_factor) VALUES (?, ?)"), {id, f});
+            sql(QStringLiteral("INSERT INTO product_units (product_id, conversion_factor) VALUES (?, ?)"),
+                { id, f });
         }
     }
     void addVariation(qint64 id, qint64 productId, std::optional<double> purchasePrice)
     {
-        sql(QStringLiteral("INSERT INTO product_variations (id, product_id, name, purchase_price) VALUES (?, ?, ?, ?)"),
-            {id, productId, QStringLiteral("Variation %1").arg(id),
-                purchasePrice ? db::SqlValue(*purchasePrice) : db::SqlValue()});
+        sql(QStringLiteral(
+                "INSERT INTO product_variations (id, product_id, name, purchase_price) VALUES (?, ?, ?, ?)"),
+            { id, productId, QStringLiteral("Variation %1").arg(id),
+                purchasePrice ? db::SqlValue(*purchasePrice) : db::SqlValue() });
     }
 };
 

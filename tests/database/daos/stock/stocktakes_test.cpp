@@ -8,7 +8,8 @@ using namespace korvo::db;
 
 const QDateTime kT0 = QDateTime::fromSecsSinceEpoch(1'700'000'000);
 
-StocktakesCompanion session(const QString &id, qint64 warehouseId, const QString &status, const QDateTime &createdAt)
+StocktakesCompanion session(
+    const QString &id, qint64 warehouseId, const QString &status, const QDateTime &createdAt)
 {
     StocktakesCompanion s;
     s.id = id;
@@ -20,7 +21,7 @@ StocktakesCompanion session(const QString &id, qint64 warehouseId, const QString
 }
 
 InventoryClosingCompanion line(double difference, double amount, std::optional<QString> stocktakeId,
-                               const QDateTime &createdAt = kT0, qint64 warehouseId = 1, qint64 productId = 5)
+    const QDateTime &createdAt = kT0, qint64 warehouseId = 1, qint64 productId = 5)
 {
     InventoryClosingCompanion l;
     l.productId = productId;
@@ -54,8 +55,10 @@ TEST_F(StocktakesDaoTest, OpenDraftIsTheNewestDraftOfTheWarehouse)
 {
     EXPECT_EQ(draftOf(1), std::nullopt);
     run([](AppDatabase &d) {
-        d.stocktakesDao().upsert(session(QStringLiteral("closed-new"), 1, QStringLiteral("closed"), kT0.addSecs(500)));
-        d.stocktakesDao().upsert(session(QStringLiteral("other-wh"), 2, QStringLiteral("draft"), kT0.addSecs(400)));
+        d.stocktakesDao().upsert(
+            session(QStringLiteral("closed-new"), 1, QStringLiteral("closed"), kT0.addSecs(500)));
+        d.stocktakesDao().upsert(
+            session(QStringLiteral("other-wh"), 2, QStringLiteral("draft"), kT0.addSecs(400)));
         d.stocktakesDao().upsert(session(QStringLiteral("d1"), 1, QStringLiteral("draft"), kT0));
         return 0;
     });
@@ -83,7 +86,8 @@ TEST_F(StocktakesDaoTest, ClosingUpsertKeepsTheDraftsCreationAndListsClosedSessi
         close.updatedAt = kT0.addSecs(3600);
         d.stocktakesDao().upsert(close);
         // A closed count of a warehouse that is gone since.
-        d.stocktakesDao().upsert(session(QStringLiteral("s2"), 99, QStringLiteral("closed"), kT0.addSecs(10)));
+        d.stocktakesDao().upsert(
+            session(QStringLiteral("s2"), 99, QStringLiteral("closed"), kT0.addSecs(10)));
         return 0;
     });
     const auto closed = run([](AppDatabase &d) { return d.stocktakesDao().closedSessions(); });
@@ -102,11 +106,13 @@ TEST_F(StocktakesDaoTest, LinesAreReplacedWholeAndListedByAmount)
 {
     run([](AppDatabase &d) {
         d.stocktakesDao().upsert(session(QStringLiteral("s1"), 1, QStringLiteral("draft"), kT0));
-        d.stocktakesDao().replaceLines(QStringLiteral("s1"), {line(1, 5, QStringLiteral("s1")), line(-2, 12, QStringLiteral("s1"))});
+        d.stocktakesDao().replaceLines(
+            QStringLiteral("s1"), { line(1, 5, QStringLiteral("s1")), line(-2, 12, QStringLiteral("s1")) });
         InventoryClosingCompanion variationLine = line(3, 30, QStringLiteral("s1"), kT0, 1, 5);
         variationLine.variationId = 8;
         InventoryClosingCompanion lostProduct = line(1, 1, QStringLiteral("s1"), kT0, 1, 77);
-        d.stocktakesDao().replaceLines(QStringLiteral("s1"), {lostProduct, variationLine, line(-2, 12, QStringLiteral("s1"))});
+        d.stocktakesDao().replaceLines(
+            QStringLiteral("s1"), { lostProduct, variationLine, line(-2, 12, QStringLiteral("s1")) });
         d.inventoryClosingDao().recordInventoryAdjustment(line(1, 100, std::nullopt));
         return 0;
     });
@@ -134,13 +140,13 @@ TEST_F(StocktakesDaoTest, LinesAreReplacedWholeAndListedByAmount)
 TEST_F(StocktakesDaoTest, FailedReplacementKeepsThePreviousLines)
 {
     run([](AppDatabase &d) {
-        d.stocktakesDao().replaceLines(QStringLiteral("s1"), {line(1, 5, QStringLiteral("s1"))});
+        d.stocktakesDao().replaceLines(QStringLiteral("s1"), { line(1, 5, QStringLiteral("s1")) });
         return 0;
     });
     InventoryClosingCompanion broken = line(1, 6, QStringLiteral("s1"));
     broken.type = Value<QString>::null(); // NOT NULL: refused before it is written
     EXPECT_ANY_THROW(run([&](AppDatabase &d) {
-        d.stocktakesDao().replaceLines(QStringLiteral("s1"), {line(2, 7, QStringLiteral("s1")), broken});
+        d.stocktakesDao().replaceLines(QStringLiteral("s1"), { line(2, 7, QStringLiteral("s1")), broken });
         return 0;
     }));
     const auto lines = run([](AppDatabase &d) { return d.stocktakesDao().linesOf(QStringLiteral("s1")); });
@@ -153,14 +159,15 @@ TEST_F(StocktakesDaoTest, DeleteSessionRemovesItsLinesOnly)
     run([](AppDatabase &d) {
         d.stocktakesDao().upsert(session(QStringLiteral("s1"), 1, QStringLiteral("draft"), kT0));
         d.stocktakesDao().upsert(session(QStringLiteral("s2"), 1, QStringLiteral("draft"), kT0));
-        d.stocktakesDao().replaceLines(QStringLiteral("s1"), {line(1, 5, QStringLiteral("s1"))});
-        d.stocktakesDao().replaceLines(QStringLiteral("s2"), {line(1, 5, QStringLiteral("s2"))});
+        d.stocktakesDao().replaceLines(QStringLiteral("s1"), { line(1, 5, QStringLiteral("s1")) });
+        d.stocktakesDao().replaceLines(QStringLiteral("s2"), { line(1, 5, QStringLiteral("s2")) });
         d.stocktakesDao().deleteSession(QStringLiteral("s1"));
         return 0;
     });
     EXPECT_FALSE(run([](AppDatabase &d) { return d.stocktakesDao().byId(QStringLiteral("s1")); }));
     EXPECT_TRUE(run([](AppDatabase &d) { return d.stocktakesDao().byId(QStringLiteral("s2")); }));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT stocktake_id FROM inventory_closing")), SqlValue(QStringLiteral("s2")));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT stocktake_id FROM inventory_closing")), SqlValue(QStringLiteral("s2")));
 }
 
 TEST_F(StocktakesDaoTest, ClosingReportCoversAdjustmentsOutsideStocktakesInThePeriod)
@@ -183,16 +190,19 @@ TEST_F(StocktakesDaoTest, ClosingReportCoversAdjustmentsOutsideStocktakesInThePe
         size_t lines;
     };
     const Case cases[] {
-        {1, {3, 30, 3, 17, 13}, 3},
-        {std::nullopt, {10, 100, 3, 17, 83}, 4},
-        {3, {}, 0},
+        { 1, { 3, 30, 3, 17, 13 }, 3 },
+        { std::nullopt, { 10, 100, 3, 17, 83 }, 4 },
+        { 3, {}, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.warehouse.value_or(-1));
-        EXPECT_EQ(run([&](AppDatabase &d) { return d.inventoryClosingDao().getInventoryClosingSummary(kT0, end, c.warehouse); }),
-                  c.summary);
-        const auto details = run(
-            [&](AppDatabase &d) { return d.inventoryClosingDao().getInventoryClosingWithDetails(kT0, end, c.warehouse); });
+        EXPECT_EQ(run([&](AppDatabase &d) {
+            return d.inventoryClosingDao().getInventoryClosingSummary(kT0, end, c.warehouse);
+        }),
+            c.summary);
+        const auto details = run([&](AppDatabase &d) {
+            return d.inventoryClosingDao().getInventoryClosingWithDetails(kT0, end, c.warehouse);
+        });
         EXPECT_EQ(details.size(), c.lines);
         for (size_t i = 1; i < details.size(); ++i) {
             EXPECT_GE(details[i - 1].closing.createdAt, details[i].closing.createdAt);
@@ -202,7 +212,8 @@ TEST_F(StocktakesDaoTest, ClosingReportCoversAdjustmentsOutsideStocktakesInThePe
             EXPECT_EQ(detail.variation, std::nullopt);
         }
     }
-    const auto details = run([&](AppDatabase &d) { return d.inventoryClosingDao().getInventoryClosingWithDetails(kT0, end, 1); });
+    const auto details = run(
+        [&](AppDatabase &d) { return d.inventoryClosingDao().getInventoryClosingWithDetails(kT0, end, 1); });
     ASSERT_EQ(details.size(), 3U);
     EXPECT_EQ(details[0].closing.createdAt, end);
     EXPECT_EQ(details[0].product->name, QStringLiteral("Shirt"));

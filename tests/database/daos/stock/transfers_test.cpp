@@ -1,5 +1,4 @@
 #include "database/daos/dao_fixture.h"
-
 #include "support/log_capture.h"
 
 #include <QDateTime>
@@ -35,26 +34,29 @@ protected:
     }
     void setStock(qint64 warehouse, double quantity)
     {
-        sql(QStringLiteral("INSERT OR REPLACE INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
-                           "VALUES (5, %1, 0, %2)")
+        sql(QStringLiteral(
+            "INSERT OR REPLACE INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
+            "VALUES (5, %1, 0, %2)")
                 .arg(warehouse)
                 .arg(quantity));
     }
     double stock(qint64 warehouse)
     {
         const SqlValue v = scalar(
-            QStringLiteral("SELECT quantity FROM product_stocks WHERE product_id = 5 AND warehouse_id = ?"), {warehouse});
+            QStringLiteral("SELECT quantity FROM product_stocks WHERE product_id = 5 AND warehouse_id = ?"),
+            { warehouse });
         return isNull(v) ? 0.0 : FieldCodec<double>::fromSql(v);
     }
     // The approval's movements, as the transfer feature writes them.
     void approvalMovements(qint64 id)
     {
         sql(QStringLiteral(
-                "INSERT INTO stock_movements (product_id, warehouse_id, movement_type, reference_id, quantity, direction, "
-                "note) VALUES (5, 1, 'transfer_out', '%1', -10, 'out', 'Stock transfer out: ST000001'),"
-                "(5, 2, 'transfer_in', '%1', 10, 'in', 'stock TRANSFER revised in: ST000001'),"
-                "(5, 2, 'transfer_in', '%1', 10, 'in', 'Manual'),"
-                "(5, 2, 'transfer_in', '1%1', 10, 'in', 'Stock transfer in: ST000009');")
+            "INSERT INTO stock_movements (product_id, warehouse_id, movement_type, reference_id, quantity, "
+            "direction, "
+            "note) VALUES (5, 1, 'transfer_out', '%1', -10, 'out', 'Stock transfer out: ST000001'),"
+            "(5, 2, 'transfer_in', '%1', 10, 'in', 'stock TRANSFER revised in: ST000001'),"
+            "(5, 2, 'transfer_in', '%1', 10, 'in', 'Manual'),"
+            "(5, 2, 'transfer_in', '1%1', 10, 'in', 'Stock transfer in: ST000009');")
                 .arg(id));
     }
     std::vector<QString> movements()
@@ -64,10 +66,12 @@ protected:
             return c.select(QStringLiteral("SELECT * FROM stock_movements ORDER BY id"));
         }));
         for (const ResultRow &r : rows) {
-            out.push_back(QStringLiteral("%1 %2 %3 %4 %5")
-                              .arg(r.textValue(QStringLiteral("movement_type")), r.textValue(QStringLiteral("warehouse_id")))
-                              .arg(FieldCodec<double>::fromSql(r.value(QStringLiteral("quantity"))))
-                              .arg(r.textValue(QStringLiteral("direction")), r.textValue(QStringLiteral("note"))));
+            out.push_back(
+                QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(r.textValue(QStringLiteral("movement_type")),
+                        r.textValue(QStringLiteral("warehouse_id")))
+                    .arg(FieldCodec<double>::fromSql(r.value(QStringLiteral("quantity"))))
+                    .arg(r.textValue(QStringLiteral("direction")), r.textValue(QStringLiteral("note"))));
         }
         return out;
     }
@@ -84,28 +88,32 @@ TEST_F(StockTransfersDaoTest, NextNumberFollowsTheLargestSixDigitNumber)
         const char *next;
     };
     const Case cases[] {
-        {"", "ST000001"},
-        {"'ST12345', 'ST0000042', 'XX000050'", "ST000001"},
-        {"'ST000041', 'ST000007', 'ST12345', 'ST0000042'", "ST000042"},
-        {"'ST000041', 'ST00004a'", "ST000001"},
+        { "", "ST000001" },
+        { "'ST12345', 'ST0000042', 'XX000050'", "ST000001" },
+        { "'ST000041', 'ST000007', 'ST12345', 'ST0000042'", "ST000042" },
+        { "'ST000041', 'ST00004a'", "ST000001" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
         sql(QStringLiteral("DELETE FROM stock_transfers"));
-        for (const QString &number : QString::fromUtf8(c.stored).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
-            sql(QStringLiteral("INSERT INTO stock_transfers (transfer_number, from_warehouse_id, to_warehouse_id) "
-                               "VALUES (%1, 1, 2)")
+        for (const QString &number :
+            QString::fromUtf8(c.stored).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            sql(QStringLiteral(
+                "INSERT INTO stock_transfers (transfer_number, from_warehouse_id, to_warehouse_id) "
+                "VALUES (%1, 1, 2)")
                     .arg(number));
         }
         EXPECT_EQ(run([](AppDatabase &d) { return d.stockTransfersDao().generateTransferNumber(); }),
-                  QString::fromUtf8(c.next));
+            QString::fromUtf8(c.next));
     }
 }
 
 TEST_F(StockTransfersDaoTest, RevertingAnApprovalPutsStockBackAndDropsItsMovements)
 {
     const qint64 id = transfer(1, 2, QStringLiteral("pending"));
-    EXPECT_TRUE(run([&](AppDatabase &d) { return d.stockTransfersDao().updateTransferStatus(id, QStringLiteral("approved"), 9); }));
+    EXPECT_TRUE(run([&](AppDatabase &d) {
+        return d.stockTransfersDao().updateTransferStatus(id, QStringLiteral("approved"), 9);
+    }));
     EXPECT_EQ(byId(id).approvedBy, 9);
     EXPECT_TRUE(byId(id).approvedAt.has_value());
     setStock(1, 90);
@@ -120,8 +128,9 @@ TEST_F(StockTransfersDaoTest, RevertingAnApprovalPutsStockBackAndDropsItsMovemen
     EXPECT_EQ(reverted.approvedBy, std::nullopt);
     EXPECT_EQ(reverted.approvedAt, std::nullopt);
     // Only this transfer's approval and revision movements go, whatever the case of their note.
-    EXPECT_EQ(movements(), (std::vector<QString> {QStringLiteral("transfer_in 2 10 in Manual"),
-                                                  QStringLiteral("transfer_in 2 10 in Stock transfer in: ST000009")}));
+    EXPECT_EQ(movements(),
+        (std::vector<QString> { QStringLiteral("transfer_in 2 10 in Manual"),
+            QStringLiteral("transfer_in 2 10 in Stock transfer in: ST000009") }));
 
     // Now pending: a second revert changes nothing.
     EXPECT_FALSE(run([&](AppDatabase &d) { return d.stockTransfersDao().revertLocalApproval(id); }));
@@ -163,8 +172,8 @@ TEST_F(StockTransfersDaoTest, CancellingAnApprovedTransferReversesStockWithCance
     EXPECT_EQ(all[5], QStringLiteral("cancel 2 -10 out Cancelled: ST000001"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM stock_movements WHERE movement_type = 'cancel' AND "
                                     "user_id = 42 AND reference_id = ?"),
-                     {QString::number(id)}),
-              SqlValue(qint64(2)));
+                  { QString::number(id) }),
+        SqlValue(qint64(2)));
     EXPECT_EQ(byId(id).status, QStringLiteral("cancelled"));
     EXPECT_EQ(byId(id).userId, 42);
     EXPECT_FALSE(run([&](AppDatabase &d) { return d.stockTransfersDao().cancelLocally(id); }));
@@ -178,7 +187,7 @@ TEST_F(StockTransfersDaoTest, CancellingTouchesOnlyWarehousesKeptHere)
     EXPECT_TRUE(run([&](AppDatabase &d) { return d.stockTransfersDao().cancelLocally(toElsewhere); }));
     EXPECT_DOUBLE_EQ(stock(1), 100);
     EXPECT_DOUBLE_EQ(stock(3), 0);
-    EXPECT_EQ(movements(), (std::vector<QString> {QStringLiteral("cancel 1 10 in Cancelled: ST000001")}));
+    EXPECT_EQ(movements(), (std::vector<QString> { QStringLiteral("cancel 1 10 in Cancelled: ST000001") }));
 
     // A pending transfer only changes status; rejected and cancelled are final.
     const qint64 pending = transfer(1, 2, QStringLiteral("pending"));
@@ -219,7 +228,8 @@ TEST_F(StockTransfersDaoTest, ItemNamesUnitsAndTotals)
         d.stockTransferItems().insert(d.connection(), lost);
         return 0;
     });
-    auto items = run([&](AppDatabase &d) { return d.stockTransfersDao().getTransferItemsWithProductNames(id); });
+    auto items
+        = run([&](AppDatabase &d) { return d.stockTransfersDao().getTransferItemsWithProductNames(id); });
     ASSERT_EQ(items.size(), 3U);
     std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.item.id < b.item.id; });
     EXPECT_EQ(items[0].displayName, QStringLiteral("Shirt"));
@@ -232,7 +242,7 @@ TEST_F(StockTransfersDaoTest, ItemNamesUnitsAndTotals)
     EXPECT_EQ(items[2].baseUnitName, std::nullopt);
 
     const auto totals = run([](AppDatabase &d) { return d.stockTransfersDao().totalsByTransfer(); });
-    EXPECT_EQ(totals, (QHash<qint64, StockTransferTotals> {{id, {3, 15.5}}}));
+    EXPECT_EQ(totals, (QHash<qint64, StockTransferTotals> { { id, { 3, 15.5 } } }));
     EXPECT_FALSE(totals.contains(empty));
     EXPECT_EQ(run([&](AppDatabase &d) { return d.stockTransfersDao().getTransferItems(id).size(); }), 3U);
 }
@@ -240,14 +250,18 @@ TEST_F(StockTransfersDaoTest, ItemNamesUnitsAndTotals)
 TEST_F(StockTransfersDaoTest, ListsCarryWarehouseNamesEvenWhenOneIsGone)
 {
     const qint64 id = transfer(1, 3, QStringLiteral("pending"));
-    const auto all = run([](AppDatabase &d) { return d.stockTransfersDao().getAllTransfersWithWarehouseNames(); });
+    const auto all
+        = run([](AppDatabase &d) { return d.stockTransfersDao().getAllTransfersWithWarehouseNames(); });
     ASSERT_EQ(all.size(), 1U);
     EXPECT_EQ(all[0].transfer.id, id);
     EXPECT_EQ(all[0].fromWarehouseName, QStringLiteral("Main"));
     EXPECT_EQ(all[0].toWarehouseName, std::nullopt);
-    EXPECT_EQ(run([&](AppDatabase &d) { return d.stockTransfersDao().getTransferWithWarehouseNames(id); })->fromWarehouseName,
-              QStringLiteral("Main"));
-    EXPECT_FALSE(run([](AppDatabase &d) { return d.stockTransfersDao().getTransferWithWarehouseNames(4242); }));
+    EXPECT_EQ(run([&](AppDatabase &d) {
+        return d.stockTransfersDao().getTransferWithWarehouseNames(id);
+    })->fromWarehouseName,
+        QStringLiteral("Main"));
+    EXPECT_FALSE(
+        run([](AppDatabase &d) { return d.stockTransfersDao().getTransferWithWarehouseNames(4242); }));
 }
 
 TEST_F(StockTransfersDaoTest, CreateStampsTheActorUnlessTheCallerSetTheUser)
@@ -273,9 +287,10 @@ TEST_F(StockTransfersDaoTest, CreateStampsTheActorUnlessTheCallerSetTheUser)
 TEST_F(StockTransfersDaoTest, FindRenamedMatchesNullUsersOnlyWithNullUsers)
 {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(1'700'000'000);
-    sql(QStringLiteral("INSERT INTO stock_transfers (id, user_id, from_warehouse_id, to_warehouse_id, created_at) VALUES "
-                       "(1000000001, NULL, 1, 2, 1700000000), (500, 7, 1, 2, 1700000000), (600, NULL, 1, 2, 1700000000),"
-                       "(700, NULL, 2, 1, 1700000000);"));
+    sql(QStringLiteral(
+        "INSERT INTO stock_transfers (id, user_id, from_warehouse_id, to_warehouse_id, created_at) VALUES "
+        "(1000000001, NULL, 1, 2, 1700000000), (500, 7, 1, 2, 1700000000), (600, NULL, 1, 2, 1700000000),"
+        "(700, NULL, 2, 1, 1700000000);"));
     StockTransfer known = byId(1000000001);
     // The push queue renames the local row to the server's id.
     sql(QStringLiteral("UPDATE stock_transfers SET id = 900 WHERE id = 1000000001"));
@@ -291,17 +306,20 @@ TEST_F(StockTransfersDaoTest, DeleteRemovesLinesButNotStockAndVanLoadsMarkTransf
     const qint64 id = transfer(1, 2, QStringLiteral("approved"));
     const qint64 other = transfer(1, 2, QStringLiteral("pending"));
     setStock(2, 10);
-    sql(QStringLiteral("INSERT INTO van_loads (id, van_id, kind, stock_transfer_id) VALUES ('a', 'v', 'load', %1), "
-                       "('b', 'v', 'load', %1), ('c', 'v', 'load', NULL)")
+    sql(QStringLiteral(
+        "INSERT INTO van_loads (id, van_id, kind, stock_transfer_id) VALUES ('a', 'v', 'load', %1), "
+        "('b', 'v', 'load', %1), ('c', 'v', 'load', NULL)")
             .arg(id));
-    EXPECT_EQ(run([](AppDatabase &d) { return d.stockTransfersDao().vanLoadTransferIds(); }), (QSet<qint64> {id}));
+    EXPECT_EQ(run([](AppDatabase &d) { return d.stockTransfersDao().vanLoadTransferIds(); }),
+        (QSet<qint64> { id }));
     EXPECT_TRUE(run([&](AppDatabase &d) { return d.stockTransfersDao().recordsVanLoad(id); }));
     EXPECT_FALSE(run([&](AppDatabase &d) { return d.stockTransfersDao().recordsVanLoad(other); }));
 
     EXPECT_EQ(run([&](AppDatabase &d) { return d.stockTransfersDao().deleteTransfer(id); }), 1);
     EXPECT_EQ(run([&](AppDatabase &d) { return d.stockTransfersDao().deleteTransfer(id); }), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM stock_transfer_items WHERE transfer_id = ?"), {id}),
-              SqlValue(qint64(0)));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM stock_transfer_items WHERE transfer_id = ?"), { id }),
+        SqlValue(qint64(0)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM stock_transfer_items")), SqlValue(qint64(1)));
     EXPECT_DOUBLE_EQ(stock(2), 10);
 
@@ -310,11 +328,11 @@ TEST_F(StockTransfersDaoTest, DeleteRemovesLinesButNotStockAndVanLoadsMarkTransf
         a.transferId = other;
         a.productId = 5;
         a.quantity = 3;
-        d.stockTransfersDao().replaceItems(other, {a, a});
+        d.stockTransfersDao().replaceItems(other, { a, a });
         return 0;
     });
     EXPECT_EQ(run([&](AppDatabase &d) { return d.stockTransfersDao().totalsByTransfer(); }).value(other),
-              (StockTransferTotals {2, 6.0}));
+        (StockTransferTotals { 2, 6.0 }));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ protected:
     qint64 addWarehouse(const QString &name, bool active = true)
     {
         return run([&](AppDatabase &d) {
-            return d.warehousesDao().insert(WarehousesCompanion {.name = name, .isActive = active});
+            return d.warehousesDao().insert(WarehousesCompanion { .name = name, .isActive = active });
         });
     }
     std::vector<std::tuple<qint64, bool, QString>> links(qint64 userId)
@@ -17,11 +17,12 @@ protected:
         return run([&](AppDatabase &d) {
             std::vector<std::tuple<qint64, bool, QString>> out;
             for (const ResultRow &r : d.connection().select(
-                     QStringLiteral("SELECT warehouse_id, is_default, role FROM user_warehouses WHERE user_id = ? "
-                                    "ORDER BY id"),
-                     {userId})) {
-                out.emplace_back(r.intValue(QStringLiteral("warehouse_id")), r.intValue(QStringLiteral("is_default")) != 0,
-                                 r.textValue(QStringLiteral("role")));
+                     QStringLiteral(
+                         "SELECT warehouse_id, is_default, role FROM user_warehouses WHERE user_id = ? "
+                         "ORDER BY id"),
+                     { userId })) {
+                out.emplace_back(r.intValue(QStringLiteral("warehouse_id")),
+                    r.intValue(QStringLiteral("is_default")) != 0, r.textValue(QStringLiteral("role")));
             }
             return out;
         });
@@ -47,14 +48,17 @@ TEST_F(WarehousesDaoTest, WatchAllDeliversInactiveRowsAndFollowsEveryWrite)
     const qint64 old = addWarehouse(QStringLiteral("Old"), false);
     settle();
     EXPECT_TRUE(run([&](AppDatabase &d) {
-        return d.warehousesDao().updateEntry(WarehousesCompanion {.id = main, .name = QStringLiteral("Depot")});
+        return d.warehousesDao().updateEntry(
+            WarehousesCompanion { .id = main, .name = QStringLiteral("Depot") });
     }));
     settle();
-    EXPECT_EQ(run([&](AppDatabase &d) { return d.warehousesDao().deleteEntry(WarehousesCompanion {.id = old}); }), 1);
+    EXPECT_EQ(
+        run([&](AppDatabase &d) { return d.warehousesDao().deleteEntry(WarehousesCompanion { .id = old }); }),
+        1);
     settle();
 
-    const std::vector<std::vector<QString>> expected {
-        {}, {"Main"}, {"Main", "Old"}, {"Depot", "Old"}, {"Depot"}};
+    const std::vector<std::vector<QString>> expected { {}, { "Main" }, { "Main", "Old" }, { "Depot", "Old" },
+        { "Depot" } };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(run([](AppDatabase &d) { return d.warehousesDao().getAll().size(); }), 1U);
 }
@@ -62,11 +66,14 @@ TEST_F(WarehousesDaoTest, WatchAllDeliversInactiveRowsAndFollowsEveryWrite)
 TEST_F(WarehousesDaoTest, UpdateEntryReplacesTheWholeRow)
 {
     const qint64 id = run([](AppDatabase &d) {
-        return d.warehousesDao().insert(WarehousesCompanion {
-            .name = QStringLiteral("Main"), .location = QStringLiteral("Town"), .isActive = true, .note = QStringLiteral("n")});
+        return d.warehousesDao().insert(WarehousesCompanion { .name = QStringLiteral("Main"),
+            .location = QStringLiteral("Town"),
+            .isActive = true,
+            .note = QStringLiteral("n") });
     });
     EXPECT_TRUE(run([&](AppDatabase &d) {
-        return d.warehousesDao().updateEntry(WarehousesCompanion {.id = id, .name = QStringLiteral("Main 2")});
+        return d.warehousesDao().updateEntry(
+            WarehousesCompanion { .id = id, .name = QStringLiteral("Main 2") });
     }));
     const Warehouse row = run([](AppDatabase &d) { return d.warehousesDao().getAll().at(0); });
     EXPECT_EQ(row.name, QStringLiteral("Main 2"));
@@ -75,26 +82,29 @@ TEST_F(WarehousesDaoTest, UpdateEntryReplacesTheWholeRow)
     EXPECT_EQ(row.note, std::nullopt);
 
     EXPECT_FALSE(run([](AppDatabase &d) {
-        return d.warehousesDao().updateEntry(WarehousesCompanion {.id = 424242, .name = QStringLiteral("x")});
+        return d.warehousesDao().updateEntry(
+            WarehousesCompanion { .id = 424242, .name = QStringLiteral("x") });
     }));
-    EXPECT_EQ(run([](AppDatabase &d) { return d.warehousesDao().deleteEntry(Warehouse {.id = 424242}); }), 0);
+    EXPECT_EQ(
+        run([](AppDatabase &d) { return d.warehousesDao().deleteEntry(Warehouse { .id = 424242 }); }), 0);
 }
 
 TEST_F(WarehousesDaoTest, UserLinksAreReplacedWithDefaultAndRoles)
 {
     run([](AppDatabase &d) {
-        d.userWarehousesDao().updateUserWarehouses(7, {1, 2}, {}, 1);
-        d.userWarehousesDao().updateUserWarehouses(8, {1}, {}, std::nullopt);
-        d.userWarehousesDao().updateUserWarehouses(7, {3, 5}, {{3, QStringLiteral("manager")}}, 5);
+        d.userWarehousesDao().updateUserWarehouses(7, { 1, 2 }, {}, 1);
+        d.userWarehousesDao().updateUserWarehouses(8, { 1 }, {}, std::nullopt);
+        d.userWarehousesDao().updateUserWarehouses(7, { 3, 5 }, { { 3, QStringLiteral("manager") } }, 5);
         return 0;
     });
     using L = std::tuple<qint64, bool, QString>;
-    EXPECT_EQ(links(7), (std::vector<L> {{3, false, "manager"}, {5, true, "employee"}}));
-    EXPECT_EQ(links(8), (std::vector<L> {{1, false, "employee"}}));
+    EXPECT_EQ(links(7), (std::vector<L> { { 3, false, "manager" }, { 5, true, "employee" } }));
+    EXPECT_EQ(links(8), (std::vector<L> { { 1, false, "employee" } }));
     EXPECT_EQ(run([](AppDatabase &d) { return d.userWarehousesDao().getUserWarehouseIds(7); }),
-              (std::vector<qint64> {3, 5}));
-    const QHash<qint64, QString> roles = run([](AppDatabase &d) { return d.userWarehousesDao().getUserWarehouseRoles(7); });
-    EXPECT_EQ(roles, (QHash<qint64, QString> {{3, "manager"}, {5, "employee"}}));
+        (std::vector<qint64> { 3, 5 }));
+    const QHash<qint64, QString> roles
+        = run([](AppDatabase &d) { return d.userWarehousesDao().getUserWarehouseRoles(7); });
+    EXPECT_EQ(roles, (QHash<qint64, QString> { { 3, "manager" }, { 5, "employee" } }));
 
     run([](AppDatabase &d) {
         d.userWarehousesDao().updateUserWarehouses(7, {}, {}, std::nullopt);
@@ -108,7 +118,7 @@ TEST_F(WarehousesDaoTest, UserLinksAreReplacedWithDefaultAndRoles)
 TEST_F(WarehousesDaoTest, FailedReplacementKeepsThePreviousLinks)
 {
     run([](AppDatabase &d) {
-        d.userWarehousesDao().updateUserWarehouses(7, {1}, {{1, QStringLiteral("manager")}}, 1);
+        d.userWarehousesDao().updateUserWarehouses(7, { 1 }, { { 1, QStringLiteral("manager") } }, 1);
         return 0;
     });
     // The second link of the replacement fails after the old links are gone and one new is in.
@@ -119,21 +129,22 @@ TEST_F(WarehousesDaoTest, FailedReplacementKeepsThePreviousLinks)
         return 0;
     });
     EXPECT_ANY_THROW(run([](AppDatabase &d) {
-        d.userWarehousesDao().updateUserWarehouses(7, {2, 3}, {}, std::nullopt);
+        d.userWarehousesDao().updateUserWarehouses(7, { 2, 3 }, {}, std::nullopt);
         return 0;
     }));
     using L = std::tuple<qint64, bool, QString>;
-    EXPECT_EQ(links(7), (std::vector<L> {{1, true, "manager"}}));
+    EXPECT_EQ(links(7), (std::vector<L> { { 1, true, "manager" } }));
 }
 
 TEST_F(WarehousesDaoTest, LinksWithDetailsKeepLinksToMissingWarehouses)
 {
     const qint64 main = addWarehouse(QStringLiteral("Main"));
     run([&](AppDatabase &d) {
-        d.userWarehousesDao().updateUserWarehouses(7, {main, 999}, {}, main);
+        d.userWarehousesDao().updateUserWarehouses(7, { main, 999 }, {}, main);
         return 0;
     });
-    const auto details = run([](AppDatabase &d) { return d.userWarehousesDao().getUserWarehousesWithDetails(7); });
+    const auto details
+        = run([](AppDatabase &d) { return d.userWarehousesDao().getUserWarehousesWithDetails(7); });
     ASSERT_EQ(details.size(), 2U);
     EXPECT_EQ(details[0].userWarehouse.warehouseId, main);
     EXPECT_TRUE(details[0].userWarehouse.isDefault);

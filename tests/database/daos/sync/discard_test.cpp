@@ -1,10 +1,8 @@
 #include "sync_dao_fixture.h"
 
 #include <QDateTime>
-
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -26,7 +24,8 @@ protected:
     double balance(qint64 vault)
     {
         return run([&](Connection &c) {
-            return std::get<double>(c.scalar(QStringLiteral("SELECT current_balance FROM cash_vaults WHERE id = ?"), {vault}));
+            return std::get<double>(
+                c.scalar(QStringLiteral("SELECT current_balance FROM cash_vaults WHERE id = ?"), { vault }));
         });
     }
 };
@@ -51,26 +50,29 @@ TEST_P(DiscardVaultAdjustment, TakesBackTheNearestReceiptWithinAMinute)
         VALUES (1000000004, 7, 'add', 50, 'u-1', 1, 1), (300, 7, 'add', 50, 'u-2', 1, 1);
         INSERT INTO receipts (id, vault_id, type, amount, invoice_id, source_type, created_at)
         VALUES (90, 7, 'in', 50, 'inv', NULL, %1), (91, 7, 'in', 50, NULL, 'customer', %1), (92, 8, 'in', 50, NULL, NULL, %1);
-    )").arg(kTen));
+    )")
+            .arg(kTen));
     qint64 id = 1;
     for (qint64 offset : p.receiptOffsets) {
         run([&](Connection &c) {
-            return c.execute(QStringLiteral("INSERT INTO receipts (id, vault_id, type, amount, source_type, created_at) "
-                                            "VALUES (?, 7, ?, 50, '', ?)"),
-                             {id++, adds ? QStringLiteral("in") : QStringLiteral("out"), kTen + offset});
+            return c.execute(
+                QStringLiteral("INSERT INTO receipts (id, vault_id, type, amount, source_type, created_at) "
+                               "VALUES (?, 7, ?, 50, '', ?)"),
+                { id++, adds ? QStringLiteral("in") : QStringLiteral("out"), kTen + offset });
         });
     }
     const qint64 queued = run([&](Connection &c) {
-        c.execute(QStringLiteral("INSERT INTO pending_syncs (entity_type, local_id, operation, payload, endpoint, "
-                                 "http_method, created_at, updated_at) VALUES ('cash_vault', '7', 'update', "
-                                 "'{\"amount\":50,\"client_uuid\":\"u-1\"}', ?, 'POST', ?, ?)"),
-                  {QString::fromUtf8(p.endpoint), kTen, kTen});
+        c.execute(
+            QStringLiteral("INSERT INTO pending_syncs (entity_type, local_id, operation, payload, endpoint, "
+                           "http_method, created_at, updated_at) VALUES ('cash_vault', '7', 'update', "
+                           "'{\"amount\":50,\"client_uuid\":\"u-1\"}', ?, 'POST', ?, ?)"),
+            { QString::fromUtf8(p.endpoint), kTen, kTen });
         return c.lastInsertRowId();
     });
 
     discardEffects(queued);
 
-    QStringList left {QStringLiteral("90"), QStringLiteral("91"), QStringLiteral("92")};
+    QStringList left { QStringLiteral("90"), QStringLiteral("91"), QStringLiteral("92") };
     for (qint64 r = 1; r < id; ++r) {
         if (r != p.deletedReceipt) {
             left.append(QString::number(r));
@@ -82,19 +84,20 @@ TEST_P(DiscardVaultAdjustment, TakesBackTheNearestReceiptWithinAMinute)
     EXPECT_EQ(stored, left);
     EXPECT_DOUBLE_EQ(balance(7), p.balanceAfter);
     // The device's own adjustment goes; the one the server already holds stays.
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM cash_vault_adjustments")), QStringList {QStringLiteral("300")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT id FROM cash_vault_adjustments")), QStringList { QStringLiteral("300") });
 }
 
 const AdjustmentCase kAdjustments[] = {
-    {"AddedTwentySecondsLater", "/cash-vaults/7/add-balance", {20, 61}, 1, 50},
-    {"NearestOfTwo", "/cash-vaults/7/add-balance", {10, -5}, 2, 50},
-    {"SixtySecondsStillCounts", "/cash-vaults/7/add-balance", {-60}, 1, 50},
-    {"NothingWithinAMinute", "/cash-vaults/7/add-balance", {61, -61}, std::nullopt, 100},
-    {"SubtractionIsGivenBack", "/cash-vaults/7/subtract-balance", {3}, 1, 150},
+    { "AddedTwentySecondsLater", "/cash-vaults/7/add-balance", { 20, 61 }, 1, 50 },
+    { "NearestOfTwo", "/cash-vaults/7/add-balance", { 10, -5 }, 2, 50 },
+    { "SixtySecondsStillCounts", "/cash-vaults/7/add-balance", { -60 }, 1, 50 },
+    { "NothingWithinAMinute", "/cash-vaults/7/add-balance", { 61, -61 }, std::nullopt, 100 },
+    { "SubtractionIsGivenBack", "/cash-vaults/7/subtract-balance", { 3 }, 1, 150 },
 };
 
 INSTANTIATE_TEST_SUITE_P(Receipts, DiscardVaultAdjustment, ::testing::ValuesIn(kAdjustments),
-                         [](const ::testing::TestParamInfo<AdjustmentCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AdjustmentCase> &info) { return std::string(info.param.name); });
 
 TEST_F(DiscardUnsent, VanDayUndoesOnlyWhatIsStillOpen)
 {
@@ -109,12 +112,12 @@ TEST_F(DiscardUnsent, VanDayUndoesOnlyWhatIsStillOpen)
                (4, 'van_day', 'd-closed', 'update', '{"handover":{"id":"h-2"}}', '/van-days/{id}/close', 'POST', 1, 1);
     )"));
 
-    for (qint64 id : {1, 2, 3, 4}) {
+    for (qint64 id : { 1, 2, 3, 4 }) {
         discardEffects(id);
     }
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM van_days")), QStringList {QStringLiteral("d-closed")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM cash_handovers")), QStringList {QStringLiteral("h-2")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM van_days")), QStringList { QStringLiteral("d-closed") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM cash_handovers")), QStringList { QStringLiteral("h-2") });
 }
 
 TEST_F(DiscardUnsent, CreatedPromotionGoesWithItsRow)
@@ -130,7 +133,7 @@ TEST_F(DiscardUnsent, CreatedPromotionGoesWithItsRow)
     discardEffects(1);
     discardEffects(2);
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM promotions")), QStringList {QStringLiteral("p-2")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM promotions")), QStringList { QStringLiteral("p-2") });
 }
 
 TEST_F(DiscardUnsent, NeverPromotedCustomerIsParkedUnderAFreeNegativeId)
@@ -149,14 +152,14 @@ TEST_F(DiscardUnsent, NeverPromotedCustomerIsParkedUnderAFreeNegativeId)
 
     EXPECT_EQ(parked, QStringLiteral("-4"));
     EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM customers ORDER BY id")),
-              (QStringList {QStringLiteral("-4|Amal"), QStringLiteral("-3|Parked before")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList {QStringLiteral("-4")});
+        (QStringList { QStringLiteral("-4|Amal"), QStringLiteral("-3|Parked before") }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList { QStringLiteral("-4") });
     EXPECT_EQ(rows(QStringLiteral("SELECT id, payload FROM pending_syncs")),
-              QStringList {QStringLiteral("3|{\"customer_id\":-4}")});
+        QStringList { QStringLiteral("3|{\"customer_id\":-4}") });
     EXPECT_EQ(run([&](Connection &) {
-                  return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000012"));
-              }),
-              QStringLiteral("-4"));
+        return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000012"));
+    }),
+        QStringLiteral("-4"));
 }
 
 TEST_F(DiscardUnsent, DiscardedProductTakesItsQueuedVariations)
@@ -172,10 +175,11 @@ TEST_F(DiscardUnsent, DiscardedProductTakesItsQueuedVariations)
     )"));
     const PendingSync create = *row(1);
 
-    EXPECT_EQ(run([&](Connection &) { return db->syncDao().discardUnsentCreate(create); }), QStringLiteral("-1"));
+    EXPECT_EQ(
+        run([&](Connection &) { return db->syncDao().discardUnsentCreate(create); }), QStringLiteral("-1"));
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM pending_syncs ORDER BY id")),
-              (QStringList {QStringLiteral("4"), QStringLiteral("5")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM products")), QStringList {QStringLiteral("-1")});
+        (QStringList { QStringLiteral("4"), QStringLiteral("5") }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM products")), QStringList { QStringLiteral("-1") });
 }
 
 TEST_F(DiscardUnsent, CreateThatMayHaveReachedTheServerOrHasNoParkingIsKept)
@@ -195,23 +199,32 @@ TEST_F(DiscardUnsent, CreateThatMayHaveReachedTheServerOrHasNoParkingIsKept)
     EXPECT_EQ(run([&](Connection &) { return db->syncDao().discardUnsentCreate(category); }), std::nullopt);
 
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM pending_syncs ORDER BY id")),
-              (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList {QStringLiteral("1000000012")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM expense_categories")), QStringList {QStringLiteral("1000000013")});
+        (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList { QStringLiteral("1000000012") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM expense_categories")),
+        QStringList { QStringLiteral("1000000013") });
 }
 
 TEST_F(DiscardUnsent, PaymentAndItsReceiptFindEachOther)
 {
-    const QString records = QStringLiteral(R"({"_q_pay_row":2,"update_invoice":false,"update_vault":false,"update_balance":false})");
+    const QString records = QStringLiteral(
+        R"({"_q_pay_row":2,"update_invoice":false,"update_vault":false,"update_balance":false})");
     run([&](Connection &c) {
-        const QString insert = QStringLiteral(
-            "INSERT INTO pending_syncs (id, entity_type, local_id, operation, payload, endpoint, http_method, created_at, "
-            "updated_at) VALUES (?, ?, ?, ?, ?, '/x', 'POST', 1, 1)");
-        c.execute(insert, {qint64(1), QStringLiteral("receipt"), QStringLiteral("r0"), QStringLiteral("create"), records});
-        c.execute(insert, {qint64(2), QStringLiteral("invoice"), QStringLiteral("inv"), QStringLiteral("pay"), QStringLiteral("{}")});
-        c.execute(insert, {qint64(3), QStringLiteral("receipt"), QStringLiteral("r1"), QStringLiteral("create"),
-                           QStringLiteral(R"({"_q_pay_row":2,"update_invoice":false,"update_balance":false})")});
-        c.execute(insert, {qint64(4), QStringLiteral("receipt"), QStringLiteral("r2"), QStringLiteral("create"), records});
+        const QString insert = QStringLiteral("INSERT INTO pending_syncs (id, entity_type, local_id, "
+                                              "operation, payload, endpoint, http_method, created_at, "
+                                              "updated_at) VALUES (?, ?, ?, ?, ?, '/x', 'POST', 1, 1)");
+        c.execute(insert,
+            { qint64(1), QStringLiteral("receipt"), QStringLiteral("r0"), QStringLiteral("create"),
+                records });
+        c.execute(insert,
+            { qint64(2), QStringLiteral("invoice"), QStringLiteral("inv"), QStringLiteral("pay"),
+                QStringLiteral("{}") });
+        c.execute(insert,
+            { qint64(3), QStringLiteral("receipt"), QStringLiteral("r1"), QStringLiteral("create"),
+                QStringLiteral(R"({"_q_pay_row":2,"update_invoice":false,"update_balance":false})") });
+        c.execute(insert,
+            { qint64(4), QStringLiteral("receipt"), QStringLiteral("r2"), QStringLiteral("create"),
+                records });
         return 0;
     });
 

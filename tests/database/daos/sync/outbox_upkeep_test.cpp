@@ -1,10 +1,8 @@
-#include "sync_dao_fixture.h"
-
 #include "database/tables/sync_tables.h"
 #include "support/log_capture.h"
+#include "sync_dao_fixture.h"
 
 #include <QDateTime>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +10,8 @@ namespace {
 using namespace korvo::db;
 using korvo::test::await;
 
-const QString kInterrupted = QStringLiteral("Interrupted while sending (the app closed or the connection stalled)");
+const QString kInterrupted
+    = QStringLiteral("Interrupted while sending (the app closed or the connection stalled)");
 
 // One outbox row as a test writes it; times are seconds relative to now.
 struct UpkeepRow {
@@ -32,9 +31,9 @@ protected:
     qint64 add(const UpkeepRow &q)
     {
         const QDateTime now = QDateTime::currentDateTime();
-        PendingSyncsCompanion cs = PendingSyncsCompanion::insert(q.entityType, q.localId, q.operation, q.payload,
-                                                                 QStringLiteral("/customers"), q.method,
-                                                                 now.addSecs(-3600), now.addSecs(q.updatedOffset));
+        PendingSyncsCompanion cs
+            = PendingSyncsCompanion::insert(q.entityType, q.localId, q.operation, q.payload,
+                QStringLiteral("/customers"), q.method, now.addSecs(-3600), now.addSecs(q.updatedOffset));
         cs.status = q.status;
         cs.retryCount = q.retryCount;
         cs.lastError = q.lastError;
@@ -55,20 +54,26 @@ TEST_F(OutboxUpkeep, StalePushingRowsAreRevivedFailedOrDropped)
     // A near miss of the marker: LIKE must not read its underscores as wildcards.
     const QString lookAlike = QStringLiteral(R"({"Xq_server_first":true})");
     const std::vector<Case> cases = {
-        {"fresh heartbeat", {.status = QStringLiteral("pushing"), .updatedOffset = -119}, "pushing", 0, false},
-        {"abandoned", {.status = QStringLiteral("pushing"), .updatedOffset = -121}, "pending", 1, true},
-        {"out of retries",
-         {.status = QStringLiteral("pushing"), .retryCount = 4, .updatedOffset = -121},
-         "failed",
-         5,
-         true},
-        {"three retries", {.status = QStringLiteral("pushing"), .retryCount = 3, .updatedOffset = -500}, "pending", 4, true},
-        {"clock moved back", {.status = QStringLiteral("pushing"), .updatedOffset = 180}, "pending", 1, true},
-        {"server-first", {.payload = serverFirst, .status = QStringLiteral("pushing"), .updatedOffset = -121}, nullptr, 0, false},
-        {"server-first alive", {.payload = serverFirst, .status = QStringLiteral("pushing")}, "pushing", 0, false},
-        {"look-alike marker", {.payload = lookAlike, .status = QStringLiteral("pushing"), .updatedOffset = -121}, "pending", 1, true},
-        {"old pending", {.updatedOffset = -5000}, "pending", 0, false},
-        {"old failed", {.status = QStringLiteral("failed"), .retryCount = 2, .updatedOffset = -5000}, "failed", 2, false},
+        { "fresh heartbeat", { .status = QStringLiteral("pushing"), .updatedOffset = -119 }, "pushing", 0,
+            false },
+        { "abandoned", { .status = QStringLiteral("pushing"), .updatedOffset = -121 }, "pending", 1, true },
+        { "out of retries", { .status = QStringLiteral("pushing"), .retryCount = 4, .updatedOffset = -121 },
+            "failed", 5, true },
+        { "three retries", { .status = QStringLiteral("pushing"), .retryCount = 3, .updatedOffset = -500 },
+            "pending", 4, true },
+        { "clock moved back", { .status = QStringLiteral("pushing"), .updatedOffset = 180 }, "pending", 1,
+            true },
+        { "server-first",
+            { .payload = serverFirst, .status = QStringLiteral("pushing"), .updatedOffset = -121 }, nullptr,
+            0, false },
+        { "server-first alive", { .payload = serverFirst, .status = QStringLiteral("pushing") }, "pushing", 0,
+            false },
+        { "look-alike marker",
+            { .payload = lookAlike, .status = QStringLiteral("pushing"), .updatedOffset = -121 }, "pending",
+            1, true },
+        { "old pending", { .updatedOffset = -5000 }, "pending", 0, false },
+        { "old failed", { .status = QStringLiteral("failed"), .retryCount = 2, .updatedOffset = -5000 },
+            "failed", 2, false },
     };
     std::vector<qint64> ids;
     for (const Case &c : cases) {
@@ -78,7 +83,9 @@ TEST_F(OutboxUpkeep, StalePushingRowsAreRevivedFailedOrDropped)
 
     korvo::test::LogCapture log;
     EXPECT_EQ(run([&](Connection &) { return dao().resetStalePushing(); }), 5);
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("SyncDao: dropped 1 interrupted server-first write(s)")).size(), 1);
+    EXPECT_EQ(
+        log.linesStartingWith(QStringLiteral("SyncDao: dropped 1 interrupted server-first write(s)")).size(),
+        1);
 
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -105,33 +112,54 @@ TEST_F(OutboxUpkeep, DeletesAndRequeuesPickOnlyTheirRows)
         const char *status; // after the three steps; nullptr: deleted
     };
     const std::vector<Case> cases = {
-        {"notification PUT", {.entityType = QStringLiteral("notification"), .method = QStringLiteral("PUT")}, nullptr},
-        {"notification failed",
-         {.entityType = QStringLiteral("notification"), .method = QStringLiteral("POST"), .status = QStringLiteral("failed")},
-         nullptr},
-        {"notification read", {.entityType = QStringLiteral("notification"), .method = QStringLiteral("POST")}, "pending"},
-        {"notification delete",
-         {.entityType = QStringLiteral("notification"), .method = QStringLiteral("DELETE"), .status = QStringLiteral("pushing")},
-         "pushing"},
-        {"customer PUT failed", {.method = QStringLiteral("PUT"), .status = QStringLiteral("failed")}, "failed"},
-        {"deferred wipe", {.entityType = QStringLiteral("company_data"), .operation = QStringLiteral("delete_all")}, nullptr},
-        {"server-first wipe",
-         {.entityType = QStringLiteral("company_data"), .operation = QStringLiteral("delete_all"), .payload = serverFirst},
-         "pending"},
-        {"fresh start", {.entityType = QStringLiteral("company_data"), .operation = QStringLiteral("create")}, "pending"},
-        {"delete gone 410",
-         {.operation = QStringLiteral("delete"), .status = QStringLiteral("failed"), .retryCount = 3,
-          .lastError = QStringLiteral("Not found (HTTP 410)")},
-         "pending"},
-        {"delete gone 404",
-         {.operation = QStringLiteral("delete"), .status = QStringLiteral("failed"), .lastError = QStringLiteral("HTTP 404")},
-         "pending"},
-        {"update gone 410",
-         {.operation = QStringLiteral("update"), .status = QStringLiteral("failed"), .lastError = QStringLiteral("HTTP 410")},
-         "failed"},
-        {"delete refused",
-         {.operation = QStringLiteral("delete"), .status = QStringLiteral("failed"), .lastError = QStringLiteral("HTTP 403")},
-         "failed"},
+        { "notification PUT",
+            { .entityType = QStringLiteral("notification"), .method = QStringLiteral("PUT") }, nullptr },
+        { "notification failed",
+            { .entityType = QStringLiteral("notification"),
+                .method = QStringLiteral("POST"),
+                .status = QStringLiteral("failed") },
+            nullptr },
+        { "notification read",
+            { .entityType = QStringLiteral("notification"), .method = QStringLiteral("POST") }, "pending" },
+        { "notification delete",
+            { .entityType = QStringLiteral("notification"),
+                .method = QStringLiteral("DELETE"),
+                .status = QStringLiteral("pushing") },
+            "pushing" },
+        { "customer PUT failed", { .method = QStringLiteral("PUT"), .status = QStringLiteral("failed") },
+            "failed" },
+        { "deferred wipe",
+            { .entityType = QStringLiteral("company_data"), .operation = QStringLiteral("delete_all") },
+            nullptr },
+        { "server-first wipe",
+            { .entityType = QStringLiteral("company_data"),
+                .operation = QStringLiteral("delete_all"),
+                .payload = serverFirst },
+            "pending" },
+        { "fresh start",
+            { .entityType = QStringLiteral("company_data"), .operation = QStringLiteral("create") },
+            "pending" },
+        { "delete gone 410",
+            { .operation = QStringLiteral("delete"),
+                .status = QStringLiteral("failed"),
+                .retryCount = 3,
+                .lastError = QStringLiteral("Not found (HTTP 410)") },
+            "pending" },
+        { "delete gone 404",
+            { .operation = QStringLiteral("delete"),
+                .status = QStringLiteral("failed"),
+                .lastError = QStringLiteral("HTTP 404") },
+            "pending" },
+        { "update gone 410",
+            { .operation = QStringLiteral("update"),
+                .status = QStringLiteral("failed"),
+                .lastError = QStringLiteral("HTTP 410") },
+            "failed" },
+        { "delete refused",
+            { .operation = QStringLiteral("delete"),
+                .status = QStringLiteral("failed"),
+                .lastError = QStringLiteral("HTTP 403") },
+            "failed" },
     };
     std::vector<qint64> ids;
     for (const Case &c : cases) {
@@ -139,10 +167,10 @@ TEST_F(OutboxUpkeep, DeletesAndRequeuesPickOnlyTheirRows)
     }
 
     const auto counts = run([&](Connection &) {
-        return std::vector<int> {dao().purgeUnsupportedPendingSyncs(), dao().dropDeferredCompanyWipes(),
-                                 dao().requeueNotFoundDeletes()};
+        return std::vector<int> { dao().purgeUnsupportedPendingSyncs(), dao().dropDeferredCompanyWipes(),
+            dao().requeueNotFoundDeletes() };
     });
-    EXPECT_EQ(counts, (std::vector<int> {2, 1, 2}));
+    EXPECT_EQ(counts, (std::vector<int> { 2, 1, 2 }));
 
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -174,33 +202,40 @@ TEST_F(OutboxUpkeep, OrphanBarcodesMadeHereAreDropped)
         }
         return ids;
     });
-    EXPECT_EQ(left, (QList<qint64> {-4, -1, 5, 6}));
+    EXPECT_EQ(left, (QList<qint64> { -4, -1, 5, 6 }));
 }
 
 TEST_F(OutboxUpkeep, FailedInvoiceTakesItsLocalReferences)
 {
     exec(QStringLiteral("INSERT INTO invoices (id, customer_id, vault_id, shift_id) "
                         "VALUES ('inv-1', 7, 2, NULL)"));
-    exec(QStringLiteral("INSERT INTO invoice_items (invoice_id, product_id, variation_id, warehouse_id) VALUES "
-                        "('inv-1', 1, 0, 3), ('inv-1', 1, 0, 4), ('inv-1', 2, 5, 6)"));
+    exec(QStringLiteral(
+        "INSERT INTO invoice_items (invoice_id, product_id, variation_id, warehouse_id) VALUES "
+        "('inv-1', 1, 0, 3), ('inv-1', 1, 0, 4), ('inv-1', 2, 5, 6)"));
     exec(QStringLiteral("INSERT INTO invoice_payments (id, invoice_id, vault_id, method, amount) VALUES "
                         "('p1', 'inv-1', 2, 'cash', 10), ('p2', 'inv-1', 8, 'card', 5)"));
-    const qint64 id = add({.entityType = QStringLiteral("invoice"), .localId = QStringLiteral("inv-1"),
-                           .payload = QStringLiteral(
-                               R"({"customer_id":5,"vault_id":2,"shift_id":9,)"
-                               R"("items":[{"product_id":1,"warehouse_id":1},{"product_id":"1","variation_id":0,"warehouse_id":1},)"
-                               R"({"product_id":2,"variation_id":5},{"product_id":3,"warehouse_id":1}],)"
-                               R"("payments":[{"id":"p1","vault_id":1},{"id":"p2"},{"id":"p9","vault_id":1}]})"),
-                           .status = QStringLiteral("failed"),
-                           .retryCount = 3,
-                           .lastError = QStringLiteral("Customer not found (HTTP 422)")});
+    const qint64 id = add({ .entityType = QStringLiteral("invoice"),
+        .localId = QStringLiteral("inv-1"),
+        .payload = QStringLiteral(
+            R"({"customer_id":5,"vault_id":2,"shift_id":9,)"
+            R"("items":[{"product_id":1,"warehouse_id":1},{"product_id":"1","variation_id":0,"warehouse_id":1},)"
+            R"({"product_id":2,"variation_id":5},{"product_id":3,"warehouse_id":1}],)"
+            R"("payments":[{"id":"p1","vault_id":1},{"id":"p2"},{"id":"p9","vault_id":1}]})"),
+        .status = QStringLiteral("failed"),
+        .retryCount = 3,
+        .lastError = QStringLiteral("Customer not found (HTTP 422)") });
     // Already in step with its row: stays failed.
-    const qint64 same = add({.entityType = QStringLiteral("invoice"), .localId = QStringLiteral("inv-1"),
-                             .payload = QStringLiteral(R"({"customer_id":7})"), .status = QStringLiteral("failed")});
-    const qint64 broken = add({.entityType = QStringLiteral("invoice"), .localId = QStringLiteral("inv-1"),
-                               .payload = QStringLiteral("not json"), .status = QStringLiteral("failed")});
-    const qint64 pending = add({.entityType = QStringLiteral("invoice"), .localId = QStringLiteral("inv-1"),
-                                .payload = QStringLiteral(R"({"customer_id":5})")});
+    const qint64 same = add({ .entityType = QStringLiteral("invoice"),
+        .localId = QStringLiteral("inv-1"),
+        .payload = QStringLiteral(R"({"customer_id":7})"),
+        .status = QStringLiteral("failed") });
+    const qint64 broken = add({ .entityType = QStringLiteral("invoice"),
+        .localId = QStringLiteral("inv-1"),
+        .payload = QStringLiteral("not json"),
+        .status = QStringLiteral("failed") });
+    const qint64 pending = add({ .entityType = QStringLiteral("invoice"),
+        .localId = QStringLiteral("inv-1"),
+        .payload = QStringLiteral(R"({"customer_id":5})") });
 
     EXPECT_EQ(run([&](Connection &) { return dao().repairFailedRefs(); }), 1);
 
@@ -208,10 +243,11 @@ TEST_F(OutboxUpkeep, FailedInvoiceTakesItsLocalReferences)
     // No supplier key is added; a null local shift leaves the body's shift alone; equal product
     // lines take the local lines in order.
     EXPECT_EQ(repaired.payload,
-              QStringLiteral(R"({"customer_id":7,"vault_id":2,"shift_id":9,)"
-                             R"("items":[{"product_id":1,"warehouse_id":3},{"product_id":"1","variation_id":0,"warehouse_id":4},)"
-                             R"({"product_id":2,"variation_id":5},{"product_id":3,"warehouse_id":1}],)"
-                             R"("payments":[{"id":"p1","vault_id":2},{"id":"p2","vault_id":8},{"id":"p9","vault_id":1}]})"));
+        QStringLiteral(
+            R"({"customer_id":7,"vault_id":2,"shift_id":9,)"
+            R"("items":[{"product_id":1,"warehouse_id":3},{"product_id":"1","variation_id":0,"warehouse_id":4},)"
+            R"({"product_id":2,"variation_id":5},{"product_id":3,"warehouse_id":1}],)"
+            R"("payments":[{"id":"p1","vault_id":2},{"id":"p2","vault_id":8},{"id":"p9","vault_id":1}]})"));
     EXPECT_EQ(repaired.status, QStringLiteral("pending"));
     EXPECT_EQ(repaired.retryCount, 0);
     EXPECT_EQ(repaired.lastError, std::nullopt);
@@ -222,31 +258,45 @@ TEST_F(OutboxUpkeep, FailedInvoiceTakesItsLocalReferences)
 
 TEST_F(OutboxUpkeep, FailedReceiptTakesItsLocalReferences)
 {
-    exec(QStringLiteral("INSERT INTO receipts (id, type, source_type, source_id, vault_id, shift_id, invoice_id) "
-                        "VALUES (1000000004, 'in', 'customer', 12, 3, 4, 'inv-2')"));
-    const qint64 id = add({.entityType = QStringLiteral("receipt"), .localId = QStringLiteral("1000000004"),
-                           .payload = QStringLiteral(R"({"type":"in","source_id":1000000012,"vault_id":"3","invoice_id":"inv-1"})"),
-                           .status = QStringLiteral("failed")});
-    const qint64 missing = add({.entityType = QStringLiteral("receipt"), .localId = QStringLiteral("1000000099"),
-                                .payload = QStringLiteral(R"({"source_id":1})"), .status = QStringLiteral("failed")});
-    const qint64 notNumber = add({.entityType = QStringLiteral("receipt"), .localId = QStringLiteral("abc"),
-                                  .payload = QStringLiteral(R"({"source_id":1})"), .status = QStringLiteral("failed")});
+    exec(QStringLiteral(
+        "INSERT INTO receipts (id, type, source_type, source_id, vault_id, shift_id, invoice_id) "
+        "VALUES (1000000004, 'in', 'customer', 12, 3, 4, 'inv-2')"));
+    const qint64 id = add({ .entityType = QStringLiteral("receipt"),
+        .localId = QStringLiteral("1000000004"),
+        .payload
+        = QStringLiteral(R"({"type":"in","source_id":1000000012,"vault_id":"3","invoice_id":"inv-1"})"),
+        .status = QStringLiteral("failed") });
+    const qint64 missing = add({ .entityType = QStringLiteral("receipt"),
+        .localId = QStringLiteral("1000000099"),
+        .payload = QStringLiteral(R"({"source_id":1})"),
+        .status = QStringLiteral("failed") });
+    const qint64 notNumber = add({ .entityType = QStringLiteral("receipt"),
+        .localId = QStringLiteral("abc"),
+        .payload = QStringLiteral(R"({"source_id":1})"),
+        .status = QStringLiteral("failed") });
 
     EXPECT_EQ(run([&](Connection &) { return dao().repairFailedRefs(); }), 1);
     // "3" and 3 read alike as text, so the vault stays as the body wrote it.
-    EXPECT_EQ(row(id)->payload, QStringLiteral(R"({"type":"in","source_id":12,"vault_id":"3","invoice_id":"inv-2"})"));
+    EXPECT_EQ(row(id)->payload,
+        QStringLiteral(R"({"type":"in","source_id":12,"vault_id":"3","invoice_id":"inv-2"})"));
     EXPECT_EQ(row(missing)->status, QStringLiteral("failed"));
     EXPECT_EQ(row(notNumber)->status, QStringLiteral("failed"));
 }
 
 TEST_F(OutboxUpkeep, RetryAndRequeueAsCreateKeepTheQueuePlace)
 {
-    const qint64 first = add({.operation = QStringLiteral("update"), .method = QStringLiteral("PUT"),
-                              .status = QStringLiteral("failed"), .retryCount = 5,
-                              .lastError = QStringLiteral("HTTP 500"), .updatedOffset = -900});
-    const qint64 second = add({.entityType = QStringLiteral("shift"), .localId = QStringLiteral("1000000002"),
-                               .operation = QStringLiteral("update"), .method = QStringLiteral("PUT"),
-                               .status = QStringLiteral("pushing"), .retryCount = 2});
+    const qint64 first = add({ .operation = QStringLiteral("update"),
+        .method = QStringLiteral("PUT"),
+        .status = QStringLiteral("failed"),
+        .retryCount = 5,
+        .lastError = QStringLiteral("HTTP 500"),
+        .updatedOffset = -900 });
+    const qint64 second = add({ .entityType = QStringLiteral("shift"),
+        .localId = QStringLiteral("1000000002"),
+        .operation = QStringLiteral("update"),
+        .method = QStringLiteral("PUT"),
+        .status = QStringLiteral("pushing"),
+        .retryCount = 2 });
     const qint64 third = add({});
     const PendingSync shift = *row(second);
 

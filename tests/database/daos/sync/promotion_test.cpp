@@ -1,11 +1,9 @@
-#include "sync_dao_fixture.h"
-
 #include "core/events/app_events.h"
 #include "core/sync/promotion_relay.h"
+#include "sync_dao_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,16 +22,17 @@ protected:
     void SetUp() override
     {
         // Stands in for the main worker's port, so what another worker relays can be read.
-        NamedPortRegistry::instance().registerPort(
-            PromotionRelay::kPortName,
+        NamedPortRegistry::instance().registerPort(PromotionRelay::kPortName,
             std::make_shared<MessagePort>([this](const QVariantList &message) { relayed.append(message); }));
     }
     void TearDown() override { PromotionRelay::stopListening(); }
 
     QList<Moved> promote(const QString &entityType, const QString &localId, const QString &serverId,
-                         std::optional<qint64> finishing = std::nullopt)
+        std::optional<qint64> finishing = std::nullopt)
     {
-        return run([&](Connection &) { return db->syncDao().replaceLocalId(entityType, localId, serverId, finishing); });
+        return run([&](Connection &) {
+            return db->syncDao().replaceLocalId(entityType, localId, serverId, finishing);
+        });
     }
     void drainEvents() { QCoreApplication::processEvents(); }
 };
@@ -52,10 +51,11 @@ TEST_F(LocalIdPromotion, SameIdOrKindWithoutTableOnlyMarksQueuedRows)
     EXPECT_TRUE(promote(QStringLiteral("cheque"), QStringLiteral("c-1"), QStringLiteral("9")).isEmpty());
     drainEvents();
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT entity_type, server_id, payload, updated_at FROM pending_syncs ORDER BY id")),
-              (QStringList {QStringLiteral("customer|812|{}|1"), QStringLiteral("cheque|9|{}|1"),
-                            QStringLiteral("invoice|null|{\"customer_id\":\"812\"}|1")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList {QStringLiteral("812")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT entity_type, server_id, payload, updated_at FROM pending_syncs ORDER BY id")),
+        (QStringList { QStringLiteral("customer|812|{}|1"), QStringLiteral("cheque|9|{}|1"),
+            QStringLiteral("invoice|null|{\"customer_id\":\"812\"}|1") }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList { QStringLiteral("812") });
     EXPECT_TRUE(relayed.isEmpty());
 }
 
@@ -72,10 +72,12 @@ TEST_F(LocalIdPromotion, FinishingCreateTakesTheServerIdButOtherCreatesDoNot)
 
     promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"), 1);
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT id, local_id, server_id, status, updated_at FROM pending_syncs ORDER BY id")),
-              (QStringList {QStringLiteral("1|1000000001|812|pushing|1"), QStringLiteral("2|1000000001|812|pending|1"),
-                            QStringLiteral("3|1000000001|812|failed|1"), QStringLiteral("4|1000000001|null|failed|1")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList {QStringLiteral("812")});
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT id, local_id, server_id, status, updated_at FROM pending_syncs ORDER BY id")),
+        (QStringList { QStringLiteral("1|1000000001|812|pushing|1"),
+            QStringLiteral("2|1000000001|812|pending|1"), QStringLiteral("3|1000000001|812|failed|1"),
+            QStringLiteral("4|1000000001|null|failed|1") }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList { QStringLiteral("812") });
 }
 
 TEST_F(LocalIdPromotion, UnsentRecordHoldingTheServerIdIsMovedAsideFirst)
@@ -92,17 +94,19 @@ TEST_F(LocalIdPromotion, UnsentRecordHoldingTheServerIdIsMovedAsideFirst)
                (4, 'invoice', 'inv-a', 'create', '{"customer_id":1000000001}', '/invoices', 'POST', 'pending', 1, 1);
     )"));
 
-    const QList<Moved> moved = promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"), 1);
+    const QList<Moved> moved
+        = promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"), 1);
 
-    ASSERT_EQ(moved, (QList<Moved> {{QStringLiteral("812"), QStringLiteral("1000000006")}}));
+    ASSERT_EQ(moved, (QList<Moved> { { QStringLiteral("812"), QStringLiteral("1000000006") } }));
     EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM customers ORDER BY name")),
-              (QStringList {QStringLiteral("812|Amal"), QStringLiteral("1000000006|Basma"), QStringLiteral("900|Pulled")}));
+        (QStringList {
+            QStringLiteral("812|Amal"), QStringLiteral("1000000006|Basma"), QStringLiteral("900|Pulled") }));
     EXPECT_EQ(rows(QStringLiteral("SELECT id, customer_id FROM invoices ORDER BY id")),
-              (QStringList {QStringLiteral("inv-a|812"), QStringLiteral("inv-b|1000000006")}));
+        (QStringList { QStringLiteral("inv-a|812"), QStringLiteral("inv-b|1000000006") }));
     EXPECT_EQ(rows(QStringLiteral("SELECT local_id, server_id, payload FROM pending_syncs ORDER BY id")),
-              (QStringList {QStringLiteral("1000000001|812|{}"), QStringLiteral("1000000006|null|{}"),
-                            QStringLiteral("inv-b|null|{\"customer_id\":1000000006}"),
-                            QStringLiteral("inv-a|null|{\"customer_id\":812}")}));
+        (QStringList { QStringLiteral("1000000001|812|{}"), QStringLiteral("1000000006|null|{}"),
+            QStringLiteral("inv-b|null|{\"customer_id\":1000000006}"),
+            QStringLiteral("inv-a|null|{\"customer_id\":812}") }));
     EXPECT_EQ(run([&](Connection &) { return db->syncDao().movedAsideCount(); }), 1);
 }
 
@@ -116,17 +120,17 @@ TEST_F(LocalIdPromotion, AcceptedButUnpromotedRecordIsNotTakenForACopy)
         VALUES (1, 'customer', '1000000002', '950', 'create', '{}', '/customers', 'POST', 'pending', 1, 1);
     )"));
 
-    const QList<Moved> moved =
-        promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("1000000002"));
+    const QList<Moved> moved
+        = promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("1000000002"));
     ASSERT_EQ(moved.size(), 1);
     const QString parked = moved.front().to;
     EXPECT_EQ(rows(QStringLiteral("SELECT local_id, server_id FROM pending_syncs")),
-              QStringList {parked + QStringLiteral("|950")});
+        QStringList { parked + QStringLiteral("|950") });
 
     // Its own promotion, run later from its create row, still finds it.
     promote(QStringLiteral("customer"), parked, QStringLiteral("950"), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM customers ORDER BY id")),
-              (QStringList {QStringLiteral("950|Basma"), QStringLiteral("1000000002|Amal")}));
+        (QStringList { QStringLiteral("950|Basma"), QStringLiteral("1000000002|Amal") }));
 }
 
 TEST_F(LocalIdPromotion, RepeatedPromotionRedirectsWithoutListingTheIdAsRecent)
@@ -141,13 +145,16 @@ TEST_F(LocalIdPromotion, RepeatedPromotionRedirectsWithoutListingTheIdAsRecent)
 
     run([&](Connection &) {
         SyncDao &dao = db->syncDao();
-        EXPECT_EQ(dao.promotedId(QStringLiteral("customer"), QStringLiteral("1000000001")), QStringLiteral("812"));
-        EXPECT_FALSE(dao.recentlyPromotedAway(QStringLiteral("customer")).contains(QStringLiteral("1000000001")));
+        EXPECT_EQ(
+            dao.promotedId(QStringLiteral("customer"), QStringLiteral("1000000001")), QStringLiteral("812"));
+        EXPECT_FALSE(
+            dao.recentlyPromotedAway(QStringLiteral("customer")).contains(QStringLiteral("1000000001")));
         return 0;
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT payload FROM pending_syncs")),
-              QStringList {QStringLiteral("{\"customer_id\":812}")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM customers WHERE id = 812")), QStringList {QStringLiteral("Amal")});
+        QStringList { QStringLiteral("{\"customer_id\":812}") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM customers WHERE id = 812")),
+        QStringList { QStringLiteral("Amal") });
 }
 
 TEST_F(LocalIdPromotion, GoneRecordWithoutServerRowStillMovesItsReferences)
@@ -156,9 +163,12 @@ TEST_F(LocalIdPromotion, GoneRecordWithoutServerRowStillMovesItsReferences)
 
     promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"));
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList {QStringLiteral("812")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList { QStringLiteral("812") });
     EXPECT_TRUE(run([&](Connection &) {
-        return db->syncDao().recentlyPromotedAway(QStringLiteral("customer")).contains(QStringLiteral("1000000001"));
+        return db->syncDao()
+            .recentlyPromotedAway(QStringLiteral("customer"))
+            .contains(QStringLiteral("1000000001"));
     }));
 }
 
@@ -173,13 +183,14 @@ TEST_F(LocalIdPromotion, FailedRenameRollsBackButKeepsTheMarkedRows)
     )"));
 
     EXPECT_THROW(promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812")),
-                 std::exception);
+        std::exception);
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList {QStringLiteral("1000000001")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT server_id FROM pending_syncs")), QStringList {QStringLiteral("812")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList { QStringLiteral("1000000001") });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT server_id FROM pending_syncs")), QStringList { QStringLiteral("812") });
     EXPECT_FALSE(run([&](Connection &) {
-                     return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000001"));
-                 }).has_value());
+        return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000001"));
+    }).has_value());
     drainEvents();
     EXPECT_TRUE(relayed.isEmpty());
 }
@@ -200,12 +211,13 @@ TEST_F(LocalIdPromotion, CurrentIdFollowsPromotions)
         qint64 id;
         std::optional<qint64> current;
     };
-    const Case cases[] = {{"customer", 5, 5}, {"customer", 1000000001, 812}, {"supplier", 1000000002, std::nullopt},
-                          {"cheque", 33, 33}};
+    const Case cases[] = { { "customer", 5, 5 }, { "customer", 1000000001, 812 },
+        { "supplier", 1000000002, std::nullopt }, { "cheque", 33, 33 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_EQ(run([&](Connection &) { return db->syncDao().currentIdOf(QString::fromUtf8(c.type), c.id); }),
-                  c.current);
+        EXPECT_EQ(
+            run([&](Connection &) { return db->syncDao().currentIdOf(QString::fromUtf8(c.type), c.id); }),
+            c.current);
     }
 }
 
@@ -217,13 +229,15 @@ TEST_F(LocalIdPromotion, AnotherWorkerRelaysMovesThenThePromotion)
         VALUES ('customer', '812', 'create', '{}', '/customers', 'POST', 1, 1);
     )"));
 
-    const QList<Moved> moved = promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"));
+    const QList<Moved> moved
+        = promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"));
     ASSERT_EQ(moved.size(), 1);
     drainEvents();
 
-    const QVariantList move {QStringLiteral("customer"), QStringLiteral("812"), moved.front().to, false};
-    const QVariantList promotion {QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"), true};
-    EXPECT_EQ(relayed, (QList<QVariantList> {move, promotion}));
+    const QVariantList move { QStringLiteral("customer"), QStringLiteral("812"), moved.front().to, false };
+    const QVariantList promotion { QStringLiteral("customer"), QStringLiteral("1000000001"),
+        QStringLiteral("812"), true };
+    EXPECT_EQ(relayed, (QList<QVariantList> { move, promotion }));
 }
 
 TEST_F(LocalIdPromotion, MainWorkerLearnsRelayedPromotionsAndRelaysNothing)
@@ -234,14 +248,14 @@ TEST_F(LocalIdPromotion, MainWorkerLearnsRelayedPromotionsAndRelaysNothing)
     QObject screen;
     korvo::events::AppEvents::instance().listen(&screen, [&](const korvo::events::AppEventPtr &event) {
         if (auto p = dynamic_cast<const korvo::events::LocalIdPromoted *>(event.get())) {
-            announced.append({p->id(), p->oldId(), p->newId()});
+            announced.append({ p->id(), p->oldId(), p->newId() });
         }
     });
     sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (1000000001, 'Amal');"));
 
     await(background->run([&](Connection &) {
-        return background->syncDao().replaceLocalId(QStringLiteral("customer"), QStringLiteral("1000000001"),
-                                                     QStringLiteral("812"));
+        return background->syncDao().replaceLocalId(
+            QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"));
     }));
     QElapsedTimer waited;
     waited.start();
@@ -250,12 +264,13 @@ TEST_F(LocalIdPromotion, MainWorkerLearnsRelayedPromotionsAndRelaysNothing)
     }
 
     ASSERT_EQ(announced.size(), 1);
-    EXPECT_EQ(announced.front(), (QStringList {QStringLiteral("sync.promoted:customer"), QStringLiteral("1000000001"),
-                                               QStringLiteral("812")}));
+    EXPECT_EQ(announced.front(),
+        (QStringList {
+            QStringLiteral("sync.promoted:customer"), QStringLiteral("1000000001"), QStringLiteral("812") }));
     EXPECT_EQ(run([&](Connection &) {
-                  return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000001"));
-              }),
-              QStringLiteral("812"));
+        return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000001"));
+    }),
+        QStringLiteral("812"));
 
     // The listener's own promotions go nowhere.
     announced.clear();

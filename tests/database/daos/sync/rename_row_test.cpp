@@ -14,8 +14,8 @@ protected:
     void promote(const char *entityType, const char *localId, const char *serverId)
     {
         run([&](Connection &) {
-            return db->syncDao().replaceLocalId(QString::fromUtf8(entityType), QString::fromUtf8(localId),
-                                                QString::fromUtf8(serverId));
+            return db->syncDao().replaceLocalId(
+                QString::fromUtf8(entityType), QString::fromUtf8(localId), QString::fromUtf8(serverId));
         });
     }
 };
@@ -37,18 +37,21 @@ TEST_F(RenameRow, LocalProductReplacesItsPulledServerCopy)
 
     promote("product", "1000000005", "77");
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM products")), QStringList {QStringLiteral("77|Local tea")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM products")),
+        QStringList { QStringLiteral("77|Local tea") });
     // Local stock wins in its own warehouse; the copy's stock elsewhere joins the product.
-    EXPECT_EQ(rows(QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_stocks ORDER BY warehouse_id")),
-              (QStringList {QStringLiteral("77|1|5"), QStringLiteral("77|2|3")}));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT product_id, warehouse_id, quantity FROM product_stocks ORDER BY warehouse_id")),
+        (QStringList { QStringLiteral("77|1|5"), QStringLiteral("77|2|3") }));
     EXPECT_EQ(rows(QStringLiteral("SELECT product_id, conversion_factor FROM product_units")),
-              QStringList {QStringLiteral("77|12")});
+        QStringList { QStringLiteral("77|12") });
     // A code both carry stays once, on the copy's row.
     EXPECT_EQ(rows(QStringLiteral("SELECT id, product_id, code FROM product_barcodes ORDER BY id")),
-              (QStringList {QStringLiteral("2|77|B"), QStringLiteral("3|77|A")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT product_id FROM invoice_items")), QStringList {QStringLiteral("77")});
+        (QStringList { QStringLiteral("2|77|B"), QStringLiteral("3|77|A") }));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT product_id FROM invoice_items")), QStringList { QStringLiteral("77") });
     EXPECT_EQ(rows(QStringLiteral("SELECT product_ids FROM promotions ORDER BY id")),
-              (QStringList {QStringLiteral("[3,77,9]"), QStringLiteral("not json")}));
+        (QStringList { QStringLiteral("[3,77,9]"), QStringLiteral("not json") }));
 }
 
 TEST_F(RenameRow, CustomerReferencesFollowAndSupplierReceiptsStay)
@@ -64,14 +67,16 @@ TEST_F(RenameRow, CustomerReferencesFollowAndSupplierReceiptsStay)
 
     promote("customer", "1000000001", "812");
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM customers")), QStringList {QStringLiteral("812|Local Amal")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList {QStringLiteral("812")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, name FROM customers")),
+        QStringList { QStringLiteral("812|Local Amal") });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT customer_id FROM invoices")), QStringList { QStringLiteral("812") });
     EXPECT_EQ(rows(QStringLiteral("SELECT id, source_id FROM receipts ORDER BY id")),
-              (QStringList {QStringLiteral("1|812"), QStringLiteral("2|1000000001")}));
+        (QStringList { QStringLiteral("1|812"), QStringLiteral("2|1000000001") }));
     // The local price replaces the copy's on the same key; the copy's other price stays.
     EXPECT_EQ(rows(QStringLiteral("SELECT customer_id, product_id, unit_price FROM customer_product_prices "
-                                    "ORDER BY product_id")),
-              (QStringList {QStringLiteral("812|5|4.5"), QStringLiteral("812|6|1")}));
+                                  "ORDER BY product_id")),
+        (QStringList { QStringLiteral("812|5|4.5"), QStringLiteral("812|6|1") }));
 }
 
 TEST_F(RenameRow, ReferencesMoveEvenWithoutTheRecordsRow)
@@ -83,8 +88,10 @@ TEST_F(RenameRow, ReferencesMoveEvenWithoutTheRecordsRow)
 
     promote("warehouse", "1000000003", "40");
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT warehouse_id FROM stocktakes")), QStringList {QStringLiteral("40")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT warehouse_id FROM products")), QStringList {QStringLiteral("40")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT warehouse_id FROM stocktakes")), QStringList { QStringLiteral("40") });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT warehouse_id FROM products")), QStringList { QStringLiteral("40") });
 }
 
 TEST_F(RenameRow, RecordWithoutReferencesChangesOnlyItsOwnRow)
@@ -97,19 +104,19 @@ TEST_F(RenameRow, RecordWithoutReferencesChangesOnlyItsOwnRow)
     promote("stocktake", "local-st", "srv-st");
 
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM stocktakes ORDER BY id")),
-              (QStringList {QStringLiteral("other"), QStringLiteral("srv-st")}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT document_id FROM visit_logs")), QStringList {QStringLiteral("local-st")});
+        (QStringList { QStringLiteral("other"), QStringLiteral("srv-st") }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT document_id FROM visit_logs")),
+        QStringList { QStringLiteral("local-st") });
 }
 
 // Every statement of every kind of record runs against the real schema.
 TEST_F(RenameRow, EveryPromotedKindRenamesAgainstTheSchema)
 {
-    const char *kinds[] = {"customer", "supplier", "cash_vault", "expense", "receipt", "invoice", "stock_transfer",
-                           "branch_order", "warehouse", "sales_route", "visit_log", "category", "unit", "tax",
-                           "price_level", "expense_category", "product", "product_variation", "role",
-                           "inventory_closing", "stocktake", "shift", "user", "employee", "employee_advance",
-                           "employee_salary_payment", "employee_attendance", "customer_type",
-                           "cash_vault_transfer"};
+    const char *kinds[] = { "customer", "supplier", "cash_vault", "expense", "receipt", "invoice",
+        "stock_transfer", "branch_order", "warehouse", "sales_route", "visit_log", "category", "unit", "tax",
+        "price_level", "expense_category", "product", "product_variation", "role", "inventory_closing",
+        "stocktake", "shift", "user", "employee", "employee_advance", "employee_salary_payment",
+        "employee_attendance", "customer_type", "cash_vault_transfer" };
     for (const char *kind : kinds) {
         SCOPED_TRACE(kind);
         EXPECT_NO_THROW(promote(kind, "1000000001", "2000"));

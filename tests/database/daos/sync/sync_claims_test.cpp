@@ -10,10 +10,10 @@ using SyncClaims = SyncDaoTest;
 TEST_F(SyncClaims, ListsFilterByStatusInQueueOrder)
 {
     const qint64 a = addRow(QStringLiteral("customer"), QStringLiteral("1"), QStringLiteral("create"));
-    const qint64 b = addRow(QStringLiteral("customer"), QStringLiteral("2"), QStringLiteral("create"),
-                            QStringLiteral("pushing"));
-    const qint64 c = addRow(QStringLiteral("customer"), QStringLiteral("3"), QStringLiteral("create"),
-                            QStringLiteral("failed"));
+    const qint64 b = addRow(
+        QStringLiteral("customer"), QStringLiteral("2"), QStringLiteral("create"), QStringLiteral("pushing"));
+    const qint64 c = addRow(
+        QStringLiteral("customer"), QStringLiteral("3"), QStringLiteral("create"), QStringLiteral("failed"));
     const qint64 d = addRow(QStringLiteral("customer"), QStringLiteral("4"), QStringLiteral("create"));
 
     auto ids = [](const std::vector<db::PendingSync> &rows) {
@@ -22,9 +22,9 @@ TEST_F(SyncClaims, ListsFilterByStatusInQueueOrder)
             out.push_back(r.id);
         return out;
     };
-    EXPECT_EQ(ids(inDb([](db::SyncDao &dao) { return dao.getPending(); })), (std::vector<qint64> {a, d}));
-    EXPECT_EQ(ids(inDb([](db::SyncDao &dao) { return dao.getQueued(); })), (std::vector<qint64> {a, b, d}));
-    EXPECT_EQ(ids(inDb([](db::SyncDao &dao) { return dao.getFailed(); })), (std::vector<qint64> {c}));
+    EXPECT_EQ(ids(inDb([](db::SyncDao &dao) { return dao.getPending(); })), (std::vector<qint64> { a, d }));
+    EXPECT_EQ(ids(inDb([](db::SyncDao &dao) { return dao.getQueued(); })), (std::vector<qint64> { a, b, d }));
+    EXPECT_EQ(ids(inDb([](db::SyncDao &dao) { return dao.getFailed(); })), (std::vector<qint64> { c }));
     EXPECT_EQ(row(c)->status, QStringLiteral("failed"));
 
     inDb([&](db::SyncDao &dao) { dao.deletePendingSync(c); });
@@ -34,8 +34,8 @@ TEST_F(SyncClaims, ListsFilterByStatusInQueueOrder)
 TEST_F(SyncClaims, OnlyOneClaimOfAPendingRowWins)
 {
     const qint64 id = addRow(QStringLiteral("customer"), QStringLiteral("1"), QStringLiteral("create"),
-                             QStringLiteral("pending"), QStringLiteral("{}"), QStringLiteral("/customers"),
-                             QStringLiteral("POST"), QStringLiteral("Waiting: earlier note"));
+        QStringLiteral("pending"), QStringLiteral("{}"), QStringLiteral("/customers"), QStringLiteral("POST"),
+        QStringLiteral("Waiting: earlier note"));
     EXPECT_TRUE(inDb([&](db::SyncDao &dao) { return dao.claimForPush(id); }));
     EXPECT_FALSE(inDb([&](db::SyncDao &dao) { return dao.claimForPush(id); }));
     const auto claimed = row(id);
@@ -45,8 +45,8 @@ TEST_F(SyncClaims, OnlyOneClaimOfAPendingRowWins)
 
     // A failed row is not taken, and nothing about it changes.
     const qint64 failed = addRow(QStringLiteral("customer"), QStringLiteral("2"), QStringLiteral("create"),
-                                 QStringLiteral("failed"), QStringLiteral("{}"), QStringLiteral("/customers"),
-                                 QStringLiteral("POST"), QStringLiteral("HTTP 422"));
+        QStringLiteral("failed"), QStringLiteral("{}"), QStringLiteral("/customers"), QStringLiteral("POST"),
+        QStringLiteral("HTTP 422"));
     const auto before = row(failed);
     EXPECT_FALSE(inDb([&](db::SyncDao &dao) { return dao.claimForPush(failed); }));
     EXPECT_EQ(row(failed), before);
@@ -55,8 +55,8 @@ TEST_F(SyncClaims, OnlyOneClaimOfAPendingRowWins)
 
 TEST_F(SyncClaims, HeartbeatOnlyKeepsAClaimAlive)
 {
-    const qint64 id = addRow(QStringLiteral("customer"), QStringLiteral("1"), QStringLiteral("create"),
-                             QStringLiteral("pushing"));
+    const qint64 id = addRow(
+        QStringLiteral("customer"), QStringLiteral("1"), QStringLiteral("create"), QStringLiteral("pushing"));
     clock = clock.addSecs(30);
     EXPECT_EQ(inDb([&](db::SyncDao &dao) { return dao.touchClaim(id); }), 1);
     EXPECT_EQ(row(id)->updatedAt, clock);
@@ -73,13 +73,16 @@ TEST_F(SyncClaims, HeartbeatOnlyKeepsAClaimAlive)
 
 TEST_F(SyncClaims, SettlingWritesWhateverTheStatusWas)
 {
-    for (const QString &status : {QStringLiteral("pending"), QStringLiteral("pushing"), QStringLiteral("failed")}) {
+    for (const QString &status :
+        { QStringLiteral("pending"), QStringLiteral("pushing"), QStringLiteral("failed") }) {
         SCOPED_TRACE(status.toStdString());
-        const qint64 id = addRow(QStringLiteral("receipt"), QStringLiteral("1000000007"), QStringLiteral("create"),
-                                 status, QStringLiteral("{\"amount\":5}"), QStringLiteral("/receipts"));
+        const qint64 id = addRow(QStringLiteral("receipt"), QStringLiteral("1000000007"),
+            QStringLiteral("create"), status, QStringLiteral("{\"amount\":5}"), QStringLiteral("/receipts"));
         const auto before = row(id);
-        EXPECT_EQ(inDb([&](db::SyncDao &dao) { return dao.incrementRetry(id, 3, QStringLiteral("Could not send: x")); }),
-                  1);
+        EXPECT_EQ(inDb([&](db::SyncDao &dao) {
+            return dao.incrementRetry(id, 3, QStringLiteral("Could not send: x"));
+        }),
+            1);
         auto after = row(id);
         EXPECT_EQ(after->status, QStringLiteral("pending"));
         EXPECT_EQ(after->retryCount, 3);
@@ -93,9 +96,9 @@ TEST_F(SyncClaims, SettlingWritesWhateverTheStatusWas)
         EXPECT_EQ(after, before);
 
         EXPECT_EQ(inDb([&](db::SyncDao &dao) {
-                      return dao.updateStatus(id, QStringLiteral("failed"), QStringLiteral("HTTP 500"));
-                  }),
-                  1);
+            return dao.updateStatus(id, QStringLiteral("failed"), QStringLiteral("HTTP 500"));
+        }),
+            1);
         EXPECT_EQ(row(id)->lastError, QStringLiteral("HTTP 500"));
         // Without an error the earlier one is cleared.
         inDb([&](db::SyncDao &dao) { dao.updateStatus(id, QStringLiteral("pending")); });
@@ -114,17 +117,18 @@ TEST_F(SyncClaims, RemovePayloadKeysTakesOutOnlyTheBulkKeys)
         const char *expected;
     };
     const Case cases[] = {
-        {R"({"name":"A","_q_bulk_key":"k1","_q_bulk_index":3})", R"({"name":"A"})"},
-        {R"({"_q_bulk_key":"k1","name":"A"})", R"({"name":"A"})"},
+        { R"({"name":"A","_q_bulk_key":"k1","_q_bulk_index":3})", R"({"name":"A"})" },
+        { R"({"_q_bulk_key":"k1","name":"A"})", R"({"name":"A"})" },
         // Neither key, or no object: the text stays exactly as it was.
-        {R"({ "name" : "A" })", R"({ "name" : "A" })"},
-        {"not json", "not json"},
-        {R"(["_q_bulk_key"])", R"(["_q_bulk_key"])"},
+        { R"({ "name" : "A" })", R"({ "name" : "A" })" },
+        { "not json", "not json" },
+        { R"(["_q_bulk_key"])", R"(["_q_bulk_key"])" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payload);
-        const qint64 id = addRow(QStringLiteral("product"), QStringLiteral("1000000001"), QStringLiteral("create"),
-                                 QStringLiteral("pending"), QString::fromUtf8(c.payload), QStringLiteral("/products"));
+        const qint64 id
+            = addRow(QStringLiteral("product"), QStringLiteral("1000000001"), QStringLiteral("create"),
+                QStringLiteral("pending"), QString::fromUtf8(c.payload), QStringLiteral("/products"));
         clock = clock.addSecs(5);
         inDb([&](db::SyncDao &dao) { dao.removePayloadKeys(id); });
         const auto after = row(id);

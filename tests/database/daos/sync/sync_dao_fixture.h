@@ -9,9 +9,7 @@
 
 #include <QDateTime>
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,8 +20,7 @@ namespace korvo::test {
 class SyncDbFixture : public ::testing::Test {
 protected:
     // Runs fn(connection) on the database's worker.
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return await(db->run([&](db::Connection &c) { return fn(c); }));
     }
@@ -48,7 +45,7 @@ protected:
     std::optional<db::PendingSync> row(qint64 id)
     {
         return run([&](db::Connection &c) -> std::optional<db::PendingSync> {
-            auto found = db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), {id});
+            auto found = db->pendingSyncs().select(c, QStringLiteral("WHERE id = ?"), { id });
             return found.empty() ? std::nullopt : std::optional<db::PendingSync>(found.front());
         });
     }
@@ -62,9 +59,9 @@ protected:
                 QStringList cells;
                 for (int i = 0; i < r.size(); ++i) {
                     const db::SqlValue &v = r.at(i);
-                    cells.append(db::isNull(v) ? QStringLiteral("null")
-                                 : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v))
-                                                                     : r.textValue(r.labels().at(i)));
+                    cells.append(db::isNull(v)                  ? QStringLiteral("null")
+                            : std::holds_alternative<double>(v) ? QString::number(std::get<double>(v))
+                                                                : r.textValue(r.labels().at(i)));
                 }
                 out.append(cells.join(QLatin1Char('|')));
             }
@@ -95,20 +92,20 @@ protected:
     }
 
     // Runs fn(syncDao) on the database's worker.
-    template<typename F>
-    auto inDb(F fn)
+    template <typename F> auto inDb(F fn)
     {
         return await(db->run([this, &fn](db::Connection &) { return fn(db->syncDao()); }));
     }
 
     qint64 addRow(const QString &entityType, const QString &localId, const QString &operation,
-                  const QString &status = QStringLiteral("pending"), const QString &payload = QStringLiteral("{}"),
-                  const QString &endpoint = QStringLiteral("/customers"), const QString &method = QStringLiteral("POST"),
-                  const std::optional<QString> &lastError = std::nullopt)
+        const QString &status = QStringLiteral("pending"), const QString &payload = QStringLiteral("{}"),
+        const QString &endpoint = QStringLiteral("/customers"),
+        const QString &method = QStringLiteral("POST"),
+        const std::optional<QString> &lastError = std::nullopt)
     {
         return inDb([&](db::SyncDao &) {
-            auto cs = db::PendingSyncsCompanion::insert(entityType, localId, operation, payload, endpoint, method,
-                                                        created, created);
+            auto cs = db::PendingSyncsCompanion::insert(
+                entityType, localId, operation, payload, endpoint, method, created, created);
             cs.status = status;
             cs.lastError = lastError;
             return db->pendingSyncs().insert(db->connection(), cs);
@@ -122,7 +119,9 @@ protected:
 
     std::vector<db::PendingSync> allRows()
     {
-        return inDb([&](db::SyncDao &) { return db->pendingSyncs().select(db->connection(), QStringLiteral("ORDER BY id")); });
+        return inDb([&](db::SyncDao &) {
+            return db->pendingSyncs().select(db->connection(), QStringLiteral("ORDER BY id"));
+        });
     }
 
     db::SqlValue scalar(const QString &sql, const std::vector<db::SqlValue> &args = {})
@@ -136,7 +135,8 @@ protected:
     }
 
     TempFolder folder;
-    std::unique_ptr<db::AppDatabase> db = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    std::unique_ptr<db::AppDatabase> db
+        = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
     // Whole seconds, as the outbox stores them.
     QDateTime created = QDateTime::fromSecsSinceEpoch(1780000000);
     QDateTime clock = created.addSecs(60);

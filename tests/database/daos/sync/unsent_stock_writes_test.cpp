@@ -6,7 +6,6 @@
 #include "support/temp_files.h"
 
 #include <QDateTime>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,8 +25,7 @@ protected:
         db->memory<SyncMemory>().clock = [this] { return clock; };
     }
 
-    template<typename F>
-    auto run(F fn)
+    template <typename F> auto run(F fn)
     {
         return await(db->run([&](Connection &) { return fn(db->syncDao()); }));
     }
@@ -37,8 +35,8 @@ protected:
         const std::optional<QString> &serverId = std::nullopt)
     {
         await(db->run([&](Connection &c) {
-            PendingSyncsCompanion cs = PendingSyncsCompanion::insert(entityType, localId, QStringLiteral("create"),
-                payload, endpoint, QStringLiteral("POST"), clock, clock);
+            PendingSyncsCompanion cs = PendingSyncsCompanion::insert(entityType, localId,
+                QStringLiteral("create"), payload, endpoint, QStringLiteral("POST"), clock, clock);
             cs.status = status;
             cs.serverId = serverId;
             return db->pendingSyncs().insert(c, cs);
@@ -70,10 +68,10 @@ TEST_F(UnsentStockWritesTest, PushesCountOnlyFromTheStartOfTheRunningPullOfTheir
     });
 
     EXPECT_EQ(run([](SyncDao &dao) { return dao.pushedDuringPull(QStringLiteral("customer")); }),
-        QSet<QString> {QStringLiteral("5")});
+        QSet<QString> { QStringLiteral("5") });
     // Stock follows the products' pull.
     EXPECT_EQ(run([](SyncDao &dao) { return dao.pushedDuringPull(QStringLiteral("stock")); }),
-        QSet<QString> {QStringLiteral("77")});
+        QSet<QString> { QStringLiteral("77") });
 }
 
 TEST_F(UnsentStockWritesTest, ProductsTouchedByUnsentWritesOrByPushesDuringTheProductsPull)
@@ -86,8 +84,8 @@ TEST_F(UnsentStockWritesTest, ProductsTouchedByUnsentWritesOrByPushesDuringThePr
     queue(QStringLiteral("stocktake"), QStringLiteral("st-1"), QStringLiteral(R"({"product_id":15})"),
         QStringLiteral("pushing"));
     queue(QStringLiteral("customer"), QStringLiteral("3"), QStringLiteral(R"({"product_id":99})"));
-    queue(QStringLiteral("invoice"), QStringLiteral("inv-0"), QStringLiteral(R"({"items":[{"product_id":50}]})"),
-        QStringLiteral("synced"));
+    queue(QStringLiteral("invoice"), QStringLiteral("inv-0"),
+        QStringLiteral(R"({"items":[{"product_id":50}]})"), QStringLiteral("synced"));
     run([&](SyncDao &dao) {
         dao.notePullStart(QStringLiteral("products"));
         PendingSync sent;
@@ -98,7 +96,7 @@ TEST_F(UnsentStockWritesTest, ProductsTouchedByUnsentWritesOrByPushesDuringThePr
     });
 
     EXPECT_EQ(run([](SyncDao &dao) { return dao.productIdsWithUnsentStockWrites(); }),
-        (QSet<qint64> {7, 8, 12, 900, 15, 44}));
+        (QSet<qint64> { 7, 8, 12, 900, 15, 44 }));
 }
 
 TEST_F(UnsentStockWritesTest, VaultAdjustmentsWaitingInTheOutboxWhateverTheirStatus)
