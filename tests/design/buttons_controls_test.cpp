@@ -56,8 +56,8 @@ class SquareButtonTest : public ::testing::TestWithParam<SquareCase> { };
 
 TEST_P(SquareButtonTest, LargeSquareFollowsTheTextScale)
 {
-    test::DesignStateGuard guard;
-    font_scale::setAppFactor(GetParam().scale);
+    test::TestRegistry guard;
+    guard.appearance().textFactor = GetParam().scale;
     KorvoButton button(QString(), KorvoButtonVariant::ghost, KorvoButtonSize::large);
     button.setLeadingIcon(KorvoIcon::close);
     button.setSquare(true);
@@ -162,7 +162,7 @@ TEST(KorvoRadioTest, SelectedRadioStillReports)
 
 TEST(KorvoSmallControlsTest, ProgressAvatarBadgeAndLoader)
 {
-    test::DesignStateGuard guard;
+    test::TestRegistry guard;
     KorvoProgress progress(1.4);
     progress.resize(200, 6);
     EXPECT_DOUBLE_EQ(progress.filledWidth(), 200);
@@ -177,7 +177,7 @@ TEST(KorvoSmallControlsTest, ProgressAvatarBadgeAndLoader)
     withImage.setImage(image);
     EXPECT_TRUE(withImage.letter().isEmpty());
 
-    font_scale::setAppFactor(1.15);
+    guard.appearance().textFactor = 1.15;
     KorvoBadge badge(QStringLiteral("Paid"), KorvoBadgeVariant::success);
     EXPECT_NEAR(badge.badgeHeight(), 25.3, 1e-9);
 

@@ -115,9 +115,8 @@ TEST(DesktopConstrainedTest, ExactlyThousandWideLeavesTheChildAlone)
 
 TEST(AppFrameTest, ThemeSwitchDropsOneTurnThenRebuilds)
 {
-    test::DesignStateGuard guard;
-    MemoryPreferenceStore store;
-    ThemeCubit theme(store);
+    test::TestRegistry guard;
+    ThemeCubit theme(guard.store(), guard.appearance());
     int builds = 0;
     AppFrame frame(
         [&] {
@@ -202,8 +201,10 @@ struct RecordingBarsPlatform : SystemBarStylePlatform {
 
 TEST(SystemBarsLayerTest, BandsOverTheInsetsInTheRegisteredColoursAndIconsByBrightness)
 {
-    RecordingBarsPlatform platform;
-    SystemBarStylePlatform::setInstance(&platform);
+    test::TestRegistry registry;
+    auto recording = std::make_shared<RecordingBarsPlatform>();
+    registry.registry().registerSingleton<SystemBarStylePlatform>(recording);
+    RecordingBarsPlatform &platform = *recording;
     auto *page = new QWidget;
     SystemBarsLayer layer(page);
     layer.resize(400, 800);
@@ -222,7 +223,6 @@ TEST(SystemBarsLayerTest, BandsOverTheInsetsInTheRegisteredColoursAndIconsByBrig
 
     systemBars().remove(entry);
     EXPECT_EQ(layer.bottomColor(), KorvoColors::bg());
-    SystemBarStylePlatform::setInstance(nullptr);
 }
 
 } // namespace korvo

@@ -126,8 +126,8 @@ TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)
 
 TEST(KorvoDataTableTest, DensityKeepsPageAndSortAndOnlyTheHeaderScales)
 {
-    test::DesignStateGuard guard;
-    font_scale::setAppFactor(1.3);
+    test::TestRegistry guard;
+    guard.appearance().textFactor = 1.3;
     auto o = rowsOf(45, 20);
     o.showDensityToggle = true;
     KorvoDataTable table(o);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/theme/appearance.h"
 #include "core/theme/font_scale.h"
 #include "core/theme/korvo_palette.h"
 #include "core/theme/legacy_theme.h"
+#include "support/test_registry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,16 +13,6 @@
 #include <QWidget>
 
 namespace korvo::test {
-
-// Puts the process-wide design state back to light mode and text scale 1 after each test.
-struct DesignStateGuard {
-    ~DesignStateGuard()
-    {
-        KorvoPalette::setActive(false);
-        legacy::setDark(false);
-        font_scale::setAppFactor(1.0);
-    }
-};
 
 inline void waitMs(int ms)
 {

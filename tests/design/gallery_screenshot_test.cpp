@@ -20,10 +20,9 @@ class GalleryScreenshotTest : public ::testing::TestWithParam<GalleryCase> { };
 // Renders the whole gallery and writes it where the test run keeps its artefacts for review.
 TEST_P(GalleryScreenshotTest, RendersEveryComponent)
 {
-    test::DesignStateGuard guard;
+    test::TestRegistry guard;
     korvo_ui::registerFonts();
-    KorvoPalette::setActive(GetParam().dark);
-    legacy::setDark(GetParam().dark);
+    guard.appearance().dark = GetParam().dark;
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     korvo_ui::applyPalette(*app);
 
@@ -45,8 +44,7 @@ TEST_P(GalleryScreenshotTest, RendersEveryComponent)
         QDir().mkpath(QString::fromLocal8Bit(dir));
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(GetParam().file)));
     }
-    KorvoPalette::setActive(false);
-    legacy::setDark(false);
+    guard.appearance().dark = false;
     korvo_ui::applyPalette(*app);
 }
 

@@ -2,6 +2,7 @@
 #include "design/utils/image_picker.h"
 #include "support/async.h"
 #include "support/temp_files.h"
+#include "support/test_registry.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -29,9 +30,8 @@ protected:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
-        ImageSourcePlatform::setInstance(&source);
+        registry.registry().registerSingleton<ImageSourcePlatform>(source);
     }
-    void TearDown() override { ImageSourcePlatform::setInstance(nullptr); }
 
     QString picture(int w, int h, QImage::Format format = QImage::Format_RGB32, const char *name = "in.png")
     {
@@ -44,6 +44,7 @@ protected:
 
     korvo::test::TempFolder folder;
     FakeSource source;
+    korvo::test::TestRegistry registry;
 };
 
 TEST_F(ImagePickerTest, FitsWithin1024KeepingProportionsAndNeverEnlarges)

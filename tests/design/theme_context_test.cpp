@@ -17,7 +17,7 @@ namespace {
 
 TEST(ThemeContextTest, SubtreeThemeWinsOverTheApp)
 {
-    test::DesignStateGuard guard;
+    test::TestRegistry guard;
     QWidget app;
     korvo_ui::setSubtreeTheme(&app, KorvoPalette::dark());
     auto *dialog = new QWidget(&app);
@@ -41,10 +41,10 @@ TEST(ThemeContextTest, ScreenRelativeTextStyle)
 
 TEST(TextScaleTest, AppScaleEverywhereButInsideNoTextScale)
 {
-    test::DesignStateGuard guard;
-    MemoryPreferenceStore store;
+    test::TestRegistry guard;
+    MemoryPreferenceStore &store = guard.store();
     store.write(QStringLiteral("font_scale"), QStringLiteral("larger"));
-    FontScaleCubit scale(store);
+    FontScaleCubit scale(store, guard.appearance());
     QWidget *printed = nullptr;
     QWidget *page = nullptr;
     AppFrame frame(
@@ -77,11 +77,11 @@ TEST(ThemeContextTest, TheStockPaletteMovesToTheNewThemeInsteadOfJumping)
             << t;
     }
 
-    test::DesignStateGuard guard;
+    test::TestRegistry guard;
     const QPalette before = QApplication::palette();
     QApplication::setPalette(korvo_ui::qpaletteOf(KorvoPalette::light()));
-    MemoryPreferenceStore store;
-    ThemeCubit theme(store);
+    MemoryPreferenceStore &store = guard.store();
+    ThemeCubit theme(store, guard.appearance());
     AppFrame frame([] { return new QLabel(QStringLiteral("page")); }, &theme);
     const QColor darkWindow = QColor::fromRgba(KorvoPalette::dark().bg);
     theme.setDarkMode(true);

@@ -6,6 +6,7 @@
 #include "design/widgets/currency_text.h"
 #include "design/widgets/korvo_bottom_sheet.h"
 #include "design_test_support.h"
+#include "support/test_registry.h"
 
 #include <QTest>
 #include <chrono>
@@ -22,11 +23,10 @@ protected:
     {
         window.resize(900, 700);
         window.show();
-        PreferenceStore::setInstance(&store);
     }
-    void TearDown() override { PreferenceStore::setInstance(nullptr); }
+    test::TestRegistry registry;
+    MemoryPreferenceStore &store = registry.store();
     QWidget window;
-    MemoryPreferenceStore store;
 };
 
 QCoro::Task<std::optional<QString>> exportTo(std::optional<QString> path)

@@ -5,6 +5,7 @@
 #include "design/widgets/pin_code_dialog.h"
 #include "design/widgets/resizable_split_view.h"
 #include "design_test_support.h"
+#include "support/test_registry.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -185,7 +186,8 @@ TEST(PinCodeDialogTest, ChangeFlowMismatchGoesBackToTheNewPin)
 TEST(PinCodeDialogTest, NonDismissibleDialogIgnoresCancelEscapeAndBarrier)
 {
     FakePinLock lock;
-    PinCodeChecker::setInstance(&lock);
+    test::TestRegistry registry;
+    registry.registry().registerSingleton<PinCodeChecker>(lock);
     QWidget window;
     window.resize(900, 900);
     window.show();
@@ -202,7 +204,6 @@ TEST(PinCodeDialogTest, NonDismissibleDialogIgnoresCancelEscapeAndBarrier)
     type(*dialog, "1234");
     test::waitMs(400);
     EXPECT_EQ(result, true);
-    PinCodeChecker::setInstance(nullptr);
 }
 
 } // namespace

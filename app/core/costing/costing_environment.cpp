@@ -1,6 +1,7 @@
 #include "core/costing/costing_environment.h"
 
 #include "core/settings/preference_store.h"
+#include "di/service_registry.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +18,7 @@ CostingEnvironment::~CostingEnvironment() = default;
 
 bool CostingEnvironment::hasPermission(const QString &code) const
 {
-    const PreferenceStore &store = PreferenceStore::instance();
+    const PreferenceStore &store = korvo::di::sl().get<PreferenceStore>();
     if (store.getBool(QStringLiteral("isAdmin")).value_or(false)) {
         return true;
     }

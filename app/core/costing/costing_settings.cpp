@@ -1,6 +1,7 @@
 #include "core/costing/costing_settings.h"
 
 #include "core/settings/preference_store.h"
+#include "di/service_registry.h"
 
 namespace korvo::costing {
 
@@ -14,13 +15,14 @@ CostingSettings::~CostingSettings() = default;
 
 CostingMethod CostingSettings::costingMethod() const
 {
-    return costing_method::fromWire(PreferenceStore::instance().getString(QStringLiteral("costing_method")));
+    return costing_method::fromWire(
+        korvo::di::sl().get<PreferenceStore>().getString(QStringLiteral("costing_method")));
 }
 
 std::optional<PurchaseTaxPolicy> CostingSettings::purchaseTaxPolicy() const
 {
     return purchase_tax_policy::fromWire(
-        PreferenceStore::instance().getString(QStringLiteral("purchase_tax_policy")));
+        korvo::di::sl().get<PreferenceStore>().getString(QStringLiteral("purchase_tax_policy")));
 }
 
 const CostingSettings &CostingSettings::instance()

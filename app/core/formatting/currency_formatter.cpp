@@ -3,6 +3,7 @@
 #include "core/formatting/money_settings.h"
 #include "core/localisation/translator.h"
 #include "core/utils/number_text.h"
+#include "di/service_registry.h"
 
 #include <QHash>
 #include <cmath>
@@ -73,7 +74,7 @@ QString CurrencyFormatter::currencyText(double amount, int decimals, const QStri
 
 QCoro::Task<QString> CurrencyFormatter::formatAmount(double amount, bool showSymbol)
 {
-    MoneySettings &settings = MoneySettings::instance();
+    MoneySettings &settings = di::sl().get<MoneySettings>();
     const QString currency = co_await settings.mainCurrency();
     const int decimals = co_await settings.decimalNumbers();
     co_return mainCurrencyText(amount, decimals, currency, showSymbol);
@@ -81,18 +82,18 @@ QCoro::Task<QString> CurrencyFormatter::formatAmount(double amount, bool showSym
 
 QCoro::Task<QString> CurrencyFormatter::formatAmountWithCurrency(QString code, double amount, bool showSymbol)
 {
-    const int decimals = co_await MoneySettings::instance().decimalNumbers();
+    const int decimals = co_await di::sl().get<MoneySettings>().decimalNumbers();
     co_return currencyText(amount, decimals, code, showSymbol);
 }
 
 QCoro::Task<QString> CurrencyFormatter::getMainCurrency()
 {
-    co_return co_await MoneySettings::instance().mainCurrency();
+    co_return co_await di::sl().get<MoneySettings>().mainCurrency();
 }
 
 QCoro::Task<QString> CurrencyFormatter::getMainCurrencySymbol()
 {
-    co_return symbolOf(co_await MoneySettings::instance().mainCurrency());
+    co_return symbolOf(co_await di::sl().get<MoneySettings>().mainCurrency());
 }
 
 QString quantity_formatter::formatQuantity(double value, int maxDecimals)

@@ -9,7 +9,8 @@ namespace korvo {
 
 class MoneySettings;
 
-// Money texts: the company's number of decimals, no grouping, then a space and a currency.
+// Money texts: the company's number of decimals, no grouping, then a space and a currency. The
+// asynchronous forms read the registry's `MoneySettings`.
 class CurrencyFormatter {
 public:
     // Main currency, by its stored text (no symbol table). With 0 decimals a fraction is shown

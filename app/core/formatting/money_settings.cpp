@@ -4,40 +4,16 @@
 
 namespace korvo {
 
-namespace {
-namespace money_settings {
-
-class StoreMoneySettings : public MoneySettings {
-public:
-    QCoro::Task<QString> mainCurrency() override
-    {
-        co_return PreferenceStore::instance()
-            .getString(QStringLiteral("currency"))
-            .value_or(QString())
-            .trimmed();
-    }
-    QCoro::Task<int> decimalNumbers() override
-    {
-        co_return PreferenceStore::instance().getInt(QStringLiteral("decimal_numbers")).value_or(1);
-    }
-};
-
-MoneySettings *gRegistered = nullptr;
-
-} // namespace money_settings
-} // namespace
-
 MoneySettings::~MoneySettings() = default;
 
-MoneySettings &MoneySettings::instance()
+QCoro::Task<QString> StoredMoneySettings::mainCurrency()
 {
-    static money_settings::StoreMoneySettings fallback;
-    return money_settings::gRegistered ? *money_settings::gRegistered : fallback;
+    co_return m_store.getString(QStringLiteral("currency")).value_or(QString()).trimmed();
 }
 
-void MoneySettings::setInstance(MoneySettings *settings)
+QCoro::Task<int> StoredMoneySettings::decimalNumbers()
 {
-    money_settings::gRegistered = settings;
+    co_return m_store.getInt(QStringLiteral("decimal_numbers")).value_or(1);
 }
 
 } // namespace korvo

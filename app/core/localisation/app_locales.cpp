@@ -5,9 +5,6 @@ namespace korvo {
 namespace {
 namespace app_locales {
 
-QString gCountry;
-QString gLanguageCode = QStringLiteral("ar");
-
 // Withdrawn codes still met in stored settings.
 QString currentLanguageCode(const QString &code)
 {
@@ -28,44 +25,28 @@ QLocale AppLocale::toQLocale() const
     return QLocale(country.isEmpty() ? language : QString(language + u'_' + country));
 }
 
-void AppLocales::setCountry(const QString &country)
+QString AppLocales::normalCountry(const QString &country)
 {
-    app_locales::gCountry = country.trimmed().toUpper();
+    return country.trimmed().toUpper();
 }
 
-QString AppLocales::country()
-{
-    return app_locales::gCountry;
-}
-
-AppLocale AppLocales::resolve(const QString &languageCode, const AppLocale &current)
+AppLocale AppLocales::resolve(const QString &languageCode, const AppLocale &current, const QString &country)
 {
     if (languageCode != u"ar")
         return { languageCode, {} };
-    if (app_locales::gCountry.isEmpty())
+    if (country.isEmpty())
         return current.language == u"ar" ? current : AppLocale { QStringLiteral("ar"), {} };
-    return { QStringLiteral("ar"), app_locales::gCountry == u"DZ" ? QStringLiteral("DZ") : QString() };
+    return { QStringLiteral("ar"), country == u"DZ" ? QStringLiteral("DZ") : QString() };
 }
 
-void AppLanguage::setLocale(const AppLocale &locale)
+std::optional<QString> AppLanguage::codeOf(const AppLocale &locale)
 {
     QString code = app_locales::currentLanguageCode(locale.language.trimmed());
     if (code.isEmpty())
-        return;
+        return std::nullopt;
     if (!locale.country.trimmed().isEmpty())
         code += u'-' + locale.country.trimmed().toUpper();
-    app_locales::gLanguageCode = code;
-}
-
-QString AppLanguage::code()
-{
-    return app_locales::gLanguageCode;
-}
-
-CurrentLocale &CurrentLocale::instance()
-{
-    static CurrentLocale locale;
-    return locale;
+    return code;
 }
 
 void CurrentLocale::switchTo(const AppLocale &locale)
@@ -73,7 +54,8 @@ void CurrentLocale::switchTo(const AppLocale &locale)
     if (locale == m_locale)
         return;
     m_locale = locale;
-    AppLanguage::setLocale(m_locale);
+    if (const std::optional<QString> code = AppLanguage::codeOf(m_locale))
+        m_languageCode = *code;
     Q_EMIT localeChanged();
 }
 

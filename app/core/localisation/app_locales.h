@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace korvo {
 
@@ -18,32 +19,45 @@ struct AppLocale {
 // The company country as far as languages care: Arabic is shown in its Algerian variant for
 // companies in Algeria, plain Arabic elsewhere; French and English carry no country.
 namespace AppLocales {
-// Stored trimmed and upper-cased for the whole process; an empty text clears it.
-void setCountry(const QString &country);
-QString country();
-// The locale of `languageCode` under the stored company country.
-AppLocale resolve(const QString &languageCode, const AppLocale &current);
+// The country as kept: trimmed and upper-cased.
+QString normalCountry(const QString &country);
+// The locale of `languageCode` under the company `country` (kept form; empty: unknown).
+AppLocale resolve(const QString &languageCode, const AppLocale &current, const QString &country);
 } // namespace AppLocales
 
-// The app language code used outside the interface (requests, documents): "ar", "ar-DZ", "fr"...
 namespace AppLanguage {
-void setLocale(const AppLocale &locale);
-QString code(); // "ar" until a locale is set
+// The code of `locale` used outside the interface (requests, documents): "ar", "ar-DZ", "fr"...
+// Withdrawn codes become their successors; none for a locale without a language.
+std::optional<QString> codeOf(const AppLocale &locale);
 } // namespace AppLanguage
 
-// The interface locale the translation tables follow.
+// The interface locale the translation tables follow (the registry's `CurrentLocale`), with the
+// company country it was resolved under and the language code sent outside the interface.
 class CurrentLocale : public QObject {
     Q_OBJECT
 public:
-    static CurrentLocale &instance();
     AppLocale locale() const { return m_locale; }
     void switchTo(const AppLocale &locale);
+
+    // Kept trimmed and upper-cased; an empty text clears it.
+    void setCountry(const QString &country) { m_country = AppLocales::normalCountry(country); }
+    QString country() const { return m_country; }
+    // The locale of `languageCode` under the kept country.
+    AppLocale resolve(const QString &languageCode) const
+    {
+        return AppLocales::resolve(languageCode, m_locale, m_country);
+    }
+
+    // "ar" until a locale with a language is switched to.
+    QString languageCode() const { return m_languageCode; }
 
 Q_SIGNALS:
     void localeChanged();
 
 private:
     AppLocale m_locale { QStringLiteral("ar"), {} };
+    QString m_country;
+    QString m_languageCode = QStringLiteral("ar");
 };
 
 } // namespace korvo

@@ -5,8 +5,10 @@
 
 namespace korvo {
 
-RegionalLocaleSync::RegionalLocaleSync(const CountrySource &source, PreferenceStore *store, QObject *parent)
+RegionalLocaleSync::RegionalLocaleSync(
+    const CountrySource &source, CurrentLocale &locale, PreferenceStore *store, QObject *parent)
     : QObject(parent)
+    , m_locale(locale)
     , m_store(store)
 {
     if (source)
@@ -39,11 +41,10 @@ void RegionalLocaleSync::onCompanyCountry(const std::optional<QString> &companyC
 
 void RegionalLocaleSync::apply(const QString &country)
 {
-    AppLocales::setCountry(country);
-    CurrentLocale &current = CurrentLocale::instance();
-    const AppLocale resolved = AppLocales::resolve(current.locale().language, current.locale());
-    if (!(resolved == current.locale()))
-        current.switchTo(resolved);
+    m_locale.setCountry(country);
+    const AppLocale resolved = m_locale.resolve(m_locale.locale().language);
+    if (!(resolved == m_locale.locale()))
+        m_locale.switchTo(resolved);
 }
 
 } // namespace korvo

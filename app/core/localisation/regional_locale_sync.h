@@ -8,6 +8,7 @@
 
 namespace korvo {
 
+class CurrentLocale;
 class PreferenceStore;
 
 // Follows the company's country: Arabic turns into its Algerian variant when the company is in
@@ -20,9 +21,9 @@ public:
     using CountrySource = std::function<std::shared_ptr<QObject>(
         QObject *context, std::function<void(std::optional<QString>)> onCountry)>;
 
-    // An empty source (no database registered) watches nothing.
-    explicit RegionalLocaleSync(
-        const CountrySource &source, PreferenceStore *store = nullptr, QObject *parent = nullptr);
+    // An empty source (no database) watches nothing.
+    RegionalLocaleSync(const CountrySource &source, CurrentLocale &locale, PreferenceStore *store = nullptr,
+        QObject *parent = nullptr);
 
     // The country to apply for one value of the company's country: the company's own when set;
     // none on a device that holds a company's data; else the stored "country" setting.
@@ -33,6 +34,7 @@ private:
     void onCompanyCountry(const std::optional<QString> &companyCountry);
     void apply(const QString &country);
 
+    CurrentLocale &m_locale;
     PreferenceStore *m_store;
     std::shared_ptr<QObject> m_subscription;
     bool m_seen = false;

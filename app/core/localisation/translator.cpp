@@ -1,39 +1,17 @@
 #include "core/localisation/translator.h"
 
+#include "di/service_registry.h"
+
 namespace korvo {
-
-namespace {
-namespace translator {
-
-class KeyTranslator : public Translator {
-public:
-    QString translate(const QString &key, const QStringList &args) const override
-    {
-        return args.isEmpty() ? key : key + QStringLiteral(": ") + args.join(u' ');
-    }
-};
-
-const Translator *gRegistered = nullptr;
-
-} // namespace translator
-} // namespace
 
 Translator::~Translator() = default;
 
-const Translator &Translator::instance()
-{
-    static const translator::KeyTranslator fallback;
-    return translator::gRegistered ? *translator::gRegistered : fallback;
-}
-
-void Translator::setInstance(const Translator *t)
-{
-    translator::gRegistered = t;
-}
-
 QString l10n::text(const QString &key, const QStringList &args)
 {
-    return Translator::instance().translate(key, args);
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<Translator>())
+        return registry.get<Translator>().translate(key, args);
+    return args.isEmpty() ? key : key + QStringLiteral(": ") + args.join(u' ');
 }
 
 } // namespace korvo

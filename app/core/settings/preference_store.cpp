@@ -2,20 +2,6 @@
 
 namespace korvo {
 
-namespace {
-namespace preference_store {
-
-PreferenceStore *gRegistered = nullptr;
-
-MemoryPreferenceStore &fallback()
-{
-    static MemoryPreferenceStore store;
-    return store;
-}
-
-} // namespace preference_store
-} // namespace
-
 PreferenceStore::~PreferenceStore() = default;
 
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
@@ -56,16 +42,6 @@ std::optional<QString> PreferenceStore::getString(const QString &key) const
         return std::nullopt;
     }
     return value->toString();
-}
-
-PreferenceStore &PreferenceStore::instance()
-{
-    return preference_store::gRegistered ? *preference_store::gRegistered : preference_store::fallback();
-}
-
-void PreferenceStore::setInstance(PreferenceStore *store)
-{
-    preference_store::gRegistered = store;
 }
 
 std::optional<QVariant> MemoryPreferenceStore::read(const QString &key) const

@@ -8,9 +8,8 @@
 
 namespace korvo {
 
-// The few settings reads and writes the design system needs (theme, text size, split ratios,
-// money decimals). The settings store registers itself here when it lands; until then a
-// store in memory answers, so every screen runs with the defaults.
+// The settings store: values read from memory, written through to storage. The program's
+// store is the registry's `PreferenceStore`; code that needs settings takes it as an argument.
 class PreferenceStore {
 public:
     virtual ~PreferenceStore();
@@ -26,11 +25,6 @@ public:
     std::optional<int> getInt(const QString &key) const;
     std::optional<double> getDouble(const QString &key) const;
     std::optional<QString> getString(const QString &key) const;
-
-    // The registered store, or the process's memory store when none is registered.
-    static PreferenceStore &instance();
-    // Registers a store (not owned); nullptr goes back to the memory store.
-    static void setInstance(PreferenceStore *store);
 };
 
 class MemoryPreferenceStore : public PreferenceStore {

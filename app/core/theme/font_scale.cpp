@@ -1,12 +1,8 @@
 #include "core/theme/font_scale.h"
 
-namespace korvo::font_scale {
+#include "core/theme/appearance.h"
 
-namespace {
-namespace font_scale_state {
-double gFactor = 1.0;
-} // namespace font_scale_state
-} // namespace
+namespace korvo::font_scale {
 
 double factor(FontScale scale)
 {
@@ -51,11 +47,7 @@ FontScale fromName(const QString &text)
 
 double appFactor()
 {
-    return font_scale_state::gFactor;
-}
-void setAppFactor(double factor)
-{
-    font_scale_state::gFactor = factor;
+    return appearance::current().textFactor;
 }
 
 } // namespace korvo::font_scale

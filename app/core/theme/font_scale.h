@@ -15,9 +15,8 @@ QString labelKey(FontScale scale);
 // The value whose name equals the text exactly; normal for anything else.
 FontScale fromName(const QString &name);
 
-// The factor the app's text scaler applies now (1 until the preference is applied).
+// The factor the app's text scaler applies now: the current appearance's.
 double appFactor();
-void setAppFactor(double factor);
 } // namespace font_scale
 
 } // namespace korvo

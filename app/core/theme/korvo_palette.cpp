@@ -1,5 +1,7 @@
 #include "core/theme/korvo_palette.h"
 
+#include "core/theme/appearance.h"
+
 namespace korvo {
 
 namespace {
@@ -51,8 +53,6 @@ const KorvoPalette kDark {
     0xFF74ACF7,
 };
 
-const KorvoPalette *gActive = &kLight;
-
 } // namespace korvo_palette
 } // namespace
 
@@ -66,16 +66,11 @@ const KorvoPalette &KorvoPalette::dark()
 }
 const KorvoPalette &KorvoPalette::active()
 {
-    return *korvo_palette::gActive;
+    return isDark() ? korvo_palette::kDark : korvo_palette::kLight;
 }
 bool KorvoPalette::isDark()
 {
-    return korvo_palette::gActive == &korvo_palette::kDark;
-}
-
-void KorvoPalette::setActive(bool dark)
-{
-    korvo_palette::gActive = dark ? &korvo_palette::kDark : &korvo_palette::kLight;
+    return appearance::current().dark;
 }
 
 QColor KorvoColors::withOpacity(QRgb rgba, double opacity)

@@ -19,11 +19,9 @@ struct KorvoPalette {
 
     static const KorvoPalette &light();
     static const KorvoPalette &dark();
-    // The palette every component reads at paint time.
+    // The palette every component reads at paint time: the one of the current `Appearance`.
     static const KorvoPalette &active();
     static bool isDark();
-    // Only the theme preference switches modes.
-    static void setActive(bool dark);
 };
 
 // Accessors of the active palette plus the colours that are the same in both modes.

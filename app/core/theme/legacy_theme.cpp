@@ -1,22 +1,13 @@
 #include "core/theme/legacy_theme.h"
 
+#include "core/theme/appearance.h"
 #include "core/theme/window_metrics.h"
 
 namespace korvo::legacy {
 
-namespace {
-namespace legacy_theme {
-bool gDark = false;
-} // namespace legacy_theme
-} // namespace
-
 bool isDark()
 {
-    return legacy_theme::gDark;
-}
-void setDark(bool dark)
-{
-    legacy_theme::gDark = dark;
+    return appearance::current().dark;
 }
 
 const AppColors &appColors(bool dark)

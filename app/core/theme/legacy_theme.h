@@ -6,12 +6,10 @@
 
 namespace korvo {
 
-// The older screens' styling: a process-wide dark flag and the colour pairs they pick from it.
+// The older screens' styling: the colour pairs they pick by the current appearance.
 namespace legacy {
 
 bool isDark();
-// Set together with the active palette, only by the theme preference.
-void setDark(bool dark);
 
 // The context colours of older screens, for a given brightness.
 struct AppColors {

@@ -57,13 +57,6 @@ SystemBarsRegistry &systemBars()
 namespace {
 namespace system_bars_registry {
 
-class NoSystemBars : public SystemBarStylePlatform {
-public:
-    void declare(const SystemBarStyle &) override { }
-};
-
-SystemBarStylePlatform *gPlatform = nullptr;
-
 double channel(double c)
 {
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -73,17 +66,6 @@ double channel(double c)
 } // namespace
 
 SystemBarStylePlatform::~SystemBarStylePlatform() = default;
-
-SystemBarStylePlatform &SystemBarStylePlatform::instance()
-{
-    static system_bars_registry::NoSystemBars none;
-    return system_bars_registry::gPlatform ? *system_bars_registry::gPlatform : none;
-}
-
-void SystemBarStylePlatform::setInstance(SystemBarStylePlatform *platform)
-{
-    system_bars_registry::gPlatform = platform;
-}
 
 bool isEstimatedDark(const QColor &color)
 {

@@ -42,8 +42,8 @@ private:
 // The process's registry (user-interface thread).
 SystemBarsRegistry &systemBars();
 
-// How the bars are declared to the platform: icon brightness per bar. Desktop systems have no
-// such bars, so the default declaration goes nowhere; a platform that has them registers its own.
+// How the bars are declared to the platform (the registry's `SystemBarStylePlatform`): icon
+// brightness per bar. Desktop systems have no such bars: their declaration goes nowhere.
 struct SystemBarStyle {
     bool lightStatusIcons = false;
     bool lightNavigationIcons = false;
@@ -55,9 +55,11 @@ class SystemBarStylePlatform {
 public:
     virtual ~SystemBarStylePlatform();
     virtual void declare(const SystemBarStyle &style) = 0;
+};
 
-    static SystemBarStylePlatform &instance();
-    static void setInstance(SystemBarStylePlatform *platform); // not owned; nullptr = none
+class NoSystemBarStyle : public SystemBarStylePlatform {
+public:
+    void declare(const SystemBarStyle &) override { }
 };
 
 // The toolkit's estimate of whether a colour reads as dark (icons over it should be light).

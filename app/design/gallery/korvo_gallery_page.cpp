@@ -29,6 +29,19 @@ namespace korvo {
 namespace {
 namespace korvo_gallery {
 
+// The gallery shows the pad; its PIN is never checked.
+PinCodeChecker &demoPinChecker()
+{
+    class Refusing : public PinCodeChecker {
+    public:
+        QCoro::Task<bool> verifyPinCode(QString) override { co_return false; }
+        QCoro::Task<bool> enablePinCode(QString) override { co_return false; }
+        QCoro::Task<bool> changePinCode(QString, QString) override { co_return false; }
+    };
+    static Refusing checker;
+    return checker;
+}
+
 QString key(const char *text)
 {
     return QString::fromLatin1(text);
@@ -413,8 +426,8 @@ QWidget *shared()
     sheetOptions.primaryIcon = KorvoIcon::check;
     auto *sheet = new KorvoBottomSheet(sheetOptions);
     sheet->setFixedSize(460, 240);
-    auto *pin = new PinCodeDialog(PinCodeDialogType::verify, key("unlock_app"), key("enter_pin_to_unlock"),
-        true, PinCodeChecker::instance());
+    auto *pin = new PinCodeDialog(
+        PinCodeDialogType::verify, key("unlock_app"), key("enter_pin_to_unlock"), true, demoPinChecker());
     pin->pressDigit(1);
     pin->pressDigit(2);
     pin->setFixedSize(pin->sizeHint());

@@ -93,11 +93,8 @@ AppFrame::AppFrame(Builder content, ThemeCubit *theme, FontScaleCubit *fontScale
         });
     }
     if (fontScale) {
-        font_scale::setAppFactor(font_scale::factor(fontScale->state()));
-        connect(fontScale, &FontScaleCubit::stateChanged, this, [this](FontScale scale) {
-            font_scale::setAppFactor(font_scale::factor(scale));
-            drop();
-        });
+        // The state holder has set the new factor on the appearance before this runs.
+        connect(fontScale, &FontScaleCubit::stateChanged, this, [this] { drop(); });
     }
     rebuild();
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/korvo_palette.h"
 #include "core/theme/system_bars_registry.h"
+#include "di/service_registry.h"
 
 #include <QPainter>
 
@@ -42,7 +43,10 @@ void SystemBarsLayer::refresh()
     style.lightStatusIcons = isEstimatedDark(top);
     style.statusBarIsDark = style.lightStatusIcons;
     style.lightNavigationIcons = isEstimatedDark(bottom);
-    SystemBarStylePlatform::instance().declare(style);
+    // A process without a platform (the customer display) declares nowhere.
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<SystemBarStylePlatform>())
+        registry.get<SystemBarStylePlatform>().declare(style);
     update();
 }
 

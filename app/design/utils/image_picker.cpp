@@ -2,6 +2,7 @@
 
 #include "core/errors/user_facing_exception.h"
 #include "core/localisation/translator.h"
+#include "di/service_registry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,21 +22,6 @@ namespace image_picker_cpp {
 constexpr qint64 kMaxFileBytes = 40LL * 1024 * 1024;
 constexpr int kMaxSourceSide = 12000;
 
-class FileDialogSource : public ImageSourcePlatform {
-public:
-    QCoro::Task<std::optional<QString>> choose(ImageSource) override
-    {
-        const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
-            QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
-        if (path.isEmpty()) {
-            co_return std::nullopt;
-        }
-        co_return path;
-    }
-};
-
-ImageSourcePlatform *gRegistered = nullptr;
-
 [[noreturn]] void refuse()
 {
     throw UserFacingException(l10n::text(u"image_unreadable"));
@@ -51,15 +37,14 @@ QString cacheFolder()
 
 ImageSourcePlatform::~ImageSourcePlatform() = default;
 
-ImageSourcePlatform &ImageSourcePlatform::instance()
+QCoro::Task<std::optional<QString>> FileDialogImageSource::choose(ImageSource)
 {
-    static image_picker_cpp::FileDialogSource fileDialog;
-    return image_picker_cpp::gRegistered ? *image_picker_cpp::gRegistered : fileDialog;
-}
-
-void ImageSourcePlatform::setInstance(ImageSourcePlatform *platform)
-{
-    image_picker_cpp::gRegistered = platform;
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+    if (path.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return path;
 }
 
 QString image_picker::fitAndStore(const QString &original, const QString &folder)
@@ -98,7 +83,7 @@ QString image_picker::fitAndStore(const QString &original, const QString &folder
 
 QCoro::Task<std::optional<QString>> AppUtils::pickImagePath(ImageSource source)
 {
-    const std::optional<QString> chosen = co_await ImageSourcePlatform::instance().choose(source);
+    const std::optional<QString> chosen = co_await di::sl().get<ImageSourcePlatform>().choose(source);
     if (!chosen) {
         co_return std::nullopt;
     }

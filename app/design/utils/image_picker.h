@@ -8,16 +8,18 @@ namespace korvo {
 
 enum class ImageSource { gallery, camera };
 
-// Where pictures come from: the device's own chooser. Gives the chosen file, none when the
-// user cancels. The desktop one is the file dialog (for the camera too: desktops have no
-// camera chooser).
+// Where pictures come from: the device's own chooser (the registry's `ImageSourcePlatform`).
+// Gives the chosen file, none when the user cancels.
 class ImageSourcePlatform {
 public:
     virtual ~ImageSourcePlatform();
     virtual QCoro::Task<std::optional<QString>> choose(ImageSource source) = 0;
+};
 
-    static ImageSourcePlatform &instance();
-    static void setInstance(ImageSourcePlatform *platform);
+// The desktop's chooser: the file dialog, for the camera too (desktops have no camera chooser).
+class FileDialogImageSource : public ImageSourcePlatform {
+public:
+    QCoro::Task<std::optional<QString>> choose(ImageSource source) override;
 };
 
 namespace AppUtils {

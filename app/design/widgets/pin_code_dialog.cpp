@@ -8,6 +8,7 @@
 #include "design/components/korvo_dialog.h"
 #include "design/foundation/korvo_icons.h"
 #include "design/foundation/korvo_style.h"
+#include "di/service_registry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,7 +38,7 @@ QRgb grey()
 KorvoModal *open(QWidget *anchor, PinCodeDialogType type, const QString &title, const QString &subtitle,
     bool dismissible, PinCodeDialog::Result onResult)
 {
-    auto *dialog = new PinCodeDialog(type, title, subtitle, dismissible, PinCodeChecker::instance());
+    auto *dialog = new PinCodeDialog(type, title, subtitle, dismissible, di::sl().get<PinCodeChecker>());
     KorvoModal *modal = KorvoModal::open(anchor, dialog, dismissible, QColor(0, 0, 0, 89));
     if (!modal) {
         delete dialog;

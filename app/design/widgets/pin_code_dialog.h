@@ -15,7 +15,8 @@ class PinCodeChecker;
 enum class PinCodeDialogType { verify, setup, change };
 
 // The 4-digit PIN pad: its own number keys, four dots, a shake on refusal. It checks and stores
-// the PIN through the PIN lock service and finishes with true only when its task succeeded.
+// the PIN through the PIN lock service and finishes with true only when its task succeeded. The
+// show functions use the registry's `PinCodeChecker`.
 class PinCodeDialog : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "core/settings/preference_store.h"
 #include "core/theme/legacy_theme.h"
 #include "design/foundation/korvo_style.h"
+#include "di/service_registry.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,7 +108,7 @@ ResizableSplitView::ResizableSplitView(const QString &id, QWidget *startPane, QW
     , m_startRatio(startRatio)
     , m_minRatio(minRatio)
     , m_maxRatio(maxRatio)
-    , m_store(store ? *store : PreferenceStore::instance())
+    , m_store(store ? *store : di::sl().get<PreferenceStore>())
 {
     startPane->setParent(this);
     endPane->setParent(this);

@@ -85,8 +85,8 @@ TEST(PurchaseTaxPolicyShares, SpreadsDiscountAndNonRecoverableTax)
 
 class ExpiredStockGuardTest : public ::testing::Test {
 protected:
-    void SetUp() override { korvo::PreferenceStore::setInstance(&store); }
-    void TearDown() override { korvo::PreferenceStore::setInstance(nullptr); }
+    void SetUp() override { }
+    void TearDown() override { }
     korvo::MemoryPreferenceStore store;
     const QDateTime now { QDate(2026, 3, 10), QTime(9, 30) };
     QDateTime day(int offset) const { return QDateTime(now.date().addDays(offset), QTime(18, 0)); }

@@ -3,6 +3,7 @@
 #include "core/settings/preference_store.h"
 #include "core/utils/number_text.h"
 #include "core/utils/password_hasher.h"
+#include "support/test_registry.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -64,15 +65,14 @@ TEST(CurrencyFormatterTest, GivenCurrencyRoadRoundsAndUsesTheSymbol)
 
 TEST(CurrencyFormatterTest, ReadsTheDecimalsFromTheSettings)
 {
-    MemoryPreferenceStore store;
-    PreferenceStore::setInstance(&store);
+    test::TestRegistry registry;
+    MemoryPreferenceStore &store = registry.store();
     store.write(QStringLiteral("currency"), QStringLiteral("DZD"));
     EXPECT_EQ(QCoro::waitFor(CurrencyFormatter::formatAmount(1234.56)), QStringLiteral("1234.6 DZD"));
     store.write(QStringLiteral("decimal_numbers"), 0);
     EXPECT_EQ(QCoro::waitFor(CurrencyFormatter::formatAmountWithCurrency(QStringLiteral("usd"), 12.5)),
         QStringLiteral("13 $"));
     EXPECT_EQ(QCoro::waitFor(CurrencyFormatter::getMainCurrencySymbol()), QString::fromUtf8("د.ج"));
-    PreferenceStore::setInstance(nullptr);
 }
 
 TEST(QuantityFormatterTest, DropsNeedlessDecimals)
@@ -191,17 +191,16 @@ public:
 
 TEST(SoundHelperTest, FollowsTheSoundSetting)
 {
-    MemoryPreferenceStore store;
-    PreferenceStore::setInstance(&store);
-    CountingPlayer player;
-    SoundPlayer::setInstance(&player);
+    test::TestRegistry registry;
+    MemoryPreferenceStore &store = registry.store();
+    auto counting = std::make_shared<CountingPlayer>();
+    registry.registry().registerSingleton<SoundPlayer>(counting);
+    CountingPlayer &player = *counting;
     SoundHelper::playAddToCart();
     EXPECT_EQ(player.played, QStringList { QStringLiteral("sounds/add_to_cart.mp3") });
     store.write(QStringLiteral("isSound"), false);
     SoundHelper::playAddToCart();
     EXPECT_EQ(player.played.size(), 1);
-    SoundPlayer::setInstance(nullptr);
-    PreferenceStore::setInstance(nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/settings/preference_store.h"
+#include "core/theme/appearance.h"
 #include "core/theme/font_scale.h"
 #include "core/theme/korvo_palette.h"
 #include "core/theme/korvo_text.h"
@@ -6,6 +7,7 @@
 #include "core/theme/window_metrics.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "support/test_registry.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -15,12 +17,8 @@ namespace {
 
 class ThemeValuesTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        KorvoPalette::setActive(false);
-        legacy::setDark(false);
-    }
-    MemoryPreferenceStore store;
+    test::TestRegistry guard;
+    MemoryPreferenceStore &store = guard.store();
 };
 
 TEST_F(ThemeValuesTest, AccessorsFollowTheActivePalette)
@@ -29,7 +27,7 @@ TEST_F(ThemeValuesTest, AccessorsFollowTheActivePalette)
     EXPECT_EQ(KorvoColors::ink().rgba(), 0xFF0F1733u);
     EXPECT_EQ(KorvoText::body().color, 0xFF0F1733u);
 
-    KorvoPalette::setActive(true);
+    guard.appearance().dark = true;
     EXPECT_TRUE(KorvoPalette::isDark());
     EXPECT_EQ(KorvoColors::ink().rgba(), 0xFFF2F2F2u);
     EXPECT_EQ(KorvoText::body().color, 0xFFF2F2F2u);
@@ -66,7 +64,7 @@ TEST_F(ThemeValuesTest, OnlyTheOverlaysAreTranslucent)
 TEST_F(ThemeValuesTest, ThemeModeStoredAsTextGivesLight)
 {
     store.write(QStringLiteral("theme_mode"), QStringLiteral("true"));
-    ThemeCubit cubit(store);
+    ThemeCubit cubit(store, guard.appearance());
     EXPECT_FALSE(cubit.state().isDarkMode);
     EXPECT_FALSE(KorvoPalette::isDark());
 }
@@ -74,7 +72,7 @@ TEST_F(ThemeValuesTest, ThemeModeStoredAsTextGivesLight)
 TEST_F(ThemeValuesTest, StoredDarkModeIsAppliedWithTheLegacyFlag)
 {
     store.write(QStringLiteral("theme_mode"), true);
-    ThemeCubit cubit(store);
+    ThemeCubit cubit(store, guard.appearance());
     EXPECT_TRUE(cubit.state().isDarkMode);
     EXPECT_TRUE(KorvoPalette::isDark());
     EXPECT_TRUE(legacy::isDark());
@@ -84,7 +82,7 @@ TEST_F(ThemeValuesTest, StoredDarkModeIsAppliedWithTheLegacyFlag)
 
 TEST_F(ThemeValuesTest, SetDarkModeTwiceStoresTwiceButDeliversOnce)
 {
-    ThemeCubit cubit(store);
+    ThemeCubit cubit(store, guard.appearance());
     QSignalSpy spy(&cubit, &ThemeCubit::stateChanged);
     const int writesBefore = store.writeCount();
     cubit.setDarkMode(true);
@@ -96,7 +94,7 @@ TEST_F(ThemeValuesTest, SetDarkModeTwiceStoresTwiceButDeliversOnce)
 TEST_F(ThemeValuesTest, FailedWriteKeepsTheAppliedMode)
 {
     store.setFailWrites(true);
-    ThemeCubit cubit(store);
+    ThemeCubit cubit(store, guard.appearance());
     cubit.setDarkMode(true);
     EXPECT_TRUE(cubit.state().isDarkMode);
     EXPECT_TRUE(KorvoPalette::isDark());
@@ -114,7 +112,7 @@ TEST_F(ThemeValuesTest, FontScaleNames)
 TEST_F(ThemeValuesTest, FontScaleCubitReadsAndStoresTheName)
 {
     store.write(QStringLiteral("font_scale"), QStringLiteral("large"));
-    FontScaleCubit cubit(store);
+    FontScaleCubit cubit(store, guard.appearance());
     EXPECT_EQ(cubit.state(), FontScale::large);
     QSignalSpy spy(&cubit, &FontScaleCubit::stateChanged);
     const int writesBefore = store.writeCount();

@@ -26,10 +26,10 @@ class AppLocalesResolve : public ::testing::TestWithParam<ResolveCase> { };
 
 TEST_P(AppLocalesResolve, ArabicFollowsTheCompanyCountry)
 {
-    AppLocales::setCountry(QString::fromLatin1(GetParam().country));
-    EXPECT_EQ(
-        AppLocales::resolve(QString::fromLatin1(GetParam().code), GetParam().current), GetParam().expected);
-    AppLocales::setCountry({});
+    CurrentLocale locale;
+    locale.switchTo(GetParam().current);
+    locale.setCountry(QString::fromLatin1(GetParam().country));
+    EXPECT_EQ(locale.resolve(QString::fromLatin1(GetParam().code)), GetParam().expected);
 }
 
 const AppLocale ar { QStringLiteral("ar"), {} };
@@ -44,13 +44,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppLocalesResolve,
 
 TEST(AppLanguage, CodeCarriesTheCountryInUpperCase)
 {
-    AppLanguage::setLocale({ QStringLiteral("ar"), QStringLiteral("dz") });
-    EXPECT_EQ(AppLanguage::code(), QStringLiteral("ar-DZ"));
-    AppLanguage::setLocale({ QStringLiteral("iw"), {} });
-    EXPECT_EQ(AppLanguage::code(), QStringLiteral("he"));
-    AppLanguage::setLocale({ QString(), {} }); // an empty result keeps the previous code
-    EXPECT_EQ(AppLanguage::code(), QStringLiteral("he"));
-    AppLanguage::setLocale(ar);
+    CurrentLocale locale;
+    EXPECT_EQ(locale.languageCode(), QStringLiteral("ar"));
+    locale.switchTo({ QStringLiteral("ar"), QStringLiteral("dz") });
+    EXPECT_EQ(locale.languageCode(), QStringLiteral("ar-DZ"));
+    locale.switchTo({ QStringLiteral("iw"), {} });
+    EXPECT_EQ(locale.languageCode(), QStringLiteral("he"));
+    locale.switchTo({ QString(), {} }); // an empty result keeps the previous code
+    EXPECT_EQ(locale.languageCode(), QStringLiteral("he"));
 }
 
 // A company settings watch the test drives by hand.
@@ -71,16 +72,9 @@ class RegionalLocaleSyncTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppLocales::setCountry({});
-        CurrentLocale::instance().switchTo(ar);
-        QObject::connect(
-            &CurrentLocale::instance(), &CurrentLocale::localeChanged, &probe, [this] { ++switches; });
+        QObject::connect(&current, &CurrentLocale::localeChanged, &probe, [this] { ++switches; });
     }
-    void TearDown() override
-    {
-        AppLocales::setCountry({});
-        CurrentLocale::instance().switchTo(ar);
-    }
+    CurrentLocale current;
     QObject probe;
     int switches = 0;
     MemoryPreferenceStore store;
@@ -89,28 +83,28 @@ protected:
 TEST_F(RegionalLocaleSyncTest, ArabicSwitchesToAlgerianAndBack)
 {
     FakeCountrySource fake;
-    RegionalLocaleSync sync(fake.source(), &store);
+    RegionalLocaleSync sync(fake.source(), current, &store);
     ASSERT_EQ(fake.subscriptions, 1);
     fake.deliver(QStringLiteral("DZ"));
-    EXPECT_EQ(CurrentLocale::instance().locale(), arDz);
+    EXPECT_EQ(current.locale(), arDz);
     fake.deliver(QStringLiteral("DZ")); // repeated: nothing
     EXPECT_EQ(switches, 1);
     fake.deliver(QStringLiteral("MA"));
-    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    EXPECT_EQ(current.locale(), ar);
     EXPECT_EQ(switches, 2);
     fake.deliver(QStringLiteral("   ")); // blank: applies nothing
-    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
-    EXPECT_EQ(AppLocales::country(), QStringLiteral("MA"));
+    EXPECT_EQ(current.locale(), ar);
+    EXPECT_EQ(current.country(), QStringLiteral("MA"));
 }
 
 TEST_F(RegionalLocaleSyncTest, FrenchIsLeftAloneButTheCountryIsKept)
 {
-    CurrentLocale::instance().switchTo(fr);
+    current.switchTo(fr);
     FakeCountrySource fake;
-    RegionalLocaleSync sync(fake.source(), &store);
+    RegionalLocaleSync sync(fake.source(), current, &store);
     fake.deliver(QStringLiteral("DZ"));
-    EXPECT_EQ(CurrentLocale::instance().locale(), fr);
-    EXPECT_EQ(AppLocales::country(), QStringLiteral("DZ"));
+    EXPECT_EQ(current.locale(), fr);
+    EXPECT_EQ(current.country(), QStringLiteral("DZ"));
 }
 
 TEST_F(RegionalLocaleSyncTest, WithoutCompanyCountryTheStoredChoiceCountsOnlyOnADeviceWithoutCompanyData)
@@ -126,8 +120,8 @@ TEST_F(RegionalLocaleSyncTest, WithoutCompanyCountryTheStoredChoiceCountsOnlyOnA
 
 TEST_F(RegionalLocaleSyncTest, NoDatabaseWatchesNothing)
 {
-    RegionalLocaleSync sync({}, &store);
-    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    RegionalLocaleSync sync({}, current, &store);
+    EXPECT_EQ(current.locale(), ar);
     EXPECT_EQ(switches, 0);
 }
 
@@ -142,7 +136,7 @@ TEST_F(RegionalLocaleSyncTest, FollowsTheCompanyRowOfTheDatabase)
             QCoreApplication::processEvents();
         }
     };
-    RegionalLocaleSync sync(companyCountrySource(*database), &store);
+    RegionalLocaleSync sync(companyCountrySource(*database), current, &store);
     settle(); // no company row yet: nothing applied
     EXPECT_EQ(switches, 0);
 
@@ -151,14 +145,14 @@ TEST_F(RegionalLocaleSyncTest, FollowsTheCompanyRowOfTheDatabase)
             CompanySettingsCompanion { .name = QStringLiteral("Shop"), .country = QStringLiteral("DZ") });
     }));
     settle();
-    EXPECT_EQ(CurrentLocale::instance().locale(), arDz);
+    EXPECT_EQ(current.locale(), arDz);
 
     korvo::test::await(database->run([&](Connection &) {
         return database->companySettingsDao().insertOrUpdate(
             CompanySettingsCompanion { .id = id, .country = QStringLiteral("TN") });
     }));
     settle();
-    EXPECT_EQ(CurrentLocale::instance().locale(), ar);
+    EXPECT_EQ(current.locale(), ar);
     EXPECT_EQ(switches, 2);
 }
 

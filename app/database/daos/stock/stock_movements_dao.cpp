@@ -2,6 +2,7 @@
 
 #include "core/settings/preference_store.h"
 #include "database/app_database.h"
+#include "di/service_registry.h"
 
 namespace korvo::db {
 
@@ -12,7 +13,7 @@ qint64 StockMovementsDao::insert(const StockMovementsCompanion &movement)
     }
     StockMovementsCompanion stamped = movement;
     // The acting user is the session key the sign-in stores.
-    const auto actor = PreferenceStore::instance().read(QStringLiteral("loggedInUserId"));
+    const auto actor = korvo::di::sl().get<PreferenceStore>().read(QStringLiteral("loggedInUserId"));
     if (actor && (actor->typeId() == QMetaType::Int || actor->typeId() == QMetaType::LongLong)) {
         stamped.userId = actor->toLongLong();
     } else {

@@ -131,7 +131,7 @@ TEST_F(ProductStocksDaoTest, DeletesByProductAndByVariation)
 TEST_F(ProductStocksDaoTest, MovementsTakeTheSignedInUserOnlyWhenLeftAbsent)
 {
     korvo::MemoryPreferenceStore store;
-    korvo::PreferenceStore::setInstance(&store);
+
     const auto insert = [&](StockMovementsCompanion cs) {
         cs.productId = qint64(1);
         cs.quantity = -2.0;
@@ -149,7 +149,6 @@ TEST_F(ProductStocksDaoTest, MovementsTakeTheSignedInUserOnlyWhenLeftAbsent)
     StockMovementsCompanion other;
     other.userId = qint64(4);
     const qint64 kept = insert(other);
-    korvo::PreferenceStore::setInstance(nullptr);
 
     EXPECT_EQ(userOf(nobody), SqlValue());
     EXPECT_EQ(userOf(stamped), SqlValue(qint64(12)));

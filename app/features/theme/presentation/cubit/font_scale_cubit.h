@@ -8,12 +8,13 @@
 namespace korvo {
 
 class PreferenceStore;
+struct Appearance;
 
 // Holds the text size; its first state is the stored "font_scale", right from the first frame.
 class FontScaleCubit : public QObject {
     Q_OBJECT
 public:
-    explicit FontScaleCubit(PreferenceStore &store, QObject *parent = nullptr);
+    FontScaleCubit(PreferenceStore &store, Appearance &appearance, QObject *parent = nullptr);
 
     FontScale state() const { return m_state; }
     // Emits the new size, then stores it and waits for the store to take the write.
@@ -25,6 +26,7 @@ Q_SIGNALS:
 
 private:
     PreferenceStore &m_store;
+    Appearance &m_appearance;
     FontScale m_state;
     bool m_closed = false;
 };

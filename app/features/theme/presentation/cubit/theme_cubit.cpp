@@ -1,8 +1,7 @@
 #include "features/theme/presentation/cubit/theme_cubit.h"
 
 #include "core/settings/preference_store.h"
-#include "core/theme/korvo_palette.h"
-#include "core/theme/legacy_theme.h"
+#include "core/theme/appearance.h"
 
 namespace korvo {
 
@@ -19,9 +18,10 @@ QString ThemeState::toString() const
     return QStringLiteral("ThemeState(themeMode: ") + mode + QStringLiteral(", isDarkMode: ") + flag + u')';
 }
 
-ThemeCubit::ThemeCubit(PreferenceStore &store, QObject *parent)
+ThemeCubit::ThemeCubit(PreferenceStore &store, Appearance &appearance, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_appearance(appearance)
 {
     // Anything but a stored boolean true means light.
     emitMode(m_store.getBool(theme_cubit::kKey).value_or(false));
@@ -36,8 +36,7 @@ void ThemeCubit::setDarkMode(bool dark)
 
 void ThemeCubit::emitMode(bool dark)
 {
-    KorvoPalette::setActive(dark);
-    legacy::setDark(dark);
+    m_appearance.dark = dark;
     const ThemeState next { dark };
     if (m_closed || next == m_state) {
         return;

@@ -6,6 +6,7 @@
 namespace korvo {
 
 class PreferenceStore;
+struct Appearance;
 
 struct ThemeState {
     bool isDarkMode = false;
@@ -13,13 +14,13 @@ struct ThemeState {
     QString toString() const;
 };
 
-// Holds light or dark mode. The palette and the older screens' flag are switched before the
-// state reaches any view, so every repaint it triggers reads the new colours.
+// Holds light or dark mode. The appearance every palette reads is switched before the state
+// reaches any view, so every repaint it triggers reads the new colours.
 class ThemeCubit : public QObject {
     Q_OBJECT
 public:
     // Starts light and applies the stored "theme_mode" at once.
-    explicit ThemeCubit(PreferenceStore &store, QObject *parent = nullptr);
+    ThemeCubit(PreferenceStore &store, Appearance &appearance, QObject *parent = nullptr);
 
     const ThemeState &state() const { return m_state; }
     // Applies the mode at once, then stores it; a failed write keeps the applied mode.
@@ -33,6 +34,7 @@ private:
     void emitMode(bool dark);
 
     PreferenceStore &m_store;
+    Appearance &m_appearance;
     ThemeState m_state;
     bool m_closed = false;
 };
