@@ -6,8 +6,6 @@
 #include "core/theme/window_metrics.h"
 #include "design/foundation/korvo_style.h"
 #include "design/foundation/palette_transition.h"
-#include "features/theme/presentation/cubit/font_scale_cubit.h"
-#include "features/theme/presentation/cubit/theme_cubit.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -77,29 +75,33 @@ void DesktopConstrained::place()
     m_child->setGeometry((width() - w) / 2, 0, w, height());
 }
 
-AppFrame::AppFrame(Builder content, ThemeCubit *theme, FontScaleCubit *fontScale, QWidget *parent)
+AppFrame::AppFrame(Builder content, std::optional<double> textFactor, QWidget *parent)
     : QWidget(parent)
     , m_builder(std::move(content))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (theme) {
-        m_paletteTransition = new korvo_ui::PaletteTransition(this);
-        connect(theme, &ThemeCubit::stateChanged, this, [this] {
-            if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-                m_paletteTransition->animateTo(korvo_ui::qpaletteOf(KorvoPalette::active()));
-            }
-            drop();
-        });
-    }
-    if (fontScale) {
-        font_scale::setAppFactor(font_scale::factor(fontScale->state()));
-        connect(fontScale, &FontScaleCubit::stateChanged, this, [this](FontScale scale) {
-            font_scale::setAppFactor(font_scale::factor(scale));
-            drop();
-        });
+    if (textFactor) {
+        font_scale::setAppFactor(*textFactor);
     }
     rebuild();
+}
+
+void AppFrame::setTextFactor(double factor)
+{
+    font_scale::setAppFactor(factor);
+    drop();
+}
+
+void AppFrame::paletteChanged()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (!m_paletteTransition) {
+            m_paletteTransition = new korvo_ui::PaletteTransition(this);
+        }
+        m_paletteTransition->animateTo(korvo_ui::qpaletteOf(KorvoPalette::active()));
+    }
+    drop();
 }
 
 void AppFrame::drop()

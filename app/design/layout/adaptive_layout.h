@@ -2,13 +2,10 @@
 
 #include <QWidget>
 #include <functional>
-
-class QStackedLayout;
+#include <optional>
 
 namespace korvo {
 
-class ThemeCubit;
-class FontScaleCubit;
 namespace korvo_ui {
 class PaletteTransition;
 }
@@ -51,19 +48,27 @@ private:
 };
 
 // The root of the app's view tree: records the size of the app area, follows the text-size
-// preference and, after a change of theme or language, drops the whole tree for one frame
+// factor and, after a change of theme or language, drops the whole tree for one frame
 // (a plain box) and builds it anew so every widget re-reads the palette and the texts.
+// It knows no preference: whoever keeps them gives the first text-size factor and reports the
+// changes (the theme feature does, see theme_frame_binding.h).
 class AppFrame : public QWidget {
     Q_OBJECT
 public:
     using Builder = std::function<QWidget *()>;
-    AppFrame(Builder content, ThemeCubit *theme = nullptr, FontScaleCubit *fontScale = nullptr,
-        QWidget *parent = nullptr);
+    // textFactor is applied app-wide before the first build; without it the factor is left as is.
+    explicit AppFrame(
+        Builder content, std::optional<double> textFactor = std::nullopt, QWidget *parent = nullptr);
 
     bool isDropping() const { return m_dropping; }
     QWidget *content() const { return m_content; }
     // Rebuild after one frame (theme or language change). A second request meanwhile is absorbed.
     void drop();
+    // A new text-size factor: applied app-wide, then the tree is rebuilt.
+    void setTextFactor(double factor);
+    // The active palette has switched between light and dark: the stock palette moves to it and
+    // the tree is rebuilt.
+    void paletteChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
