@@ -219,6 +219,16 @@ void PrintTo(const KeyboardCase &c, std::ostream *out)
 
 class ControlKeyboardTest : public ::testing::TestWithParam<KeyboardCase> { };
 
+// Shows the window, puts the focus on `from` and presses Tab, as a cashier would.
+void tabFrom(QWidget &window, QWidget *from)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Tab);
+}
+
 // The till is worked from the keyboard: Tab reaches the control and Space acts on it.
 TEST_P(ControlKeyboardTest, TabReachesItAndSpaceActs)
 {
@@ -229,11 +239,7 @@ TEST_P(ControlKeyboardTest, TabReachesItAndSpaceActs)
     QVariantList reports;
     QWidget *control = GetParam().build(&window, reports);
     layout->addWidget(control);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(tabFrom(window, before));
     EXPECT_EQ(QApplication::focusWidget(), control);
     QTest::keyClick(control, Qt::Key_Space);
     EXPECT_EQ(reports, QVariantList { GetParam().expected });
@@ -280,11 +286,7 @@ TEST(ControlKeyboardTest, ControlWithoutHandlerIsSkippedAndIgnoresSpace)
     layout->addWidget(box);
     QSignalSpy toggles(toggle, &KorvoToggle::changeRequested);
     QSignalSpy ticks(box, &KorvoCheckbox::changeRequested);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(tabFrom(window, before));
     EXPECT_EQ(QApplication::focusWidget(), before);
     QTest::keyClick(toggle, Qt::Key_Space);
     QTest::keyClick(box, Qt::Key_Space);
