@@ -3,8 +3,12 @@
 #include "design/components/korvo_controls.h"
 #include "design_test_support.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -46,6 +50,47 @@ TEST(KorvoButtonTest, LoadingButtonKeepsItsSizeAndTakesNoClicks)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
 }
+
+enum class Refusal { loading, disabled, loadingWhileSpaceHeld };
+
+void PrintTo(Refusal refusal, std::ostream *out)
+{
+    *out << (refusal == Refusal::loading   ? "loading"
+            : refusal == Refusal::disabled ? "disabled"
+                                           : "loading while Space is held");
+}
+
+class RefusingButtonTest : public ::testing::TestWithParam<Refusal> { };
+
+TEST_P(RefusingButtonTest, KeyboardCannotFireIt)
+{
+    KorvoButton button(QStringLiteral("Pay"));
+    button.resize(button.sizeHint());
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    auto refuse = [&](bool on) {
+        if (GetParam() == Refusal::disabled) {
+            button.setEnabled(!on);
+        } else {
+            button.setLoading(on);
+        }
+    };
+    if (GetParam() == Refusal::loadingWhileSpaceHeld) {
+        QTest::keyPress(&button, Qt::Key_Space);
+        refuse(true);
+        QTest::keyRelease(&button, Qt::Key_Space);
+    } else {
+        refuse(true);
+        QTest::keyClick(&button, Qt::Key_Space);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+    EXPECT_EQ(clicks.count(), 0);
+    refuse(false);
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, RefusingButtonTest,
+    ::testing::Values(Refusal::loading, Refusal::disabled, Refusal::loadingWhileSpaceHeld));
 
 struct SquareCase {
     double scale;
@@ -158,6 +203,116 @@ TEST(KorvoRadioTest, SelectedRadioStillReports)
     QSignalSpy spy(&radio, &KorvoRadio::chosen);
     QTest::mouseClick(&radio, Qt::LeftButton);
     EXPECT_EQ(spy.count(), 1);
+}
+
+struct KeyboardCase {
+    const char *name;
+    // Builds the control, interactive, under the parent; each report it makes lands in the list.
+    std::function<QWidget *(QWidget *, QVariantList &)> build;
+    QVariant expected;
+};
+
+void PrintTo(const KeyboardCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ControlKeyboardTest : public ::testing::TestWithParam<KeyboardCase> { };
+
+// Shows the window, puts the focus on `from` and presses Tab, as a cashier would.
+void tabFrom(QWidget &window, QWidget *from)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Tab);
+}
+
+// The till is worked from the keyboard: Tab reaches the control and Space acts on it.
+TEST_P(ControlKeyboardTest, TabReachesItAndSpaceActs)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    layout->addWidget(before);
+    QVariantList reports;
+    QWidget *control = GetParam().build(&window, reports);
+    layout->addWidget(control);
+    ASSERT_NO_FATAL_FAILURE(tabFrom(window, before));
+    EXPECT_EQ(QApplication::focusWidget(), control);
+    QTest::keyClick(control, Qt::Key_Space);
+    EXPECT_EQ(reports, QVariantList { GetParam().expected });
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlKeyboardTest,
+    ::testing::Values(KeyboardCase { "toggle",
+                          [](QWidget *parent, QVariantList &reports) {
+                              auto *toggle = new KorvoToggle(false, QStringLiteral("Sound"), parent);
+                              toggle->setInteractive(true);
+                              QObject::connect(toggle, &KorvoToggle::changeRequested,
+                                  [&reports](bool value) { reports.append(value); });
+                              return static_cast<QWidget *>(toggle);
+                          },
+                          true },
+        KeyboardCase { "checkbox",
+            [](QWidget *parent, QVariantList &reports) {
+                auto *box = new KorvoCheckbox(true, QStringLiteral("Paid"), parent);
+                box->setInteractive(true);
+                QObject::connect(
+                    box, &KorvoCheckbox::changeRequested, [&reports](bool value) { reports.append(value); });
+                return static_cast<QWidget *>(box);
+            },
+            false },
+        KeyboardCase { "radio",
+            [](QWidget *parent, QVariantList &reports) {
+                auto *radio = new KorvoRadio(QStringLiteral("card"), QStringLiteral("cash"), parent);
+                QObject::connect(
+                    radio, &KorvoRadio::chosen, [&reports](const QVariant &value) { reports.append(value); });
+                return static_cast<QWidget *>(radio);
+            },
+            QStringLiteral("card") }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ControlKeyboardTest, ControlWithoutHandlerIsSkippedAndIgnoresSpace)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *toggle = new KorvoToggle(false, QStringLiteral("Sound"), &window);
+    auto *box = new KorvoCheckbox(false, QStringLiteral("Paid"), &window);
+    layout->addWidget(before);
+    layout->addWidget(toggle);
+    layout->addWidget(box);
+    QSignalSpy toggles(toggle, &KorvoToggle::changeRequested);
+    QSignalSpy ticks(box, &KorvoCheckbox::changeRequested);
+    ASSERT_NO_FATAL_FAILURE(tabFrom(window, before));
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(toggles.count() + ticks.count(), 0);
+}
+
+TEST(KorvoRadioTest, GroupStaysExclusiveFromTheKeyboard)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    QList<KorvoRadio *> radios;
+    for (const char *value : { "cash", "card" }) {
+        radios.append(new KorvoRadio(QString::fromLatin1(value), QStringLiteral("cash"), &window));
+        layout->addWidget(radios.last());
+    }
+    for (KorvoRadio *radio : radios) {
+        QObject::connect(radio, &KorvoRadio::chosen, &window, [&radios](const QVariant &value) {
+            for (KorvoRadio *each : radios) {
+                each->setGroupValue(value);
+            }
+        });
+    }
+    window.show();
+    QTest::keyClick(radios.at(1), Qt::Key_Space);
+    EXPECT_FALSE(radios.at(0)->isSelected());
+    EXPECT_TRUE(radios.at(1)->isSelected());
 }
 
 TEST(KorvoSmallControlsTest, ProgressAvatarBadgeAndLoader)

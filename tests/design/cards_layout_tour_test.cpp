@@ -10,11 +10,13 @@
 #include "design/tour/tour_registry.h"
 #include "design_test_support.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "features/theme/presentation/theme_frame_binding.h"
 #include "support/tour_anchor_check.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace korvo {
 namespace {
@@ -63,6 +65,12 @@ struct FrameCase {
     int width, height;
     bool desktop;
 };
+
+// Printed by its fields: the default byte dump reads the padding, which memory checkers flag.
+void PrintTo(const FrameCase &c, std::ostream *out)
+{
+    *out << c.width << 'x' << c.height;
+}
 
 class AdaptiveLayoutTest : public ::testing::TestWithParam<FrameCase> { };
 
@@ -118,21 +126,21 @@ TEST(AppFrameTest, ThemeSwitchDropsOneTurnThenRebuilds)
     test::TestRegistry guard;
     ThemeCubit theme(guard.store(), guard.appearance());
     int builds = 0;
-    AppFrame frame(
+    std::unique_ptr<AppFrame> frame(buildAppFrame(
         [&] {
             ++builds;
             return new QLabel(QStringLiteral("page"));
         },
-        &theme);
+        &theme, nullptr));
     EXPECT_EQ(builds, 1);
     theme.setDarkMode(true);
     theme.setDarkMode(true);
-    EXPECT_TRUE(frame.isDropping());
-    EXPECT_EQ(frame.content(), nullptr);
+    EXPECT_TRUE(frame->isDropping());
+    EXPECT_EQ(frame->content(), nullptr);
     test::waitMs(20);
-    EXPECT_FALSE(frame.isDropping());
+    EXPECT_FALSE(frame->isDropping());
     EXPECT_EQ(builds, 2);
-    EXPECT_NE(frame.content(), nullptr);
+    EXPECT_NE(frame->content(), nullptr);
 }
 
 TEST(TourRegistryTest, NewestAnchorFirstAndRemovalOnDestroy)

@@ -2,10 +2,13 @@
 #include "design/tour/tour_registry.h"
 #include "design_test_support.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace korvo {
 namespace {
@@ -104,6 +107,30 @@ TEST(KorvoDataTableTest, HeaderCheckCoversEveryPage)
     EXPECT_EQ(spy.count(), 22);
 }
 
+TEST(KorvoDataTableTest, SelectAllOnTenThousandRowsIsQuick)
+{
+    auto o = rowsOf(10000, 50);
+    o.selectable = true;
+    o.bulkActions = [](const QList<int> &) { return QList<QWidget *> {}; };
+    KorvoDataTable table(o);
+    table.sortBy(1);
+    QList<int> every(10000);
+    std::iota(every.begin(), every.end(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    table.toggleAll();
+    const qint64 selectMs = timer.elapsed();
+    EXPECT_EQ(table.selectedCount(), 10000);
+    EXPECT_EQ(table.headerCheckState(), KorvoCheckState::all);
+    EXPECT_EQ(table.selectedRows(), every); // list order, whatever the sort
+    timer.restart();
+    table.toggleAll();
+    const qint64 clearMs = timer.elapsed();
+    EXPECT_EQ(table.selectedCount(), 0);
+    EXPECT_LT(selectMs, 200);
+    EXPECT_LT(clearMs, 200);
+}
+
 TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)
 {
     auto o = rowsOf(5);
@@ -122,6 +149,59 @@ TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)
     EXPECT_TRUE(table.bulkBarShown());
     table.clearSelection();
     EXPECT_FALSE(table.bulkBarShown());
+}
+
+// The screen hands its empty view and toolbar over once and keeps passing the same widgets.
+TEST(KorvoDataTableTest, GivenWidgetsSurviveEverySwitchAndGoWithTheTable)
+{
+    auto *emptyView = new QLabel(QStringLiteral("no invoices yet"));
+    auto *tool = new QLabel(QStringLiteral("export"));
+    QPointer<QWidget> emptyWatch(emptyView);
+    QPointer<QWidget> toolWatch(tool);
+    auto optionsWith = [&](int rows) {
+        auto o = rowsOf(rows);
+        o.empty = emptyView;
+        o.toolbarTrailing = { tool };
+        return o;
+    };
+    auto flush = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::waitMs(5);
+    };
+    {
+        KorvoDataTable table(optionsWith(0));
+        table.resize(600, 400);
+        table.show();
+        for (const int rows : { 3, 0, 2, 0 }) {
+            table.setOptions(optionsWith(rows));
+            flush();
+            ASSERT_FALSE(emptyWatch.isNull()) << rows;
+            ASSERT_FALSE(toolWatch.isNull()) << rows;
+            EXPECT_EQ(table.showsEmpty(), rows == 0);
+            EXPECT_EQ(emptyView->isVisible(), rows == 0) << rows;
+            EXPECT_TRUE(tool->isVisible()) << rows;
+        }
+        table.setOptions(optionsWith(4));
+        flush();
+    }
+    // Owned by the table for good: gone with it, also while rows were shown.
+    EXPECT_TRUE(emptyWatch.isNull());
+    EXPECT_TRUE(toolWatch.isNull());
+}
+
+TEST(KorvoDataTableTest, ReplacedEmptyViewIsReleased)
+{
+    auto o = rowsOf(0);
+    o.empty = new QLabel(QStringLiteral("old"));
+    QPointer<QWidget> old(o.empty);
+    KorvoDataTable table(o);
+    o.empty = new QLabel(QStringLiteral("new"));
+    QPointer<QWidget> fresh(o.empty);
+    table.setOptions(o);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    ASSERT_FALSE(fresh.isNull());
+    EXPECT_TRUE(table.isAncestorOf(fresh));
 }
 
 TEST(KorvoDataTableTest, DensityKeepsPageAndSortAndOnlyTheHeaderScales)

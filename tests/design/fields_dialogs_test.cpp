@@ -1,4 +1,5 @@
 #include "design/components/korvo_button.h"
+#include "design/components/korvo_controls.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
 #include "design_test_support.h"
@@ -9,8 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvo {
@@ -114,6 +118,103 @@ TEST(KorvoSelectTest, EmptyDisabledOrHandlerlessSelectsDoNotOpen)
     auto noHandler = selectOptions();
     noHandler.interactive = false;
     EXPECT_EQ(KorvoSelect(noHandler).open(), nullptr);
+}
+
+// What a menu entry or a button label shows once Qt has read it: "&&" is one "&", a lone "&"
+// marks the next letter and disappears.
+QString shownAsLabel(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+// What a tooltip shows: Qt renders it as markup when it looks like markup.
+QString shownAsTooltip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+struct Shown {
+    QString text;
+    QKeySequence mnemonic;
+};
+
+struct DataTextCase {
+    const char *name;
+    std::function<Shown(const QString &data)> show;
+};
+
+void PrintTo(const DataTextCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DataTextTest : public ::testing::TestWithParam<DataTextCase> { };
+
+// Names, notes and labels from the database are shown as they are written, never as markup or
+// as an Alt shortcut.
+TEST_P(DataTextTest, DataIsShownAsPlainText)
+{
+    for (const QString &data :
+        { QStringLiteral("Salt & Pepper"), QStringLiteral("Tom&Jerry"), QStringLiteral("A && B"),
+            QStringLiteral("<b>Bold</b> & <i>co</i>"), QStringLiteral("1 < 2 &amp; 3") }) {
+        const Shown shown = GetParam().show(data);
+        EXPECT_EQ(shown.text.toStdString(), data.toStdString());
+        EXPECT_TRUE(shown.mnemonic.isEmpty()) << shown.mnemonic.toString().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, DataTextTest,
+    ::testing::Values(DataTextCase { "select_item",
+                          [](const QString &data) {
+                              KorvoSelect::Options o;
+                              o.items = { { 1, data } };
+                              KorvoSelect select(o);
+                              select.show();
+                              QMenu *menu = select.open();
+                              const QString text = menu ? menu->actions().at(0)->text() : QString();
+                              if (menu) {
+                                  menu->close();
+                              }
+                              return Shown { shownAsLabel(text), QKeySequence::mnemonic(text) };
+                          } },
+        DataTextCase { "tooltip",
+            [](const QString &data) {
+                QWidget widget;
+                setKorvoTooltip(&widget, data);
+                return Shown { shownAsTooltip(widget.toolTip()), {} };
+            } },
+        DataTextCase { "button_label",
+            [](const QString &data) {
+                KorvoButton button(data);
+                return Shown { button.text(), button.shortcut() };
+            } },
+        DataTextCase { "snackbar_action",
+            [](const QString &data) {
+                QWidget window;
+                window.resize(600, 400);
+                KorvoSnackbar::show(&window, data, KorvoSnackbarKind::info, 2000, data, [] {});
+                auto *action = window.findChild<KorvoButton *>();
+                return action ? Shown { action->text(), action->shortcut() } : Shown {};
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KorvoDataTextTest, EmptyTooltipStaysEmpty)
+{
+    QWidget widget;
+    setKorvoTooltip(&widget, QString());
+    EXPECT_TRUE(widget.toolTip().isEmpty());
 }
 
 TEST(KorvoDateFieldTest, PickerDefaultsAndFormat)
@@ -225,6 +326,31 @@ TEST_F(ConfirmTest, SnackbarsReplaceEachOtherAndActionNeedsBothParts)
         &window, QStringLiteral("four"), KorvoSnackbarKind::info, 2000, QStringLiteral("undo"), [] {});
     EXPECT_TRUE(withAction->hasAction());
     EXPECT_FALSE(withAction->closesByItself());
+}
+
+TEST_F(ConfirmTest, NoticeAfterTheLastHasGone)
+{
+    // One closes by itself, one through its action: both leave nothing behind to replace.
+    for (const bool withAction : { false, true }) {
+        QPointer<KorvoSnackbar> first = withAction
+            ? KorvoSnackbar::show(
+                &window, QStringLiteral("one"), KorvoSnackbarKind::info, 2000, QStringLiteral("undo"), [] {})
+            : KorvoSnackbar::show(&window, QStringLiteral("one"), KorvoSnackbarKind::success, 10);
+        ASSERT_FALSE(first.isNull());
+        if (withAction) {
+            first->findChild<KorvoButton *>()->click();
+        }
+        ASSERT_TRUE(test::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return first.isNull();
+        }));
+        EXPECT_EQ(KorvoSnackbar::current(&window), nullptr) << withAction;
+        KorvoSnackbar *second = KorvoSnackbar::show(&window, QStringLiteral("two"));
+        EXPECT_EQ(KorvoSnackbar::current(&window), second);
+        EXPECT_TRUE(second->isVisible());
+        delete second;
+        EXPECT_EQ(KorvoSnackbar::current(&window), nullptr);
+    }
 }
 
 TEST(KorvoMenuTest, DividersAreNotSelectable)

@@ -15,6 +15,12 @@ struct GalleryCase {
     const char *file;
 };
 
+// Printed by its file name: the default byte dump reads the padding, which memory checkers flag.
+void PrintTo(const GalleryCase &c, std::ostream *out)
+{
+    *out << c.file;
+}
+
 class GalleryScreenshotTest : public ::testing::TestWithParam<GalleryCase> { };
 
 // Renders the whole gallery and writes it where the test run keeps its artefacts for review.

@@ -7,10 +7,12 @@
 #include "design_test_support.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "features/theme/presentation/theme_frame_binding.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace korvo {
 namespace {
@@ -47,20 +49,20 @@ TEST(TextScaleTest, AppScaleEverywhereButInsideNoTextScale)
     FontScaleCubit scale(store, guard.appearance());
     QWidget *printed = nullptr;
     QWidget *page = nullptr;
-    AppFrame frame(
+    std::unique_ptr<AppFrame> frame(buildAppFrame(
         [&] {
             page = new QWidget;
             printed = new QLabel(page);
             KorvoTextScale::markNoTextScale(printed);
             return page;
         },
-        nullptr, &scale);
+        nullptr, &scale));
     EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(page), 1.3);
     EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(new QLabel(printed)), 1.0);
     EXPECT_NEAR(KorvoTextScale::fontScaledBy(page, 40, 8), 42.4, 1e-9);
     QCoro::waitFor(scale.setScale(FontScale::normal));
     test::waitMs(10);
-    EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(frame.content()), 1.0);
+    EXPECT_DOUBLE_EQ(KorvoTextScale::fontScale(frame->content()), 1.0);
 }
 
 TEST(ThemeContextTest, TheStockPaletteMovesToTheNewThemeInsteadOfJumping)
@@ -82,7 +84,8 @@ TEST(ThemeContextTest, TheStockPaletteMovesToTheNewThemeInsteadOfJumping)
     QApplication::setPalette(korvo_ui::qpaletteOf(KorvoPalette::light()));
     MemoryPreferenceStore &store = guard.store();
     ThemeCubit theme(store, guard.appearance());
-    AppFrame frame([] { return new QLabel(QStringLiteral("page")); }, &theme);
+    std::unique_ptr<AppFrame> frame(
+        buildAppFrame([] { return new QLabel(QStringLiteral("page")); }, &theme, nullptr));
     const QColor darkWindow = QColor::fromRgba(KorvoPalette::dark().bg);
     theme.setDarkMode(true);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(KorvoPalette::light().bg));

@@ -4,6 +4,7 @@
 #include "design/foundation/korvo_style.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTimer>
@@ -38,6 +39,15 @@ KorvoTextStyle labelStyle(double size)
 constexpr double kIcon = 16;
 constexpr double kGap = 8;
 
+// Qt reads a "&" in a button's text as a mnemonic and grabs Alt and the next letter; our labels
+// (names from data among them) are plain text.
+void dropMnemonic(QAbstractButton *button)
+{
+    if (!button->shortcut().isEmpty() && button->shortcut() == QKeySequence::mnemonic(button->text())) {
+        button->setShortcut(QKeySequence());
+    }
+}
+
 } // namespace korvo_button
 } // namespace
 
@@ -59,6 +69,12 @@ KorvoButton::KorvoButton(
         update();
     });
     refreshCursor();
+}
+
+void KorvoButton::setText(const QString &text)
+{
+    QAbstractButton::setText(text);
+    korvo_button::dropMnemonic(this);
 }
 
 void KorvoButton::setVariant(KorvoButtonVariant variant)
@@ -94,6 +110,7 @@ void KorvoButton::setLoading(bool loading)
     }
     m_loading = loading;
     if (loading) {
+        setDown(false); // a Space held since before must not click on release
         m_spin->start();
         m_hover->jump(false);
     } else {
@@ -257,6 +274,33 @@ void KorvoButton::paintEvent(QPaintEvent *)
     }
 }
 
+bool KorvoButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && !isActive()) {
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+// While loading the keys that press a button are refused like clicks, and go on to the parent.
+void KorvoButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!isActive()) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void KorvoButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isActive()) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
 void KorvoButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -300,6 +344,7 @@ BrandGradientButton::BrandGradientButton(const QString &label, KorvoIcon icon, d
     , m_height(height)
 {
     setText(label);
+    korvo_button::dropMnemonic(this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -363,6 +408,7 @@ KorvoBulkButton::KorvoBulkButton(const QString &label, QWidget *parent)
     : QAbstractButton(parent)
 {
     setText(label);
+    korvo_button::dropMnemonic(this);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -18,7 +18,8 @@ enum class KorvoButtonSize { small, medium, large };
 
 // The component family's button: seven looks, three sizes; its height grows with the text size.
 // Disabled (setEnabled(false), the absent action) or loading buttons are drawn at half opacity
-// and take no clicks.
+// and take no clicks, keys or shortcuts. The label is plain text: a "&" in it is shown as it is
+// and makes no Alt shortcut.
 class KorvoButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     void setLoading(bool loading);
     void setFullWidth(bool fullWidth);
     void setSquare(bool square);
+    // Hides QAbstractButton::setText, which would turn a "&" of the label into a shortcut.
+    void setText(const QString &text);
 
     bool isLoading() const { return m_loading; }
     // Enabled and not loading.
@@ -46,6 +49,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

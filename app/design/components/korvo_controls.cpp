@@ -6,23 +6,31 @@
 #include "design/foundation/korvo_style.h"
 
 #include <QDateTime>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QTimer>
 #include <cmath>
 
 namespace korvo {
 
 KorvoToggle::KorvoToggle(bool value, const QString &label, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_value(value)
     , m_label(label)
     , m_move(new korvo_ui::Transition(this, 160))
 {
     m_move->jump(value);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(label);
+    // The value is the screen's: a click only asks for the other one.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_interactive) {
+            Q_EMIT changeRequested(!m_value);
+        }
+    });
 }
 
 void KorvoToggle::setValue(bool value)
@@ -35,6 +43,12 @@ void KorvoToggle::setInteractive(bool interactive)
 {
     m_interactive = interactive;
     setCursor(interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(interactive ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool KorvoToggle::hitButton(const QPoint &pos) const
+{
+    return m_interactive && rect().contains(pos);
 }
 
 QSize KorvoToggle::sizeHint() const
@@ -66,19 +80,19 @@ void KorvoToggle::paintEvent(QPaintEvent *)
     }
 }
 
-void KorvoToggle::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_interactive && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT changeRequested(!m_value);
-    }
-}
-
 KorvoCheckbox::KorvoCheckbox(bool value, const QString &label, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_value(value)
     , m_label(label)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(label);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_interactive) {
+            Q_EMIT changeRequested(!m_value);
+        }
+    });
 }
 
 void KorvoCheckbox::setValue(bool value)
@@ -97,6 +111,12 @@ void KorvoCheckbox::setInteractive(bool interactive)
 {
     m_interactive = interactive;
     setCursor(interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(interactive ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool KorvoCheckbox::hitButton(const QPoint &pos) const
+{
+    return m_interactive && rect().contains(pos);
 }
 
 QSize KorvoCheckbox::sizeHint() const
@@ -120,20 +140,14 @@ void KorvoCheckbox::paintEvent(QPaintEvent *)
     }
 }
 
-void KorvoCheckbox::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_interactive && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT changeRequested(!m_value);
-    }
-}
-
 KorvoRadio::KorvoRadio(QVariant value, QVariant groupValue, QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_value(std::move(value))
     , m_group(std::move(groupValue))
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(16, 16);
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT chosen(m_value); });
 }
 
 void KorvoRadio::setGroupValue(const QVariant &groupValue)
@@ -154,13 +168,6 @@ void KorvoRadio::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(brand);
         painter.drawEllipse(QRectF(4, 4, 8, 8));
-    }
-}
-
-void KorvoRadio::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        Q_EMIT chosen(m_value);
     }
 }
 
@@ -400,7 +407,9 @@ void AnimatedLoadingWidget::paintEvent(QPaintEvent *)
 
 void setKorvoTooltip(QWidget *widget, const QString &message)
 {
-    widget->setToolTip(message);
+    // Tooltips read markup; the message (a name, a note) is shown as written.
+    widget->setToolTip(
+        message.isEmpty() ? QString() : Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal));
 }
 
 } // namespace korvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QVariant>
 #include <QWidget>
@@ -13,8 +14,9 @@ class Transition;
 }
 
 // The switch. Interactive only once setInteractive(true) (the change handler is given); a click
-// then asks for the opposite value, which the screen sets back.
-class KorvoToggle : public QWidget {
+// or Space then asks for the opposite value, which the screen sets back. Only an interactive
+// switch takes focus.
+class KorvoToggle : public QAbstractButton {
     Q_OBJECT
 public:
     explicit KorvoToggle(bool value = false, const QString &label = {}, QWidget *parent = nullptr);
@@ -28,7 +30,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     bool m_value;
@@ -37,8 +39,9 @@ private:
     korvo_ui::Transition *m_move;
 };
 
-// The tick box, with an optional label; box, 8 px gap and label are one click target.
-class KorvoCheckbox : public QWidget {
+// The tick box, with an optional label; box, 8 px gap and label are one click target. Like the
+// switch it asks for the opposite value on a click or Space once interactive.
+class KorvoCheckbox : public QAbstractButton {
     Q_OBJECT
 public:
     explicit KorvoCheckbox(bool value = false, const QString &label = {}, QWidget *parent = nullptr);
@@ -54,7 +57,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     bool m_value;
@@ -63,8 +66,9 @@ private:
     bool m_interactive = false;
 };
 
-// One choice dot; a click reports its value, also when already selected.
-class KorvoRadio : public QWidget {
+// One choice dot; a click or Space reports its value, also when already selected. The group is
+// the screen's: it sets the chosen value on every dot of it.
+class KorvoRadio : public QAbstractButton {
     Q_OBJECT
 public:
     KorvoRadio(QVariant value, QVariant groupValue, QWidget *parent = nullptr);
@@ -77,7 +81,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QVariant m_value;

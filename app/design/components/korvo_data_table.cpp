@@ -8,6 +8,7 @@
 #include "design/tour/tour_registry.h"
 
 #include <QBoxLayout>
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -659,16 +660,48 @@ KorvoDataTable::~KorvoDataTable() = default;
 
 void KorvoDataTable::setOptions(Options options)
 {
+    const QList<QWidget *> before = givenWidgets();
     const KorvoTableDensity density = m_density;
     m_options = std::move(options);
     m_density = density;
     m_hoverRow = -1;
+    const QList<QWidget *> now = givenWidgets();
+    for (QWidget *w : before) {
+        if (!now.contains(w)) {
+            // Later: a toolbar widget may be the sender of the call that got here.
+            w->hide();
+            w->deleteLater();
+        }
+    }
     rebuildChrome();
+}
+
+QList<QWidget *> KorvoDataTable::givenWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (const QList<QWidget *> *list : { &m_options.toolbarLeading, &m_options.toolbarTrailing }) {
+        for (QWidget *w : *list) {
+            if (w) {
+                widgets.append(w);
+            }
+        }
+    }
+    if (m_options.empty) {
+        widgets.append(m_options.empty);
+    }
+    return widgets;
 }
 
 void KorvoDataTable::rebuildChrome()
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
+    // The given widgets come home before their containers go; the table keeps them hidden until
+    // a new container shows them.
+    for (QWidget *w : givenWidgets()) {
+        if (w->parentWidget() != this) {
+            w->setParent(this);
+        }
+    }
     // Anchors leave at once (they never take events), the rest after the current event.
     qDeleteAll(m_rowAnchors);
     m_rowAnchors.clear();
@@ -961,8 +994,8 @@ QList<int> KorvoDataTable::pageTokens(int current, int count)
 void KorvoDataTable::toggleRow(int row)
 {
     const QVariant id = idOf(row);
-    if (!m_selected.removeOne(id)) {
-        m_selected.append(id);
+    if (m_selected.erase(id) == 0) {
+        m_selected.insert(id);
     }
     emitSelection();
 }
@@ -978,9 +1011,9 @@ void KorvoDataTable::toggleAll()
     });
     for (const QVariant &id : ids) {
         if (all) {
-            m_selected.removeAll(id);
-        } else if (!m_selected.contains(id)) {
-            m_selected.append(id);
+            m_selected.erase(id);
+        } else {
+            m_selected.insert(id);
         }
     }
     emitSelection();
@@ -1024,7 +1057,31 @@ KorvoCheckState KorvoDataTable::headerCheckState() const
 
 bool KorvoDataTable::bulkBarShown() const
 {
-    return m_options.bulkActions && !m_selected.isEmpty();
+    return m_options.bulkActions && !m_selected.empty();
+}
+
+std::size_t KorvoDataTable::IdHash::operator()(const QVariant &id) const
+{
+    // Numbers equal across types (1 and 1.0) hash alike, as == finds them equal; the rest by text.
+    switch (id.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return qHash(id.toDouble());
+    default:
+        return qHash(id.toString());
+    }
 }
 
 QRect KorvoDataTable::headerCellRect(int column) const

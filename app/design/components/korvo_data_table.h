@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 class QScrollArea;
 
@@ -38,6 +39,9 @@ enum class KorvoCheckState { none, some, all };
 // The list table of the desktop screens: sortable header, client-side pages, check-box
 // selection with a bulk bar, per-row actions on hover, skeleton while loading, empty body.
 // The screen owns the rows; the table keeps only density, selection, sort and page.
+// The widgets given in the options (toolbar widgets, the empty view) belong to the table for
+// good: it keeps them across every rebuild, hidden while not shown, and deletes them with
+// itself or once setOptions no longer names them. A screen may pass the same widgets again.
 class KorvoDataTable : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +59,7 @@ public:
         QList<QWidget *> toolbarTrailing;
         std::optional<int> pageSize;
         bool loading = false;
-        QWidget *empty = nullptr;
+        QWidget *empty = nullptr; // the body while there are no rows; a plain one when absent
         // Builds the bulk bar's actions for the selected rows; absent means no bulk bar.
         std::function<QList<QWidget *>(const QList<int> &rows)> bulkActions;
         bool shrinkWrap = false;
@@ -119,10 +123,16 @@ private:
     void rebuildChrome();
     void relayout();
     void clampPage();
+    QList<QWidget *> givenWidgets() const;
+
+    // Hashes row identities consistently with QVariant's ==.
+    struct IdHash {
+        std::size_t operator()(const QVariant &id) const;
+    };
 
     Options m_options;
     KorvoTableDensity m_density;
-    QList<QVariant> m_selected; // insertion order
+    std::unordered_set<QVariant, IdHash> m_selected;
     std::optional<int> m_sortColumn;
     bool m_ascending = true;
     int m_page = 0;

@@ -480,8 +480,8 @@ KorvoSnackbar *KorvoSnackbar::current(QWidget *anchor)
     if (!window) {
         return nullptr;
     }
-    return qobject_cast<KorvoSnackbar *>(
-        window->property(korvo_dialog::kSnackbarProperty).value<QObject *>());
+    // Held weakly: a notice that closed by itself or through its action reads as none.
+    return window->property(korvo_dialog::kSnackbarProperty).value<QPointer<KorvoSnackbar>>();
 }
 
 KorvoSnackbar *KorvoSnackbar::show(QWidget *anchor, const QString &message, KorvoSnackbarKind kind,
@@ -510,7 +510,7 @@ KorvoSnackbar *KorvoSnackbar::show(QWidget *anchor, const QString &message, Korv
         connect(bar->m_timer, &QTimer::timeout, bar, &QObject::deleteLater);
         bar->m_timer->start(durationMs);
     }
-    window->setProperty(korvo_dialog::kSnackbarProperty, QVariant::fromValue(static_cast<QObject *>(bar)));
+    window->setProperty(korvo_dialog::kSnackbarProperty, QVariant::fromValue(QPointer<KorvoSnackbar>(bar)));
     bar->place();
     bar->QWidget::show();
     bar->raise();

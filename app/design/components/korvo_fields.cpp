@@ -213,6 +213,12 @@ void buildFrame(
     layout->addWidget(footer);
 }
 
+// A menu reads "&" as the mark of an Alt letter; item labels come from data and show as written.
+QString plainActionText(QString label)
+{
+    return label.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace korvo_fields
 } // namespace
 
@@ -485,7 +491,7 @@ QMenu *KorvoSelect::open()
     m_menu = new QMenu(this);
     m_menu->setMinimumWidth(m_box->width());
     for (const KorvoSelectItem &item : m_options.items) {
-        QAction *action = m_menu->addAction(item.label);
+        QAction *action = m_menu->addAction(korvo_fields::plainActionText(item.label));
         connect(action, &QAction::triggered, this, [this, value = item.value] { Q_EMIT changed(value); });
     }
     m_menu->popup(m_box->mapToGlobal(QPoint(0, m_box->height())));

@@ -1,13 +1,10 @@
 #include "design/layout/adaptive_layout.h"
 
-#include "core/theme/font_scale.h"
 #include "core/theme/korvo_palette.h"
 #include "core/theme/legacy_theme.h"
 #include "core/theme/window_metrics.h"
 #include "design/foundation/korvo_style.h"
 #include "design/foundation/palette_transition.h"
-#include "features/theme/presentation/cubit/font_scale_cubit.h"
-#include "features/theme/presentation/cubit/theme_cubit.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -77,26 +74,29 @@ void DesktopConstrained::place()
     m_child->setGeometry((width() - w) / 2, 0, w, height());
 }
 
-AppFrame::AppFrame(Builder content, ThemeCubit *theme, FontScaleCubit *fontScale, QWidget *parent)
+AppFrame::AppFrame(Builder content, QWidget *parent)
     : QWidget(parent)
     , m_builder(std::move(content))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (theme) {
-        m_paletteTransition = new korvo_ui::PaletteTransition(this);
-        connect(theme, &ThemeCubit::stateChanged, this, [this] {
-            if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-                m_paletteTransition->animateTo(korvo_ui::qpaletteOf(KorvoPalette::active()));
-            }
-            drop();
-        });
-    }
-    if (fontScale) {
-        // The state holder has set the new factor on the appearance before this runs.
-        connect(fontScale, &FontScaleCubit::stateChanged, this, [this] { drop(); });
-    }
     rebuild();
+}
+
+void AppFrame::textFactorChanged()
+{
+    drop();
+}
+
+void AppFrame::paletteChanged()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (!m_paletteTransition) {
+            m_paletteTransition = new korvo_ui::PaletteTransition(this);
+        }
+        m_paletteTransition->animateTo(korvo_ui::qpaletteOf(KorvoPalette::active()));
+    }
+    drop();
 }
 
 void AppFrame::drop()

@@ -3,12 +3,8 @@
 #include <QWidget>
 #include <functional>
 
-class QStackedLayout;
-
 namespace korvo {
 
-class ThemeCubit;
-class FontScaleCubit;
 namespace korvo_ui {
 class PaletteTransition;
 }
@@ -51,19 +47,25 @@ private:
 };
 
 // The root of the app's view tree: records the size of the app area, follows the text-size
-// preference and, after a change of theme or language, drops the whole tree for one frame
+// factor and, after a change of theme or language, drops the whole tree for one frame
 // (a plain box) and builds it anew so every widget re-reads the palette and the texts.
+// It knows no preference: text sizes and colours come from the current `Appearance`, and whoever
+// changes it reports the change (the theme feature does, see theme_frame_binding.h).
 class AppFrame : public QWidget {
     Q_OBJECT
 public:
     using Builder = std::function<QWidget *()>;
-    AppFrame(Builder content, ThemeCubit *theme = nullptr, FontScaleCubit *fontScale = nullptr,
-        QWidget *parent = nullptr);
+    explicit AppFrame(Builder content, QWidget *parent = nullptr);
 
     bool isDropping() const { return m_dropping; }
     QWidget *content() const { return m_content; }
     // Rebuild after one frame (theme or language change). A second request meanwhile is absorbed.
     void drop();
+    // The appearance has a new text-size factor: the tree is rebuilt at it.
+    void textFactorChanged();
+    // The active palette has switched between light and dark: the stock palette moves to it and
+    // the tree is rebuilt.
+    void paletteChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
