@@ -32,9 +32,9 @@ TEST(KorvoCardTest, BodyInsets)
 TEST(KorvoPageHeaderTest, TitleStyleSwitchesAt1000)
 {
     KorvoPageHeader header(QStringLiteral("Customers"), QStringLiteral("All of them"));
-    WindowMetrics::instance().record(999, 800);
+    WindowMetrics::current().record(999, 800);
     EXPECT_EQ(header.titleLabel()->style(), KorvoText::h2());
-    WindowMetrics::instance().record(1000, 800);
+    WindowMetrics::current().record(1000, 800);
     EXPECT_EQ(header.titleLabel()->style(), KorvoText::display());
 }
 
@@ -112,11 +112,11 @@ TEST(DesktopConstrainedTest, ExactlyThousandWideLeavesTheChildAlone)
 {
     auto *child = new QLabel;
     DesktopConstrained constrained(child, 900);
-    WindowMetrics::instance().record(1000, 800);
+    WindowMetrics::current().record(1000, 800);
     constrained.resize(1000, 600);
     constrained.show();
     EXPECT_EQ(child->width(), 1000);
-    WindowMetrics::instance().record(1400, 800);
+    WindowMetrics::current().record(1400, 800);
     constrained.resize(1400, 600);
     EXPECT_EQ(child->geometry(), QRect(250, 0, 900, 600));
 }

@@ -36,7 +36,7 @@ TEST(ThemeContextTest, SubtreeThemeWinsOverTheApp)
 
 TEST(ThemeContextTest, ScreenRelativeTextStyle)
 {
-    WindowMetrics::instance().record(1280, 800);
+    WindowMetrics::current().record(1280, 800);
     EXPECT_EQ(legacy::myTextStyle(0xFF000000, 0, 400).size, 0);
     EXPECT_NEAR(legacy::customTextStyle(0xFF000000).size, 15.5, 0.1);
 }

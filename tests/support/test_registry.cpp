@@ -4,6 +4,7 @@
 #include "core/localisation/app_locales.h"
 #include "core/settings/preference_store.h"
 #include "core/theme/appearance.h"
+#include "core/theme/window_metrics.h"
 
 namespace korvo::test {
 
@@ -15,6 +16,7 @@ TestRegistry::TestRegistry()
     r.registerSingleton<MemoryPreferenceStore>(store);
     r.registerSingleton<Appearance>(std::make_shared<Appearance>());
     r.registerSingleton<CurrentLocale>(std::make_shared<CurrentLocale>());
+    r.registerSingleton<WindowMetrics>(std::make_shared<WindowMetrics>());
     r.registerSingleton<MoneySettings>(std::make_shared<StoredMoneySettings>(*store));
 }
 

@@ -11,8 +11,8 @@ struct Appearance;
 namespace korvo::test {
 
 // A fresh registry for one test, made the process's until it is destroyed, holding the plain
-// cross-cutting objects: a settings store in memory, the light look at text factor 1, the
-// locale and money settings read from that store. A test registers
+// cross-cutting objects: a settings store in memory, the light look at text factor 1, window
+// metrics of 1280 × 800, the locale and money settings read from that store. A test registers
 // whatever else it needs on `registry()`.
 class TestRegistry {
 public:

@@ -38,7 +38,7 @@ KorvoTextStyle myTextStyle(QRgb color, double size, int weight)
 {
     KorvoTextStyle style;
     style.color = color;
-    style.size = WindowMetrics::instance().screenRelative(size);
+    style.size = WindowMetrics::current().screenRelative(size);
     style.weight = weight;
     return style;
 }

@@ -1,13 +1,18 @@
 #include "core/theme/window_metrics.h"
 
+#include "di/service_registry.h"
+
 #include <cmath>
 
 namespace korvo {
 
-WindowMetrics &WindowMetrics::instance()
+WindowMetrics &WindowMetrics::current()
 {
-    static WindowMetrics metrics;
-    return metrics;
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<WindowMetrics>())
+        return registry.get<WindowMetrics>();
+    static WindowMetrics unregistered;
+    return unregistered;
 }
 
 void WindowMetrics::record(double width, double height, double devicePixelRatio)

@@ -9,7 +9,10 @@ namespace korvo {
 class WindowMetrics : public QObject {
     Q_OBJECT
 public:
-    static WindowMetrics &instance();
+    WindowMetrics() = default;
+
+    // The registry's; a process without one (the customer display) keeps its own.
+    static WindowMetrics &current();
 
     void record(double width, double height, double devicePixelRatio = 1.0);
     double width() const { return m_width; }
@@ -31,7 +34,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    WindowMetrics() = default;
     double m_width = 1280;
     double m_height = 800;
     double m_ratio = 1.0;

@@ -108,7 +108,7 @@ KorvoPageHeader::KorvoPageHeader(const QString &title, const QString &subtitle, 
         }
         row->addWidget(actions.at(i), 0, Qt::AlignVCenter);
     }
-    connect(&WindowMetrics::instance(), &WindowMetrics::changed, this, [this] {
+    connect(&WindowMetrics::current(), &WindowMetrics::changed, this, [this] {
         m_title->updateGeometry();
         if (m_subtitle) {
             m_subtitle->updateGeometry();
@@ -119,7 +119,7 @@ KorvoPageHeader::KorvoPageHeader(const QString &title, const QString &subtitle, 
 
 bool KorvoPageHeader::isNarrow() const
 {
-    return WindowMetrics::instance().width() < 1000;
+    return WindowMetrics::current().width() < 1000;
 }
 
 DashboardMenuItem::DashboardMenuItem(
@@ -156,14 +156,14 @@ QString DashboardMenuItem::statText() const
 
 QSize DashboardMenuItem::sizeHint() const
 {
-    const WindowMetrics &m = WindowMetrics::instance();
+    const WindowMetrics &m = WindowMetrics::current();
     return QSize(static_cast<int>(m.screenRelative(170)),
         static_cast<int>(m.screenRelative(40) + 2 * m.screenRelative(8) + 2));
 }
 
 void DashboardMenuItem::paintEvent(QPaintEvent *)
 {
-    const WindowMetrics &m = WindowMetrics::instance();
+    const WindowMetrics &m = WindowMetrics::current();
     const bool dark = legacy::isDark();
     const QColor accent = accentFor(m_index);
     QPainter painter(this);

@@ -274,7 +274,7 @@ QString LanguageSwitchPill::currentLanguage() const
 
 QRect LanguageSwitchPill::languageRect(int index) const
 {
-    const WindowMetrics &m = WindowMetrics::instance();
+    const WindowMetrics &m = WindowMetrics::current();
     const double inset = m.screenRelative(3);
     const double w = (width() - 2 * inset) / 3.0;
     return korvo_ui::mirrored(this, QRectF(inset + index * w, inset, w, height() - 2 * inset)).toRect();
@@ -282,7 +282,7 @@ QRect LanguageSwitchPill::languageRect(int index) const
 
 QSize LanguageSwitchPill::sizeHint() const
 {
-    const WindowMetrics &m = WindowMetrics::instance();
+    const WindowMetrics &m = WindowMetrics::current();
     const double padX = m.screenRelative(10);
     const double padY = m.screenRelative(5);
     const KorvoTextStyle style
@@ -310,7 +310,7 @@ void LanguageSwitchPill::paintEvent(QPaintEvent *)
     }
     const QString current = currentLanguage();
     const KorvoTextStyle style = KorvoText::body()
-                                     .withSize(WindowMetrics::instance().screenRelative(12))
+                                     .withSize(WindowMetrics::current().screenRelative(12))
                                      .withWeight(700)
                                      .withLineHeight(1.2);
     for (int i = 0; i < 3; ++i) {

@@ -358,7 +358,7 @@ AnimatedLoadingWidget::AnimatedLoadingWidget(
 
 QSize AnimatedLoadingWidget::sizeHint() const
 {
-    const double text = m_message.isEmpty() ? 0 : WindowMetrics::instance().height() * 0.02 + 30;
+    const double text = m_message.isEmpty() ? 0 : WindowMetrics::current().height() * 0.02 + 30;
     return QSize(static_cast<int>(std::max(m_size * 2, 160.0)), static_cast<int>(m_size * 2 + text + 8));
 }
 
@@ -383,7 +383,7 @@ void AnimatedLoadingWidget::paintEvent(QPaintEvent *)
     // 0 → 1 → 0 over two seconds.
     const double phase = static_cast<double>(elapsed % 2000) / 1000.0;
     const double pulse = phase <= 1 ? phase : 2 - phase;
-    const double gap = m_message.isEmpty() ? 0 : WindowMetrics::instance().height() * 0.02;
+    const double gap = m_message.isEmpty() ? 0 : WindowMetrics::current().height() * 0.02;
     const double messageHeight = m_message.isEmpty() ? 0 : 24;
     const double total = 2 * m_size + gap + messageHeight;
     double y = (height() - total) / 2;
@@ -400,7 +400,7 @@ void AnimatedLoadingWidget::paintEvent(QPaintEvent *)
     y += m_size + gap;
     if (!m_message.isEmpty()) {
         korvo_ui::drawText(painter, QRectF(0, y, width(), messageHeight), m_message,
-            KorvoText::body().withSize(WindowMetrics::instance().screenRelative(14)).withWeight(500), 1,
+            KorvoText::body().withSize(WindowMetrics::current().screenRelative(14)).withWeight(500), 1,
             Qt::AlignCenter, m_color);
     }
 }

@@ -22,13 +22,13 @@ AdaptiveLayout::AdaptiveLayout(Builder mobile, Builder desktop, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&WindowMetrics::instance(), &WindowMetrics::changed, this, &AdaptiveLayout::evaluate);
+    connect(&WindowMetrics::current(), &WindowMetrics::changed, this, &AdaptiveLayout::evaluate);
     evaluate();
 }
 
 void AdaptiveLayout::evaluate()
 {
-    const WindowMetrics &m = WindowMetrics::instance();
+    const WindowMetrics &m = WindowMetrics::current();
     const bool desktop = m.isDesktop();
     qDebug().noquote() << "AdaptiveLayout: Screen width:" << m.width()
                        << ", Screen type:" << (m.isPhoneSized() ? "phone" : "tablet");
@@ -50,12 +50,12 @@ DesktopConstrained::DesktopConstrained(QWidget *child, double maxWidth, QWidget 
     , m_maxWidth(maxWidth)
 {
     child->setParent(this);
-    connect(&WindowMetrics::instance(), &WindowMetrics::changed, this, &DesktopConstrained::place);
+    connect(&WindowMetrics::current(), &WindowMetrics::changed, this, &DesktopConstrained::place);
 }
 
 bool DesktopConstrained::isConstrained() const
 {
-    return WindowMetrics::instance().width() > 1000;
+    return WindowMetrics::current().width() > 1000;
 }
 
 void DesktopConstrained::resizeEvent(QResizeEvent *event)
@@ -124,7 +124,7 @@ void AppFrame::rebuild()
 
 void AppFrame::resizeEvent(QResizeEvent *event)
 {
-    WindowMetrics::instance().record(event->size().width(), event->size().height(), devicePixelRatioF());
+    WindowMetrics::current().record(event->size().width(), event->size().height(), devicePixelRatioF());
     QWidget::resizeEvent(event);
 }
 

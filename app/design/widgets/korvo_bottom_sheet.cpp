@@ -34,7 +34,7 @@ protected:
     {
         QPainter painter(this);
         const bool dark = legacy::isDark();
-        korvo_ui::paintBox(painter, QRectF(rect()), WindowMetrics::instance().screenRelative(12),
+        korvo_ui::paintBox(painter, QRectF(rect()), WindowMetrics::current().screenRelative(12),
             QColor::fromRgba(dark ? 0xFF121212 : 0xFFE8EDFB), QColor::fromRgba(legacy::kPrimary), 1);
     }
 };
@@ -145,7 +145,7 @@ CustomTextFormField::CustomTextFormField(Options options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
 {
-    const WindowMetrics &m = WindowMetrics::instance();
+    const WindowMetrics &m = WindowMetrics::current();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -153,7 +153,7 @@ CustomTextFormField::CustomTextFormField(Options options, QWidget *parent)
         m_options.label,
         [] {
             return KorvoText::body()
-                .withSize(WindowMetrics::instance().screenRelative(14))
+                .withSize(WindowMetrics::current().screenRelative(14))
                 .withWeight(800)
                 .withColor(legacy::kPrimary);
         },

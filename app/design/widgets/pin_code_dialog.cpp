@@ -27,7 +27,7 @@ constexpr QRgb kGreen = 0xFF198754;
 
 double u(double n)
 {
-    return WindowMetrics::instance().screenRelative(n);
+    return WindowMetrics::current().screenRelative(n);
 }
 
 QRgb grey()

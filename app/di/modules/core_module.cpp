@@ -5,6 +5,7 @@
 #include "core/settings/preference_store.h"
 #include "core/theme/appearance.h"
 #include "core/theme/system_bars_registry.h"
+#include "core/theme/window_metrics.h"
 #include "core/utils/sound_helper.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
@@ -62,6 +63,7 @@ void registerCore(ServiceRegistry &registry)
     // The program's own cross-cutting state and its platform layers.
     registry.registerLazySingleton<Appearance>([] { return std::make_shared<Appearance>(); });
     registry.registerLazySingleton<CurrentLocale>([] { return std::make_shared<CurrentLocale>(); });
+    registry.registerLazySingleton<WindowMetrics>([] { return std::make_shared<WindowMetrics>(); });
     registry.registerLazySingleton<MoneySettings>(
         [&registry] { return std::make_shared<StoredMoneySettings>(registry.get<PreferenceStore>()); });
     // This build has no audio output.

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutSwitchTest,
 
 TEST(WindowMetricsTest, ScreenRelativeSize)
 {
-    WindowMetrics &metrics = WindowMetrics::instance();
+    WindowMetrics &metrics = WindowMetrics::current();
     metrics.record(1280, 800, 1.0);
     EXPECT_NEAR(metrics.screenRelative(14), 15.5, 0.1);
     EXPECT_EQ(metrics.screenRelative(0), 0.0);
