@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/all_tables.h"
+#include "database/daos/in_list.h"
 #include "database/daos/sync/sync_dao.h"
 #include "database/database_file.h"
 #include "database/local_id_range.h"
@@ -306,12 +307,8 @@ QCoro::Task<void> AppDatabase::deleteAllData()
             c.execute(QStringLiteral("DELETE FROM ") + table);
         }
         const QStringList &names = app_database_cpp::resetSequences();
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            marks.append(QStringLiteral("?"));
-        }
         c.execute(QStringLiteral("UPDATE SQLITE_SEQUENCE SET seq = 0 WHERE name IN (")
-                + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                + in_list::placeholders(names.size()) + QLatin1Char(')'),
             std::vector<SqlValue>(names.cbegin(), names.cend()));
         LocalIdRange::apply(c);
     });

@@ -1,8 +1,8 @@
 #include "core/costing/costing_engine.h"
+#include "core/utils/rounding.h"
 #include "database/all_daos.h"
 #include "database/all_tables.h"
 #include "database/app_database.h"
-#include "database/codecs/decimal_round.h"
 #include "database/codecs/wire_texts.h"
 #include "database/daos/money/current_actor.h"
 
@@ -133,7 +133,7 @@ void reverseVaultTransaction(
         break;
     }
     CashVaultsCompanion cs;
-    cs.currentBalance = codecs::roundMoney(balance);
+    cs.currentBalance = roundMoney(balance);
     cs.updatedAt = QDateTime::currentDateTime();
     db.cashVaults().update(c, cs, QStringLiteral("id = ?"), { *vaultId });
 }

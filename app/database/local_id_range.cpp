@@ -1,6 +1,7 @@
 #include "database/local_id_range.h"
 
 #include "database/connection/connection.h"
+#include "database/daos/in_list.h"
 
 #include <QDebug>
 
@@ -40,19 +41,12 @@ const QStringList &LocalIdRange::liftedTables()
 void LocalIdRange::apply(Connection &connection)
 {
     const QStringList &tables = liftedTables();
-    auto placeholders = [](qsizetype n, const QString &one) {
-        QStringList parts;
-        for (qsizetype i = 0; i < n; ++i) {
-            parts.append(one);
-        }
-        return parts.join(QStringLiteral(", "));
-    };
     try {
         std::vector<SqlValue> names(tables.cbegin(), tables.cend());
         QHash<QString, qint64> sequences;
         const auto rows
             = connection.select(QStringLiteral("SELECT name, seq FROM sqlite_sequence WHERE name IN (")
-                    + placeholders(tables.size(), QStringLiteral("?")) + QLatin1Char(')'),
+                    + in_list::placeholders(tables.size()) + QLatin1Char(')'),
                 names);
         for (const ResultRow &row : rows) {
             sequences.insert(row.textValue(QStringLiteral("name")), row.intValue(QStringLiteral("seq")));
@@ -69,14 +63,13 @@ void LocalIdRange::apply(Connection &connection)
         }
         if (!missing.empty()) {
             connection.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ")
-                    + placeholders(static_cast<qsizetype>(missing.size()), QStringLiteral("(?, 1000000000)")),
+                    + in_list::repeated(static_cast<qsizetype>(missing.size()), u"(?, 1000000000)"),
                 missing);
         }
         if (!low.empty()) {
             connection.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = seq + 1000000000 WHERE seq < "
                                               "1000000000 AND name IN (")
-                    + placeholders(static_cast<qsizetype>(low.size()), QStringLiteral("?"))
-                    + QLatin1Char(')'),
+                    + in_list::placeholders(static_cast<qsizetype>(low.size())) + QLatin1Char(')'),
                 low);
         }
     } catch (const std::exception &e) {

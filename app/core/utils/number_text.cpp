@@ -1,5 +1,7 @@
 #include "core/utils/number_text.h"
 
+#include "core/utils/rounding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,39 +34,6 @@ QString shortestReal(double value)
 
 namespace korvo::number_text {
 
-namespace {
-namespace number_text_fixed {
-
-// Number of decimal digits of the exact value of a finite double (0 for integers).
-int exactDecimalDigits(double magnitude)
-{
-    int exponent = 0;
-    const double mantissa = std::frexp(magnitude, &exponent); // magnitude = mantissa * 2^exponent
-    if (mantissa == 0) {
-        return 0;
-    }
-    auto bits = static_cast<unsigned long long>(std::ldexp(mantissa, 53));
-    int lowExponent = exponent - 53;
-    while (bits != 0 && (bits & 1ULL) == 0) {
-        bits >>= 1;
-        ++lowExponent;
-    }
-    return lowExponent < 0 ? -lowExponent : 0;
-}
-
-bool isAllZero(const char *begin, const char *end)
-{
-    for (const char *p = begin; p != end; ++p) {
-        if (*p != '0' && *p != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace number_text_fixed
-} // namespace
-
 QString fixed(double value, int decimals)
 {
     if (std::isnan(value) || std::isinf(value)) {
@@ -77,50 +46,13 @@ QString fixed(double value, int decimals)
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
     }
-    // Up to 21 integer digits, a point and 21 decimals.
-    char buffer[64];
-    char *end = nullptr;
-    if (number_text_fixed::exactDecimalDigits(magnitude) == decimals + 1) {
-        // The exact value may sit half-way: print it exactly and round the last 5 away from zero
-        // ourselves, since the C library rounds such ties to even.
-        end = std::to_chars(
-            buffer + 1, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals + 1)
-                  .ptr;
-        const bool roundUp = *(end - 1) >= '5';
-        --end;
-        if (decimals == 0) {
-            --end; // the point
-        }
-        if (roundUp) {
-            char *p = end - 1;
-            while (p >= buffer + 1) {
-                if (*p == '.') {
-                    --p;
-                    continue;
-                }
-                if (*p == '9') {
-                    *p = '0';
-                    --p;
-                    continue;
-                }
-                ++*p;
-                break;
-            }
-            if (p < buffer + 1) {
-                buffer[0] = '1';
-                const QString digits = QString::fromLatin1(buffer, static_cast<qsizetype>(end - buffer));
-                return value < 0 ? u'-' + digits : digits;
-            }
-        }
-    } else {
-        end = std::to_chars(buffer + 1, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals)
-                  .ptr;
+    const std::string digits = roundedDecimalDigits(magnitude, decimals, DecimalReading::ExactValue);
+    const QString text = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+    // A result that rounds to zero has no minus sign.
+    if (value < 0 && digits.find_first_not_of("0.") != std::string::npos) {
+        return u'-' + text;
     }
-    const QString digits = QString::fromLatin1(buffer + 1, static_cast<qsizetype>(end - buffer - 1));
-    if (value < 0 && !number_text_fixed::isAllZero(buffer + 1, end)) {
-        return u'-' + digits;
-    }
-    return digits;
+    return text;
 }
 
 std::optional<double> parseReal(const QString &text)

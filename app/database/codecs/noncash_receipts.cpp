@@ -1,6 +1,6 @@
 #include "database/codecs/noncash_receipts.h"
 
-#include "database/codecs/decimal_round.h"
+#include "core/utils/rounding.h"
 #include "database/codecs/json_read.h"
 
 namespace korvo::db {
@@ -23,7 +23,7 @@ nlohmann::ordered_json toJson(const std::vector<NoncashReceipt> &receipts)
     for (const NoncashReceipt &r : receipts) {
         nlohmann::ordered_json o;
         o["id"] = r.id;
-        o["amount"] = codecs::roundMoney(r.amount);
+        o["amount"] = roundMoney(r.amount);
         o["payment_method"] = r.paymentMethod.toStdString();
         o["source_id"] = r.sourceId ? nlohmann::ordered_json(*r.sourceId) : nlohmann::ordered_json(nullptr);
         o["cheque_number"] = optionalText(r.chequeNumber);

@@ -1,6 +1,6 @@
 #include "database/codecs/van_day_totals.h"
 
-#include "database/codecs/decimal_round.h"
+#include "core/utils/rounding.h"
 #include "database/codecs/json_read.h"
 
 namespace korvo::db {
@@ -36,14 +36,14 @@ double VanDayTotals::computeNoncashTotal() const
 {
     double sum = 0.0;
     for (const NoncashReceipt &r : noncashReceipts) {
-        sum += codecs::roundMoney(r.amount);
+        sum += roundMoney(r.amount);
     }
-    return codecs::roundMoney(sum);
+    return roundMoney(sum);
 }
 
 double VanDayTotals::computeCashExpected() const
 {
-    return codecs::roundMoney(openingCash + cashSales - cashReturns + receiptsIn - receiptsOut - expenses
+    return roundMoney(openingCash + cashSales - cashReturns + receiptsIn - receiptsOut - expenses
         + transfersIn - transfersOut - cashPurchases + cashPurchaseReturns);
 }
 
@@ -92,13 +92,13 @@ std::optional<VanDayTotals> decode(const QString &text)
 
 double handoverAmount(double countedCash, double floatKept)
 {
-    const double amount = codecs::roundMoney(countedCash - floatKept);
+    const double amount = roundMoney(countedCash - floatKept);
     return amount > 0.0 ? amount : 0.0;
 }
 
 double cashVariance(double countedCash, double cashExpected)
 {
-    return codecs::roundMoney(countedCash - cashExpected);
+    return roundMoney(countedCash - cashExpected);
 }
 
 } // namespace van_day_totals

@@ -23,6 +23,20 @@ inline QString placeholders(qsizetype count)
     return out;
 }
 
+// `count` copies of `group` joined by ", ": the rows of a multi-row VALUES list, "(?, 0), (?, 0)".
+inline QString repeated(qsizetype count, QStringView group)
+{
+    QString out;
+    out.reserve(count * (group.size() + 2));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0) {
+            out += QStringLiteral(", ");
+        }
+        out += group;
+    }
+    return out;
+}
+
 // Calls `fn(placeholders, args)` once per chunk of `values`, in their iteration order; an empty
 // list makes no call.
 template <typename List, typename F> void forEachChunk(const List &values, F &&fn)

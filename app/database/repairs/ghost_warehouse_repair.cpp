@@ -1,10 +1,10 @@
 #include "database/repairs/ghost_warehouse_repair.h"
 
+#include "core/utils/rounding.h"
 #include "database/connection/connection.h"
 
 #include <QHash>
 #include <QMap>
-#include <cmath>
 
 namespace korvo::db {
 
@@ -53,7 +53,7 @@ void addStock(Connection &c, qint64 product, qint64 variation, qint64 warehouse,
                                    "product_id = ? AND warehouse_id = ? AND variation_id = ?"),
             { quantity, product, warehouse, variation });
     if (changed == 0) {
-        const double rounded = std::round(quantity * 1e9) / 1e9;
+        const double rounded = roundQuantity(quantity);
         c.execute(
             QStringLiteral("INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
                            "VALUES (?, ?, ?, ?)"),

@@ -1,7 +1,12 @@
 #include "database/daos/logistics/sales_routes_dao.h"
 
 #include "database/app_database.h"
+#include "database/daos/in_list.h"
 #include "database/daos/logistics/server_mirror.h"
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
 
 namespace korvo::db {
 
@@ -71,19 +76,18 @@ std::vector<SalesRouteCustomer> SalesRoutesDao::customersOf(const QString &route
 
 std::vector<SalesRouteCustomer> SalesRoutesDao::customersOfRoutes(const std::vector<QString> &routeIds) const
 {
-    if (routeIds.empty()) {
-        return {};
-    }
-    QString marks;
-    std::vector<SqlValue> args;
-    for (const QString &id : routeIds) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        args.emplace_back(id);
-    }
-    return db().salesRouteCustomers().select(connection(),
-        QStringLiteral("WHERE route_id IN (") + marks
-            + QStringLiteral(") ORDER BY route_id ASC, sort_order ASC"),
-        args);
+    std::vector<SalesRouteCustomer> found;
+    in_list::forEachChunk(routeIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
+        auto part = db().salesRouteCustomers().select(
+            connection(), QStringLiteral("WHERE route_id IN (") + marks + QLatin1Char(')'), args);
+        std::move(part.begin(), part.end(), std::back_inserter(found));
+    });
+    // Chunks each come back in their own order; the whole list is ordered once here.
+    std::stable_sort(
+        found.begin(), found.end(), [](const SalesRouteCustomer &a, const SalesRouteCustomer &b) {
+            return std::tie(a.routeId, a.sortOrder) < std::tie(b.routeId, b.sortOrder);
+        });
+    return found;
 }
 
 std::shared_ptr<QObject> SalesRoutesDao::watchCustomerCounts(

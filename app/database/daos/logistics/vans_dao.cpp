@@ -1,6 +1,7 @@
 #include "database/daos/logistics/vans_dao.h"
 
 #include "database/app_database.h"
+#include "database/daos/in_list.h"
 #include "database/daos/logistics/server_mirror.h"
 #include "database/tables/products.h"
 #include "database/tables/stock_ledger.h"
@@ -24,25 +25,22 @@ std::optional<Van> activeVan(const VansTable &vans, Connection &c, qint64 userId
 
 QHash<qint64, VanStockSummary> stockSummaries(Connection &c, const std::vector<qint64> &warehouseIds)
 {
-    QString marks;
-    std::vector<SqlValue> args;
-    for (qint64 id : warehouseIds) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        args.emplace_back(id);
-    }
-    const auto rows = c.select(
-        QStringLiteral("SELECT ps.warehouse_id AS warehouse_id, COUNT(DISTINCT ps.product_id) AS items, "
-                       "SUM(ps.quantity * COALESCE(p.purchase_price, 0)) AS value FROM product_stocks ps "
-                       "JOIN products p ON p.id = ps.product_id WHERE ps.warehouse_id IN (")
-            + marks + QStringLiteral(") AND ps.quantity > 0 GROUP BY ps.warehouse_id"),
-        args);
     QHash<qint64, VanStockSummary> out;
-    for (const ResultRow &row : rows) {
-        const SqlValue value = row.value(QStringLiteral("value"));
-        out.insert(row.intValue(QStringLiteral("warehouse_id")),
-            VanStockSummary { row.intValue(QStringLiteral("items")),
-                isNull(value) ? 0.0 : FieldCodec<double>::fromSql(value) });
-    }
+    // A warehouse's rows all fall in the chunk that names it, so each chunk's groups are whole.
+    in_list::forEachChunk(warehouseIds, [&](const QString &marks, const std::vector<SqlValue> &args) {
+        const auto rows = c.select(
+            QStringLiteral("SELECT ps.warehouse_id AS warehouse_id, COUNT(DISTINCT ps.product_id) AS items, "
+                           "SUM(ps.quantity * COALESCE(p.purchase_price, 0)) AS value FROM product_stocks ps "
+                           "JOIN products p ON p.id = ps.product_id WHERE ps.warehouse_id IN (")
+                + marks + QStringLiteral(") AND ps.quantity > 0 GROUP BY ps.warehouse_id"),
+            args);
+        for (const ResultRow &row : rows) {
+            const SqlValue value = row.value(QStringLiteral("value"));
+            out.insert(row.intValue(QStringLiteral("warehouse_id")),
+                VanStockSummary { row.intValue(QStringLiteral("items")),
+                    isNull(value) ? 0.0 : FieldCodec<double>::fromSql(value) });
+        }
+    });
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "database/daos/people/customer_product_prices_dao.h"
 
 #include "database/app_database.h"
-#include "database/daos/people/people_sql.h"
+#include "database/daos/in_list.h"
 
 #include <QStringList>
 
@@ -18,13 +18,12 @@ std::set<PriceKey> CustomerProductPricesDao::keysOfInvoices(const QSet<QString> 
 {
     std::set<PriceKey> keys;
     const QStringList ids(invoiceIds.cbegin(), invoiceIds.cend());
-    people_sql::forEachChunk(ids, [&](auto first, auto last) {
-        const std::vector<SqlValue> args(first, last);
+    in_list::forEachChunk(ids, [&](const QString &marks, const std::vector<SqlValue> &args) {
         const auto rows = connection().select(
             QStringLiteral(
                 "SELECT customer_id, product_id, variation_id, unit_id FROM customer_product_prices "
                 "WHERE invoice_id IN (")
-                + people_sql::placeholders(static_cast<qsizetype>(args.size())) + QLatin1Char(')'),
+                + marks + QLatin1Char(')'),
             args);
         for (const ResultRow &row : rows) {
             keys.insert(PriceKey { row.intValue(QStringLiteral("customer_id")),

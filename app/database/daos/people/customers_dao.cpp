@@ -1,6 +1,7 @@
 #include "database/daos/people/customers_dao.h"
 
 #include "database/app_database.h"
+#include "database/daos/in_list.h"
 #include "database/daos/people/people_rows.h"
 
 #include <algorithm>
@@ -27,12 +28,9 @@ std::optional<Customer> CustomersDao::getCustomerById(qint64 id) const
 std::vector<Customer> CustomersDao::getByBarcodes(const QStringList &codes) const
 {
     std::vector<Customer> found;
-    people_sql::forEachChunk(codes, [&](auto first, auto last) {
-        const std::vector<SqlValue> args(first, last);
-        auto rows = db().customers().select(connection(),
-            QStringLiteral("WHERE UPPER(barcode) IN (")
-                + people_sql::placeholders(static_cast<qsizetype>(args.size())) + QLatin1Char(')'),
-            args);
+    in_list::forEachChunk(codes, [&](const QString &marks, const std::vector<SqlValue> &args) {
+        auto rows = db().customers().select(
+            connection(), QStringLiteral("WHERE UPPER(barcode) IN (") + marks + QLatin1Char(')'), args);
         std::move(rows.begin(), rows.end(), std::back_inserter(found));
     });
     return found;

@@ -1,6 +1,7 @@
 #include "database/daos/people/loyalty_transactions_dao.h"
 
 #include "database/app_database.h"
+#include "database/daos/in_list.h"
 #include "database/daos/people/people_sql.h"
 
 #include <QList>
@@ -26,14 +27,13 @@ QHash<qint64, qint64> LoyaltyTransactionsDao::newestBalances(const QSet<qint64> 
 {
     QHash<qint64, qint64> balances;
     const QList<qint64> ids(customerIds.cbegin(), customerIds.cend());
-    people_sql::forEachChunk(ids, [&](auto first, auto last) {
-        const std::vector<SqlValue> args(first, last);
+    in_list::forEachChunk(ids, [&](const QString &marks, const std::vector<SqlValue> &args) {
         const QString sql
             = QStringLiteral(
                   "SELECT t.customer_id AS customer_id, t.balance_after AS balance FROM "
                   "loyalty_transactions t JOIN (SELECT customer_id, MAX(customer_seq) AS seq       FROM "
                   "loyalty_transactions       WHERE customer_seq IS NOT NULL AND customer_id IN (")
-            + people_sql::placeholders(static_cast<qsizetype>(args.size()))
+            + marks
             + QStringLiteral(")       GROUP BY customer_id) n ON n.customer_id = t.customer_id AND n.seq = "
                              "t.customer_seq WHERE t.balance_after IS NOT NULL");
         for (const ResultRow &row : connection().select(sql, args)) {
@@ -61,12 +61,12 @@ qint64 LoyaltyTransactionsDao::unsentAdjustments(qint64 customerId, const QSet<Q
 {
     qint64 total = 0;
     const QStringList ids(unsentIds.cbegin(), unsentIds.cend());
-    people_sql::forEachChunk(ids, [&](auto first, auto last) {
+    in_list::forEachChunk(ids, [&](const QString &marks, const std::vector<SqlValue> &chunk) {
         std::vector<SqlValue> args { customerId };
-        args.insert(args.end(), first, last);
+        args.insert(args.end(), chunk.begin(), chunk.end());
         const SqlValue sum = connection().scalar(
             QStringLiteral("SELECT SUM(points) FROM loyalty_transactions WHERE customer_id = ? AND id IN (")
-                + people_sql::placeholders(static_cast<qsizetype>(args.size()) - 1) + QLatin1Char(')'),
+                + marks + QLatin1Char(')'),
             args);
         if (const qint64 *points = std::get_if<qint64>(&sum)) {
             total += *points;

@@ -19,16 +19,6 @@ QString containsPattern(const QString &text)
     return escaped;
 }
 
-QString placeholders(qsizetype count)
-{
-    QString marks;
-    marks.reserve(count * 2);
-    for (qsizetype i = 0; i < count; ++i) {
-        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-    }
-    return marks;
-}
-
 SqlValue dateTimeValue(const QDateTime &moment)
 {
     return FieldCodec<QDateTime>::toSql(moment);

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -16,21 +15,6 @@ inline constexpr QLatin1StringView kLikeEscape { "ESCAPE '\\'" };
 
 // "%text%" with the wildcards and the escape character of the text taken literally.
 QString containsPattern(const QString &text);
-
-// "?,?,?" for an IN list of `count` values.
-QString placeholders(qsizetype count);
-
-// Most values one IN list binds, so a long list never meets SQLite's limit on parameters.
-inline constexpr qsizetype kInListChunk = 500;
-
-// Calls `fn(first, last)` for consecutive slices of at most kInListChunk values.
-template <typename List, typename Fn> void forEachChunk(const List &values, Fn &&fn)
-{
-    const qsizetype size = static_cast<qsizetype>(values.size());
-    for (qsizetype start = 0; start < size; start += kInListChunk) {
-        fn(values.begin() + start, values.begin() + std::min(size, start + kInListChunk));
-    }
-}
 
 // A stored date-time as the bound value of a statement (whole seconds).
 SqlValue dateTimeValue(const QDateTime &moment);

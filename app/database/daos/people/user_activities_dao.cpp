@@ -1,6 +1,7 @@
 #include "database/daos/people/user_activities_dao.h"
 
 #include "database/app_database.h"
+#include "database/daos/in_list.h"
 #include "database/daos/people/people_sql.h"
 
 #include <QStringList>
@@ -30,12 +31,11 @@ Where filterPredicate(const ActivityFilter &filter)
         // Sorted so that the same set always gives the same statement and bindings.
         QStringList actions(filter.actions.cbegin(), filter.actions.cend());
         actions.sort();
-        QStringList marks;
         for (const QString &action : std::as_const(actions)) {
-            marks.append(QStringLiteral("?"));
             args.emplace_back(action);
         }
-        parts.append(QStringLiteral("action IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        parts.append(
+            QStringLiteral("action IN (") + in_list::placeholders(actions.size()) + QLatin1Char(')'));
     }
     if (filter.from) {
         parts.append(QStringLiteral("created_at >= ?"));

@@ -1,7 +1,7 @@
 #include "database/daos/sales/cart_dao.h"
 
+#include "core/utils/rounding.h"
 #include "database/app_database.h"
-#include "database/codecs/decimal_round.h"
 #include "database/daos/money/whole_table.h"
 
 #include <QDebug>
@@ -161,7 +161,7 @@ int CartDao::mergeQuantityAndPrice(qint64 lineId, double quantity, double unitPr
     CartCompanion cs;
     cs.quantity = quantity;
     cs.unitPrice = unitPrice;
-    cs.totalPrice = codecs::roundMoney(quantity * unitPrice);
+    cs.totalPrice = roundMoney(quantity * unitPrice);
     if (actualCostPrice) {
         cs.actualCostPrice = *actualCostPrice;
     }

@@ -1,7 +1,7 @@
 #include "database/daos/sales/invoices_dao.h"
 
+#include "core/utils/rounding.h"
 #include "database/app_database.h"
-#include "database/codecs/decimal_round.h"
 #include "database/daos/money/whole_table.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@ qint64 InvoicesDao::insert(const InvoicesCompanion &invoice) const
 bool InvoicesDao::updateProfitTotal(const QString &id, double profit) const
 {
     InvoicesCompanion cs;
-    cs.totalProfit = codecs::roundMoney(profit);
+    cs.totalProfit = roundMoney(profit);
     cs.updatedAt = QDateTime::currentDateTime();
     return db().invoices().update(connection(), cs, QStringLiteral("id = ?"), { id }) > 0;
 }

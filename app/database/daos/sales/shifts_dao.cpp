@@ -1,7 +1,7 @@
 #include "database/daos/sales/shifts_dao.h"
 
+#include "core/utils/rounding.h"
 #include "database/app_database.h"
-#include "database/codecs/decimal_round.h"
 #include "database/daos/in_list.h"
 #include "database/daos/money/whole_table.h"
 
@@ -167,8 +167,8 @@ VaultAdjustmentTotals ShiftsDao::vaultAdjustmentTotals(
     for (const CashVaultAdjustment &a : rows) {
         (a.operation == QLatin1String("add") ? totals.deposits : totals.withdrawals) += a.amount;
     }
-    totals.deposits = codecs::roundMoney(totals.deposits);
-    totals.withdrawals = codecs::roundMoney(totals.withdrawals);
+    totals.deposits = roundMoney(totals.deposits);
+    totals.withdrawals = roundMoney(totals.withdrawals);
     return totals;
 }
 
@@ -178,7 +178,7 @@ double ShiftsDao::chequeMoneyFor(qint64 vaultId, const QDateTime &from, const QD
         QStringLiteral(
             "SELECT SUM(amount) FROM cheque_vault_moves WHERE vault_id = ? AND occurred_at BETWEEN ? AND ?"),
         shifts_dao_cpp::window(vaultId, from, to));
-    return isNull(sum) ? 0.0 : codecs::roundMoney(FieldCodec<double>::fromSql(sum));
+    return isNull(sum) ? 0.0 : roundMoney(FieldCodec<double>::fromSql(sum));
 }
 
 QHash<QString, double> ShiftsDao::linkedReceiptTotals(const QSet<QString> &invoiceIds) const
@@ -204,7 +204,7 @@ QHash<QString, double> ShiftsDao::linkedReceiptTotals(const QSet<QString> &invoi
             });
     }
     for (double &total : totals) {
-        total = codecs::roundMoney(total);
+        total = roundMoney(total);
     }
     return totals;
 }

@@ -74,6 +74,29 @@ TEST_F(SalesRoutesDaoTest, CustomersKeepTheSavedOrderAndAreReplacedWhole)
     EXPECT_TRUE(run([](AppDatabase &d) { return d.salesRoutesDao().customersOfRoutes({}); }).empty());
 }
 
+TEST_F(SalesRoutesDaoTest, CustomersOfALongRouteListComeInOneOrder)
+{
+    run([](AppDatabase &d) {
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("r1"), QStringLiteral("North")), { 7, 3 });
+        d.salesRoutesDao().saveRoute(route(QStringLiteral("r2"), QStringLiteral("South")), { 5 });
+        return 0;
+    });
+    // More ids than one statement binds: r2 is read in the first chunk, r1 in the last.
+    std::vector<QString> ids { QStringLiteral("r2") };
+    for (int i = 0; i < 1200; ++i) {
+        ids.push_back(QStringLiteral("none-") + QString::number(i));
+    }
+    ids.push_back(QStringLiteral("r1"));
+    const auto found = run([&](AppDatabase &d) { return d.salesRoutesDao().customersOfRoutes(ids); });
+    std::vector<std::pair<QString, qint64>> seen;
+    for (const SalesRouteCustomer &c : found) {
+        seen.emplace_back(c.routeId, c.customerId);
+    }
+    EXPECT_EQ(seen,
+        (std::vector<std::pair<QString, qint64>> {
+            { QStringLiteral("r1"), 7 }, { QStringLiteral("r1"), 3 }, { QStringLiteral("r2"), 5 } }));
+}
+
 TEST_F(SalesRoutesDaoTest, ActiveRoutesOfARepresentativeByName)
 {
     run([](AppDatabase &d) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace korvo::db::expense_budget {
+namespace korvo::expense_budget {
 
 // Whether a category's spent total must go back to 0 at `now`: only for the four period
 // names, when it was never reset or `now` falls in another period than the last reset
@@ -13,4 +13,4 @@ namespace korvo::db::expense_budget {
 bool resetDue(const std::optional<QString> &budgetResetType, const std::optional<QDateTime> &lastBudgetReset,
     const QDateTime &now);
 
-} // namespace korvo::db::expense_budget
+} // namespace korvo::expense_budget

@@ -1,4 +1,4 @@
-#include "database/codecs/cart_rescale.h"
+#include "database/daos/sales/cart_rescale.h"
 
 namespace korvo::db::cart_rescale {
 

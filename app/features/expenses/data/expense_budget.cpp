@@ -1,8 +1,8 @@
-#include "database/codecs/expense_budget.h"
+#include "features/expenses/data/expense_budget.h"
 
 #include "database/codecs/wire_texts.h"
 
-namespace korvo::db::expense_budget {
+namespace korvo::expense_budget {
 
 bool resetDue(const std::optional<QString> &budgetResetType, const std::optional<QDateTime> &lastBudgetReset,
     const QDateTime &now)
@@ -10,7 +10,7 @@ bool resetDue(const std::optional<QString> &budgetResetType, const std::optional
     if (!budgetResetType) {
         return false;
     }
-    const auto type = fromWire<BudgetResetType>(*budgetResetType);
+    const auto type = db::fromWire<db::BudgetResetType>(*budgetResetType);
     if (!type) {
         return false;
     }
@@ -19,6 +19,7 @@ bool resetDue(const std::optional<QString> &budgetResetType, const std::optional
     }
     const QDate last = lastBudgetReset->toLocalTime().date();
     const QDate today = now.toLocalTime().date();
+    using db::BudgetResetType;
     switch (*type) {
     case BudgetResetType::Daily:
         return last != today;
@@ -32,4 +33,4 @@ bool resetDue(const std::optional<QString> &budgetResetType, const std::optional
     return false;
 }
 
-} // namespace korvo::db::expense_budget
+} // namespace korvo::expense_budget

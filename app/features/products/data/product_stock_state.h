@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace korvo::db {
+namespace korvo {
 
 // How a product's stock is shown on the product screens.
 enum class ProductStockState { available, lowStock, outOfStock, expiringSoon, expired };
@@ -45,4 +45,4 @@ public:
     static bool isMarked(ProductStockState state) { return state != ProductStockState::available; }
 };
 
-} // namespace korvo::db
+} // namespace korvo

@@ -1,16 +1,17 @@
-#include "database/codecs/cheque_actions.h"
+#include "features/cheques/data/cheque_actions.h"
 
 #include "database/tables/money_tables.h"
 
-namespace korvo::db {
+namespace korvo {
 
 bool isOpenChequeStatus(QStringView status)
 {
     return status == u"in_hand" || status == u"issued";
 }
 
-bool chequeActionAllowed(ChequeAction action, const Cheque &cheque)
+bool chequeActionAllowed(db::ChequeAction action, const db::Cheque &cheque)
 {
+    using db::ChequeAction;
     const bool in = cheque.direction == u"in";
     const bool out = cheque.direction == u"out";
     const QString &status = cheque.status;
@@ -39,8 +40,10 @@ bool chequeActionAllowed(ChequeAction action, const Cheque &cheque)
     return false;
 }
 
-std::optional<ChequeStatus> chequeStatusAfter(ChequeAction action, const Cheque &cheque)
+std::optional<db::ChequeStatus> chequeStatusAfter(db::ChequeAction action, const db::Cheque &cheque)
 {
+    using db::ChequeAction;
+    using db::ChequeStatus;
     if (!chequeActionAllowed(action, cheque)) {
         return std::nullopt;
     }
@@ -65,4 +68,4 @@ std::optional<ChequeStatus> chequeStatusAfter(ChequeAction action, const Cheque 
     return std::nullopt;
 }
 
-} // namespace korvo::db
+} // namespace korvo

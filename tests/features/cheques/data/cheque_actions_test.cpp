@@ -1,11 +1,13 @@
-#include "database/codecs/cheque_actions.h"
 #include "database/tables/money_tables.h"
+#include "features/cheques/data/cheque_actions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace korvo::db;
+using korvo::chequeActionAllowed;
+using korvo::chequeStatusAfter;
 
 Cheque cheque(const char *direction, const char *status, const char *kind = "cheque")
 {

@@ -1,6 +1,6 @@
-#include "database/codecs/product_stock_state.h"
+#include "features/products/data/product_stock_state.h"
 
-namespace korvo::db {
+namespace korvo {
 
 ProductStockStatus ProductStatusStyle::resolve(const StockStateInput &input)
 {
@@ -57,4 +57,4 @@ QRgb ProductStatusStyle::colour(ProductStockState state)
     return qRgb(0x16, 0xA3, 0x4A);
 }
 
-} // namespace korvo::db
+} // namespace korvo
