@@ -1,18 +1,27 @@
 #include "core/events/app_events.h"
 
+#include <QDebug>
 #include <QMetaMethod>
+#include <exception>
 
 namespace korvo::events {
 
-AppEvents::AppEvents()
+namespace {
+namespace app_events_cpp {
+
+void reportFailure(const AppEventPtr &event, const QString &reason)
 {
-    qRegisterMetaType<AppEventPtr>();
+    qWarning().noquote() << QStringLiteral("AppEvents: a listener of ") + event->id()
+            + QStringLiteral(" failed — ") + reason;
 }
 
-AppEvents &AppEvents::instance()
+} // namespace app_events_cpp
+} // namespace
+
+AppEvents::AppEvents(QObject *parent)
+    : QObject(parent)
 {
-    static AppEvents events;
-    return events;
+    qRegisterMetaType<AppEventPtr>();
 }
 
 void AppEvents::emit(AppEventPtr event)
@@ -25,8 +34,17 @@ void AppEvents::emit(AppEventPtr event)
 
 QMetaObject::Connection AppEvents::listen(QObject *context, std::function<void(const AppEventPtr &)> onEvent)
 {
-    return connect(this, &AppEvents::emitted, context,
-        [onEvent = std::move(onEvent)](const AppEventPtr &event) { onEvent(event); });
+    return connect(
+        this, &AppEvents::emitted, context, [onEvent = std::move(onEvent)](const AppEventPtr &event) {
+            // One listener's failure must not reach the poster nor keep the event from the rest.
+            try {
+                onEvent(event);
+            } catch (const std::exception &e) {
+                app_events_cpp::reportFailure(event, QString::fromUtf8(e.what()));
+            } catch (...) {
+                app_events_cpp::reportFailure(event, QStringLiteral("unknown error"));
+            }
+        });
 }
 
 bool AppEvents::hasListeners() const

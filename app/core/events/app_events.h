@@ -37,13 +37,15 @@ private:
     QString m_newId;
 };
 
-// The process-wide broadcast of application events. An event emitted while nobody listens is
-// dropped. Listeners get each event on their context object's thread.
+// The application's broadcast of events: one object, made at start-up and handed to those who
+// post or follow events. An event emitted while nobody listens is dropped. Listeners get each
+// event on their context object's thread; a listener that throws is logged and skipped, so the
+// poster and the other listeners never see its failure.
 class AppEvents : public QObject {
     Q_OBJECT
 
 public:
-    static AppEvents &instance();
+    explicit AppEvents(QObject *parent = nullptr);
 
     void emit(AppEventPtr event);
     // Calls `onEvent` for every event emitted from now on, until `context` is destroyed or the
@@ -53,9 +55,6 @@ public:
 
 Q_SIGNALS:
     void emitted(korvo::events::AppEventPtr event);
-
-private:
-    AppEvents();
 };
 
 } // namespace korvo::events

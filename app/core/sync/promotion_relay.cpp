@@ -1,7 +1,9 @@
 #include "core/sync/promotion_relay.h"
 
 #include "core/events/app_events.h"
+#include "core/utils/detached_task.h"
 #include "database/app_database.h"
+#include "database/daos/sync/sync_dao.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -10,21 +12,18 @@
 
 namespace korvo::sync {
 
-namespace promotion_relay_cpp {
-
-struct Listener {
+// What the listening side knows; deliveries still running keep it alive past the relay.
+struct PromotionRelay::Listener {
     QMutex mutex;
     const db::AppDatabase *database = nullptr;
     QPointer<db::AppDatabase> guard;
     db::SyncDao *dao = nullptr;
     PromotionRelay::Nudge nudge;
+    QPointer<events::AppEvents> events;
 };
 
-Listener &listener()
-{
-    static Listener state;
-    return state;
-}
+namespace {
+namespace promotion_relay_cpp {
 
 bool isMessage(const QVariantList &message)
 {
@@ -35,17 +34,16 @@ bool isMessage(const QVariantList &message)
 
 // Applies one message in the listening worker: the memory first, on the database's worker
 // where every other user of that memory runs, then the watchers and the screens.
-QCoro::Task<void> deliver(QVariantList message)
+QCoro::Task<void> deliver(std::shared_ptr<PromotionRelay::Listener> listener, QVariantList message)
 {
     QPointer<db::AppDatabase> database;
     db::SyncDao *dao = nullptr;
     PromotionRelay::Nudge nudge;
     {
-        Listener &l = listener();
-        QMutexLocker lock(&l.mutex);
-        database = l.guard;
-        dao = l.dao;
-        nudge = l.nudge;
+        QMutexLocker lock(&listener->mutex);
+        database = listener->guard;
+        dao = listener->dao;
+        nudge = listener->nudge;
     }
     if (!database || !dao) {
         co_return;
@@ -54,27 +52,30 @@ QCoro::Task<void> deliver(QVariantList message)
     const QString oldId = message[1].toString();
     const QString newId = message[2].toString();
     const bool promoted = message[3].toBool();
-    try {
-        auto apply = database->run([dao, entityType, oldId, newId, promoted](db::Connection &) {
-            if (promoted) {
-                dao->notePromotion(entityType, oldId, newId);
-            } else {
-                dao->noteMovedAside();
-            }
-            dao->nudgeEntityWatchers(entityType);
-        });
-        co_await std::move(apply);
-    } catch (const std::exception &e) {
-        qWarning() << "PromotionRelay: could not apply a promotion of" << entityType << ":" << e.what();
-        co_return;
-    }
+    auto apply = database->run([dao, entityType, oldId, newId, promoted](db::Connection &) {
+        if (promoted) {
+            dao->notePromotion(entityType, oldId, newId);
+        } else {
+            dao->noteMovedAside();
+        }
+        dao->nudgeEntityWatchers(entityType);
+    });
+    co_await std::move(apply);
     if (nudge) {
         nudge(entityType);
     }
-    events::AppEvents::instance().emit(std::make_shared<events::LocalIdPromoted>(entityType, oldId, newId));
+    QPointer<events::AppEvents> broadcast;
+    {
+        QMutexLocker lock(&listener->mutex);
+        broadcast = listener->events;
+    }
+    if (broadcast) {
+        broadcast->emit(std::make_shared<events::LocalIdPromoted>(entityType, oldId, newId));
+    }
 }
 
 } // namespace promotion_relay_cpp
+} // namespace
 
 MessagePort::MessagePort(std::function<void(const QVariantList &)> onMessage, QObject *parent)
     : QObject(parent)
@@ -86,12 +87,6 @@ void MessagePort::post(const QVariantList &message)
 {
     QMetaObject::invokeMethod(
         this, [this, message] { m_onMessage(message); }, Qt::QueuedConnection);
-}
-
-NamedPortRegistry &NamedPortRegistry::instance()
-{
-    static NamedPortRegistry registry;
-    return registry;
 }
 
 void NamedPortRegistry::registerPort(const QString &name, std::shared_ptr<MessagePort> port)
@@ -114,21 +109,32 @@ std::shared_ptr<MessagePort> NamedPortRegistry::lookup(const QString &name) cons
 
 const QString PromotionRelay::kPortName = QStringLiteral("korvo.sync.promotions");
 
-void PromotionRelay::send(const db::AppDatabase &from, const QString &entityType, const QString &localId,
-    const QString &serverId, const QList<db::SyncDao::MovedAside> &movedAside)
+PromotionRelay::PromotionRelay(std::shared_ptr<NamedPortRegistry> ports, events::AppEvents &events)
+    : m_ports(std::move(ports))
+    , m_listener(std::make_shared<Listener>())
+{
+    m_listener->events = &events;
+}
+
+PromotionRelay::~PromotionRelay()
+{
+    stopListening();
+}
+
+void PromotionRelay::promoted(const db::AppDatabase &from, const QString &entityType, const QString &localId,
+    const QString &serverId, const QList<db::MovedAside> &movedAside)
 {
     {
-        promotion_relay_cpp::Listener &l = promotion_relay_cpp::listener();
-        QMutexLocker lock(&l.mutex);
-        if (l.database == &from) {
+        QMutexLocker lock(&m_listener->mutex);
+        if (m_listener->database == &from) {
             return;
         }
     }
-    const std::shared_ptr<MessagePort> port = NamedPortRegistry::instance().lookup(kPortName);
+    const std::shared_ptr<MessagePort> port = m_ports->lookup(kPortName);
     if (!port) {
         return;
     }
-    for (const db::SyncDao::MovedAside &move : movedAside) {
+    for (const db::MovedAside &move : movedAside) {
         port->post({ entityType, move.from, move.to, false });
     }
     port->post({ entityType, localId, serverId, true });
@@ -136,38 +142,41 @@ void PromotionRelay::send(const db::AppDatabase &from, const QString &entityType
 
 void PromotionRelay::listen(db::SyncDao &dao, Nudge nudge)
 {
-    promotion_relay_cpp::Listener &l = promotion_relay_cpp::listener();
     {
-        QMutexLocker lock(&l.mutex);
-        if (l.dao) {
+        QMutexLocker lock(&m_listener->mutex);
+        if (m_listener->dao) {
             return;
         }
-        l.database = &dao.attachedDatabase();
-        l.guard = &dao.attachedDatabase();
-        l.dao = &dao;
-        l.nudge = std::move(nudge);
+        m_listener->database = &dao.attachedDatabase();
+        m_listener->guard = &dao.attachedDatabase();
+        m_listener->dao = &dao;
+        m_listener->nudge = std::move(nudge);
     }
-    auto port = std::make_shared<MessagePort>([](const QVariantList &message) {
+    auto port = std::make_shared<MessagePort>([listener = m_listener](const QVariantList &message) {
         if (promotion_relay_cpp::isMessage(message)) {
-            // Runs detached: the delivery catches its own failures.
-            promotion_relay_cpp::deliver(message);
+            startDetached(promotion_relay_cpp::deliver(listener, message),
+                QStringLiteral("PromotionRelay: applying a promotion of ") + message[0].toString());
         }
     });
-    NamedPortRegistry::instance().removePort(kPortName);
-    NamedPortRegistry::instance().registerPort(kPortName, std::move(port));
+    m_ports->removePort(kPortName);
+    m_ports->registerPort(kPortName, std::move(port));
 }
 
 void PromotionRelay::stopListening()
 {
-    promotion_relay_cpp::Listener &l = promotion_relay_cpp::listener();
+    bool wasListening = false;
     {
-        QMutexLocker lock(&l.mutex);
-        l.database = nullptr;
-        l.guard = nullptr;
-        l.dao = nullptr;
-        l.nudge = {};
+        QMutexLocker lock(&m_listener->mutex);
+        wasListening = m_listener->dao != nullptr;
+        m_listener->database = nullptr;
+        m_listener->guard = nullptr;
+        m_listener->dao = nullptr;
+        m_listener->nudge = {};
     }
-    NamedPortRegistry::instance().removePort(kPortName);
+    // Another relay's port under the same name is not ours to remove.
+    if (wasListening) {
+        m_ports->removePort(kPortName);
+    }
 }
 
 } // namespace korvo::sync

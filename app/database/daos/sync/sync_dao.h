@@ -13,7 +13,6 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <vector>
 
 class QObject;
@@ -45,6 +44,10 @@ struct QueuedRef {
 class SyncDao : public Dao {
 public:
     using Dao::Dao;
+
+    // Gives this database object the services above the outbox store, replacing any given
+    // before. Safe from any thread; set it before the first write.
+    void setHooks(SyncHooks hooks);
 
     // ---- Claims, look-ups, enqueueing and watermarks -------------------------------------
 
@@ -113,7 +116,7 @@ public:
 
     // Queues the request of a local write in the caller's transaction and answers the outbox id
     // (or the id of the create it was folded into, or 0 when nothing was queued). A row to be sent
-    // at once is written "pushing": call `finishEnqueue` with the id after the commit.
+    // at once is written "pushing" with a note for its sender: see `takeSendAfterCommit`.
     qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
         const QueuedId &localId, const QString &operation, const QString &payload);
     qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
@@ -122,22 +125,12 @@ public:
     // A "POST" "create"; when queueing fails the local record and its rows are removed.
     qint64 enqueueCreate(
         const QString &endpoint, const QString &entityType, qint64 localId, const QString &payload);
-    // Outside any database block, after the enqueueing transaction committed: sends the row
-    // when it was written to be sent at once (otherwise does nothing). A refusal undoes the
-    // write's local effects and rethrows; a lost answer leaves the row "failed" and returns.
-    QCoro::Task<void> finishEnqueue(qint64 outboxId);
-    // The write and the enqueueing of its request: in one transaction, or, when writes are sent
-    // at once, the write committed first and then its request queued and sent. `enqueueStep`
-    // answers the outbox id it queued.
-    template <typename T>
-    QCoro::Task<T> writeThenEnqueue(std::function<T()> write, std::function<qint64(const T &)> enqueueStep)
-    {
-        auto result = std::make_shared<std::optional<T>>();
-        auto task = writeThenEnqueueSteps([write, result] { result->emplace(write()); },
-            [enqueueStep, result] { return enqueueStep(**result); });
-        co_await std::move(task);
-        co_return std::move(**result);
-    }
+    // Takes the note that the outbox row is to be sent once its transaction has committed;
+    // none when it was queued to wait for a drain (or taken before). Needs no database block.
+    std::optional<SyncMemory::SendAfterCommit> takeSendAfterCommit(qint64 outboxId);
+    // Whether the row must wait behind an unsent create: its record's own, or a parent's that
+    // its body names.
+    bool behindUnconfirmed(const PendingSync &row);
     // Lays the patch over the body of the invoice's unsent create when it changes something.
     void patchUnsentCreate(const QString &localId, const nlohmann::ordered_json &patch);
     // Every row of the record, whatever its status; answers the number deleted.
@@ -154,8 +147,8 @@ public:
     void forgetPromotions();
     // A failed row whose send may have reached the server.
     static bool isUnconfirmed(const PendingSync &row);
-    // True when the company works online-only.
-    static bool sendsWritesNow();
+    // True when the company works online-only. Needs no database block.
+    bool sendsWritesNow() const;
 
     // Pull watermarks. A watermark at or before `rewoundWatermark` pulls the list from scratch.
     static QDateTime rewoundWatermark();
@@ -239,12 +232,7 @@ public:
     QSet<qint64> productIdsWithUnsentStockWrites();
 
     // ---- Promotion, queued references, renaming and discarding --------------------------
-    // An unsent local record moved out of the way because the server gave its id to another.
-    struct MovedAside {
-        QString from;
-        QString to;
-        bool operator==(const MovedAside &) const = default;
-    };
+    using MovedAside = db::MovedAside;
 
     // Makes the server's id the record's id on the device: its queued rows, its own row, every
     // local reference and the queued payloads that name it. `finishing` is the outbox row
@@ -279,35 +267,24 @@ private:
 
     friend struct SyncDaoTestAccess;
     SyncMemory &memory() const;
+    // The services above, as given last.
+    std::shared_ptr<const SyncHooks> hooks() const;
     // Gives an unsent create a new payload and sends it again from the start; a create claimed
     // by a sender meanwhile is left alone. The rows changed (0 or 1).
     int restartUnsentCreate(qint64 createId, const QString &payload);
     // The local time, from the memory's clock.
     QDateTime now() const;
-    // The local table of an entity type whose ids are promoted, or none.
-    static std::optional<QString> entityTableName(const QString &entityType);
-    // The payload's JSON object, or none when it is not valid JSON or not an object.
-    static std::optional<nlohmann::ordered_json> decodeObject(const QString &payload);
-    // The same, with an empty object in place of none.
-    static nlohmann::ordered_json decodeMap(const QString &payload);
     // Merges an update into the record's unsent create; answers the create's id, or none.
     std::optional<qint64> foldIntoUnsyncedCreate(const QString &entityType, const QString &localId,
         const QString &payload, const QString &endpoint, const QString &httpMethod,
         std::optional<qint64> consume = std::nullopt);
-    static QString namedByDevice(
-        const QString &entityType, const QString &operation, const QString &endpoint, const QString &payload);
-    static QString markServerFirst(const QString &payload);
     bool dropNeverCreated(const QString &entityType, const QString &localId);
-    bool behindUnconfirmed(const PendingSync &row);
     qint64 enqueueRow(const QString &endpoint, const QString &entityType, const QString &httpMethod,
         const QueuedId &localId, const QString &operation, const QString &payload,
         const EnqueueOptions &options, bool dropOnRefusal);
-    QCoro::Task<void> writeThenEnqueueSteps(std::function<void()> write, std::function<qint64()> enqueueStep);
 
     // ---- (private) Delivery notes, upkeep, queries and watchers -------------------------
     bool setSentMarker(qint64 rowId, bool on);
-    // Product ids a queued body names, its own and its lines', in order, duplicates kept.
-    static QList<qint64> payloadProductIds(const QString &payload);
 
     // ---- (private) Promotion, queued references, renaming and discarding ----------------
     bool rowExists(const QString &table, const QString &id);
@@ -315,22 +292,11 @@ private:
     MovedAside moveAside(const QString &entityType, const QString &table, const QString &id);
 
     void rewritePendingRefs(const QString &entityType, const QString &oldId, const QString &newId);
-    void replacePendingPayloadValue(const QString &rowsType, const QString &key, const QString &newId,
-        const QString &oldId, bool keepType = false, const QString &whereKey = {},
-        const QString &whereValue = {});
-    void replacePendingListItemValue(const QString &rowsType, const QString &key, const QString &listKey,
-        const QString &newId, const QString &oldId, bool keepType = false);
-    void replacePendingLineValue(const QString &key, const QString &newId, const QString &oldId);
-    void replacePendingIdListValue(
-        const QString &rowsType, const QString &key, const QString &newId, const QString &oldId);
-    void rewriteMovedMarker(const QString &entityType, const QString &oldId, const QString &newId);
-
     void renameRow(
         const QString &entityType, const QString &table, const QString &oldId, const QString &newId);
     void repointCatalogRows(const QString &entityType, const QString &oldId, const QString &newId);
     void repointBranchOrders(const QString &entityType, const QString &oldId, const QString &newId);
 
-    static bool isVaultAdjustment(const QString &entityType, const QString &endpoint);
     void discardVaultAdjustment(const PendingSync &row);
     void discardTransferApproval(const PendingSync &row);
 

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/connection/connection.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <nlohmann/json.hpp>
 
@@ -93,7 +94,7 @@ void SyncDao::removePayloadKeys(qint64 id)
     if (!row) {
         return;
     }
-    auto body = decodeObject(row->payload);
+    auto body = sync_support::decodeObject(row->payload);
     if (!body || (!body->contains("_q_bulk_key") && !body->contains("_q_bulk_index"))) {
         return;
     }

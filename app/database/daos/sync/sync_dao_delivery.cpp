@@ -100,6 +100,30 @@ std::vector<const Json *> lineListsOf(const Json &body)
     return lists;
 }
 
+// Product ids a queued body names, its own and its lines', in order, duplicates kept.
+QList<qint64> payloadProductIds(const QString &payload)
+{
+    QList<qint64> ids;
+    const Json body = Json::parse(payload.toStdString(), nullptr, false);
+    if (!body.is_object()) {
+        return ids;
+    }
+    if (const auto id = productIdOf(body)) {
+        ids.append(*id);
+    }
+    for (const Json *list : sync_dao_delivery::lineListsOf(body)) {
+        for (const Json &line : *list) {
+            if (!line.is_object()) {
+                continue;
+            }
+            if (const auto id = productIdOf(line)) {
+                ids.append(*id);
+            }
+        }
+    }
+    return ids;
+}
+
 } // namespace sync_dao_delivery
 
 bool SyncDao::markCreateSent(qint64 rowId)
@@ -163,7 +187,7 @@ void SyncDao::notePushedStock(const PendingSync &row)
     if (row.entityType == QLatin1String("product")) {
         ids.append(row.serverId.value_or(row.localId));
     } else {
-        for (qint64 id : payloadProductIds(row.payload)) {
+        for (qint64 id : sync_dao_delivery::payloadProductIds(row.payload)) {
             ids.append(QString::number(id));
         }
     }
@@ -173,30 +197,6 @@ void SyncDao::notePushedStock(const PendingSync &row)
     for (const QString &id : ids) {
         m.pushedAt.insert(QStringLiteral("stock:") + id, now);
     }
-}
-
-QList<qint64> SyncDao::payloadProductIds(const QString &payload)
-{
-    using namespace sync_dao_delivery;
-    QList<qint64> ids;
-    const Json body = Json::parse(payload.toStdString(), nullptr, false);
-    if (!body.is_object()) {
-        return ids;
-    }
-    if (const auto id = productIdOf(body)) {
-        ids.append(*id);
-    }
-    for (const Json *list : sync_dao_delivery::lineListsOf(body)) {
-        for (const Json &line : *list) {
-            if (!line.is_object()) {
-                continue;
-            }
-            if (const auto id = productIdOf(line)) {
-                ids.append(*id);
-            }
-        }
-    }
-    return ids;
 }
 
 QSet<QString> SyncDao::pushedDuringPull(const QString &entityType) const
@@ -239,7 +239,7 @@ QSet<qint64> SyncDao::productIdsWithUnsentStockWrites()
             addText(row.serverId);
             continue;
         }
-        for (qint64 id : payloadProductIds(row.payload)) {
+        for (qint64 id : sync_dao_delivery::payloadProductIds(row.payload)) {
             ids.insert(id);
         }
     }

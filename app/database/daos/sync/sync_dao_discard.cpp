@@ -3,6 +3,7 @@
 #include "database/codecs/json_value_text.h"
 #include "database/connection/connection.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -87,18 +88,18 @@ const QHash<QString, QString> &createdTables()
     return tables;
 }
 
-} // namespace sync_dao_discard_cpp
-
-bool SyncDao::isVaultAdjustment(const QString &entityType, const QString &endpoint)
+bool isVaultAdjustment(const QString &entityType, const QString &endpoint)
 {
     return entityType == QLatin1String("cash_vault")
         && (endpoint.endsWith(QLatin1String("/add-balance"))
             || endpoint.endsWith(QLatin1String("/subtract-balance")));
 }
 
+} // namespace sync_dao_discard_cpp
+
 bool SyncDao::isVaultAdjustmentRow(const PendingSync &row)
 {
-    return isVaultAdjustment(row.entityType, row.endpoint);
+    return sync_dao_discard_cpp::isVaultAdjustment(row.entityType, row.endpoint);
 }
 
 bool SyncDao::isTransferApprovalRow(const PendingSync &row)
@@ -133,7 +134,7 @@ void SyncDao::discardLocalEffects(const PendingSync &row)
     if (!vanDay && row.entityType != QLatin1String("van_load")) {
         return;
     }
-    Json body = decodeMap(row.payload);
+    Json body = sync_support::decodeMap(row.payload);
     c.transaction([&] {
         if (vanDay && isCreate) {
             // A day already closed stays.
@@ -168,7 +169,7 @@ void SyncDao::discardLocalEffects(const PendingSync &row)
 
 void SyncDao::discardVaultAdjustment(const PendingSync &row)
 {
-    const nlohmann::ordered_json body = decodeMap(row.payload);
+    const nlohmann::ordered_json body = sync_support::decodeMap(row.payload);
     const auto amountAt = body.find("amount");
     const auto vaultId = sync_dao_discard_cpp::integerOf(sync_dao_discard_cpp::deviceId(row));
     if (amountAt == body.end() || !amountAt->is_number() || !vaultId) {
@@ -224,7 +225,7 @@ void SyncDao::discardTransferApproval(const PendingSync &row)
 std::optional<QString> SyncDao::discardUnsentCreate(const PendingSync &row)
 {
     using namespace sync_dao_discard_cpp;
-    const std::optional<QString> table = entityTableName(row.entityType);
+    const std::optional<QString> table = sync_support::entityTableName(row.entityType);
     const std::optional<qint64> localId = integerOf(row.localId);
     if (row.operation != QLatin1String("create") || !table || !localId
         || (row.serverId && *row.serverId != row.localId)) {
@@ -238,7 +239,7 @@ std::optional<QString> SyncDao::discardUnsentCreate(const PendingSync &row)
             const auto variations = c.select(QStringLiteral(
                 "SELECT id, payload FROM pending_syncs WHERE entity_type = 'product_variation'"));
             for (const ResultRow &variation : variations) {
-                const auto body = decodeObject(variation.textValue(QStringLiteral("payload")));
+                const auto body = sync_support::decodeObject(variation.textValue(QStringLiteral("payload")));
                 if (!body) {
                     continue;
                 }
@@ -286,7 +287,7 @@ std::optional<PendingSync> SyncDao::paymentOf(const PendingSync &row)
     if (row.entityType != QLatin1String("receipt") || row.operation != QLatin1String("create")) {
         return std::nullopt;
     }
-    const auto body = decodeObject(row.payload);
+    const auto body = sync_support::decodeObject(row.payload);
     if (!body) {
         return std::nullopt;
     }
@@ -312,7 +313,7 @@ std::optional<PendingSync> SyncDao::recordOfPayment(const PendingSync &row)
                        "AND payload LIKE '%\\_q\\_pay\\_row%' ESCAPE '\\' ORDER BY id"),
         { row.id });
     for (const PendingSync &receipt : receipts) {
-        const auto body = decodeObject(receipt.payload);
+        const auto body = sync_support::decodeObject(receipt.payload);
         if (!body) {
             continue;
         }

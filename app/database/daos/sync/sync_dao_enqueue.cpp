@@ -1,9 +1,10 @@
-#include "core/sync/sync_services.h"
 #include "core/utils/uuid_generator.h"
 #include "database/app_database.h"
 #include "database/codecs/json_value_text.h"
 #include "database/connection/connection.h"
+#include "database/daos/in_list.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <QMutexLocker>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,47 @@ bool syncEnqueueIsWholeNumber(const QString &id)
     return ok;
 }
 
+// The payload with the device's name for the request when the server must recognise it.
+QString syncEnqueueWithClientUuid(
+    const QString &entityType, const QString &operation, const QString &endpoint, const QString &payload)
+{
+    if (!syncEnqueueNamedByDevice(entityType, operation, endpoint)) {
+        return payload;
+    }
+    auto body = sync_support::decodeObject(payload);
+    if (!body || body->contains("client_uuid")) {
+        return payload;
+    }
+    (*body)["client_uuid"] = uuid_generator::generateUuidV4().toStdString();
+    return QString::fromStdString(body->dump());
+}
+
+QString syncEnqueueMarkServerFirst(const QString &payload)
+{
+    auto body = sync_support::decodeObject(payload);
+    if (!body) {
+        return payload;
+    }
+    (*body)["_q_server_first"] = true;
+    return QString::fromStdString(body->dump());
+}
+
 } // namespace
+
+void SyncDao::setHooks(SyncHooks hooks)
+{
+    auto shared = std::make_shared<const SyncHooks>(std::move(hooks));
+    SyncMemory &m = memory();
+    QMutexLocker lock(&m.mutex);
+    m.hooks = std::move(shared);
+}
+
+std::shared_ptr<const SyncHooks> SyncDao::hooks() const
+{
+    SyncMemory &m = memory();
+    QMutexLocker lock(&m.mutex);
+    return m.hooks;
+}
 
 qint64 SyncDao::enqueue(const QString &endpoint, const QString &entityType, const QString &httpMethod,
     const QueuedId &localId, const QString &operation, const QString &payload)
@@ -70,21 +111,20 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     const QueuedId &localId, const QString &operation, const QString &payloadIn,
     const EnqueueOptions &options, bool dropOnRefusal)
 {
-    if (const auto guard = sync::SyncServices::writeGuard()) {
-        guard->check();
+    const std::shared_ptr<const SyncHooks> services = hooks();
+    if (services->writeGuard) {
+        services->writeGuard->check();
     }
-    QString payload = namedByDevice(entityType, operation, endpoint, payloadIn);
-    if (const auto refCheck = sync::SyncServices::payloadRefCheck()) {
-        refCheck->assertLocal(connection(), entityType, operation, payload);
+    QString payload = syncEnqueueWithClientUuid(entityType, operation, endpoint, payloadIn);
+    if (services->payloadRefCheck) {
+        services->payloadRefCheck->assertLocal(connection(), entityType, operation, payload);
     }
-    if (options.logActivity && entityType != QLatin1String("user_activity")) {
-        if (const auto logger = sync::SyncServices::activityLogger()) {
-            logger->logWrite(entityType, localId.text, operation, payload);
-        }
+    if (options.logActivity && entityType != QLatin1String("user_activity") && services->activityLogger) {
+        services->activityLogger->logWrite(entityType, localId.text, operation, payload);
     }
 
     const bool immediate = options.pushImmediately || options.serverFirst;
-    const auto strategy = sync::SyncServices::strategy();
+    const auto strategy = services->strategy ? services->strategy() : nullptr;
     if (!immediate && strategy && strategy->isOfflineOnly()) {
         return 0;
     }
@@ -117,7 +157,7 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     const bool sendNow = immediate || (strategy && strategy->isOnlineOnly());
     const QDateTime at = now();
     if (options.serverFirst) {
-        payload = markServerFirst(payload);
+        payload = syncEnqueueMarkServerFirst(payload);
     }
     PendingSyncsCompanion row = PendingSyncsCompanion::insert(
         entityType, queuedLocalId, operation, payload, endpoint, httpMethod, at, at);
@@ -138,91 +178,17 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     return id;
 }
 
-QCoro::Task<void> SyncDao::finishEnqueue(qint64 outboxId)
+std::optional<SyncMemory::SendAfterCommit> SyncDao::takeSendAfterCommit(qint64 outboxId)
 {
-    std::optional<SyncMemory::SendAfterCommit> note;
-    {
-        SyncMemory &m = memory();
-        QMutexLocker lock(&m.mutex);
-        const auto it = m.sendsAfterCommit.constFind(outboxId);
-        if (it == m.sendsAfterCommit.cend()) {
-            co_return;
-        }
-        note = it.value();
-        m.sendsAfterCommit.erase(it);
+    SyncMemory &m = memory();
+    QMutexLocker lock(&m.mutex);
+    const auto it = m.sendsAfterCommit.constFind(outboxId);
+    if (it == m.sendsAfterCommit.cend()) {
+        return std::nullopt;
     }
-    auto readTask = db().run([this, outboxId](Connection &) { return getPendingById(outboxId); });
-    const std::optional<PendingSync> row = co_await std::move(readTask);
-    // The enqueueing transaction was rolled back, or the row is no longer ours to send.
-    if (!row || row->status != QLatin1String("pushing") || row->entityType != note->entityType
-        || row->localId != note->localId) {
-        co_return;
-    }
-    // Immediate writes hand every failure to their caller, so they keep no snapshot.
-    const std::optional<PendingSync> snapshot = note->immediate ? std::nullopt : row;
-
-    if (snapshot) {
-        bool hold = sync::SyncDaoImmediatePush::answersUncertain();
-        if (!hold) {
-            auto behindTask = db().run([this, r = *snapshot](Connection &) { return behindUnconfirmed(r); });
-            hold = co_await std::move(behindTask);
-        }
-        if (hold) {
-            auto holdTask = db().run(
-                [this, outboxId](Connection &) { return updateStatus(outboxId, QStringLiteral("pending")); });
-            co_await std::move(holdTask);
-            sync::SyncDaoImmediatePush::held(note->entityType);
-            co_return;
-        }
-    }
-
-    std::exception_ptr failure;
-    try {
-        auto pushTask = sync::SyncDaoImmediatePush::push(outboxId);
-        co_await std::move(pushTask);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        co_return;
-    }
-    if (!snapshot) {
-        std::rethrow_exception(failure);
-    }
-    if (sync::SyncDaoImmediatePush::answerMayBeLost(failure)) {
-        // The server may have applied it: the local write stands, the row waits "failed".
-        sync::SyncDaoImmediatePush::lost(note->entityType);
-        co_return;
-    }
-    auto undoTask = sync::SyncDaoImmediatePush::undoRejected(*snapshot);
-    co_await std::move(undoTask);
-    if (note->dropOnRefusal) {
-        auto dropTask = db().run([this, entityType = note->entityType, localId = note->localId](
-                                     Connection &) { dropLocalCreate(entityType, localId); });
-        co_await std::move(dropTask);
-    }
-    std::rethrow_exception(failure);
-}
-
-QCoro::Task<void> SyncDao::writeThenEnqueueSteps(
-    std::function<void()> write, std::function<qint64()> enqueueStep)
-{
-    qint64 outboxId = 0;
-    if (sendsWritesNow()) {
-        // The local row is stored for good before its request goes out.
-        auto writeTask = db().transaction([write](Connection &) { write(); });
-        co_await std::move(writeTask);
-        auto enqueueTask = db().run([enqueueStep](Connection &) { return enqueueStep(); });
-        outboxId = co_await std::move(enqueueTask);
-    } else {
-        auto bothTask = db().transaction([write, enqueueStep](Connection &) {
-            write();
-            return enqueueStep();
-        });
-        outboxId = co_await std::move(bothTask);
-    }
-    auto finishTask = finishEnqueue(outboxId);
-    co_await std::move(finishTask);
+    SyncMemory::SendAfterCommit note = it.value();
+    m.sendsAfterCommit.erase(it);
+    return note;
 }
 
 void SyncDao::patchUnsentCreate(const QString &localId, const nlohmann::ordered_json &patch)
@@ -232,7 +198,7 @@ void SyncDao::patchUnsentCreate(const QString &localId, const nlohmann::ordered_
                        "AND status IN ('pending', 'failed')"),
         { localId });
     for (const PendingSync &create : creates) {
-        auto body = decodeObject(create.payload);
+        auto body = sync_support::decodeObject(create.payload);
         if (!body || !patch.is_object()) {
             continue;
         }
@@ -267,21 +233,20 @@ int SyncDao::dropQueuedVariationsOf(qint64 productId)
     const QString product = QString::number(productId);
     const auto rows = db().pendingSyncs().select(connection(),
         QStringLiteral("WHERE entity_type = 'product_variation' AND status IN ('pending', 'failed')"));
-    QStringList placeholders;
-    std::vector<SqlValue> ids;
+    QList<qint64> ids;
     for (const PendingSync &row : rows) {
-        const auto body = decodeMap(row.payload);
+        const auto body = sync_support::decodeMap(row.payload);
         const auto it = body.find("product_id");
         if (it != body.end() && !it->is_null() && jsonValueText(*it) == product) {
-            placeholders.append(QStringLiteral("?"));
-            ids.emplace_back(row.id);
+            ids.append(row.id);
         }
     }
-    if (ids.empty()) {
-        return 0;
-    }
-    return db().pendingSyncs().deleteWhere(connection(),
-        QStringLiteral("id IN (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'), ids);
+    int deleted = 0;
+    in_list::forEachChunk(ids, [&](const QString &marks, const std::vector<SqlValue> &args) {
+        deleted += db().pendingSyncs().deleteWhere(
+            connection(), QStringLiteral("id IN (") + marks + QLatin1Char(')'), args);
+    });
+    return deleted;
 }
 
 bool SyncDao::isUnconfirmed(const PendingSync &row)
@@ -289,34 +254,11 @@ bool SyncDao::isUnconfirmed(const PendingSync &row)
     return row.lastError && row.lastError->startsWith(QLatin1String("Not confirmed"));
 }
 
-bool SyncDao::sendsWritesNow()
+bool SyncDao::sendsWritesNow() const
 {
-    const auto strategy = sync::SyncServices::strategy();
+    const std::shared_ptr<const SyncHooks> services = hooks();
+    const auto strategy = services->strategy ? services->strategy() : nullptr;
     return strategy && strategy->isOnlineOnly();
-}
-
-QString SyncDao::namedByDevice(
-    const QString &entityType, const QString &operation, const QString &endpoint, const QString &payload)
-{
-    if (!syncEnqueueNamedByDevice(entityType, operation, endpoint)) {
-        return payload;
-    }
-    auto body = decodeObject(payload);
-    if (!body || body->contains("client_uuid")) {
-        return payload;
-    }
-    (*body)["client_uuid"] = uuid_generator::generateUuidV4().toStdString();
-    return QString::fromStdString(body->dump());
-}
-
-QString SyncDao::markServerFirst(const QString &payload)
-{
-    auto body = decodeObject(payload);
-    if (!body) {
-        return payload;
-    }
-    (*body)["_q_server_first"] = true;
-    return QString::fromStdString(body->dump());
 }
 
 bool SyncDao::dropNeverCreated(const QString &entityType, const QString &localId)
@@ -333,7 +275,7 @@ bool SyncDao::dropNeverCreated(const QString &entityType, const QString &localId
     if (isUnconfirmed(create)) {
         return false;
     }
-    if (const auto body = decodeObject(create.payload); body && body->contains("_q_sent")) {
+    if (const auto body = sync_support::decodeObject(create.payload); body && body->contains("_q_sent")) {
         return false;
     }
     db().pendingSyncs().deleteWhere(connection(),
@@ -348,7 +290,7 @@ bool SyncDao::behindUnconfirmed(const PendingSync &row)
     if (row.operation != QLatin1String("create") && unsentCreateStatusOf(row.entityType, row.localId)) {
         return true;
     }
-    const auto hold = sync::SyncServices::parentCreateHold();
+    const auto hold = hooks()->parentCreateHold;
     return hold && hold->of(connection(), row).has_value();
 }
 

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/connection/connection.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <algorithm>
 #include <array>
@@ -10,39 +11,6 @@
 namespace korvo::db {
 
 namespace {
-
-// Entity types whose records live in a local table keyed by `id`.
-constexpr std::array<std::pair<const char *, const char *>, 29> kSyncLookupsEntityTables { {
-    { "customer", "customers" },
-    { "supplier", "suppliers" },
-    { "cash_vault", "cash_vaults" },
-    { "expense", "expenses" },
-    { "receipt", "receipts" },
-    { "invoice", "invoices" },
-    { "stock_transfer", "stock_transfers" },
-    { "branch_order", "branch_orders" },
-    { "warehouse", "warehouses" },
-    { "sales_route", "sales_routes" },
-    { "visit_log", "visit_logs" },
-    { "category", "categories" },
-    { "unit", "units" },
-    { "tax", "taxes" },
-    { "price_level", "price_levels" },
-    { "expense_category", "expense_categories" },
-    { "product", "products" },
-    { "product_variation", "product_variations" },
-    { "role", "roles" },
-    { "inventory_closing", "inventory_closing" },
-    { "stocktake", "stocktakes" },
-    { "shift", "shifts" },
-    { "user", "users" },
-    { "employee", "employees" },
-    { "employee_advance", "employee_advances" },
-    { "employee_salary_payment", "employee_salary_payments" },
-    { "employee_attendance", "employee_attendance" },
-    { "customer_type", "customer_types" },
-    { "cash_vault_transfer", "cash_vault_transfers" },
-} };
 
 // Updates of these entity types may be merged into their record's unsent create.
 constexpr std::array<const char *, 12> kSyncLookupsFoldable {
@@ -78,39 +46,14 @@ QString syncLookupsQuoted(const QString &table)
 
 } // namespace
 
-std::optional<QString> SyncDao::entityTableName(const QString &entityType)
-{
-    for (const auto &[entity, table] : kSyncLookupsEntityTables) {
-        if (entityType == QLatin1String(entity)) {
-            return QString::fromLatin1(table);
-        }
-    }
-    return std::nullopt;
-}
-
 bool SyncDao::promotesIds(const QString &entityType)
 {
-    return entityTableName(entityType).has_value();
-}
-
-std::optional<nlohmann::ordered_json> SyncDao::decodeObject(const QString &payload)
-{
-    auto json = nlohmann::ordered_json::parse(payload.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        return std::nullopt;
-    }
-    return json;
-}
-
-nlohmann::ordered_json SyncDao::decodeMap(const QString &payload)
-{
-    auto object = decodeObject(payload);
-    return object ? std::move(*object) : nlohmann::ordered_json::object();
+    return sync_support::entityTableName(entityType).has_value();
 }
 
 bool SyncDao::localRowGone(const QString &entityType, const QString &id)
 {
-    const auto table = entityTableName(entityType);
+    const auto table = sync_support::entityTableName(entityType);
     if (!table) {
         return false;
     }
@@ -152,7 +95,7 @@ void SyncDao::dropLocalCreate(const QString &entityType, const QString &localId)
     connection().transaction([&] {
         db().pendingSyncs().deleteWhere(
             connection(), QStringLiteral("entity_type = ? AND local_id = ?"), { entityType, localId });
-        if (const auto table = entityTableName(entityType)) {
+        if (const auto table = sync_support::entityTableName(entityType)) {
             connection().execute(
                 QStringLiteral("DELETE FROM ") + syncLookupsQuoted(*table) + QStringLiteral(" WHERE id = ?"),
                 { localId });
@@ -170,7 +113,7 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
     if (!foldable || httpMethod != QLatin1String("PUT") || !integerId) {
         return std::nullopt;
     }
-    auto update = decodeObject(payload);
+    auto update = sync_support::decodeObject(payload);
     if (!update) {
         return std::nullopt;
     }
@@ -186,7 +129,7 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
             return std::nullopt;
         }
         const PendingSync &create = creates.front();
-        auto merged = decodeObject(create.payload);
+        auto merged = sync_support::decodeObject(create.payload);
         // A create that may have reached the server already must not take edits.
         if (!merged || merged->contains("_q_sent")) {
             return std::nullopt;

@@ -1,7 +1,7 @@
-#include "core/sync/promotion_relay.h"
 #include "database/app_database.h"
 #include "database/connection/connection.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -37,7 +37,7 @@ QList<SyncDao::MovedAside> SyncDao::replaceLocalId(const QString &entityType, co
     if (localId == serverId) {
         return {};
     }
-    const std::optional<QString> table = entityTableName(entityType);
+    const std::optional<QString> table = sync_support::entityTableName(entityType);
     if (!table) {
         return {};
     }
@@ -60,7 +60,9 @@ QList<SyncDao::MovedAside> SyncDao::replaceLocalId(const QString &entityType, co
         notePromotion(entityType, localId, serverId);
     });
 
-    sync::PromotionRelay::send(db(), entityType, localId, serverId, moved);
+    if (const std::shared_ptr<PromotionSink> sink = hooks()->promotions) {
+        sink->promoted(db(), entityType, localId, serverId, moved);
+    }
     rewritePendingRefs(entityType, localId, serverId);
     qDebug().noquote() << QStringLiteral("SyncDao: renamed ") + entityType + QStringLiteral(" id ") + localId
             + QStringLiteral(" → ") + serverId;

@@ -1,6 +1,8 @@
 #include "database/app_database.h"
 #include "database/codecs/json_value_text.h"
+#include "database/daos/in_list.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 #include "database/tables/logistics_vans.h"
 #include "database/tables/sync_tables.h"
 
@@ -74,12 +76,6 @@ bool memberIn(const Json &object, const char *key, const QStringList &values)
 {
     const std::optional<QString> text = memberText(object, key);
     return text && values.contains(*text);
-}
-
-Json decodeMap(const QString &payload)
-{
-    Json json = Json::parse(payload.toStdString(), nullptr, false);
-    return json.is_object() ? json : Json::object();
 }
 
 // What of a van a queued document can touch: its shelves, its vault and the van itself.
@@ -210,23 +206,21 @@ QHash<QString, QString> SyncDao::unsentCreateIndex(const QSet<QString> &entityTy
     if (entityTypes.isEmpty()) {
         return index;
     }
-    QString marks;
-    std::vector<SqlValue> args;
-    for (const QString &type : entityTypes) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        args.emplace_back(type);
-    }
-    // In queue order, so that the newest create of a record decides.
-    for (const ResultRow &row : connection().select(
-             QStringLiteral(
-                 "SELECT entity_type, local_id, status FROM pending_syncs WHERE operation = 'create' AND ")
-                 + sync_dao_queries::unsent() + QStringLiteral(" AND entity_type IN (") + marks
-                 + QStringLiteral(") ORDER BY id"),
-             args)) {
-        index.insert(row.textValue(QStringLiteral("entity_type")) + QLatin1Char(':')
-                + row.textValue(QStringLiteral("local_id")),
-            row.textValue(QStringLiteral("status")));
-    }
+    // In queue order, so that the newest create of a record decides; a record's creates share
+    // its entity type, so they fall in one chunk.
+    in_list::forEachChunk(entityTypes, [&](const QString &marks, const std::vector<SqlValue> &args) {
+        for (const ResultRow &row :
+            connection().select(
+                QStringLiteral(
+                    "SELECT entity_type, local_id, status FROM pending_syncs WHERE operation = 'create' AND ")
+                    + sync_dao_queries::unsent() + QStringLiteral(" AND entity_type IN (") + marks
+                    + QStringLiteral(") ORDER BY id"),
+                args)) {
+            index.insert(row.textValue(QStringLiteral("entity_type")) + QLatin1Char(':')
+                    + row.textValue(QStringLiteral("local_id")),
+                row.textValue(QStringLiteral("status")));
+        }
+    });
     return index;
 }
 
@@ -289,7 +283,7 @@ int SyncDao::unsentDayDocumentsBefore(const PendingSync &closeRow)
                 + unsent(),
             { closeRow.id, days.front().openedAt.toSecsSinceEpoch() })) {
         if (reach.touches(row.textValue(QStringLiteral("entity_type")),
-                decodeMap(row.textValue(QStringLiteral("payload"))))) {
+                sync_support::decodeMap(row.textValue(QStringLiteral("payload"))))) {
             ++held;
         }
     }
@@ -314,7 +308,7 @@ void SyncDao::nudgeQueueWatchers()
 
 void SyncDao::nudgeEntityWatchers(const QString &entityType)
 {
-    const std::optional<QString> table = entityTableName(entityType);
+    const std::optional<QString> table = sync_support::entityTableName(entityType);
     if (!table) {
         return;
     }

@@ -2,6 +2,7 @@
 #include "database/codecs/json_value_text.h"
 #include "database/connection/connection.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <QDateTime>
 #include <functional>
@@ -12,8 +13,6 @@ namespace korvo::db {
 namespace sync_dao_references_cpp {
 
 using Json = nlohmann::ordered_json;
-
-using Decode = std::optional<Json> (*)(const QString &payload);
 
 bool matches(const Json &value, const QString &oldId)
 {
@@ -184,15 +183,14 @@ struct QueuedBody {
 const QString kUnsent = QStringLiteral("status IN ('pending', 'pushing', 'failed')");
 
 // The unsent rows selected by `where` whose payload is a JSON object.
-std::vector<QueuedBody> queuedBodies(
-    Connection &c, Decode decodeObject, const QString &where, const std::vector<SqlValue> &args)
+std::vector<QueuedBody> queuedBodies(Connection &c, const QString &where, const std::vector<SqlValue> &args)
 {
     std::vector<QueuedBody> out;
     const auto rows = c.select(QStringLiteral("SELECT id, status, payload FROM pending_syncs WHERE ") + where
             + QStringLiteral(" AND ") + kUnsent + QStringLiteral(" ORDER BY id"),
         args);
     for (const ResultRow &row : rows) {
-        if (auto body = decodeObject(row.textValue(QStringLiteral("payload")))) {
+        if (auto body = sync_support::decodeObject(row.textValue(QStringLiteral("payload")))) {
             out.push_back({ row.intValue(QStringLiteral("id")), row.textValue(QStringLiteral("status")),
                 std::move(*body) });
         }
@@ -221,10 +219,10 @@ void writeBack(Connection &c, const QueuedBody &row, Revive revive, bool touch =
         { payload, now, row.id });
 }
 
-void rewriteRows(Connection &c, Decode decode, const QString &where, const std::vector<SqlValue> &args,
+void rewriteRows(Connection &c, const QString &where, const std::vector<SqlValue> &args,
     const std::function<bool(Json &)> &change, Revive revive, bool touch = true)
 {
-    for (QueuedBody &row : queuedBodies(c, decode, where, args)) {
+    for (QueuedBody &row : queuedBodies(c, where, args)) {
         if (change(row.body)) {
             writeBack(c, row, revive, touch);
         }
@@ -259,48 +257,16 @@ std::vector<nlohmann::ordered_json *> SyncDao::lineListsOf(nlohmann::ordered_jso
     return lists;
 }
 
-void SyncDao::rewritePendingRefs(const QString &entityType, const QString &oldId, const QString &newId)
-{
-    using namespace sync_dao_references_cpp;
-    const auto &all = stepsByType();
-    const auto found = all.constFind(entityType);
-    if (found == all.cend()) {
-        return;
-    }
-    for (const Step &step : *found) {
-        const QString rowsType = step.rowsType ? QString::fromLatin1(step.rowsType) : QString();
-        const QString key = QString::fromLatin1(step.key);
-        switch (step.form) {
-        case Form::Value:
-            replacePendingPayloadValue(rowsType, key, newId, oldId, step.keepType,
-                step.whereKey ? QString::fromLatin1(step.whereKey) : QString(),
-                step.whereValue ? QString::fromLatin1(step.whereValue) : QString());
-            break;
-        case Form::ListItem:
-            replacePendingListItemValue(
-                rowsType, key, QString::fromLatin1(step.listKey), newId, oldId, step.keepType);
-            break;
-        case Form::Line:
-            replacePendingLineValue(key, newId, oldId);
-            break;
-        case Form::IdList:
-            replacePendingIdListValue(rowsType, key, newId, oldId);
-            break;
-        case Form::Marker:
-            rewriteMovedMarker(key, oldId, newId);
-            break;
-        }
-    }
-}
+namespace sync_dao_references_cpp {
 
-void SyncDao::replacePendingPayloadValue(const QString &rowsType, const QString &key, const QString &newId,
-    const QString &oldId, bool keepType, const QString &whereKey, const QString &whereValue)
+void replacePendingPayloadValue(Connection &c, const QString &rowsType, const QString &key,
+    const QString &newId, const QString &oldId, bool keepType, const QString &whereKey,
+    const QString &whereValue)
 {
-    using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     const std::string where = whereKey.toStdString();
     rewriteRows(
-        connection(), decodeObject, kOfType, { rowsType },
+        c, kOfType, { rowsType },
         [&](Json &body) {
             if (!where.empty()) {
                 const auto it = body.find(where);
@@ -313,27 +279,25 @@ void SyncDao::replacePendingPayloadValue(const QString &rowsType, const QString 
         Revive::FailedRows);
 }
 
-void SyncDao::replacePendingListItemValue(const QString &rowsType, const QString &key, const QString &listKey,
-    const QString &newId, const QString &oldId, bool keepType)
+void replacePendingListItemValue(Connection &c, const QString &rowsType, const QString &key,
+    const QString &listKey, const QString &newId, const QString &oldId, bool keepType)
 {
-    using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     const std::string list = listKey.toStdString();
     rewriteRows(
-        connection(), decodeObject, kOfType, { rowsType },
+        c, kOfType, { rowsType },
         [&](Json &body) { return replaceInList(member(body, list.c_str()), k, oldId, newId, keepType); },
         Revive::FailedRows);
 }
 
-void SyncDao::replacePendingLineValue(const QString &key, const QString &newId, const QString &oldId)
+void replacePendingLineValue(Connection &c, const QString &key, const QString &newId, const QString &oldId)
 {
-    using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     rewriteRows(
-        connection(), decodeObject, QStringLiteral("entity_type IN ('van_load', 'van_day')"), {},
+        c, QStringLiteral("entity_type IN ('van_load', 'van_day')"), {},
         [&](Json &body) {
             bool changed = false;
-            for (Json *lines : lineListsOf(body)) {
+            for (Json *lines : SyncDao::lineListsOf(body)) {
                 changed = replaceInList(lines, k, oldId, newId, false) || changed;
             }
             return changed;
@@ -341,13 +305,12 @@ void SyncDao::replacePendingLineValue(const QString &key, const QString &newId, 
         Revive::FailedRows);
 }
 
-void SyncDao::replacePendingIdListValue(
-    const QString &rowsType, const QString &key, const QString &newId, const QString &oldId)
+void replacePendingIdListValue(
+    Connection &c, const QString &rowsType, const QString &key, const QString &newId, const QString &oldId)
 {
-    using namespace sync_dao_references_cpp;
     const std::string k = key.toStdString();
     rewriteRows(
-        connection(), decodeObject, kOfType, { rowsType },
+        c, kOfType, { rowsType },
         [&](Json &body) {
             Json *ids = member(body, k.c_str());
             if (!ids || !ids->is_array()) {
@@ -365,12 +328,11 @@ void SyncDao::replacePendingIdListValue(
         Revive::No);
 }
 
-void SyncDao::rewriteMovedMarker(const QString &entityType, const QString &oldId, const QString &newId)
+void rewriteMovedMarker(Connection &c, const QString &entityType, const QString &oldId, const QString &newId)
 {
-    using namespace sync_dao_references_cpp;
     const std::string kind = entityType.toStdString();
     rewriteRows(
-        connection(), decodeObject, QStringLiteral("payload LIKE '%\"\\_q\\_moved\"%' ESCAPE '\\'"), {},
+        c, QStringLiteral("payload LIKE '%\"\\_q\\_moved\"%' ESCAPE '\\'"), {},
         [&](Json &body) {
             Json *moved = member(body, "_q_moved");
             Json *ids = moved ? member(*moved, kind.c_str()) : nullptr;
@@ -393,6 +355,42 @@ void SyncDao::rewriteMovedMarker(const QString &entityType, const QString &oldId
             return changed;
         },
         Revive::No, false);
+}
+
+} // namespace sync_dao_references_cpp
+
+void SyncDao::rewritePendingRefs(const QString &entityType, const QString &oldId, const QString &newId)
+{
+    using namespace sync_dao_references_cpp;
+    const auto &all = stepsByType();
+    const auto found = all.constFind(entityType);
+    if (found == all.cend()) {
+        return;
+    }
+    for (const Step &step : *found) {
+        const QString rowsType = step.rowsType ? QString::fromLatin1(step.rowsType) : QString();
+        const QString key = QString::fromLatin1(step.key);
+        switch (step.form) {
+        case Form::Value:
+            replacePendingPayloadValue(connection(), rowsType, key, newId, oldId, step.keepType,
+                step.whereKey ? QString::fromLatin1(step.whereKey) : QString(),
+                step.whereValue ? QString::fromLatin1(step.whereValue) : QString());
+            break;
+        case Form::ListItem:
+            replacePendingListItemValue(
+                connection(), rowsType, key, QString::fromLatin1(step.listKey), newId, oldId, step.keepType);
+            break;
+        case Form::Line:
+            replacePendingLineValue(connection(), key, newId, oldId);
+            break;
+        case Form::IdList:
+            replacePendingIdListValue(connection(), rowsType, key, newId, oldId);
+            break;
+        case Form::Marker:
+            rewriteMovedMarker(connection(), key, oldId, newId);
+            break;
+        }
+    }
 }
 
 } // namespace korvo::db

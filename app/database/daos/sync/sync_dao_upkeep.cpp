@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/codecs/json_value_text.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 #include "database/tables/sync_tables.h"
 
 #include <QDebug>
@@ -30,15 +31,6 @@ const QString &serverFirstCondition()
 {
     static const QString text = QStringLiteral("payload LIKE '%\"\\_q\\_server\\_first\":true%' ESCAPE '\\'");
     return text;
-}
-
-std::optional<Json> decodeObject(const QString &payload)
-{
-    Json json = Json::parse(payload.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        return std::nullopt;
-    }
-    return json;
 }
 
 QString encode(const Json &json)
@@ -271,7 +263,7 @@ int SyncDao::repairFailedRefs()
                        "AND entity_type IN ('invoice', 'receipt')"));
     int repaired = 0;
     for (const PendingSync &row : rows) {
-        std::optional<Json> payload = decodeObject(row.payload);
+        std::optional<Json> payload = sync_support::decodeObject(row.payload);
         if (!payload) {
             continue;
         }

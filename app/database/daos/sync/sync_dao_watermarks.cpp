@@ -1,6 +1,8 @@
 #include "database/app_database.h"
 #include "database/connection/connection.h"
+#include "database/daos/in_list.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_dao_support.h"
 
 #include <QMutexLocker>
 #include <array>
@@ -53,7 +55,7 @@ bool SyncDao::isRewound(const QDateTime &at)
 
 QString SyncDao::pullKeyFor(const QString &entityTypeOrKey)
 {
-    if (const auto table = entityTableName(entityTypeOrKey)) {
+    if (const auto table = sync_support::entityTableName(entityTypeOrKey)) {
         return *table;
     }
     for (const auto &[entity, key] : kSyncWatermarksPullKeys) {
@@ -142,16 +144,14 @@ void SyncDao::rewindForTombstonesOnce()
             continue;
         }
         connection().transaction([&] {
-            QStringList placeholders;
-            std::vector<SqlValue> args { rewoundWatermark().toSecsSinceEpoch() };
-            for (const QString &key : keys) {
-                placeholders.append(QStringLiteral("?"));
-                args.emplace_back(key);
-            }
-            connection().execute(
-                QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE entity_type IN (")
-                    + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                args);
+            in_list::forEachChunk(keys, [&](const QString &marks, const std::vector<SqlValue> &chunk) {
+                std::vector<SqlValue> args { rewoundWatermark().toSecsSinceEpoch() };
+                args.insert(args.end(), chunk.begin(), chunk.end());
+                connection().execute(
+                    QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE entity_type IN (")
+                        + marks + QLatin1Char(')'),
+                    args);
+            });
             setLastSynced(marker, now());
         });
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "database/daos/sync/sync_hooks.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace korvo::db {
 
@@ -41,6 +44,9 @@ struct SyncMemory {
         bool dropOnRefusal = false;
     };
     QHash<qint64, SendAfterCommit> sendsAfterCommit;
+
+    // The services above the outbox store; replaced whole, read as a copy under the mutex.
+    std::shared_ptr<const SyncHooks> hooks = std::make_shared<const SyncHooks>();
 
     // The local time; tests replace it.
     std::function<QDateTime()> clock;

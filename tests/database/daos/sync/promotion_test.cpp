@@ -1,31 +1,42 @@
-#include "core/events/app_events.h"
-#include "core/sync/promotion_relay.h"
 #include "sync_dao_fixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace korvo::db;
-using korvo::sync::MessagePort;
-using korvo::sync::NamedPortRegistry;
-using korvo::sync::PromotionRelay;
-using korvo::test::await;
 using Moved = SyncDao::MovedAside;
+
+// Stands in for the relay to the other workers: notes what it is told, as
+// "type localId→serverId" after one "type from→to (aside)" per record moved aside.
+struct NotingSink : PromotionSink {
+    mutable QMutex mutex;
+    QStringList told;
+
+    void promoted(const AppDatabase &, const QString &entityType, const QString &localId,
+        const QString &serverId, const QList<MovedAside> &movedAside) override
+    {
+        QMutexLocker lock(&mutex);
+        for (const MovedAside &move : movedAside) {
+            told.append(entityType + QLatin1Char(' ') + move.from + QStringLiteral("→") + move.to
+                + QStringLiteral(" (aside)"));
+        }
+        told.append(entityType + QLatin1Char(' ') + localId + QStringLiteral("→") + serverId);
+    }
+    QStringList heard() const
+    {
+        QMutexLocker lock(&mutex);
+        return told;
+    }
+};
 
 class LocalIdPromotion : public korvo::test::SyncDbFixture {
 protected:
-    QList<QVariantList> relayed;
+    std::shared_ptr<NotingSink> sink = std::make_shared<NotingSink>();
 
-    void SetUp() override
-    {
-        // Stands in for the main worker's port, so what another worker relays can be read.
-        NamedPortRegistry::instance().registerPort(PromotionRelay::kPortName,
-            std::make_shared<MessagePort>([this](const QVariantList &message) { relayed.append(message); }));
-    }
-    void TearDown() override { PromotionRelay::stopListening(); }
+    void SetUp() override { db->syncDao().setHooks({ .promotions = sink }); }
 
     QList<Moved> promote(const QString &entityType, const QString &localId, const QString &serverId,
         std::optional<qint64> finishing = std::nullopt)
@@ -34,7 +45,6 @@ protected:
             return db->syncDao().replaceLocalId(entityType, localId, serverId, finishing);
         });
     }
-    void drainEvents() { QCoreApplication::processEvents(); }
 };
 
 TEST_F(LocalIdPromotion, SameIdOrKindWithoutTableOnlyMarksQueuedRows)
@@ -49,14 +59,13 @@ TEST_F(LocalIdPromotion, SameIdOrKindWithoutTableOnlyMarksQueuedRows)
 
     EXPECT_TRUE(promote(QStringLiteral("customer"), QStringLiteral("812"), QStringLiteral("812")).isEmpty());
     EXPECT_TRUE(promote(QStringLiteral("cheque"), QStringLiteral("c-1"), QStringLiteral("9")).isEmpty());
-    drainEvents();
 
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT entity_type, server_id, payload, updated_at FROM pending_syncs ORDER BY id")),
         (QStringList { QStringLiteral("customer|812|{}|1"), QStringLiteral("cheque|9|{}|1"),
             QStringLiteral("invoice|null|{\"customer_id\":\"812\"}|1") }));
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList { QStringLiteral("812") });
-    EXPECT_TRUE(relayed.isEmpty());
+    EXPECT_TRUE(sink->heard().isEmpty());
 }
 
 TEST_F(LocalIdPromotion, FinishingCreateTakesTheServerIdButOtherCreatesDoNot)
@@ -191,8 +200,7 @@ TEST_F(LocalIdPromotion, FailedRenameRollsBackButKeepsTheMarkedRows)
     EXPECT_FALSE(run([&](Connection &) {
         return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000001"));
     }).has_value());
-    drainEvents();
-    EXPECT_TRUE(relayed.isEmpty());
+    EXPECT_TRUE(sink->heard().isEmpty());
 }
 
 TEST_F(LocalIdPromotion, CurrentIdFollowsPromotions)
@@ -221,7 +229,7 @@ TEST_F(LocalIdPromotion, CurrentIdFollowsPromotions)
     }
 }
 
-TEST_F(LocalIdPromotion, AnotherWorkerRelaysMovesThenThePromotion)
+TEST_F(LocalIdPromotion, SinkHearsTheMovesThenThePromotion)
 {
     sql(QStringLiteral(R"(
         INSERT INTO customers (id, name) VALUES (1000000001, 'Amal'), (812, 'Basma');
@@ -232,52 +240,10 @@ TEST_F(LocalIdPromotion, AnotherWorkerRelaysMovesThenThePromotion)
     const QList<Moved> moved
         = promote(QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"));
     ASSERT_EQ(moved.size(), 1);
-    drainEvents();
 
-    const QVariantList move { QStringLiteral("customer"), QStringLiteral("812"), moved.front().to, false };
-    const QVariantList promotion { QStringLiteral("customer"), QStringLiteral("1000000001"),
-        QStringLiteral("812"), true };
-    EXPECT_EQ(relayed, (QList<QVariantList> { move, promotion }));
-}
-
-TEST_F(LocalIdPromotion, MainWorkerLearnsRelayedPromotionsAndRelaysNothing)
-{
-    auto background = AppDatabase::forTesting(file);
-    PromotionRelay::listen(db->syncDao());
-    QList<QStringList> announced;
-    QObject screen;
-    korvo::events::AppEvents::instance().listen(&screen, [&](const korvo::events::AppEventPtr &event) {
-        if (auto p = dynamic_cast<const korvo::events::LocalIdPromoted *>(event.get())) {
-            announced.append({ p->id(), p->oldId(), p->newId() });
-        }
-    });
-    sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (1000000001, 'Amal');"));
-
-    await(background->run([&](Connection &) {
-        return background->syncDao().replaceLocalId(
-            QStringLiteral("customer"), QStringLiteral("1000000001"), QStringLiteral("812"));
-    }));
-    QElapsedTimer waited;
-    waited.start();
-    while (announced.isEmpty() && waited.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    ASSERT_EQ(announced.size(), 1);
-    EXPECT_EQ(announced.front(),
-        (QStringList {
-            QStringLiteral("sync.promoted:customer"), QStringLiteral("1000000001"), QStringLiteral("812") }));
-    EXPECT_EQ(run([&](Connection &) {
-        return db->syncDao().promotedId(QStringLiteral("customer"), QStringLiteral("1000000001"));
-    }),
-        QStringLiteral("812"));
-
-    // The listener's own promotions go nowhere.
-    announced.clear();
-    sql(QStringLiteral("INSERT INTO suppliers (id, name) VALUES (1000000002, 'Basma');"));
-    promote(QStringLiteral("supplier"), QStringLiteral("1000000002"), QStringLiteral("41"));
-    drainEvents();
-    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(sink->heard(),
+        (QStringList { QStringLiteral("customer 812→") + moved.front().to + QStringLiteral(" (aside)"),
+            QStringLiteral("customer 1000000001→812") }));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/sync/sync_services.h"
 #include "database/all_tables.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
@@ -74,22 +73,34 @@ protected:
     std::unique_ptr<db::AppDatabase> db = db::AppDatabase::forTesting(file);
 };
 
-// A real database file, a clock the test moves, and no sync services until a test registers
-// its own.
+// A sync mode a test sets at will.
+struct TestStrategy : db::SyncStrategy {
+    enum Mode { Hybrid, OfflineOnly, OnlineOnly } mode;
+    explicit TestStrategy(Mode m)
+        : mode(m)
+    {
+    }
+    bool isHybrid() const override { return mode == Hybrid; }
+    bool isOfflineOnly() const override { return mode == OfflineOnly; }
+    bool isOnlineOnly() const override { return mode == OnlineOnly; }
+};
+
+// A real database file, a clock the test moves, and no sync services but the mode until a test
+// gives its own (`hooks`, then `useHooks`).
 class SyncDaoTest : public ::testing::Test {
 protected:
     SyncDaoTest()
     {
         db->memory<db::SyncMemory>().clock = [this] { return clock; };
-        sync::SyncServices::reset();
-        sync::SyncDaoImmediatePush::reset();
-        sync::SyncDaoImmediatePush::setClock([this] { return clock; });
+        // Asked at every write, so `useMode` counts from the next one.
+        hooks.strategy = [this]() -> std::shared_ptr<const db::SyncStrategy> {
+            return mode ? std::make_shared<TestStrategy>(*mode) : nullptr;
+        };
+        useHooks();
     }
-    ~SyncDaoTest() override
-    {
-        sync::SyncServices::reset();
-        sync::SyncDaoImmediatePush::reset();
-    }
+
+    void useHooks() { db->syncDao().setHooks(hooks); }
+    void useMode(TestStrategy::Mode m) { mode = m; }
 
     // Runs fn(syncDao) on the database's worker.
     template <typename F> auto inDb(F fn)
@@ -140,6 +151,9 @@ protected:
     // Whole seconds, as the outbox stores them.
     QDateTime created = QDateTime::fromSecsSinceEpoch(1780000000);
     QDateTime clock = created.addSecs(60);
+    // None: no strategy at all.
+    std::optional<TestStrategy::Mode> mode;
+    db::SyncHooks hooks;
 };
 
 } // namespace korvo::test

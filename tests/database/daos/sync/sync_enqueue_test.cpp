@@ -1,3 +1,4 @@
+#include "core/network/write_refusals.h"
 #include "sync_dao_fixture.h"
 
 #include <QRegularExpression>
@@ -7,19 +8,9 @@ namespace {
 
 using namespace korvo;
 using korvo::test::SyncDaoTest;
+using korvo::test::TestStrategy;
 
-struct FakeStrategy : sync::SyncStrategy {
-    enum Mode { Hybrid, OfflineOnly, OnlineOnly } mode;
-    explicit FakeStrategy(Mode m)
-        : mode(m)
-    {
-    }
-    bool isHybrid() const override { return mode == Hybrid; }
-    bool isOfflineOnly() const override { return mode == OfflineOnly; }
-    bool isOnlineOnly() const override { return mode == OnlineOnly; }
-};
-
-struct FakeLogger : sync::ActivityLogger {
+struct FakeLogger : db::ActivityLogger {
     QStringList logged;
     void logWrite(const QString &entityType, const QString &recordId, const QString &operation,
         const QString &) override
@@ -28,57 +19,14 @@ struct FakeLogger : sync::ActivityLogger {
     }
 };
 
-// Stands in for the push queue: accepts, refuses or loses the answer of each send.
-struct FakePushQueue : sync::ImmediatePushQueue {
-    enum Answer { Accept, Refuse, Lose } answer = Accept;
-    db::AppDatabase *db = nullptr;
-    std::vector<qint64> pushed;
-    QStringList undone;
-    int toasts = 0;
-
-    QCoro::Task<void> pushPendingNow(qint64 outboxId) override
-    {
-        pushed.push_back(outboxId);
-        const Answer a = answer;
-        db::AppDatabase *database = db;
-        auto task = database->run([database, outboxId, a](db::Connection &) {
-            if (a == Lose) {
-                database->syncDao().updateStatus(outboxId, QStringLiteral("failed"),
-                    QStringLiteral("Not confirmed: the server may have applied it"));
-            } else {
-                database->syncDao().deletePendingSync(outboxId);
-            }
-        });
-        co_await std::move(task);
-        if (a == Lose) {
-            throw sync::OnlineWriteUnconfirmedException(QStringLiteral("timeout"));
-        }
-        if (a == Refuse) {
-            throw std::runtime_error("HTTP 422");
-        }
-    }
-    void showUnconfirmedToast() override { ++toasts; }
-    QCoro::Task<void> undoRejected(const db::PendingSync &row) override
-    {
-        undone.append(row.entityType + QLatin1Char(' ') + row.localId);
-        co_return;
-    }
-    bool answerMayBeLost(const std::exception_ptr &) const override { return false; }
-};
-
 class SyncEnqueue : public SyncDaoTest {
 protected:
-    void useMode(FakeStrategy::Mode mode)
+    std::shared_ptr<FakeLogger> useLogger()
     {
-        sync::SyncServices::registerStrategy([mode] { return std::make_shared<FakeStrategy>(mode); });
-    }
-    std::shared_ptr<FakePushQueue> usePushQueue(FakePushQueue::Answer answer = FakePushQueue::Accept)
-    {
-        auto queue = std::make_shared<FakePushQueue>();
-        queue->answer = answer;
-        queue->db = db.get();
-        sync::SyncDaoImmediatePush::registerQueue(queue);
-        return queue;
+        auto logger = std::make_shared<FakeLogger>();
+        hooks.activityLogger = logger;
+        useHooks();
+        return logger;
     }
     qint64 enqueue(const QString &endpoint, const QString &entityType, const QString &method,
         const db::SyncDao::QueuedId &localId, const QString &operation, const QString &payload,
@@ -88,13 +36,15 @@ protected:
             return dao.enqueue(endpoint, entityType, method, localId, operation, payload, options);
         });
     }
-    void finish(qint64 id) { test::await(db->syncDao().finishEnqueue(id)); }
+    std::optional<db::SyncMemory::SendAfterCommit> sendNote(qint64 id)
+    {
+        return db->syncDao().takeSendAfterCommit(id);
+    }
 };
 
 TEST_F(SyncEnqueue, QueuesOnePendingRowAndLogsTheActivity)
 {
-    auto logger = std::make_shared<FakeLogger>();
-    sync::SyncServices::registerActivityLogger(logger);
+    auto logger = useLogger();
     const qint64 id = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
         QStringLiteral("POST"), qint64(1000000005), QStringLiteral("create"),
         QStringLiteral(R"({"name":"A"})"), { .serverId = 245 });
@@ -106,6 +56,7 @@ TEST_F(SyncEnqueue, QueuesOnePendingRowAndLogsTheActivity)
     EXPECT_EQ(r->createdAt, clock);
     EXPECT_EQ(r->updatedAt, clock);
     EXPECT_FALSE(r->lastError.has_value());
+    EXPECT_FALSE(sendNote(id));
 
     // The activity log's own rows are never logged again; logging can be turned off.
     enqueue(QStringLiteral("/user-activities"), QStringLiteral("user_activity"), QStringLiteral("POST"), 3,
@@ -117,34 +68,27 @@ TEST_F(SyncEnqueue, QueuesOnePendingRowAndLogsTheActivity)
 
 TEST_F(SyncEnqueue, OfflineOnlyQueuesNothingButServerFirstWrites)
 {
-    useMode(FakeStrategy::OfflineOnly);
-    auto logger = std::make_shared<FakeLogger>();
-    sync::SyncServices::registerActivityLogger(logger);
+    useMode(TestStrategy::OfflineOnly);
+    auto logger = useLogger();
     EXPECT_EQ(enqueue(QStringLiteral("/customers"), QStringLiteral("customer"), QStringLiteral("POST"), 5,
                   QStringLiteral("create"), QStringLiteral("{}")),
         0);
     EXPECT_TRUE(allRows().empty());
     EXPECT_EQ(logger->logged.size(), 1);
 
-    auto queue = usePushQueue();
+    // Written claimed, with a note for its sender, which can be taken once.
     const qint64 id = enqueue(QStringLiteral("/company/fresh-start"), QStringLiteral("company_data"),
         QStringLiteral("POST"), QStringLiteral("fresh_start"), QStringLiteral("create"),
         QStringLiteral(R"({"keep":true})"), { .serverFirst = true });
     const auto r = row(id);
     EXPECT_EQ(r->status, QStringLiteral("pushing"));
     EXPECT_EQ(r->payload, QStringLiteral(R"({"keep":true,"_q_server_first":true})"));
-    EXPECT_TRUE(queue->pushed.empty());
-    finish(id);
-    EXPECT_EQ(queue->pushed, std::vector<qint64> { id });
-    EXPECT_FALSE(row(id).has_value());
-
-    // An immediate write hands a refusal to its caller untouched (no undo of ours).
-    queue->answer = FakePushQueue::Refuse;
-    const qint64 refused = enqueue(QStringLiteral("/company/fresh-start"), QStringLiteral("company_data"),
-        QStringLiteral("POST"), QStringLiteral("fresh_start"), QStringLiteral("create"), QStringLiteral("{}"),
-        { .serverFirst = true });
-    EXPECT_THROW(finish(refused), std::runtime_error);
-    EXPECT_TRUE(queue->undone.isEmpty());
+    const auto note = sendNote(id);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->entityType, QStringLiteral("company_data"));
+    EXPECT_EQ(note->localId, QStringLiteral("fresh_start"));
+    EXPECT_TRUE(note->immediate);
+    EXPECT_FALSE(sendNote(id));
 }
 
 TEST_F(SyncEnqueue, DeleteOfACreateThatNeverReachedTheServer)
@@ -196,10 +140,8 @@ TEST_F(SyncEnqueue, UpdateJoinsTheUnsentCreateOnlyInHybridMode)
     const QString create = QStringLiteral(R"({"name":"Drinks"})");
     const qint64 createId = addRow(QStringLiteral("category"), QStringLiteral("1000000002"),
         QStringLiteral("create"), QStringLiteral("pending"), create, QStringLiteral("/categories"));
-    for (const auto mode : { std::optional<FakeStrategy::Mode>(), std::optional(FakeStrategy::Hybrid) }) {
-        if (mode) {
-            useMode(*mode);
-        }
+    for (const auto m : { std::optional<TestStrategy::Mode>(), std::optional(TestStrategy::Hybrid) }) {
+        mode = m;
         EXPECT_EQ(
             enqueue(QStringLiteral("/categories"), QStringLiteral("category"), QStringLiteral("PUT"),
                 qint64(1000000002), QStringLiteral("update"), QStringLiteral(R"({"name":"Cold drinks"})")),
@@ -208,19 +150,19 @@ TEST_F(SyncEnqueue, UpdateJoinsTheUnsentCreateOnlyInHybridMode)
     ASSERT_EQ(allRows().size(), 1U);
     EXPECT_EQ(row(createId)->payload, QStringLiteral(R"({"name":"Cold drinks"})"));
 
-    useMode(FakeStrategy::OnlineOnly);
-    auto queue = usePushQueue();
-    queue->answer = FakePushQueue::Accept;
+    // Online-only: a row of its own, to be sent after its commit.
+    useMode(TestStrategy::OnlineOnly);
+    EXPECT_TRUE(db->syncDao().sendsWritesNow());
     const qint64 own
         = enqueue(QStringLiteral("/categories"), QStringLiteral("category"), QStringLiteral("PUT"),
             qint64(1000000002), QStringLiteral("update"), QStringLiteral(R"({"name":"Tea"})"));
     EXPECT_NE(own, createId);
     EXPECT_EQ(row(own)->status, QStringLiteral("pushing"));
-    // It waits behind the record's unsent create instead of going first.
-    finish(own);
-    EXPECT_TRUE(queue->pushed.empty());
-    EXPECT_EQ(row(own)->status, QStringLiteral("pending"));
-    EXPECT_EQ(queue->toasts, 1);
+    const auto note = sendNote(own);
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->immediate);
+    // It must wait behind the record's unsent create instead of going first.
+    EXPECT_TRUE(inDb([&](db::SyncDao &d) { return d.behindUnconfirmed(*d.getPendingById(own)); }));
 }
 
 TEST_F(SyncEnqueue, WritesNamingAJustPromotedIdGoToTheNewId)
@@ -316,107 +258,9 @@ TEST_F(SyncEnqueue, DeviceNamesRequestsTheServerMustRecogniseOnRetry)
     }
 }
 
-TEST_F(SyncEnqueue, OnlineOnlyWriteIsSentAfterItsCommit)
-{
-    useMode(FakeStrategy::OnlineOnly);
-    auto queue = usePushQueue(FakePushQueue::Accept);
-    EXPECT_TRUE(db::SyncDao::sendsWritesNow());
-
-    const qint64 accepted = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-        QStringLiteral("POST"), qint64(1000000005), QStringLiteral("create"), QStringLiteral("{}"));
-    finish(accepted);
-    EXPECT_EQ(queue->pushed, std::vector<qint64> { accepted });
-    EXPECT_FALSE(row(accepted).has_value());
-    // Sent once only.
-    finish(accepted);
-    EXPECT_EQ(queue->pushed.size(), 1U);
-
-    // Refused: the local effects are undone and the caller hears of it.
-    queue->answer = FakePushQueue::Refuse;
-    const qint64 refused = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-        QStringLiteral("POST"), qint64(1000000006), QStringLiteral("create"), QStringLiteral("{}"));
-    EXPECT_THROW(finish(refused), std::runtime_error);
-    EXPECT_EQ(queue->undone, QStringList { QStringLiteral("customer 1000000006") });
-
-    // Lost answer: the write stands, and for ten seconds new writes wait in the queue.
-    queue->answer = FakePushQueue::Lose;
-    const qint64 lost = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-        QStringLiteral("POST"), qint64(1000000007), QStringLiteral("create"), QStringLiteral("{}"));
-    finish(lost);
-    EXPECT_EQ(row(lost)->status, QStringLiteral("failed"));
-    EXPECT_TRUE(
-        inDb([&](db::SyncDao &dao) { return db::SyncDao::isUnconfirmed(*dao.getPendingById(lost)); }));
-    EXPECT_EQ(queue->toasts, 1);
-
-    queue->answer = FakePushQueue::Accept;
-    clock = clock.addMSecs(9999);
-    const qint64 held = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-        QStringLiteral("POST"), qint64(1000000008), QStringLiteral("create"), QStringLiteral("{}"));
-    finish(held);
-    EXPECT_EQ(row(held)->status, QStringLiteral("pending"));
-    EXPECT_EQ(queue->toasts, 1);
-
-    clock = clock.addMSecs(1);
-    const qint64 sent = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-        QStringLiteral("POST"), qint64(1000000009), QStringLiteral("create"), QStringLiteral("{}"));
-    finish(sent);
-    EXPECT_FALSE(row(sent).has_value());
-}
-
-TEST_F(SyncEnqueue, RolledBackWriteIsNeverSent)
-{
-    useMode(FakeStrategy::OnlineOnly);
-    auto queue = usePushQueue();
-    qint64 id = 0;
-    EXPECT_THROW(test::await(db->transaction([&](db::Connection &) {
-        id = db->syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-            QStringLiteral("POST"), qint64(1000000005), QStringLiteral("create"), QStringLiteral("{}"));
-        throw std::runtime_error("stock check failed");
-    })),
-        std::runtime_error);
-    // The id comes again for a later pending row, which the stale note must not send.
-    useMode(FakeStrategy::Hybrid);
-    const qint64 next = enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-        QStringLiteral("POST"), qint64(1000000006), QStringLiteral("create"), QStringLiteral("{}"));
-    EXPECT_EQ(next, id);
-    finish(id);
-    EXPECT_TRUE(queue->pushed.empty());
-    EXPECT_EQ(row(next)->status, QStringLiteral("pending"));
-}
-
-TEST_F(SyncEnqueue, WriteThenEnqueueCommitsTheWriteFirstOnlineOnly)
-{
-    exec(QStringLiteral("INSERT INTO categories (id, name) VALUES (1000000001, 'Tea')"));
-    auto write = [this]() {
-        db->connection().execute(
-            QStringLiteral("UPDATE categories SET name = 'Coffee' WHERE id = 1000000001"));
-        return qint64(1000000001);
-    };
-    auto name
-        = [this] { return scalar(QStringLiteral("SELECT name FROM categories WHERE id = 1000000001")); };
-
-    // Hybrid: a failing enqueue step takes the write back with it.
-    useMode(FakeStrategy::Hybrid);
-    EXPECT_THROW(test::await(db->syncDao().writeThenEnqueue<qint64>(
-                     write, [](const qint64 &) -> qint64 { throw std::runtime_error("refused"); })),
-        std::runtime_error);
-    EXPECT_EQ(name(), db::SqlValue(QStringLiteral("Tea")));
-
-    // Online-only and refused: the write had committed; the undo is the push queue's.
-    useMode(FakeStrategy::OnlineOnly);
-    auto queue = usePushQueue(FakePushQueue::Refuse);
-    auto enqueueStep = [this](const qint64 &id) {
-        return db->syncDao().enqueue(QStringLiteral("/categories"), QStringLiteral("category"),
-            QStringLiteral("PUT"), id, QStringLiteral("update"), QStringLiteral("{}"));
-    };
-    EXPECT_THROW(test::await(db->syncDao().writeThenEnqueue<qint64>(write, enqueueStep)), std::runtime_error);
-    EXPECT_EQ(name(), db::SqlValue(QStringLiteral("Coffee")));
-    EXPECT_EQ(queue->undone, QStringList { QStringLiteral("category 1000000001") });
-}
-
 TEST_F(SyncEnqueue, EnqueueCreateRemovesTheRecordWhenQueueingFails)
 {
-    struct RefuseAll : sync::PayloadRefCheck {
+    struct RefuseAll : db::PayloadRefCheck {
         void assertLocal(db::Connection &, const QString &, const QString &, const QString &) override
         {
             throw std::runtime_error("sync_ref_missing");
@@ -424,7 +268,8 @@ TEST_F(SyncEnqueue, EnqueueCreateRemovesTheRecordWhenQueueingFails)
     };
     exec(QStringLiteral("INSERT INTO units (id, name) VALUES (1000000001, 'Box')"));
     addRow(QStringLiteral("unit"), QStringLiteral("1000000001"), QStringLiteral("update"));
-    sync::SyncServices::registerPayloadRefCheck(std::make_shared<RefuseAll>());
+    hooks.payloadRefCheck = std::make_shared<RefuseAll>();
+    useHooks();
     EXPECT_THROW(inDb([](db::SyncDao &dao) {
         return dao.enqueueCreate(
             QStringLiteral("/units"), QStringLiteral("unit"), 1000000001, QStringLiteral("{}"));
@@ -478,6 +323,30 @@ TEST_F(SyncEnqueue, QueuedVariationsOfADeletedProduct)
         return dao.deletePendingFor(QStringLiteral("product_variation"), qint64(-3));
     }),
         1);
+}
+
+TEST_F(SyncEnqueue, WriteGuardRefusesBeforeAnythingIsQueuedOrLogged)
+{
+    struct Offline : db::SyncWriteGuard {
+        void check() override { throw OfflineWriteBlockedException(); }
+    };
+    auto logger = useLogger();
+    hooks.writeGuard = std::make_shared<Offline>();
+    useHooks();
+    EXPECT_THROW(enqueue(QStringLiteral("/customers"), QStringLiteral("customer"), QStringLiteral("POST"), 5,
+                     QStringLiteral("create"), QStringLiteral("{}")),
+        OfflineWriteBlockedException);
+    EXPECT_TRUE(allRows().empty());
+    EXPECT_TRUE(logger->logged.isEmpty());
+
+    // Another database object over the same file has services of its own (here none).
+    auto other = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    const qint64 id = test::await(other->run([&](db::Connection &) {
+        return other->syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
+            QStringLiteral("POST"), 5, QStringLiteral("create"), QStringLiteral("{}"));
+    }));
+    EXPECT_EQ(row(id)->status, QStringLiteral("pending"));
+    EXPECT_TRUE(logger->logged.isEmpty());
 }
 
 } // namespace
