@@ -1,8 +1,12 @@
 #include "di/modules/core_module.h"
 
+#include "core/events/app_events.h"
 #include "core/formatting/money_settings.h"
 #include "core/localisation/app_locales.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/immediate_push_queue.h"
+#include "core/sync/outbox_writer.h"
+#include "core/sync/promotion_relay.h"
 #include "core/theme/appearance.h"
 #include "core/theme/system_bars_registry.h"
 #include "core/theme/window_metrics.h"
@@ -36,7 +40,28 @@ void registerCore(ServiceRegistry &registry)
     using core_module_detail::registerDao;
     using db::AppDatabase;
 
-    registry.registerSingleton<AppDatabase>(std::make_shared<AppDatabase>());
+    auto database = std::make_shared<AppDatabase>();
+    registry.registerSingleton<AppDatabase>(database);
+
+    // Local id promotions made by other workers' database objects reach this one's memory
+    // through the relay; every database object is given it before its first write.
+    auto events = std::make_shared<events::AppEvents>();
+    auto ports = std::make_shared<sync::NamedPortRegistry>();
+    auto relay = std::make_shared<sync::PromotionRelay>(ports, *events);
+    registry.registerSingleton<events::AppEvents>(events);
+    registry.registerSingleton<sync::NamedPortRegistry>(ports);
+    registry.registerSingleton<sync::PromotionRelay>(relay);
+    // Not owned by the hooks: the registry releases the relay (newest first) before the database.
+    database->syncDao().setHooks(
+        { .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
+    relay->listen(database->syncDao());
+
+    // Sends at once go through the push queue's immediate push once one is given; until then
+    // such a send fails and its row waits in the outbox.
+    registry.registerLazySingleton<sync::OutboxWriter>([&registry] {
+        return std::make_shared<sync::OutboxWriter>(
+            registry.get<AppDatabase>(), std::shared_ptr<sync::ImmediatePushQueue> {});
+    });
 
     registerDao<db::CategoriesDao>(registry, &AppDatabase::categoriesDao);
     registerDao<db::PriceLevelsDao>(registry, &AppDatabase::priceLevelsDao);
