@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/connection/result_row.h"
+#include "database/connection/sql_value.h"
 #include "database/connection/sqlite_exception.h"
-#include "database/layer/sql_value.h"
 
 #include <QSet>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/number_text.h"
-#include "database/layer/sql_value.h"
+#include "database/connection/sql_value.h"
 
 #include <QDateTime>
 #include <QHash>

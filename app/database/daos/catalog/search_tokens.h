@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/layer/sql_value.h"
+#include "database/connection/sql_value.h"
 
 #include <QStringList>
 
