@@ -1,40 +1,26 @@
 #include "database/daos/stock/product_stocks_dao.h"
 
-#include "core/costing/quantity_grid.h"
 #include "database/app_database.h"
 #include "database/codecs/decimal_round.h"
+#include "database/daos/stock/stock_on_hand.h"
 #include "database/layer/field_codec.h"
 
 namespace korvo::db {
 
 bool ProductStocksDao::updateStock(qint64 productId, qint64 warehouseId, double quantity, qint64 variationId)
 {
-    const double value
-        = costing::QuantityGrid::snap(quantity, costing::QuantityGrid::scaleFor(db(), productId));
-    return connection().transaction([&] {
-        const ProductStocksTable &table = db().productStocks();
-        auto rows = table.select(connection(),
-            QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
-            { productId, warehouseId, variationId });
-        if (!rows.empty()) {
-            ProductStock row = rows.front();
-            row.quantity = value;
-            return table.replace(connection(), row);
-        }
-        ProductStocksCompanion fresh = ProductStocksCompanion::insert(productId, warehouseId);
-        fresh.variationId = variationId;
-        fresh.quantity = value;
-        table.insert(connection(), fresh);
-        return true;
-    });
+    stock_on_hand::write(connection(), productId, warehouseId, variationId, quantity);
+    return true;
+}
+
+double ProductStocksDao::addStock(qint64 productId, qint64 warehouseId, double change, qint64 variationId)
+{
+    return stock_on_hand::add(connection(), productId, warehouseId, variationId, change);
 }
 
 double ProductStocksDao::getAvailableQuantity(qint64 productId, qint64 warehouseId, qint64 variationId)
 {
-    const auto rows = db().productStocks().select(connection(),
-        QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
-        { productId, warehouseId, variationId });
-    return rows.empty() ? 0.0 : rows.front().quantity;
+    return stock_on_hand::read(connection(), productId, warehouseId, variationId);
 }
 
 double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::optional<qint64> variationId)
