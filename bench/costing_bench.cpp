@@ -77,7 +77,8 @@ void saleAndUndo(korvo::db::AppDatabase &db, int round)
     runSync(db.run([&](korvo::db::Connection &c) {
         try {
             c.transaction([&] {
-                korvo::costing::CostingEngine engine(db);
+                // Nothing here writes a variance or asks for a right: an empty environment.
+                korvo::costing::CostingEngine engine(db, korvo::costing::CostingEnvironment {});
                 korvo::costing::CostingEngine::IssueOptions options;
                 options.sourceId = QStringLiteral("bench-sale");
                 for (int line = 0; line < 10; ++line) {

@@ -21,6 +21,7 @@ KORVO_APP_TABLES(KORVO_DETAIL_DECLARE_TABLE_CLASS)
 #define KORVO_DETAIL_DECLARE_DAO_CLASS(getter, DaoClass) class DaoClass;
 KORVO_APP_DAOS(KORVO_DETAIL_DECLARE_DAO_CLASS)
 #undef KORVO_DETAIL_DECLARE_DAO_CLASS
+struct Invoice;
 
 // What the open-time step learns about the opening.
 struct OpenDetails {
@@ -78,10 +79,12 @@ public:
     // the schema, seven reference tables and the local id ranges.
     QCoro::Task<void> deleteAllData();
 
+    // Undoes one confirmed invoice's effects inside the wipe's transaction; throwing fails the
+    // wipe whole.
+    using InvoiceReversal = std::function<void(Connection &, const Invoice &)>;
     // Deletes every invoice of any status with its lines and payment lines, in one
-    // transaction, after undoing the stock, cost and cash vault effects of the confirmed ones.
-    // An unknown invoice type on a confirmed invoice fails it whole ("Invalid invoice type: ").
-    QCoro::Task<void> deleteAllInvoices();
+    // transaction, after `reverse` has undone each confirmed one, in the order they were stored.
+    QCoro::Task<void> deleteAllInvoices(InvoiceReversal reverse);
 
     // Writes the company id into the file's header. Only an id in the header's 32-bit range is
     // accepted; the statement text is formatted here, never taken from outside.

@@ -1,4 +1,6 @@
 #include "core/costing/costing_engine.h"
+#include "core/costing/invoice_wipe.h"
+#include "database/costing/costing_environments.h"
 #include "database/daos/stock/stock_fixture.h"
 
 #include <QDateTime>
@@ -85,7 +87,7 @@ protected:
                            "VALUES (lower(hex(randomblob(16))), ?, ?, 'cash', ?)"),
             { invoice, vault, amount });
     }
-    void wipe() { await(database->deleteAllInvoices()); }
+    void wipe() { await(korvo::costing::InvoiceWipe(*database, korvo::test::offlineDevice()).run()); }
 };
 
 TEST_F(InvoiceWipeTest, ConfirmedSaleOfBoxesComesBackToItsProductsWarehouse)
@@ -93,12 +95,14 @@ TEST_F(InvoiceWipeTest, ConfirmedSaleOfBoxesComesBackToItsProductsWarehouse)
     const auto layer = inDb([](AppDatabase &d) {
         korvo::costing::CostingEngine::ReceiveOptions o;
         o.sourceId = QStringLiteral("p1");
-        return korvo::costing::CostingEngine(d).receive(Boxed, QStringLiteral("purchase"), 30, 2.0, o);
+        return korvo::costing::CostingEngine(d, korvo::test::offlineDevice())
+            .receive(Boxed, QStringLiteral("purchase"), 30, 2.0, o);
     });
     inDb([](AppDatabase &d) {
         korvo::costing::CostingEngine::IssueOptions o;
         o.sourceId = QStringLiteral("s1");
-        korvo::costing::CostingEngine(d).issue(korvo::costing::CostingMethod::fifo, Boxed, 24, o);
+        korvo::costing::CostingEngine(d, korvo::test::offlineDevice())
+            .issue(korvo::costing::CostingMethod::fifo, Boxed, 24, o);
     });
     addInvoice({ .id = QStringLiteral("s1"),
         .type = QStringLiteral("sale"),

@@ -1,11 +1,11 @@
 #include "core/costing/costing_engine.h"
 
-#include "core/costing/quantity_grid.h"
 #include "core/costing/uncovered_sales.h"
 #include "core/utils/uuid_generator.h"
 #include "database/app_database.h"
 #include "database/codecs/cost_layer_order.h"
 #include "database/daos/stock/cost_layers_dao.h"
+#include "database/daos/stock/quantity_grid.h"
 
 #include <atomic>
 
@@ -22,8 +22,9 @@ std::atomic<qint64> gLastSeq { std::numeric_limits<qint64>::min() };
 } // namespace costing_engine_cpp
 } // namespace
 
-CostingEngine::CostingEngine(db::AppDatabase &db, CostingClock clock)
+CostingEngine::CostingEngine(db::AppDatabase &db, CostingEnvironment environment, CostingClock clock)
     : m_db(db)
+    , m_environment(std::move(environment))
     , m_clock(std::move(clock))
 {
 }
@@ -47,7 +48,8 @@ std::optional<db::CostLayer> CostingEngine::receive(qint64 productId, const QStr
     const double cost = std::max(0.0, unitCost);
     const auto nowPoint = nowFrom(m_clock);
     const QDateTime now = dateTimeOf(nowPoint);
-    const double snapped = QuantityGrid::snap(quantity, QuantityGrid::scaleFor(m_db, productId));
+    const double snapped
+        = db::QuantityGrid::snap(quantity, db::QuantityGrid::scaleFor(m_db.connection(), productId));
     const QString id = options.layerId.value_or(uuid_generator::generateUuidV4());
     const QDateTime receivedAt = options.receivedAt.value_or(now);
     const qint64 receivedMicros
@@ -66,7 +68,7 @@ std::optional<db::CostLayer> CostingEngine::receive(qint64 productId, const QStr
 
     if (options.covers) {
         if (const auto stored = dao.layerById(id)) {
-            UncoveredSales(m_db, m_clock).cover(*stored);
+            UncoveredSales(m_db, m_environment, m_clock).cover(*stored);
         }
     }
     // Opening, returned and found stock says nothing about what the goods cost to buy.
@@ -110,7 +112,7 @@ double CostingEngine::issue(
         }
         const double shortfall = quantity - drawn;
         if (shortfall > costing_engine_cpp::threshold) {
-            UncoveredSales(m_db, m_clock)
+            UncoveredSales(m_db, m_environment, m_clock)
                 .record(productId, options.sourceId, options.variationId, shortfall,
                     method == CostingMethod::fifo ? fallback : unitCost);
         }
@@ -135,9 +137,9 @@ std::vector<CostingEngine::Draw> CostingEngine::consumeOldestFirst(
             continue;
         }
         if (!scale) {
-            scale = QuantityGrid::scaleFor(m_db, productId);
+            scale = db::QuantityGrid::scaleFor(m_db.connection(), productId);
         }
-        dao.setRemaining(layer.id, QuantityGrid::snap(layer.remainingQuantity - draw, *scale));
+        dao.setRemaining(layer.id, db::QuantityGrid::snap(layer.remainingQuantity - draw, *scale));
         db::CostLayerConsumptionsCompanion consumption
             = db::CostLayerConsumptionsCompanion::insert(layer.id, draw, layer.unitCost, now);
         consumption.invoiceId = sourceId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/costing/costing_clock.h"
+#include "core/costing/costing_environment.h"
 #include "core/costing/costing_method.h"
 #include "database/tables/catalogue_products.h"
 #include "database/tables/products.h"
@@ -23,7 +24,7 @@ namespace korvo::costing {
 // failure anywhere leaves no costing behind. Quantities are in base units.
 class CostingEngine {
 public:
-    explicit CostingEngine(db::AppDatabase &db, CostingClock clock = {});
+    CostingEngine(db::AppDatabase &db, CostingEnvironment environment, CostingClock clock = {});
 
     struct ReceiveOptions {
         bool covers = true;
@@ -87,6 +88,7 @@ private:
     double averageOrFallback(qint64 productId, qint64 variationId, double fallback);
 
     db::AppDatabase &m_db;
+    CostingEnvironment m_environment;
     CostingClock m_clock;
 };
 

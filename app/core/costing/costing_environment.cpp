@@ -1,45 +1,28 @@
 #include "core/costing/costing_environment.h"
 
 #include "core/settings/preference_store.h"
-#include "di/service_registry.h"
+#include "database/daos/sync/sync_hooks.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
 namespace korvo::costing {
 
-namespace {
-namespace costing_environment {
-const CostingEnvironment *gRegistered = nullptr;
-} // namespace costing_environment
-} // namespace
-
-CostingEnvironment::~CostingEnvironment() = default;
-
-bool CostingEnvironment::hasPermission(const QString &code) const
+bool ownsVariancesUnder(const db::SyncStrategy *strategy)
 {
-    const PreferenceStore &store = korvo::di::sl().get<PreferenceStore>();
+    return !strategy || strategy->isOfflineOnly();
+}
+
+PermissionCheck sessionPermissions(const PreferenceStore &store)
+{
     if (store.getBool(QStringLiteral("isAdmin")).value_or(false)) {
-        return true;
+        return [](const QString &) { return true; };
     }
-    const auto permissions = store.read(QStringLiteral("permissions"));
-    return permissions && permissions->toStringList().contains(code);
-}
-
-bool CostingEnvironment::ownsVariances() const
-{
-    return true;
-}
-
-const CostingEnvironment &CostingEnvironment::instance()
-{
-    static const CostingEnvironment fallback;
-    return costing_environment::gRegistered ? *costing_environment::gRegistered : fallback;
-}
-
-void CostingEnvironment::setInstance(const CostingEnvironment *environment)
-{
-    costing_environment::gRegistered = environment;
+    const auto stored = store.read(QStringLiteral("permissions"));
+    const QStringList codes = stored ? stored->toStringList() : QStringList();
+    return [held = QSet<QString>(codes.cbegin(), codes.cend())](
+               const QString &code) { return held.contains(code); };
 }
 
 } // namespace korvo::costing

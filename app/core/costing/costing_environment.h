@@ -1,24 +1,40 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+namespace korvo {
+class PreferenceStore;
+}
+
+namespace korvo::db {
+class SyncStrategy;
+}
 
 namespace korvo::costing {
 
-// What the costing asks of services that are not built yet: the signed-in user's permissions
-// and the sync strategy. Until those register an environment, permissions come from the
-// session keys in the preference store ("isAdmin", "permissions") and, with no sync strategy
-// known, the device keeps its own cost variances.
-class CostingEnvironment {
-public:
-    virtual ~CostingEnvironment();
+// Whether the acting user holds a permission code.
+using PermissionCheck = std::function<bool(const QString &code)>;
 
-    virtual bool hasPermission(const QString &code) const;
-    // True in offline-only mode, where nobody else computes the variances.
-    virtual bool ownsVariances() const;
+// What the costing asks of the world around it, handed in by whoever builds the costing. The
+// costing runs on the database worker, so both are values or functions that read thread-safe
+// sources, never a store the UI thread writes.
+struct CostingEnvironment {
+    // Whether this device writes cost variances itself (offline-only mode, or no server);
+    // elsewhere the server computes them and sends them down. Unset writes none.
+    std::function<bool()> ownsVariances;
+    // Unset holds nothing: a check without its inputs refuses.
+    PermissionCheck hasPermission;
 
-    static const CostingEnvironment &instance();
-    // Not owned; nullptr goes back to the defaults.
-    static void setInstance(const CostingEnvironment *environment);
+    bool writesVariances() const { return ownsVariances && ownsVariances(); }
 };
+
+// The sync strategy's answer: the device owns variances in offline-only mode, or when no
+// strategy (no server) is known.
+bool ownsVariancesUnder(const db::SyncStrategy *strategy);
+
+// The signed-in user's rights as the session keys hold them now ("isAdmin", "permissions"),
+// copied into a check that reads no store. Call it on the UI thread.
+PermissionCheck sessionPermissions(const PreferenceStore &store);
 
 } // namespace korvo::costing

@@ -1,9 +1,9 @@
 // CostingEngine::reverse: undoing one document's costing.
 #include "core/costing/costing_engine.h"
-#include "core/costing/quantity_grid.h"
 #include "core/costing/uncovered_sales.h"
 #include "database/app_database.h"
 #include "database/daos/stock/cost_layers_dao.h"
+#include "database/daos/stock/quantity_grid.h"
 
 #include <QList>
 #include <QSet>
@@ -13,7 +13,7 @@ namespace korvo::costing {
 void CostingEngine::reverse(const QString &documentId)
 {
     db::CostLayersDao &dao = m_db.costLayersDao();
-    UncoveredSales(m_db, m_clock).reopenCoversBy(documentId);
+    UncoveredSales(m_db, m_environment, m_clock).reopenCoversBy(documentId);
     dao.deleteVariancesOf(documentId);
 
     // Each product and variation once, in the order first met.
@@ -33,7 +33,8 @@ void CostingEngine::reverse(const QString &documentId)
         }
         // Never above what the layer was received with.
         const double back = std::min(layer->remainingQuantity + c.quantity, layer->quantity);
-        dao.setRemaining(layer->id, QuantityGrid::snap(back, QuantityGrid::scaleFor(m_db, layer->productId)));
+        dao.setRemaining(layer->id,
+            db::QuantityGrid::snap(back, db::QuantityGrid::scaleFor(m_db.connection(), layer->productId)));
         touch(layer->productId, layer->variationId);
     }
     dao.deleteConsumptionsFor(documentId);

@@ -4,19 +4,22 @@
 
 #include <optional>
 
+namespace korvo {
+class PreferenceStore;
+}
+
 namespace korvo::costing {
 
 // The company's costing options as the invoice settings keep them ("costing_method",
-// "purchase_tax_policy"). The invoice settings service registers itself when it lands; until
-// then the preference store answers.
-class CostingSettings {
-public:
-    virtual ~CostingSettings();
-    virtual CostingMethod costingMethod() const;
-    virtual std::optional<PurchaseTaxPolicy> purchaseTaxPolicy() const;
+// "purchase_tax_policy"), as plain values: read on the UI thread, handed to the work that
+// costs a document.
+struct CostingSettings {
+    CostingMethod costingMethod = CostingMethod::lastPurchase;
+    std::optional<PurchaseTaxPolicy> purchaseTaxPolicy;
 
-    static const CostingSettings &instance();
-    static void setInstance(const CostingSettings *settings);
+    static CostingSettings read(const PreferenceStore &store);
+
+    bool operator==(const CostingSettings &) const = default;
 };
 
 } // namespace korvo::costing

@@ -1,6 +1,5 @@
 #include "core/costing/expired_stock_guard.h"
 
-#include "core/costing/costing_environment.h"
 #include "core/localisation/translator.h"
 
 namespace korvo::costing {
@@ -24,9 +23,9 @@ bool sellsStock(const QString &invoiceType)
 } // namespace expired_stock_guard
 } // namespace
 
-bool ExpiredStockGuard::isEnforced()
+bool ExpiredStockGuard::isEnforced(const PermissionCheck &hasPermission)
 {
-    return !CostingEnvironment::instance().hasPermission(QStringLiteral("invoices.sell_expired"));
+    return !(hasPermission && hasPermission(QStringLiteral("invoices.sell_expired")));
 }
 
 bool ExpiredStockGuard::violates(
@@ -38,10 +37,10 @@ bool ExpiredStockGuard::violates(
     return expired_stock_guard::localDay(*expiryDate) < expired_stock_guard::localDay(now);
 }
 
-bool ExpiredStockGuard::blocks(
+bool ExpiredStockGuard::blocks(const PermissionCheck &hasPermission,
     const std::optional<QDateTime> &expiryDate, const QString &invoiceType, const QDateTime &now)
 {
-    return isEnforced() && violates(expiryDate, invoiceType, now);
+    return violates(expiryDate, invoiceType, now) && isEnforced(hasPermission);
 }
 
 QString ExpiredStockGuard::blockedMessage(const std::optional<QString> &productName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/costing/costing_environment.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -7,15 +9,16 @@
 namespace korvo::costing {
 
 // Selling a batch past its expiry date: refused on sales and quotations unless the user
-// holds "invoices.sell_expired"; the stock badges also ask whether a batch expires soon.
-// Days are calendar days in local time; `now` is the caller's clock.
+// holds "invoices.sell_expired" (asked of the caller's permission check; none refuses); the
+// stock badges also ask whether a batch expires soon. Days are calendar days in local time;
+// `now` is the caller's clock.
 class ExpiredStockGuard {
 public:
-    static bool isEnforced();
+    static bool isEnforced(const PermissionCheck &hasPermission);
     static bool violates(const std::optional<QDateTime> &expiryDate, const QString &invoiceType,
         const QDateTime &now = QDateTime::currentDateTime());
-    static bool blocks(const std::optional<QDateTime> &expiryDate, const QString &invoiceType,
-        const QDateTime &now = QDateTime::currentDateTime());
+    static bool blocks(const PermissionCheck &hasPermission, const std::optional<QDateTime> &expiryDate,
+        const QString &invoiceType, const QDateTime &now = QDateTime::currentDateTime());
     static QString blockedMessage(const std::optional<QString> &productName);
     static bool isExpiringSoon(const std::optional<QDateTime> &expiryDate, int warningDays,
         const QDateTime &now = QDateTime::currentDateTime());

@@ -2,12 +2,12 @@
 
 #include "core/costing/costing_engine.h"
 #include "core/costing/costing_refusal.h"
-#include "core/costing/quantity_grid.h"
 #include "core/costing/uncovered_sales.h"
 #include "core/utils/uuid_generator.h"
 #include "database/app_database.h"
 #include "database/codecs/cost_layer_order.h"
 #include "database/daos/stock/cost_layers_dao.h"
+#include "database/daos/stock/quantity_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,22 +27,23 @@ QString belowDrawn()
 } // namespace purchase_rebook_cpp
 } // namespace
 
-PurchaseRebook::PurchaseRebook(db::AppDatabase &db, CostingClock clock)
+PurchaseRebook::PurchaseRebook(db::AppDatabase &db, CostingEnvironment environment, CostingClock clock)
     : m_db(db)
+    , m_environment(std::move(environment))
     , m_clock(std::move(clock))
 {
 }
 
 void PurchaseRebook::assertUndrawn(const QString &purchaseId)
 {
-    if (!UncoveredSales(m_db, m_clock).drawnFrom(purchaseId).isEmpty()) {
+    if (!UncoveredSales(m_db, m_environment, m_clock).drawnFrom(purchaseId).isEmpty()) {
         throw CostingRefusal(QStringLiteral("invoice_purchase_drawn"));
     }
 }
 
 void PurchaseRebook::assertCovers(const QString &purchaseId, const std::vector<EditedLine> &lines)
 {
-    const auto drawn = UncoveredSales(m_db, m_clock).drawnFrom(purchaseId);
+    const auto drawn = UncoveredSales(m_db, m_environment, m_clock).drawnFrom(purchaseId);
     if (drawn.isEmpty()) {
         return;
     }
@@ -123,8 +124,9 @@ void PurchaseRebook::moveDraws(const QString &purchaseId, const Before &before)
                 dao.insertConsumption(extra);
             }
             free[i] -= part;
-            dao.setRemaining(
-                layer.id, QuantityGrid::snap(free[i], QuantityGrid::scaleFor(m_db, layer.productId)));
+            dao.setRemaining(layer.id,
+                db::QuantityGrid::snap(
+                    free[i], db::QuantityGrid::scaleFor(m_db.connection(), layer.productId)));
             recordPriceEdit(purchaseId, layer, draw, part, now);
             wanted -= part;
         }
@@ -136,8 +138,8 @@ void PurchaseRebook::moveDraws(const QString &purchaseId, const Before &before)
     for (auto it = before.oldLayers.cbegin(); it != before.oldLayers.cend(); ++it) {
         dao.deleteLayer(it.key());
     }
-    CostingEngine engine(m_db, m_clock);
-    UncoveredSales uncovered(m_db, m_clock);
+    CostingEngine engine(m_db, m_environment, m_clock);
+    UncoveredSales uncovered(m_db, m_environment, m_clock);
     for (const db::CostLayer &layer : fresh) {
         if (const auto current = dao.layerById(layer.id)) {
             uncovered.cover(*current);
@@ -149,7 +151,7 @@ void PurchaseRebook::moveDraws(const QString &purchaseId, const Before &before)
 void PurchaseRebook::recordPriceEdit(const QString &purchaseId, const db::CostLayer &newLayer,
     const db::CostLayerConsumption &draw, double quantity, const QDateTime &now)
 {
-    if (!UncoveredSales::ownsVariances()) {
+    if (!m_environment.writesVariances()) {
         return;
     }
     const double amount = (newLayer.unitCost - draw.unitCost) * quantity;

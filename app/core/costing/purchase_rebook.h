@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/costing/costing_clock.h"
+#include "core/costing/costing_environment.h"
 #include "database/tables/stock_costing.h"
 
 #include <QHash>
@@ -21,7 +22,7 @@ namespace korvo::costing {
 // rolls the edit back.
 class PurchaseRebook {
 public:
-    explicit PurchaseRebook(db::AppDatabase &db, CostingClock clock = {});
+    PurchaseRebook(db::AppDatabase &db, CostingEnvironment environment, CostingClock clock = {});
 
     // What the edit check needs of an edited line.
     struct EditedLine {
@@ -60,6 +61,7 @@ private:
         const db::CostLayerConsumption &draw, double quantity, const QDateTime &now);
 
     db::AppDatabase &m_db;
+    CostingEnvironment m_environment;
     CostingClock m_clock;
 };
 

@@ -1,11 +1,10 @@
 #include "core/costing/uncovered_sales.h"
 
-#include "core/costing/costing_environment.h"
-#include "core/costing/quantity_grid.h"
 #include "core/utils/uuid_generator.h"
 #include "database/app_database.h"
 #include "database/codecs/cost_layer_order.h"
 #include "database/daos/stock/cost_layers_dao.h"
+#include "database/daos/stock/quantity_grid.h"
 
 #include <QByteArray>
 #include <openssl/evp.h>
@@ -28,8 +27,9 @@ QByteArray md5Hex(const QByteArray &bytes)
 } // namespace uncovered_sales_cpp
 } // namespace
 
-UncoveredSales::UncoveredSales(db::AppDatabase &db, CostingClock clock)
+UncoveredSales::UncoveredSales(db::AppDatabase &db, CostingEnvironment environment, CostingClock clock)
     : m_db(db)
+    , m_environment(std::move(environment))
     , m_clock(std::move(clock))
 {
 }
@@ -43,11 +43,6 @@ QString UncoveredSales::idFor(const std::optional<QString> &sourceId, qint64 pro
         + QLatin1Char('-') + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
 }
 
-bool UncoveredSales::ownsVariances()
-{
-    return CostingEnvironment::instance().ownsVariances();
-}
-
 QString UncoveredSales::keyOf(qint64 productId, qint64 variationId)
 {
     return QString::number(productId) + QLatin1Char(':') + QString::number(variationId);
@@ -58,12 +53,12 @@ void UncoveredSales::record(qint64 productId, const std::optional<QString> &sour
 {
     db::CostLayersDao &dao = m_db.costLayersDao();
     const QString id = idFor(sourceId, productId, variationId);
-    const qint64 scale = QuantityGrid::scaleFor(m_db, productId);
+    const qint64 scale = db::QuantityGrid::scaleFor(m_db.connection(), productId);
     const auto existing = dao.layerById(id);
     if (!existing) {
         const auto now = nowFrom(m_clock);
         const QDateTime at = dateTimeOf(now);
-        const double quantity = QuantityGrid::snap(-QuantityGrid::snap(shortfall, scale), scale);
+        const double quantity = db::QuantityGrid::snap(-db::QuantityGrid::snap(shortfall, scale), scale);
         db::CostLayersCompanion layer
             = db::CostLayersCompanion::insert(id, productId, std::max(0.0, provisionalCost), quantity,
                 quantity, QString(db::cost_layer_source::uncovered), at);
@@ -81,8 +76,8 @@ void UncoveredSales::record(qint64 productId, const std::optional<QString> &sour
     const double weight = oldShort + shortfall;
     changes.unitCost = weight != 0.0 ? (existing->unitCost * oldShort + provisionalCost * shortfall) / weight
                                      : existing->unitCost;
-    changes.quantity = QuantityGrid::snap(existing->quantity - shortfall, scale);
-    changes.remainingQuantity = QuantityGrid::snap(existing->remainingQuantity - shortfall, scale);
+    changes.quantity = db::QuantityGrid::snap(existing->quantity - shortfall, scale);
+    changes.remainingQuantity = db::QuantityGrid::snap(existing->remainingQuantity - shortfall, scale);
     m_db.costLayers().update(m_db.connection(), changes, QStringLiteral("id = ?"), { id });
 }
 
@@ -93,16 +88,16 @@ double UncoveredSales::cover(const db::CostLayer &layer)
         return 0.0;
     }
     db::CostLayersDao &dao = m_db.costLayersDao();
-    const qint64 scale = QuantityGrid::scaleFor(m_db, layer.productId);
+    const qint64 scale = db::QuantityGrid::scaleFor(m_db.connection(), layer.productId);
     const QDateTime now = dateTimeOf(nowFrom(m_clock));
-    const bool variances = ownsVariances();
+    const bool variances = m_environment.writesVariances();
     double settled = 0.0;
     for (const db::CostLayer &open : dao.uncoveredFor(layer.productId, layer.variationId)) {
         if (layer.remainingQuantity - settled <= threshold) {
             break;
         }
         const double take = std::min(-open.remainingQuantity, layer.remainingQuantity - settled);
-        dao.setRemaining(open.id, QuantityGrid::snap(open.remainingQuantity + take, scale));
+        dao.setRemaining(open.id, db::QuantityGrid::snap(open.remainingQuantity + take, scale));
         db::CostLayerConsumptionsCompanion consumption
             = db::CostLayerConsumptionsCompanion::insert(layer.id, take, layer.unitCost, now);
         consumption.invoiceId = open.sourceId;
@@ -119,7 +114,7 @@ double UncoveredSales::cover(const db::CostLayer &layer)
         settled += take;
     }
     if (settled > threshold) {
-        dao.setRemaining(layer.id, QuantityGrid::snap(layer.remainingQuantity - settled, scale));
+        dao.setRemaining(layer.id, db::QuantityGrid::snap(layer.remainingQuantity - settled, scale));
     }
     return settled;
 }
@@ -170,8 +165,8 @@ void UncoveredSales::reopenCoversBy(const QString &sourceId)
         if (!open) {
             continue;
         }
-        const qint64 scale = QuantityGrid::scaleFor(m_db, layer.productId);
-        dao.setRemaining(open->id, QuantityGrid::snap(open->remainingQuantity - c.quantity, scale));
+        const qint64 scale = db::QuantityGrid::scaleFor(m_db.connection(), layer.productId);
+        dao.setRemaining(open->id, db::QuantityGrid::snap(open->remainingQuantity - c.quantity, scale));
         dao.deleteConsumption(c.id);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/costing/costing_clock.h"
+#include "core/costing/costing_environment.h"
 #include "database/tables/stock_costing.h"
 
 #include <QHash>
@@ -18,16 +19,15 @@ namespace korvo::costing {
 // variation settles the oldest such quantities first. Runs inside the caller's transaction.
 class UncoveredSales {
 public:
-    explicit UncoveredSales(db::AppDatabase &db, CostingClock clock = {});
+    UncoveredSales(db::AppDatabase &db, CostingEnvironment environment, CostingClock clock = {});
 
     // The uncovered layer's id: one per sale, product and variation, shaped like a UUID.
     static QString idFor(const std::optional<QString> &sourceId, qint64 productId, qint64 variationId);
-    // Whether this device writes cost variances itself (offline-only mode).
-    static bool ownsVariances();
 
     void record(qint64 productId, const std::optional<QString> &sourceId, qint64 variationId,
         double shortfall, double provisionalCost);
-    // Lets a fresh layer settle earlier shortfalls; returns the quantity settled.
+    // Lets a fresh layer settle earlier shortfalls; returns the quantity settled. A "cover"
+    // variance is written for each only where the device owns variances.
     double cover(const db::CostLayer &layer);
     // What documents drew from the source's layers, keyed "productId:variationId".
     QHash<QString, double> drawnFrom(const QString &sourceId);
@@ -39,6 +39,7 @@ public:
 
 private:
     db::AppDatabase &m_db;
+    CostingEnvironment m_environment;
     CostingClock m_clock;
 };
 

@@ -1,7 +1,7 @@
 #include "database/repairs/ghost_warehouse_repair.h"
 
-#include "core/utils/rounding.h"
 #include "database/connection/connection.h"
+#include "database/daos/stock/stock_on_hand.h"
 
 #include <QHash>
 #include <QMap>
@@ -41,24 +41,6 @@ qint64 integer(const SqlValue &v)
         return static_cast<qint64>(*d);
     }
     return 0;
-}
-
-void addStock(Connection &c, qint64 product, qint64 variation, qint64 warehouse, double quantity)
-{
-    if (quantity == 0.0) {
-        return;
-    }
-    const int changed
-        = c.execute(QStringLiteral("UPDATE product_stocks SET quantity = ROUND(quantity + ?, 3) WHERE "
-                                   "product_id = ? AND warehouse_id = ? AND variation_id = ?"),
-            { quantity, product, warehouse, variation });
-    if (changed == 0) {
-        const double rounded = roundQuantity(quantity);
-        c.execute(
-            QStringLiteral("INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
-                           "VALUES (?, ?, ?, ?)"),
-            { product, warehouse, variation, rounded });
-    }
 }
 
 GhostWarehouseRepairResult repair(Connection &c)
@@ -106,7 +88,10 @@ GhostWarehouseRepairResult repair(Connection &c)
             }
             shares[homeWarehouse] += number(s.value(QStringLiteral("quantity"))) - moved;
             for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
-                addStock(c, product, variation, it.key(), it.value());
+                // A zero share makes no row where the product had none.
+                if (it.value() != 0.0) {
+                    stock_on_hand::add(c, product, it.key(), variation, it.value());
+                }
             }
         }
         c.execute(

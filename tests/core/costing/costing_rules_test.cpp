@@ -1,7 +1,8 @@
+#include "core/costing/costing_environment.h"
 #include "core/costing/costing_method.h"
 #include "core/costing/costing_refusal.h"
+#include "core/costing/costing_settings.h"
 #include "core/costing/expired_stock_guard.h"
-#include "core/costing/quantity_grid.h"
 #include "core/costing/uncovered_sales.h"
 #include "core/localisation/translator.h"
 #include "core/settings/preference_store.h"
@@ -85,8 +86,6 @@ TEST(PurchaseTaxPolicyShares, SpreadsDiscountAndNonRecoverableTax)
 
 class ExpiredStockGuardTest : public ::testing::Test {
 protected:
-    void SetUp() override { }
-    void TearDown() override { }
     korvo::MemoryPreferenceStore store;
     const QDateTime now { QDate(2026, 3, 10), QTime(9, 30) };
     QDateTime day(int offset) const { return QDateTime(now.date().addDays(offset), QTime(18, 0)); }
@@ -105,15 +104,32 @@ TEST_F(ExpiredStockGuardTest, OnlySalesAndQuotationsOfPastDaysAreRefused)
     EXPECT_FALSE(ExpiredStockGuard::violates(std::nullopt, QStringLiteral("sale"), now));
 
     // A cashier without the permission is blocked; one holding it and an administrator are not.
-    EXPECT_TRUE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
+    const auto session = [&] { return sessionPermissions(store); };
+    EXPECT_TRUE(ExpiredStockGuard::blocks(session(), yesterday, QStringLiteral("sale"), now));
     await(
         store.write(QStringLiteral("permissions"), QStringList { QStringLiteral("invoices.sell_expired") }));
-    EXPECT_FALSE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
+    EXPECT_FALSE(ExpiredStockGuard::blocks(session(), yesterday, QStringLiteral("sale"), now));
     await(store.write(QStringLiteral("permissions"), QStringList { QStringLiteral("invoices.create") }));
-    EXPECT_TRUE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
+    const PermissionCheck cashier = session();
+    EXPECT_TRUE(ExpiredStockGuard::blocks(cashier, yesterday, QStringLiteral("sale"), now));
     await(store.write(QStringLiteral("isAdmin"), true));
-    EXPECT_FALSE(ExpiredStockGuard::blocks(yesterday, QStringLiteral("sale"), now));
-    EXPECT_FALSE(ExpiredStockGuard::isEnforced());
+    EXPECT_FALSE(ExpiredStockGuard::blocks(session(), yesterday, QStringLiteral("sale"), now));
+    EXPECT_FALSE(ExpiredStockGuard::isEnforced(session()));
+    // A check holds what the store said when it was read: the worker never reads the store.
+    EXPECT_TRUE(ExpiredStockGuard::blocks(cashier, yesterday, QStringLiteral("sale"), now));
+    // Without a check nothing is held.
+    EXPECT_TRUE(ExpiredStockGuard::isEnforced({}));
+    EXPECT_FALSE(ExpiredStockGuard::blocks({}, yesterday, QStringLiteral("purchase"), now));
+}
+
+TEST(CostingSettingsRead, TheStoredWireNamesBecomeValues)
+{
+    korvo::MemoryPreferenceStore store;
+    EXPECT_EQ(CostingSettings::read(store), CostingSettings {});
+    await(store.write(QStringLiteral("costing_method"), QStringLiteral("fifo")));
+    await(store.write(QStringLiteral("purchase_tax_policy"), QStringLiteral("non_recoverable")));
+    EXPECT_EQ(CostingSettings::read(store),
+        (CostingSettings { CostingMethod::fifo, PurchaseTaxPolicy::nonRecoverable }));
 }
 
 TEST_F(ExpiredStockGuardTest, ExpiringSoonCountsCalendarDays)
@@ -140,53 +156,6 @@ TEST_F(ExpiredStockGuardTest, BlockedMessageNamesTheProductOrADash)
         korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("—") }));
     EXPECT_EQ(ExpiredStockGuard::blockedMessage(std::nullopt),
         korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("—") }));
-}
-
-TEST(QuantityGridScale, FractionalUnitsRefineTheGrid)
-{
-    struct Case {
-        std::vector<double> factors;
-        qint64 scale;
-    };
-    const Case cases[] = {
-        { {}, 1000 },
-        { { 0.25 }, 1000 },
-        { { 1.0 / 12 }, 3000 },
-        { { 1.0 / 12, 1.0 / 7 }, 21000 },
-        { { 0.3333 }, 10000 },
-        { { 0.123456789 }, 1000 },
-        { { 1.0, 12.0, 2.5 }, 1000 },
-        { { 0.0, -0.5 }, 1000 },
-        // Past a billion the grid falls back to thousandths.
-        { { 1.0 / 9973, 1.0 / 9967, 1.0 / 9949 }, 1000 },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.scale);
-        EXPECT_EQ(QuantityGrid::scaleForFactors(c.factors), c.scale);
-    }
-}
-
-TEST(QuantityGridSnap, HalvesAwayFromZeroAndNoNegativeZero)
-{
-    struct Case {
-        double value;
-        qint64 scale;
-        double expected;
-    };
-    const Case cases[] = {
-        { 1.0625, 1000, 1.063 },
-        { -1.0625, 1000, -1.063 },
-        { 2.00016, 3000, 2.0 },
-        { -0.0001, 3000, 0.0 },
-        { -0.0004, 1000, 0.0 },
-        { 1.0 / 12 * 5, 3000, 1250.0 / 3000 },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.value);
-        const double snapped = QuantityGrid::snap(c.value, c.scale);
-        EXPECT_DOUBLE_EQ(snapped, c.expected);
-        EXPECT_FALSE(std::signbit(snapped) && snapped == 0.0);
-    }
 }
 
 TEST(UncoveredLayerId, Md5OfTheTripleShapedLikeAUuid)

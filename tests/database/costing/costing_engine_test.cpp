@@ -1,12 +1,14 @@
 #include "core/costing/costing_engine.h"
-#include "core/costing/costing_environment.h"
+#include "core/costing/purchase_rebook.h"
 #include "core/costing/uncovered_sales.h"
+#include "database/costing/costing_environments.h"
 #include "database/daos/stock/stock_fixture.h"
 
 namespace {
 
 using namespace korvo::db;
 using namespace korvo::costing;
+using korvo::test::offlineDevice;
 
 constexpr qint64 P = 1;
 
@@ -14,15 +16,19 @@ class CostingEngineTest : public korvo::test::StockFixture {
 protected:
     void SetUp() override { addProduct(P, 1.5); }
 
+    CostingEnvironment environment = offlineDevice();
+
     std::optional<CostLayer> receive(double q, double cost, CostingEngine::ReceiveOptions options = {},
         const QString &type = QStringLiteral("purchase"), qint64 product = P)
     {
-        return inDb(
-            [&](AppDatabase &d) { return CostingEngine(d).receive(product, type, q, cost, options); });
+        return inDb([&](AppDatabase &d) {
+            return CostingEngine(d, environment).receive(product, type, q, cost, options);
+        });
     }
     double issue(CostingMethod method, double q, CostingEngine::IssueOptions options = {}, qint64 product = P)
     {
-        return inDb([&](AppDatabase &d) { return CostingEngine(d).issue(method, product, q, options); });
+        return inDb(
+            [&](AppDatabase &d) { return CostingEngine(d, environment).issue(method, product, q, options); });
     }
     CostingEngine::IssueOptions sale(const QString &id)
     {
@@ -90,9 +96,10 @@ TEST_F(CostingEngineTest, VariationReceiptLeavesTheProductRowAlone)
     EXPECT_TRUE(averageIsNull());
     // Its issues fall back on its own price once it has one, else on the product's.
     addVariation(8, P, std::nullopt);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).fallbackCost(P, 7); }), 3.0);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).fallbackCost(P, 8); }), 1.5);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).fallbackCost(99, 0); }), 0.0);
+    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d, offlineDevice()).fallbackCost(P, 7); }), 3.0);
+    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d, offlineDevice()).fallbackCost(P, 8); }), 1.5);
+    EXPECT_EQ(
+        inDb([](AppDatabase &d) { return CostingEngine(d, offlineDevice()).fallbackCost(99, 0); }), 0.0);
 }
 
 TEST_F(CostingEngineTest, SequencesFollowTimeAndNeverRepeat)
@@ -114,7 +121,9 @@ TEST_F(CostingEngineTest, DatedLayersAreDrawnBeforeOlderUndatedOnes)
     CostingEngine::ReceiveOptions dated;
     dated.expiryDate = now.addMonths(1);
     const auto soon = receive(5, 2.0, dated);
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).nextExpiryFor(P, 0); })->toSecsSinceEpoch(),
+    EXPECT_EQ(inDb([](AppDatabase &d) {
+        return CostingEngine(d, offlineDevice()).nextExpiryFor(P, 0);
+    })->toSecsSinceEpoch(),
         dated.expiryDate->toSecsSinceEpoch());
 
     issue(CostingMethod::fifo, 7, sale(QStringLiteral("s1")));
@@ -123,13 +132,14 @@ TEST_F(CostingEngineTest, DatedLayersAreDrawnBeforeOlderUndatedOnes)
     EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions")), 2);
     // The sale drew the dated batch, so its return brings that expiry back.
     EXPECT_EQ(inDb([](AppDatabase &d) {
-        return CostingEngine(d).originalExpiryFor(QStringLiteral("s1"), P, 0);
+        return CostingEngine(d, offlineDevice()).originalExpiryFor(QStringLiteral("s1"), P, 0);
     })->toSecsSinceEpoch(),
         dated.expiryDate->toSecsSinceEpoch());
-    EXPECT_FALSE(
-        inDb([](AppDatabase &d) { return CostingEngine(d).originalExpiryFor(QStringLiteral("s1"), P, 3); }));
+    EXPECT_FALSE(inDb([](AppDatabase &d) {
+        return CostingEngine(d, offlineDevice()).originalExpiryFor(QStringLiteral("s1"), P, 3);
+    }));
     // Only the undated layer is open now.
-    EXPECT_FALSE(inDb([](AppDatabase &d) { return CostingEngine(d).nextExpiryFor(P, 0); }));
+    EXPECT_FALSE(inDb([](AppDatabase &d) { return CostingEngine(d, offlineDevice()).nextExpiryFor(P, 0); }));
 }
 
 TEST_F(CostingEngineTest, EachMethodReportsItsOwnCostFromTheSameDraws)
@@ -180,7 +190,8 @@ TEST_F(CostingEngineTest, FifoWithoutLayersAndEmptyStockFallBack)
     issue(CostingMethod::fifo, 2);
     // Nothing on hand: the average is empty, not 0.
     EXPECT_TRUE(averageIsNull());
-    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d).refreshAverageCost(P, 0); }), std::nullopt);
+    EXPECT_EQ(inDb([](AppDatabase &d) { return CostingEngine(d, offlineDevice()).refreshAverageCost(P, 0); }),
+        std::nullopt);
 }
 
 TEST_F(CostingEngineTest, ShortfallIsRecordedOnlyWhenAsked)
@@ -217,24 +228,11 @@ TEST_F(CostingEngineTest, ShortfallsOfOneSaleShareOneLayerAtTheirMeanCost)
     EXPECT_EQ(count(QStringLiteral("cost_layers")), 1);
 }
 
-class OwnVariances : public CostingEnvironment {
-public:
-    explicit OwnVariances(bool owns)
-        : m_owns(owns)
-    {
-    }
-    bool ownsVariances() const override { return m_owns; }
-
-private:
-    bool m_owns;
-};
-
 TEST_F(CostingEngineTest, ReceiptSettlesOldestShortfallsFirst)
 {
     for (bool offlineOnly : { true, false }) {
         SCOPED_TRACE(offlineOnly);
-        OwnVariances environment(offlineOnly);
-        CostingEnvironment::setInstance(&environment);
+        environment.ownsVariances = [offlineOnly] { return offlineOnly; };
         for (const char *table : { "cost_layers", "cost_layer_consumptions", "cost_variances" }) {
             sql(QStringLiteral("DELETE FROM ") + QLatin1StringView(table));
         }
@@ -245,7 +243,6 @@ TEST_F(CostingEngineTest, ReceiptSettlesOldestShortfallsFirst)
         CostingEngine::ReceiveOptions o;
         o.sourceId = QStringLiteral("purchase-1");
         const auto fresh = receive(10, 3.0, o);
-        CostingEnvironment::setInstance(nullptr);
 
         ASSERT_TRUE(fresh);
         EXPECT_EQ(fresh->remainingQuantity, 0.0);
@@ -269,20 +266,71 @@ TEST_F(CostingEngineTest, ReceiptSettlesOldestShortfallsFirst)
             EXPECT_EQ(count(QStringLiteral("cost_variances")), 0);
         }
         // The purchase now counts as drawn from, though no sale came after it.
-        EXPECT_EQ(
-            inDb([](AppDatabase &d) { return UncoveredSales(d).drawnFrom(QStringLiteral("purchase-1")); }),
+        EXPECT_EQ(inDb([](AppDatabase &d) {
+            return UncoveredSales(d, offlineDevice()).drawnFrom(QStringLiteral("purchase-1"));
+        }),
             (QHash<QString, double> { { QStringLiteral("1:0"), 10.0 } }));
     }
     EXPECT_TRUE(inDb([](AppDatabase &d) {
-        return UncoveredSales(d).drawnFrom(QStringLiteral("nothing"));
+        return UncoveredSales(d, offlineDevice()).drawnFrom(QStringLiteral("nothing"));
     }).isEmpty());
+}
+
+// The server computes cover and price-edit variances for hybrid and online-only devices and
+// sends them down: a device that wrote its own would count the profit twice.
+TEST_F(CostingEngineTest, VariancesAreWrittenOnlyWhereTheSyncStrategyLeavesThemToTheDevice)
+{
+    using korvo::test::FixedStrategy;
+    struct Case {
+        const char *name;
+        std::shared_ptr<FixedStrategy> strategy;
+        bool owns;
+    };
+    const Case cases[] = {
+        { "offline-only", std::make_shared<FixedStrategy>(FixedStrategy::offlineOnly), true },
+        { "no server", nullptr, true },
+        { "hybrid", std::make_shared<FixedStrategy>(FixedStrategy::hybrid), false },
+        { "online-only", std::make_shared<FixedStrategy>(FixedStrategy::onlineOnly), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : { "cost_layers", "cost_layer_consumptions", "cost_variances" }) {
+            sql(QStringLiteral("DELETE FROM ") + QLatin1StringView(table));
+        }
+        sql(QStringLiteral("UPDATE products SET purchase_price = 2.5"));
+        environment.ownsVariances = [strategy = c.strategy] { return ownsVariancesUnder(strategy.get()); };
+
+        issue(CostingMethod::lastPurchase, 4, sale(QStringLiteral("short")));
+        CostingEngine::ReceiveOptions o;
+        o.sourceId = QStringLiteral("p1");
+        receive(10, 3.0, o); // settles the shortfall: a cover
+        issue(CostingMethod::fifo, 2, sale(QStringLiteral("later")));
+        // The purchase's price is edited after both drew on it: a price edit for each draw.
+        inDb([&](AppDatabase &d) {
+            PurchaseRebook(d, environment).run(QStringLiteral("p1"), [&] {
+                CostingEngine::ReceiveOptions again = o;
+                again.covers = false;
+                CostingEngine(d, environment).receive(P, QStringLiteral("purchase"), 10, 3.5, again);
+            });
+        });
+
+        const auto variances = [&](const char *kind) {
+            return std::get<qint64>(
+                scalar(QStringLiteral("SELECT COUNT(*) FROM cost_variances WHERE kind = ?"),
+                    { QString::fromLatin1(kind) }));
+        };
+        EXPECT_EQ(variances("cover"), c.owns ? 1 : 0);
+        EXPECT_EQ(variances("price_edit"), c.owns ? 2 : 0);
+        // The draws move all the same.
+        EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions")), 2);
+    }
 }
 
 TEST_F(CostingEngineTest, ReceiptWithoutShortfallsOrCoveringSettlesNothing)
 {
     const auto first = receive(4, 2.0);
     EXPECT_EQ(first->remainingQuantity, 4.0);
-    EXPECT_EQ(inDb([&](AppDatabase &d) { return UncoveredSales(d).cover(*first); }), 0.0);
+    EXPECT_EQ(inDb([&](AppDatabase &d) { return UncoveredSales(d, offlineDevice()).cover(*first); }), 0.0);
     EXPECT_EQ(count(QStringLiteral("cost_layer_consumptions")), 0);
 
     issue(CostingMethod::fifo, 6, sale(QStringLiteral("s1")));
@@ -305,18 +353,19 @@ TEST_F(CostingEngineTest, EstimatesAndAdjustmentCosts)
     opening.variationId = 0;
     receive(2, 4.0, opening, QStringLiteral("opening"));
     const auto estimate = [&](CostingMethod m, const std::optional<ProductVariation> &v) {
-        return inDb([&](AppDatabase &d) { return CostingEngine(d).estimateFor(m, product, v); });
+        return inDb(
+            [&](AppDatabase &d) { return CostingEngine(d, offlineDevice()).estimateFor(m, product, v); });
     };
     EXPECT_EQ(estimate(CostingMethod::lastPurchase, std::nullopt), 1.5);
     EXPECT_EQ(estimate(CostingMethod::fifo, std::nullopt), 4.0);
     EXPECT_EQ(estimate(CostingMethod::lastPurchase, variation), 6.0);
     EXPECT_EQ(estimate(CostingMethod::weightedAverage, variation), 6.0); // the variation has no layers
     EXPECT_EQ(inDb([](AppDatabase &d) {
-        return CostingEngine(d).inboundAdjustmentCost(P, CostingMethod::lastPurchase, 0);
+        return CostingEngine(d, offlineDevice()).inboundAdjustmentCost(P, CostingMethod::lastPurchase, 0);
     }),
         1.5);
     EXPECT_EQ(inDb([](AppDatabase &d) {
-        return CostingEngine(d).inboundAdjustmentCost(P, CostingMethod::fifo, 0);
+        return CostingEngine(d, offlineDevice()).inboundAdjustmentCost(P, CostingMethod::fifo, 0);
     }),
         4.0);
 }

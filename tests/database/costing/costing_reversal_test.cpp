@@ -1,8 +1,8 @@
 #include "core/costing/costing_engine.h"
-#include "core/costing/costing_environment.h"
 #include "core/costing/costing_refusal.h"
 #include "core/costing/purchase_rebook.h"
 #include "core/costing/uncovered_sales.h"
+#include "database/costing/costing_environments.h"
 #include "database/daos/stock/stock_fixture.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@ namespace {
 
 using namespace korvo::db;
 using namespace korvo::costing;
+using korvo::test::offlineDevice;
 
 constexpr qint64 Product = 1;
 
@@ -28,18 +29,22 @@ protected:
     {
         CostingEngine::ReceiveOptions o;
         o.sourceId = source;
-        return inDb([&](AppDatabase &d) { return CostingEngine(d).receive(product, type, q, cost, o); });
+        return inDb([&](AppDatabase &d) {
+            return CostingEngine(d, offlineDevice()).receive(product, type, q, cost, o);
+        });
     }
     void sell(double q, const QString &sale, qint64 product = Product)
     {
         CostingEngine::IssueOptions o;
         o.recordsUncovered = true;
         o.sourceId = sale;
-        inDb([&](AppDatabase &d) { CostingEngine(d).issue(CostingMethod::fifo, product, q, o); });
+        inDb([&](AppDatabase &d) {
+            CostingEngine(d, offlineDevice()).issue(CostingMethod::fifo, product, q, o);
+        });
     }
     void reverse(const QString &doc)
     {
-        inDb([&](AppDatabase &d) { CostingEngine(d).reverse(doc); });
+        inDb([&](AppDatabase &d) { CostingEngine(d, offlineDevice()).reverse(doc); });
     }
     double remaining(const QString &id)
     {
@@ -141,8 +146,8 @@ protected:
     static void rebookIn(AppDatabase &d, const std::vector<std::pair<double, double>> &lines)
     {
         const QString purchase = QStringLiteral("p1");
-        PurchaseRebook(d).run(purchase, [&] {
-            CostingEngine engine(d);
+        PurchaseRebook(d, offlineDevice()).run(purchase, [&] {
+            CostingEngine engine(d, offlineDevice());
             CostingEngine::ReceiveOptions o;
             o.sourceId = purchase;
             o.covers = false;
@@ -177,10 +182,14 @@ protected:
 TEST_F(PurchaseRebookTest, DrawnPurchaseCannotBeDeletedOrShrunkBelowItsDraws)
 {
     receive(10, 5.0, QStringLiteral("p1"));
-    EXPECT_EQ(
-        refusalOf([](AppDatabase &d) { PurchaseRebook(d).assertUndrawn(QStringLiteral("p1")); }), QString());
+    EXPECT_EQ(refusalOf([](AppDatabase &d) {
+        PurchaseRebook(d, offlineDevice()).assertUndrawn(QStringLiteral("p1"));
+    }),
+        QString());
     sell(4, QStringLiteral("sale"));
-    EXPECT_EQ(refusalOf([](AppDatabase &d) { PurchaseRebook(d).assertUndrawn(QStringLiteral("p1")); }),
+    EXPECT_EQ(refusalOf([](AppDatabase &d) {
+        PurchaseRebook(d, offlineDevice()).assertUndrawn(QStringLiteral("p1"));
+    }),
         QStringLiteral("invoice_purchase_drawn"));
 
     using Line = PurchaseRebook::EditedLine;
@@ -197,8 +206,9 @@ TEST_F(PurchaseRebookTest, DrawnPurchaseCannotBeDeletedOrShrunkBelowItsDraws)
             QStringLiteral("invoice_purchase_below_drawn") },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(
-            refusalOf([&](AppDatabase &d) { PurchaseRebook(d).assertCovers(QStringLiteral("p1"), c.lines); }),
+        EXPECT_EQ(refusalOf([&](AppDatabase &d) {
+            PurchaseRebook(d, offlineDevice()).assertCovers(QStringLiteral("p1"), c.lines);
+        }),
             c.refusal);
     }
 

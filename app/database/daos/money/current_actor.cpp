@@ -1,48 +1,17 @@
 #include "database/daos/money/current_actor.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include "database/app_database.h"
 
 namespace korvo::db::current_actor {
 
-namespace current_actor_cpp {
-
-struct Registry {
-    QMutex mutex;
-    Source source;
-};
-
-Registry &registry()
+CurrentActor &of(const AppDatabase &db)
 {
-    static Registry r;
-    return r;
+    return db.memory<CurrentActor>();
 }
 
-} // namespace current_actor_cpp
-
-void setSource(Source source)
+std::optional<qint64> idOf(const AppDatabase &db)
 {
-    current_actor_cpp::Registry &r = current_actor_cpp::registry();
-    QMutexLocker lock(&r.mutex);
-    r.source = std::move(source);
-}
-
-std::optional<qint64> currentActorId()
-{
-    Source source;
-    {
-        current_actor_cpp::Registry &r = current_actor_cpp::registry();
-        QMutexLocker lock(&r.mutex);
-        source = r.source;
-    }
-    if (!source) {
-        return std::nullopt;
-    }
-    try {
-        return source();
-    } catch (...) {
-        return std::nullopt;
-    }
+    return of(db).userId();
 }
 
 } // namespace korvo::db::current_actor

@@ -1,29 +1,50 @@
 #pragma once
 
+#include <QMutex>
 #include <QtGlobal>
-#include <functional>
 #include <optional>
 
-namespace korvo::db::current_actor {
+namespace korvo::db {
 
-// Reads the signed-in user's id (the settings store's "loggedInUserId"); it may throw.
-using Source = std::function<std::optional<qint64>()>;
+class AppDatabase;
 
-// The settings subsystem registers its reader here at start-up; an empty source unregisters.
-void setSource(Source source);
+// The user on whose behalf a database stamps new rows: transfers, stock movements, receipts
+// and expenses all read this one value, so a document and its ledger lines carry the same
+// user. One per database object (`AppDatabase::memory<CurrentActor>()`); the session sets it
+// on the UI thread at sign-in and clears it at sign-out, the worker reads it.
+class CurrentActor {
+public:
+    void set(std::optional<qint64> userId)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_userId = userId;
+    }
+    std::optional<qint64> userId() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_userId;
+    }
 
-// The signed-in user's id, for stamping new rows; none when no source is registered or the
-// read fails. Never throws.
-std::optional<qint64> currentActorId();
+private:
+    mutable QMutex m_mutex;
+    std::optional<qint64> m_userId;
+};
 
-// The change set with `user_id` filled from the signed-in user when it is absent; a given
-// value, null included, is kept.
-template <typename Companion> Companion stamped(Companion cs)
+namespace current_actor {
+
+// The database's acting user; none before sign-in.
+CurrentActor &of(const AppDatabase &db);
+std::optional<qint64> idOf(const AppDatabase &db);
+
+// The change set with `user_id` filled from the acting user when it is absent; a given value,
+// null included, is kept.
+template <typename Companion> Companion stamped(const AppDatabase &db, Companion cs)
 {
     if (!cs.userId.present()) {
-        cs.userId = currentActorId();
+        cs.userId = idOf(db);
     }
     return cs;
 }
 
-} // namespace korvo::db::current_actor
+} // namespace current_actor
+} // namespace korvo::db

@@ -19,7 +19,7 @@ std::shared_ptr<QObject> ExpensesDao::watchAll(
 
 qint64 ExpensesDao::insert(const ExpensesCompanion &expense) const
 {
-    return db().expenses().insert(connection(), current_actor::stamped(expense));
+    return db().expenses().insert(connection(), current_actor::stamped(db(), expense));
 }
 
 bool ExpensesDao::updateEntry(const Expense &expense) const

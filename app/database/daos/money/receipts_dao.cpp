@@ -33,7 +33,7 @@ bool ReceiptsDao::existsForSource(const QString &sourceType, qint64 sourceId) co
 
 qint64 ReceiptsDao::insert(const ReceiptsCompanion &receipt) const
 {
-    return db().receipts().insert(connection(), current_actor::stamped(receipt));
+    return db().receipts().insert(connection(), current_actor::stamped(db(), receipt));
 }
 
 bool ReceiptsDao::updateEntry(const Receipt &receipt) const

@@ -1,40 +1,26 @@
 #include "database/daos/stock/product_stocks_dao.h"
 
-#include "core/costing/quantity_grid.h"
 #include "database/app_database.h"
-#include "database/codecs/decimal_round.h"
+#include "core/utils/rounding.h"
+#include "database/daos/stock/stock_on_hand.h"
 #include "database/layer/field_codec.h"
 
 namespace korvo::db {
 
 bool ProductStocksDao::updateStock(qint64 productId, qint64 warehouseId, double quantity, qint64 variationId)
 {
-    const double value
-        = costing::QuantityGrid::snap(quantity, costing::QuantityGrid::scaleFor(db(), productId));
-    return connection().transaction([&] {
-        const ProductStocksTable &table = db().productStocks();
-        auto rows = table.select(connection(),
-            QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
-            { productId, warehouseId, variationId });
-        if (!rows.empty()) {
-            ProductStock row = rows.front();
-            row.quantity = value;
-            return table.replace(connection(), row);
-        }
-        ProductStocksCompanion fresh = ProductStocksCompanion::insert(productId, warehouseId);
-        fresh.variationId = variationId;
-        fresh.quantity = value;
-        table.insert(connection(), fresh);
-        return true;
-    });
+    stock_on_hand::write(connection(), productId, warehouseId, variationId, quantity);
+    return true;
+}
+
+double ProductStocksDao::addStock(qint64 productId, qint64 warehouseId, double change, qint64 variationId)
+{
+    return stock_on_hand::add(connection(), productId, warehouseId, variationId, change);
 }
 
 double ProductStocksDao::getAvailableQuantity(qint64 productId, qint64 warehouseId, qint64 variationId)
 {
-    const auto rows = db().productStocks().select(connection(),
-        QStringLiteral("WHERE product_id = ? AND warehouse_id = ? AND variation_id = ? LIMIT 1"),
-        { productId, warehouseId, variationId });
-    return rows.empty() ? 0.0 : rows.front().quantity;
+    return stock_on_hand::read(connection(), productId, warehouseId, variationId);
 }
 
 double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::optional<qint64> variationId)
@@ -47,7 +33,7 @@ double ProductStocksDao::getTotalAvailableQuantity(qint64 productId, std::option
     for (const ProductStock &row : rows) {
         total += row.quantity;
     }
-    return codecs::roundQuantity(total);
+    return roundQuantity(total);
 }
 
 QHash<qint64, double> ProductStocksDao::getVariationTotals(
@@ -64,7 +50,7 @@ QHash<qint64, double> ProductStocksDao::getVariationTotals(
     QHash<qint64, double> out;
     for (const ResultRow &row : connection().select(sql, args)) {
         out.insert(row.intValue(QStringLiteral("variation_id")),
-            codecs::roundQuantity(FieldCodec<double>::fromSql(row.value(QStringLiteral("total")))));
+            roundQuantity(FieldCodec<double>::fromSql(row.value(QStringLiteral("total")))));
     }
     return out;
 }
@@ -94,7 +80,7 @@ QHash<qint64, double> ProductStocksDao::getStockTotalsForProducts(
     sql += QStringLiteral("GROUP BY product_id");
     for (const ResultRow &row : connection().select(sql, args)) {
         out.insert(row.intValue(QStringLiteral("product_id")),
-            codecs::roundQuantity(FieldCodec<double>::fromSql(row.value(QStringLiteral("total")))));
+            roundQuantity(FieldCodec<double>::fromSql(row.value(QStringLiteral("total")))));
     }
     return out;
 }

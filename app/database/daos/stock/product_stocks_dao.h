@@ -18,6 +18,9 @@ public:
     // Sets (does not add) the quantity, snapped to the product's quantity grid; creates the
     // row when there is none. No bound: callers that must not go below zero clamp first.
     bool updateStock(qint64 productId, qint64 warehouseId, double quantity, qint64 variationId = 0);
+    // Adds a signed change to what is on hand (a sale's line, an undo), never floored at zero;
+    // returns the stored quantity.
+    double addStock(qint64 productId, qint64 warehouseId, double change, qint64 variationId = 0);
     double getAvailableQuantity(qint64 productId, qint64 warehouseId, qint64 variationId = 0);
     // Every warehouse; with no variation, the product and all its variations together.
     double getTotalAvailableQuantity(qint64 productId, std::optional<qint64> variationId);

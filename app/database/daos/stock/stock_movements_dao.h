@@ -10,7 +10,7 @@ class StockMovementsDao : public Dao {
 public:
     using Dao::Dao;
 
-    // A movement whose user is left absent is stamped with the signed-in user (or none); a
+    // A movement whose user is left absent is stamped with the database's acting user (or none); a
     // user the caller set, null included, is kept.
     qint64 insert(const StockMovementsCompanion &movement);
 };

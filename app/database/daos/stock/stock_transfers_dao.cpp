@@ -1,7 +1,8 @@
 #include "database/daos/stock/stock_transfers_dao.h"
 
 #include "database/app_database.h"
-#include "database/codecs/decimal_round.h"
+#include "database/daos/money/current_actor.h"
+#include "database/daos/stock/stock_on_hand.h"
 #include "database/daos/stock/warehouses_dao.h"
 #include "database/tables/stock_ledger.h"
 
@@ -24,32 +25,6 @@ QString errorText(const std::exception_ptr &error)
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("unknown error");
-    }
-}
-
-// Stock of one product, warehouse and variation, read and set in place. Sums are rounded to
-// nine decimals so that repeated additions leave no binary noise behind.
-double availableQuantity(Connection &c, qint64 productId, qint64 warehouseId, qint64 variationId)
-{
-    const SqlValue v = c.scalar(QStringLiteral("SELECT quantity FROM product_stocks WHERE product_id = ? AND "
-                                               "warehouse_id = ? AND variation_id = ? LIMIT 1"),
-        { productId, warehouseId, variationId });
-    return isNull(v) ? 0.0 : FieldCodec<double>::fromSql(v);
-}
-
-void setQuantity(const AppDatabase &db, Connection &c, qint64 productId, qint64 warehouseId,
-    qint64 variationId, double quantity)
-{
-    const double stored = codecs::roundQuantity(quantity);
-    const int changed = db.productStocks().update(c, ProductStocksCompanion { .quantity = stored },
-        QStringLiteral("product_id = ? AND warehouse_id = ? AND variation_id = ?"),
-        { productId, warehouseId, variationId });
-    if (changed == 0) {
-        db.productStocks().insert(c,
-            ProductStocksCompanion { .productId = productId,
-                .warehouseId = warehouseId,
-                .variationId = variationId,
-                .quantity = stored });
     }
 }
 
@@ -221,7 +196,7 @@ bool StockTransfersDao::updateTransferStatus(
 }
 
 std::vector<qint64> StockTransfersDao::putStockBack(
-    const StockTransfer &transfer, const std::vector<StockTransferItem> &items, bool allowNegative) const
+    const StockTransfer &transfer, const std::vector<StockTransferItem> &items) const
 {
     // Stock of a warehouse this device does not hold is not kept here.
     QSet<qint64> local;
@@ -241,14 +216,7 @@ std::vector<qint64> StockTransfersDao::putStockBack(
             if (std::find(kept.begin(), kept.end(), warehouseId) == kept.end()) {
                 continue;
             }
-            double quantity = stock_transfers_dao_detail::availableQuantity(
-                                  c, item.productId, warehouseId, item.variationId)
-                + sign * item.quantity;
-            if (!allowNegative && quantity < 0) {
-                quantity = 0;
-            }
-            stock_transfers_dao_detail::setQuantity(
-                db(), c, item.productId, warehouseId, item.variationId, quantity);
+            stock_on_hand::add(c, item.productId, warehouseId, item.variationId, sign * item.quantity);
         }
     }
     return kept;
@@ -266,8 +234,8 @@ bool StockTransfersDao::cancelLocally(qint64 id) const
         const QDateTime now = QDateTime::currentDateTime();
         if (transfer->status == stock_transfer_status::approved) {
             const std::vector<StockTransferItem> items = getTransferItems(id);
-            const std::vector<qint64> kept = putStockBack(*transfer, items, true);
-            const std::optional<qint64> actor = db().memory<CurrentActor>().currentActorId();
+            const std::vector<qint64> kept = putStockBack(*transfer, items);
+            const std::optional<qint64> actor = current_actor::idOf(db());
             const QString note = QStringLiteral("Cancelled: ") + transfer->transferNumber.value_or(QString());
             for (const StockTransferItem &item : items) {
                 for (const auto &[warehouseId, sign] : { std::pair { transfer->fromWarehouseId, 1.0 },
@@ -308,7 +276,7 @@ bool StockTransfersDao::revertLocalApproval(qint64 id) const
         }
         // No floor at zero: what the destination sold meanwhile stays sold, and the source
         // gets back exactly what left it.
-        putStockBack(*transfer, getTransferItems(id), true);
+        putStockBack(*transfer, getTransferItems(id));
         db().stockMovements().deleteWhere(c,
             QStringLiteral("reference_id = ? AND movement_type IN ('transfer_out', "
                            "'transfer_in') AND note LIKE ?"),
@@ -356,17 +324,9 @@ std::optional<StockTransfer> StockTransfersDao::findRenamed(const StockTransfer 
     return rows.empty() ? std::nullopt : std::optional<StockTransfer>(std::move(rows.front()));
 }
 
-void StockTransfersDao::setCurrentActorSource(CurrentActor::Source source) const
-{
-    db().memory<CurrentActor>().setSource(std::move(source));
-}
-
 StockTransfersCompanion StockTransfersDao::stamped(StockTransfersCompanion transfer) const
 {
-    if (!transfer.userId.present()) {
-        transfer.userId = db().memory<CurrentActor>().currentActorId();
-    }
-    return transfer;
+    return current_actor::stamped(db(), std::move(transfer));
 }
 
 } // namespace korvo::db

@@ -4,10 +4,8 @@
 #include "database/tables/stock_documents.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,39 +29,6 @@ struct StockTransferTotals {
     double quantity = 0.0;
 
     bool operator==(const StockTransferTotals &) const = default;
-};
-
-// The user on whose behalf rows are stamped. Until the session service registers its source,
-// nobody acts and stamps are NULL. One per database object (`AppDatabase::memory`).
-class CurrentActor {
-public:
-    using Source = std::function<std::optional<qint64>()>;
-
-    void setSource(Source source)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_source = std::move(source);
-    }
-    std::optional<qint64> currentActorId() const
-    {
-        Source source;
-        {
-            QMutexLocker lock(&m_mutex);
-            source = m_source;
-        }
-        if (!source) {
-            return std::nullopt;
-        }
-        try {
-            return source();
-        } catch (...) {
-            return std::nullopt; // a failed read stamps nobody rather than failing the write
-        }
-    }
-
-private:
-    mutable QMutex m_mutex;
-    Source m_source;
 };
 
 // Data access for stock transfers and their lines, with the two local undo paths: cancelling
@@ -100,12 +65,11 @@ public:
     // The same transfer after the push queue gave it the server's id.
     std::optional<StockTransfer> findRenamed(const StockTransfer &known) const;
 
-    // Where the acting user comes from, for this database.
-    void setCurrentActorSource(CurrentActor::Source source) const;
-
 private:
+    // Moves each line back (from gains, to loses) in the warehouses kept here, exactly and
+    // with no floor; returns those warehouses.
     std::vector<qint64> putStockBack(
-        const StockTransfer &transfer, const std::vector<StockTransferItem> &items, bool allowNegative) const;
+        const StockTransfer &transfer, const std::vector<StockTransferItem> &items) const;
     StockTransfersCompanion stamped(StockTransfersCompanion transfer) const;
     std::vector<StockTransferWithWarehouseNames> transfersWithNames(
         const QString &where, const std::vector<SqlValue> &args) const;

@@ -13,7 +13,7 @@ using ExpensesDaoTest = korvo::test::DaoFixture;
 
 TEST_F(ExpensesDaoTest, ExpensesAreStampedWithTheSignedInUserCategoriesAreNot)
 {
-    current_actor::setSource([] { return std::optional<qint64>(3); });
+    current_actor::of(*db).set(3);
     ExpensesCompanion expense;
     expense.amount = 12.0;
     const qint64 stamped = run([&](AppDatabase &d) { return d.expensesDao().insert(expense); });
@@ -22,7 +22,7 @@ TEST_F(ExpensesDaoTest, ExpensesAreStampedWithTheSignedInUserCategoriesAreNot)
     ExpenseCategoriesCompanion category;
     category.name = QStringLiteral("Rent");
     const qint64 categoryId = run([&](AppDatabase &d) { return d.expenseCategoriesDao().insert(category); });
-    current_actor::setSource({});
+    current_actor::of(*db).set(std::nullopt);
     expense.userId = Value<qint64>::absent();
     const qint64 nobody = run([&](AppDatabase &d) { return d.expensesDao().insert(expense); });
 

@@ -15,8 +15,15 @@ using namespace korvo::db;
 // Registers a signed-in user for one test and unregisters it afterwards.
 class SignedIn {
 public:
-    explicit SignedIn(current_actor::Source source) { current_actor::setSource(std::move(source)); }
-    ~SignedIn() { current_actor::setSource({}); }
+    SignedIn(AppDatabase &db, qint64 userId)
+        : m_db(db)
+    {
+        current_actor::of(m_db).set(userId);
+    }
+    ~SignedIn() { current_actor::of(m_db).set(std::nullopt); }
+
+private:
+    AppDatabase &m_db;
 };
 
 using ReceiptsVaultsTest = korvo::test::DaoFixture;
@@ -35,14 +42,10 @@ TEST_F(ReceiptsVaultsTest, ReceiptInsertStampsTheSignedInUserOnlyWhenUserIsAbsen
     given.userId = 9;
 
     {
-        SignedIn user([] { return std::optional<qint64>(7); });
+        SignedIn user(*db, 7);
         EXPECT_EQ(insertAndRead(absent), 7);
         EXPECT_EQ(insertAndRead(givenNull), std::nullopt);
         EXPECT_EQ(insertAndRead(given), 9);
-    }
-    {
-        SignedIn unreadable([]() -> std::optional<qint64> { throw std::runtime_error("store closed"); });
-        EXPECT_EQ(insertAndRead(absent), std::nullopt);
     }
     EXPECT_EQ(insertAndRead(absent), std::nullopt); // nothing registered
 }

@@ -1,9 +1,11 @@
 #include "core/settings/preference_store.h"
+#include "database/daos/money/current_actor.h"
 #include "database/daos/stock/product_stocks_dao.h"
 #include "database/daos/stock/stock_movements_dao.h"
 #include "stock_fixture.h"
 
 #include <QVariant>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -128,10 +130,22 @@ TEST_F(ProductStocksDaoTest, DeletesByProductAndByVariation)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM product_stocks")), SqlValue(qint64(1)));
 }
 
-TEST_F(ProductStocksDaoTest, MovementsTakeTheSignedInUserOnlyWhenLeftAbsent)
-{
-    korvo::MemoryPreferenceStore store;
+// Counts every read, from any thread.
+class WatchedStore : public korvo::MemoryPreferenceStore {
+public:
+    std::optional<QVariant> read(const QString &key) const override
+    {
+        ++reads;
+        return MemoryPreferenceStore::read(key);
+    }
+    mutable std::atomic<int> reads { 0 };
+};
 
+TEST_F(ProductStocksDaoTest, MovementsTakeTheActingUserOnlyWhenLeftAbsentAndReadNoStore)
+{
+    WatchedStore store;
+    korvo::PreferenceStore::setInstance(&store);
+    korvo::test::await(store.write(QStringLiteral("loggedInUserId"), 12));
     const auto insert = [&](StockMovementsCompanion cs) {
         cs.productId = qint64(1);
         cs.quantity = -2.0;
@@ -141,7 +155,7 @@ TEST_F(ProductStocksDaoTest, MovementsTakeTheSignedInUserOnlyWhenLeftAbsent)
         return scalar(QStringLiteral("SELECT user_id FROM stock_movements WHERE id = ?"), { id });
     };
     const qint64 nobody = insert({});
-    korvo::test::await(store.write(QStringLiteral("loggedInUserId"), 12));
+    korvo::db::current_actor::of(*database).set(5);
     const qint64 stamped = insert({});
     StockMovementsCompanion explicitNull;
     explicitNull.userId = std::nullopt;
@@ -149,11 +163,16 @@ TEST_F(ProductStocksDaoTest, MovementsTakeTheSignedInUserOnlyWhenLeftAbsent)
     StockMovementsCompanion other;
     other.userId = qint64(4);
     const qint64 kept = insert(other);
+    korvo::db::current_actor::of(*database).set(std::nullopt); // signed out
+    const qint64 afterSignOut = insert({});
+    korvo::PreferenceStore::setInstance(nullptr);
 
     EXPECT_EQ(userOf(nobody), SqlValue());
-    EXPECT_EQ(userOf(stamped), SqlValue(qint64(12)));
+    EXPECT_EQ(userOf(stamped), SqlValue(qint64(5)));
     EXPECT_EQ(userOf(keptNull), SqlValue());
     EXPECT_EQ(userOf(kept), SqlValue(qint64(4)));
+    EXPECT_EQ(userOf(afterSignOut), SqlValue());
+    EXPECT_EQ(store.reads.load(), 0);
 }
 
 } // namespace

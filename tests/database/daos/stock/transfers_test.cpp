@@ -1,4 +1,6 @@
+#include "core/settings/preference_store.h"
 #include "database/daos/dao_fixture.h"
+#include "database/daos/money/current_actor.h"
 #include "support/log_capture.h"
 
 #include <QDateTime>
@@ -155,10 +157,7 @@ TEST_F(StockTransfersDaoTest, AFailedRevertLeavesStockMovementsAndStatus)
 
 TEST_F(StockTransfersDaoTest, CancellingAnApprovedTransferReversesStockWithCancelMovements)
 {
-    run([](AppDatabase &d) {
-        d.stockTransfersDao().setCurrentActorSource([] { return std::optional<qint64>(42); });
-        return 0;
-    });
+    current_actor::of(*db).set(42);
     const qint64 id = transfer(1, 2, QStringLiteral("approved"));
     setStock(1, 90);
     setStock(2, 4);
@@ -178,6 +177,38 @@ TEST_F(StockTransfersDaoTest, CancellingAnApprovedTransferReversesStockWithCance
     EXPECT_EQ(byId(id).userId, 42);
     EXPECT_FALSE(run([&](AppDatabase &d) { return d.stockTransfersDao().cancelLocally(id); }));
     EXPECT_EQ(movements().size(), 6U);
+}
+
+TEST_F(StockTransfersDaoTest, ATransferAndItsMovementsCarryTheActorOfTheMoment)
+{
+    // The session key the movements once read on their own: it must decide nothing.
+    korvo::MemoryPreferenceStore store;
+    korvo::PreferenceStore::setInstance(&store);
+    korvo::test::await(store.write(QStringLiteral("loggedInUserId"), 12));
+
+    current_actor::of(*db).set(7);
+    const qint64 first = transfer(1, 2, QStringLiteral("approved"));
+    current_actor::of(*db).set(9); // another cashier signs in
+    const qint64 second = transfer(1, 2, QStringLiteral("approved"));
+    run([&](AppDatabase &d) {
+        StockMovementsCompanion out;
+        out.productId = qint64(5);
+        out.warehouseId = qint64(1);
+        out.movementType = QString(stock_movement::transferOut);
+        out.referenceId = QString::number(second);
+        out.quantity = -10.0;
+        out.direction = QString(stock_movement::out);
+        return d.stockMovementsDao().insert(out);
+    });
+    EXPECT_TRUE(run([&](AppDatabase &d) { return d.stockTransfersDao().cancelLocally(second); }));
+    korvo::PreferenceStore::setInstance(nullptr);
+
+    EXPECT_EQ(byId(first).userId, 7);
+    EXPECT_EQ(byId(second).userId, 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(DISTINCT user_id) || ' of ' || COUNT(*) FROM "
+                                    "stock_movements WHERE reference_id = ?"),
+                  { QString::number(second) }),
+        SqlValue(QStringLiteral("9 of 3")));
 }
 
 TEST_F(StockTransfersDaoTest, CancellingTouchesOnlyWarehousesKeptHere)
@@ -266,10 +297,7 @@ TEST_F(StockTransfersDaoTest, ListsCarryWarehouseNamesEvenWhenOneIsGone)
 
 TEST_F(StockTransfersDaoTest, CreateStampsTheActorUnlessTheCallerSetTheUser)
 {
-    run([](AppDatabase &d) {
-        d.stockTransfersDao().setCurrentActorSource([] { return std::optional<qint64>(42); });
-        return 0;
-    });
+    current_actor::of(*db).set(42);
     const auto create = [&](Value<qint64> user) {
         return run([&](AppDatabase &d) {
             StockTransfersCompanion t;

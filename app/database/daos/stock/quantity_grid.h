@@ -4,19 +4,18 @@
 #include <vector>
 
 namespace korvo::db {
-class AppDatabase;
-}
 
-namespace korvo::costing {
+class Connection;
 
-// The finest step a product's quantities are kept at: thousandths, refined so that every
-// fraction of a base unit its units hold (a twelfth, a seventh) is exact.
+// The finest step a product's quantities are stored at (stock on hand, cost layers):
+// thousandths, refined so that every fraction of a base unit its units hold (a twelfth, a
+// seventh) is exact.
 class QuantityGrid {
 public:
     static constexpr qint64 defaultScale = 1000;
 
-    // Runs inside a database block. Read afresh on every call: units change.
-    static qint64 scaleFor(db::AppDatabase &db, qint64 productId);
+    // Read afresh on every call: units change.
+    static qint64 scaleFor(Connection &connection, qint64 productId);
     // The nearest grid point, halves away from zero; never -0.0.
     static double snap(double quantity, qint64 scale);
     // Smallest d in 2..10000 with f * d an integer (within d * 1e-9), or 0 when there is none.
@@ -24,4 +23,4 @@ public:
     static qint64 scaleForFactors(const std::vector<double> &factors);
 };
 
-} // namespace korvo::costing
+} // namespace korvo::db

@@ -1,23 +1,22 @@
-#include "core/costing/quantity_grid.h"
+#include "database/daos/stock/quantity_grid.h"
 
-#include "database/all_tables.h"
-#include "database/app_database.h"
+#include "database/connection/connection.h"
 
 #include <cmath>
 #include <numeric>
 #include <vector>
 
-namespace korvo::costing {
+namespace korvo::db {
 
-qint64 QuantityGrid::scaleFor(db::AppDatabase &db, qint64 productId)
+qint64 QuantityGrid::scaleFor(Connection &connection, qint64 productId)
 {
     // The units table directly: only the factors are needed, and this runs for every write.
-    const auto rows = db.connection().select(
+    const auto rows = connection.select(
         QStringLiteral("SELECT conversion_factor FROM product_units WHERE product_id = ?"), { productId });
     std::vector<double> factors;
     factors.reserve(rows.size());
-    for (const db::ResultRow &row : rows) {
-        const db::SqlValue &v = row.at(0);
+    for (const ResultRow &row : rows) {
+        const SqlValue &v = row.at(0);
         if (const auto *d = std::get_if<double>(&v)) {
             factors.push_back(*d);
         } else if (const auto *i = std::get_if<qint64>(&v)) {
@@ -68,4 +67,4 @@ double QuantityGrid::snap(double quantity, qint64 scale)
     return r / static_cast<double>(scale);
 }
 
-} // namespace korvo::costing
+} // namespace korvo::db
