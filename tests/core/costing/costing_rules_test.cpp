@@ -200,13 +200,12 @@ TEST(UncoveredLayerId, Md5OfTheTripleShapedLikeAUuid)
     EXPECT_EQ(id, QStringLiteral("d02b83b3-9e44-35b4-d22e-42f79470be87"));
 }
 
-TEST(CostingRefusalText, CarriesKeyAndTranslatedMessage)
+TEST(CostingRefusalText, CarriesKeyAndArgumentsNotATranslation)
 {
-    const CostingRefusal refusal(QStringLiteral("invoice_purchase_drawn"));
+    const CostingRefusal refusal(QStringLiteral("invoice_purchase_drawn"), { QStringLiteral("P-1") });
     EXPECT_EQ(refusal.key(), QStringLiteral("invoice_purchase_drawn"));
-    EXPECT_EQ(refusal.message(), korvo::l10n::text(QStringLiteral("invoice_purchase_drawn")));
-    EXPECT_EQ(QString::fromStdString(refusal.what()),
-        QString(QStringLiteral("UserFacingException: ") + refusal.message()));
+    EXPECT_EQ(refusal.args(), QStringList { QStringLiteral("P-1") });
+    EXPECT_STREQ(refusal.what(), "CostingRefusal: invoice_purchase_drawn [P-1]");
 }
 
 } // namespace
