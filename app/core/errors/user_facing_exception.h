@@ -2,6 +2,8 @@
 
 #include "core/errors/korvo_exception.h"
 
+#include <utility>
+
 namespace korvo {
 
 // A service's refusal of an operation, named by a translation key and its arguments; the
