@@ -1,3 +1,4 @@
+#include "core/errors/user_facing_exception.h"
 #include "core/settings/preference_store.h"
 #include "core/utils/user_notices.h"
 #include "design/components/korvo_button.h"
@@ -59,6 +60,13 @@ TEST_F(UtilitiesTest, ExportRunnerReportsEveryOutcome)
     ASSERT_TRUE(snackbarSays(QStringLiteral("excel_export_error: disk full")));
     EXPECT_EQ(KorvoSnackbar::current(&window)->message(), QStringLiteral("excel_export_error: disk full"));
     EXPECT_EQ(KorvoSnackbar::current(&window)->background(), QColor::fromRgba(KorvoColors::danger));
+
+    // A named failure reads as its sentence, not as its class name.
+    runExcelExport(&window, []() -> QCoro::Task<std::optional<QString>> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        throw UserFacingException(QStringLiteral("storage_full"));
+    });
+    EXPECT_TRUE(snackbarSays(QStringLiteral("excel_export_error: storage_full")));
 }
 
 TEST_F(UtilitiesTest, GlobalNoticesReachTheWindowOnceInstalled)

@@ -1,25 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <stdexcept>
+#include "core/errors/user_facing_exception.h"
 
 namespace korvo::costing {
 
-// A costing rule refused the document. It carries the translation key and its arguments and
-// the text already translated when thrown, which is what the user is shown.
-class CostingRefusal : public std::runtime_error {
+// A costing rule refused the document, named by a translation key and its arguments. It is
+// raised inside the document's transaction, on the database thread, so it carries no text.
+class CostingRefusal : public UserFacingException {
 public:
     CostingRefusal(QString key, QStringList args = {});
-
-    const QString &key() const { return m_key; }
-    const QStringList &args() const { return m_args; }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_key;
-    QStringList m_args;
-    QString m_message;
 };
 
 } // namespace korvo::costing

@@ -1,6 +1,6 @@
 #include "core/costing/expired_stock_guard.h"
 
-#include "core/localisation/translator.h"
+#include "core/costing/costing_refusal.h"
 
 namespace korvo::costing {
 
@@ -43,13 +43,13 @@ bool ExpiredStockGuard::blocks(const PermissionCheck &hasPermission,
     return violates(expiryDate, invoiceType, now) && isEnforced(hasPermission);
 }
 
-QString ExpiredStockGuard::blockedMessage(const std::optional<QString> &productName)
+CostingRefusal ExpiredStockGuard::blockedRefusal(const std::optional<QString> &productName)
 {
     QString name = productName.value_or(QString()).trimmed();
     if (name.isEmpty()) {
         name = QStringLiteral("—");
     }
-    return l10n::text(QStringLiteral("expired_sale_blocked"), { name });
+    return CostingRefusal(QStringLiteral("expired_sale_blocked"), { name });
 }
 
 bool ExpiredStockGuard::isExpiringSoon(

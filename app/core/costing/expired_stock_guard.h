@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/costing/costing_environment.h"
+#include "core/costing/costing_refusal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,7 +20,8 @@ public:
         const QDateTime &now = QDateTime::currentDateTime());
     static bool blocks(const PermissionCheck &hasPermission, const std::optional<QDateTime> &expiryDate,
         const QString &invoiceType, const QDateTime &now = QDateTime::currentDateTime());
-    static QString blockedMessage(const std::optional<QString> &productName);
+    // What a blocked sale throws: it names the product, or a dash without one.
+    static CostingRefusal blockedRefusal(const std::optional<QString> &productName);
     static bool isExpiringSoon(const std::optional<QDateTime> &expiryDate, int warningDays,
         const QDateTime &now = QDateTime::currentDateTime());
 };

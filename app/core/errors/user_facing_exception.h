@@ -2,21 +2,25 @@
 
 #include "core/errors/korvo_exception.h"
 
+#include <utility>
+
 namespace korvo {
 
-// A service's refusal of an operation: `message` is already translated for the user and is
-// shown as it stands.
+// A service's refusal of an operation, named by a translation key and its arguments; the
+// sentence is looked up when the refusal is shown.
 class UserFacingException : public KorvoException {
 public:
-    explicit UserFacingException(const QString &message)
-        : KorvoException(QStringLiteral("UserFacingException: ") + message)
-        , m_message(message)
+    explicit UserFacingException(QString key, QStringList args = {})
+        : UserFacingException(QStringLiteral("UserFacingException"), std::move(key), std::move(args))
     {
     }
-    const QString &message() const { return m_message; }
 
-private:
-    QString m_message;
+protected:
+    // For kinds of refusal whose text form names their own class.
+    UserFacingException(const QString &className, QString key, QStringList args)
+        : KorvoException(key, args, keyedText(className, key, args))
+    {
+    }
 };
 
 } // namespace korvo

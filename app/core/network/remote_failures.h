@@ -10,20 +10,22 @@
 namespace korvo {
 
 // The fixed vocabulary in which remote calls fail, so that callers branch on a class rather
-// than on transport details.
+// than on transport details. The text forms name the class: logs and outbox rows keep them,
+// and a stored failure is told apart by them.
 
 class NoInternetException : public KorvoException {
 public:
     // `mayHaveReachedServer`: the request may already have been applied by the server.
     explicit NoInternetException(bool mayHaveReachedServer = true)
-        : NoInternetException(QStringLiteral("NoInternetException"), mayHaveReachedServer)
+        : NoInternetException(
+            QStringLiteral("no_internet"), {}, QStringLiteral("NoInternetException"), mayHaveReachedServer)
     {
     }
     bool mayHaveReachedServer() const { return m_mayHaveReachedServer; }
 
 protected:
-    NoInternetException(const QString &text, bool mayHaveReachedServer)
-        : KorvoException(text)
+    NoInternetException(QString key, QStringList args, QString text, bool mayHaveReachedServer)
+        : KorvoException(std::move(key), std::move(args), std::move(text))
         , m_mayHaveReachedServer(mayHaveReachedServer)
     {
     }
@@ -37,7 +39,7 @@ private:
 class ConnectionBlockedException : public NoInternetException {
 public:
     explicit ConnectionBlockedException(const QString &reason)
-        : NoInternetException(
+        : NoInternetException(QStringLiteral("connection_blocked"), { reason },
             QStringLiteral("NoInternetException: connection blocked (") + reason + u')', true)
         , m_reason(reason)
     {
@@ -51,12 +53,13 @@ private:
 class RequestTimeoutException : public KorvoException {
 public:
     RequestTimeoutException()
-        : KorvoException(QStringLiteral("RequestTimeoutException"))
+        : KorvoException(QStringLiteral("request_timeout"), {}, QStringLiteral("RequestTimeoutException"))
     {
     }
 };
 
-// A refused request with field errors. Field paths keep the order the server gave them.
+// A refused request with field errors. Field paths keep the order the server gave them. The
+// full message is the server's own sentence, so it is shown as it stands.
 class ValidationException : public KorvoException {
 public:
     using FieldErrors = std::vector<std::pair<QString, QStringList>>;
@@ -73,22 +76,27 @@ private:
     std::optional<QString> m_headline;
 };
 
-// A failure the server answered with an optional message of its own.
+// A failure the server answered with an optional message of its own, shown in place of the
+// class's key when it is not empty.
 class ServerMessagedException : public KorvoException {
 public:
     const std::optional<QString> &message() const { return m_message; }
 
 protected:
-    ServerMessagedException(const QString &name, std::optional<QString> message);
+    enum class Shown { serverMessage, keyOnly };
+    ServerMessagedException(
+        const QString &name, QString key, std::optional<QString> message, Shown shown = Shown::serverMessage);
 
 private:
     std::optional<QString> m_message;
 };
 
+// An expired session reads the same whatever the server says.
 class UnauthorizedException : public ServerMessagedException {
 public:
     explicit UnauthorizedException(std::optional<QString> message = std::nullopt)
-        : ServerMessagedException(QStringLiteral("UnauthorizedException"), std::move(message))
+        : ServerMessagedException(QStringLiteral("UnauthorizedException"), QStringLiteral("session_expired"),
+            std::move(message), Shown::keyOnly)
     {
     }
 };
@@ -96,7 +104,8 @@ public:
 class ForbiddenException : public ServerMessagedException {
 public:
     explicit ForbiddenException(std::optional<QString> message = std::nullopt)
-        : ServerMessagedException(QStringLiteral("ForbiddenException"), std::move(message))
+        : ServerMessagedException(
+            QStringLiteral("ForbiddenException"), QStringLiteral("permission_denied"), std::move(message))
     {
     }
 };
@@ -104,7 +113,8 @@ public:
 class NotFoundException : public ServerMessagedException {
 public:
     explicit NotFoundException(std::optional<QString> message = std::nullopt)
-        : ServerMessagedException(QStringLiteral("NotFoundException"), std::move(message))
+        : ServerMessagedException(
+            QStringLiteral("NotFoundException"), QStringLiteral("record_not_found"), std::move(message))
     {
     }
 };
@@ -112,7 +122,8 @@ public:
 class ConflictException : public ServerMessagedException {
 public:
     explicit ConflictException(std::optional<QString> message = std::nullopt)
-        : ServerMessagedException(QStringLiteral("ConflictException"), std::move(message))
+        : ServerMessagedException(
+            QStringLiteral("ConflictException"), QStringLiteral("conflict_error"), std::move(message))
     {
     }
 };
@@ -120,7 +131,8 @@ public:
 class ServerException : public ServerMessagedException {
 public:
     explicit ServerException(int statusCode, std::optional<QString> message = std::nullopt)
-        : ServerMessagedException(QStringLiteral("ServerException(%1)").arg(statusCode), std::move(message))
+        : ServerMessagedException(QStringLiteral("ServerException(%1)").arg(statusCode),
+            QStringLiteral("server_error"), std::move(message))
         , m_statusCode(statusCode)
     {
     }

@@ -1,6 +1,6 @@
 #include "core/sync/outbox_writer.h"
 
-#include "core/network/write_refusals.h"
+#include "core/errors/write_refusals.h"
 #include "core/sync/immediate_push_queue.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/errors/korvo_exception.h"
 
 namespace korvo::db {
 
-// A statement that SQLite refused: constraint failures, busy timeouts, syntax errors.
-class SqliteException : public std::runtime_error {
+// A statement that SQLite refused: constraint failures, busy timeouts, syntax errors. Nothing
+// the user can act on, so it reads as "unexpected_error"; the SQL stays in the log.
+class SqliteException : public KorvoException {
 public:
     SqliteException(int code, int extendedCode, const QString &message, const QString &sql)
-        : std::runtime_error(QString(message + QStringLiteral(" (code ") + QString::number(extendedCode)
-            + QStringLiteral(") in: ") + sql)
-                                 .toStdString())
+        : KorvoException(QStringLiteral("unexpected_error"), {},
+            message + QStringLiteral(" (code ") + QString::number(extendedCode) + QStringLiteral(") in: ")
+                + sql)
         , m_code(code)
         , m_extendedCode(extendedCode)
         , m_message(message)
@@ -32,10 +32,10 @@ private:
 };
 
 // Every statement on a closed database object fails with this.
-class DatabaseClosedException : public std::runtime_error {
+class DatabaseClosedException : public KorvoException {
 public:
     DatabaseClosedException()
-        : std::runtime_error("The database is closed")
+        : KorvoException(QStringLiteral("unexpected_error"), {}, QStringLiteral("The database is closed"))
     {
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/errors/korvo_exception.h"
+
 #include <vector>
 
 namespace korvo::db {
@@ -20,11 +20,12 @@ struct VerificationResult {
     bool isValid() const { return failures.empty(); }
 };
 
-// A write refused by the checks before any SQL ran. The message names every failing field.
-class InvalidDataException : public std::runtime_error {
+// A write refused by the checks before any SQL ran. The message names every failing field;
+// the user reads "unexpected_error", since screens check their fields before they write.
+class InvalidDataException : public KorvoException {
 public:
     InvalidDataException(const QString &instanceText, std::vector<ColumnFailure> failures)
-        : std::runtime_error(compose(instanceText, failures).toStdString())
+        : KorvoException(QStringLiteral("unexpected_error"), {}, compose(instanceText, failures))
         , m_message(compose(instanceText, failures))
         , m_failures(std::move(failures))
     {
@@ -49,10 +50,10 @@ private:
 };
 
 // A result row that cannot become a row object (NULL in a NOT NULL column).
-class RowReadException : public std::runtime_error {
+class RowReadException : public KorvoException {
 public:
     explicit RowReadException(const QString &message)
-        : std::runtime_error(message.toStdString())
+        : KorvoException(QStringLiteral("unexpected_error"), {}, message)
     {
     }
 };

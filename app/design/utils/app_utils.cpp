@@ -1,5 +1,7 @@
 #include "design/utils/app_utils.h"
 
+#include "core/errors/api_error_handler.h"
+#include "core/errors/korvo_exception.h"
 #include "core/localisation/translator.h"
 #include "core/theme/legacy_theme.h"
 #include "core/utils/user_notices.h"
@@ -168,6 +170,10 @@ QCoro::Task<void> runExcelExport(
     bool failed = false;
     try {
         path = co_await exportFile();
+    } catch (const KorvoException &error) {
+        // A named failure reads as its sentence, never as its class.
+        failed = true;
+        failure = ApiErrorHandler::getReadableMessage(error);
     } catch (const std::exception &error) {
         failed = true;
         failure = QString::fromUtf8(error.what());

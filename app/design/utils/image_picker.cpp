@@ -1,7 +1,6 @@
 #include "design/utils/image_picker.h"
 
 #include "core/errors/user_facing_exception.h"
-#include "core/localisation/translator.h"
 #include "di/service_registry.h"
 
 #include <QApplication>
@@ -24,7 +23,7 @@ constexpr int kMaxSourceSide = 12000;
 
 [[noreturn]] void refuse()
 {
-    throw UserFacingException(l10n::text(u"image_unreadable"));
+    throw UserFacingException(QStringLiteral("image_unreadable"));
 }
 
 QString cacheFolder()
@@ -68,7 +67,7 @@ QString image_picker::fitAndStore(const QString &original, const QString &folder
         image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     if (!QDir().mkpath(folder)) {
-        throw UserFacingException(l10n::text(u"image_save_failed"));
+        throw UserFacingException(QStringLiteral("image_save_failed"));
     }
     const bool transparent = image.hasAlphaChannel();
     const QString target = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
@@ -76,7 +75,7 @@ QString image_picker::fitAndStore(const QString &original, const QString &folder
     const bool saved = transparent ? image.save(target, "PNG") : image.save(target, "JPEG", kQuality);
     if (!saved) {
         QFile::remove(target);
-        throw UserFacingException(l10n::text(u"image_save_failed"));
+        throw UserFacingException(QStringLiteral("image_save_failed"));
     }
     return target;
 }

@@ -150,12 +150,14 @@ TEST_F(ExpiredStockGuardTest, ExpiringSoonCountsCalendarDays)
 
 TEST_F(ExpiredStockGuardTest, BlockedMessageNamesTheProductOrADash)
 {
-    EXPECT_EQ(ExpiredStockGuard::blockedMessage(QStringLiteral("  Milk  ")),
-        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("Milk") }));
-    EXPECT_EQ(ExpiredStockGuard::blockedMessage(QStringLiteral("   ")),
-        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("—") }));
-    EXPECT_EQ(ExpiredStockGuard::blockedMessage(std::nullopt),
-        korvo::l10n::text(QStringLiteral("expired_sale_blocked"), { QStringLiteral("—") }));
+    for (const auto &[name, shown] :
+        { std::pair { std::optional<QString>(QStringLiteral("  Milk  ")), "Milk" },
+            std::pair { std::optional<QString>(QStringLiteral("   ")), "—" },
+            std::pair { std::optional<QString>(), "—" } }) {
+        const auto refusal = ExpiredStockGuard::blockedRefusal(name);
+        EXPECT_EQ(refusal.key(), QStringLiteral("expired_sale_blocked"));
+        EXPECT_EQ(refusal.args(), QStringList { QString::fromUtf8(shown) });
+    }
 }
 
 TEST(UncoveredLayerId, Md5OfTheTripleShapedLikeAUuid)
@@ -169,13 +171,12 @@ TEST(UncoveredLayerId, Md5OfTheTripleShapedLikeAUuid)
     EXPECT_EQ(id, QStringLiteral("d02b83b3-9e44-35b4-d22e-42f79470be87"));
 }
 
-TEST(CostingRefusalText, CarriesKeyAndTranslatedMessage)
+TEST(CostingRefusalText, CarriesKeyAndArgumentsNotATranslation)
 {
-    const CostingRefusal refusal(QStringLiteral("invoice_purchase_drawn"));
+    const CostingRefusal refusal(QStringLiteral("invoice_purchase_drawn"), { QStringLiteral("P-1") });
     EXPECT_EQ(refusal.key(), QStringLiteral("invoice_purchase_drawn"));
-    EXPECT_EQ(refusal.message(), korvo::l10n::text(QStringLiteral("invoice_purchase_drawn")));
-    EXPECT_EQ(QString::fromStdString(refusal.what()),
-        QString(QStringLiteral("UserFacingException: ") + refusal.message()));
+    EXPECT_EQ(refusal.args(), QStringList { QStringLiteral("P-1") });
+    EXPECT_STREQ(refusal.what(), "CostingRefusal: invoice_purchase_drawn [P-1]");
 }
 
 } // namespace

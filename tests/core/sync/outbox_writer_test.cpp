@@ -1,4 +1,4 @@
-#include "core/network/write_refusals.h"
+#include "core/errors/write_refusals.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
 #include "database/daos/sync/sync_dao_fixture.h"

@@ -1,6 +1,6 @@
 #include "database/daos/people/role_permissions_dao.h"
 
-#include "core/localisation/translator.h"
+#include "core/errors/user_facing_exception.h"
 #include "database/app_database.h"
 
 #include <QDateTime>
@@ -26,7 +26,8 @@ QStringList RolePermissionsDao::getRolePermissionCodes(qint64 roleId) const
         qDebug().noquote() << QString(
             QStringLiteral("RolePermissionsDao: error fetching permissions for roleId ")
             + QString::number(roleId) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-        return { l10n::text(u"error_fetching_permissions") };
+        // Translated where it is shown: this runs on the database thread.
+        throw UserFacingException(QStringLiteral("error_fetching_permissions"));
     }
 }
 

@@ -14,8 +14,8 @@ public:
     using Dao::Dao;
 
     std::vector<RolePermission> getRolePermissions(qint64 roleId) const;
-    // The role's codes; when the read fails, the failure is logged and the one element is the
-    // translated "error_fetching_permissions" text, so a caller never mistakes it for no codes.
+    // The role's codes; when the read fails, the failure is logged and a UserFacingException
+    // "error_fetching_permissions" thrown, so a caller never mistakes it for no codes.
     QStringList getRolePermissionCodes(qint64 roleId) const;
     qint64 addPermissionToRole(qint64 roleId, const QString &code) const;
     int deleteRolePermissions(qint64 roleId) const;

@@ -1,3 +1,4 @@
+#include "core/errors/user_facing_exception.h"
 #include "core/utils/password_hasher.h"
 #include "people_fixture.h"
 #include "support/log_capture.h"
@@ -315,13 +316,18 @@ TEST_F(Roles, PermissionsAreReplacedWholeInListOrder)
     EXPECT_EQ(codes(2), QStringList { QStringLiteral("other") });
 }
 
-TEST_F(Roles, AFailedReadOfCodesGivesTheErrorTextAndALogLine)
+TEST_F(Roles, AFailedReadOfCodesIsAKeyedRefusalAndALogLine)
 {
     korvo::test::LogCapture log;
     run([](AppDatabase &, Connection &c) {
         return c.execute(QStringLiteral("DROP TABLE role_permissions"));
     });
-    EXPECT_EQ(codes(7), QStringList { QStringLiteral("error_fetching_permissions") });
+    try {
+        codes(7);
+        ADD_FAILURE() << "a failed read gave codes";
+    } catch (const korvo::UserFacingException &refusal) {
+        EXPECT_EQ(refusal.key(), QStringLiteral("error_fetching_permissions"));
+    }
     const QStringList lines = log.linesStartingWith(
         QStringLiteral("RolePermissionsDao: error fetching permissions for roleId 7: "));
     EXPECT_EQ(lines.size(), 1);

@@ -2,6 +2,7 @@
 #include "database/daos/money/current_actor.h"
 #include "database/daos/stock/product_stocks_dao.h"
 #include "database/daos/stock/stock_movements_dao.h"
+#include "di/service_registry.h"
 #include "stock_fixture.h"
 
 #include <QVariant>
@@ -144,7 +145,9 @@ public:
 TEST_F(ProductStocksDaoTest, MovementsTakeTheActingUserOnlyWhenLeftAbsentAndReadNoStore)
 {
     WatchedStore store;
-    korvo::PreferenceStore::setInstance(&store);
+    // Where a process-wide settings store would be found.
+    korvo::di::ScopedRegistry scope;
+    scope.registry().registerSingleton<korvo::PreferenceStore>(store);
     korvo::test::await(store.write(QStringLiteral("loggedInUserId"), 12));
     const auto insert = [&](StockMovementsCompanion cs) {
         cs.productId = qint64(1);
@@ -165,7 +168,6 @@ TEST_F(ProductStocksDaoTest, MovementsTakeTheActingUserOnlyWhenLeftAbsentAndRead
     const qint64 kept = insert(other);
     korvo::db::current_actor::of(*database).set(std::nullopt); // signed out
     const qint64 afterSignOut = insert({});
-    korvo::PreferenceStore::setInstance(nullptr);
 
     EXPECT_EQ(userOf(nobody), SqlValue());
     EXPECT_EQ(userOf(stamped), SqlValue(qint64(5)));

@@ -1,6 +1,7 @@
 #include "core/settings/preference_store.h"
 #include "database/daos/dao_fixture.h"
 #include "database/daos/money/current_actor.h"
+#include "di/service_registry.h"
 #include "support/log_capture.h"
 
 #include <QDateTime>
@@ -183,7 +184,9 @@ TEST_F(StockTransfersDaoTest, ATransferAndItsMovementsCarryTheActorOfTheMoment)
 {
     // The session key the movements once read on their own: it must decide nothing.
     korvo::MemoryPreferenceStore store;
-    korvo::PreferenceStore::setInstance(&store);
+    // Where a process-wide settings store would be found.
+    korvo::di::ScopedRegistry scope;
+    scope.registry().registerSingleton<korvo::PreferenceStore>(store);
     korvo::test::await(store.write(QStringLiteral("loggedInUserId"), 12));
 
     current_actor::of(*db).set(7);
@@ -201,7 +204,6 @@ TEST_F(StockTransfersDaoTest, ATransferAndItsMovementsCarryTheActorOfTheMoment)
         return d.stockMovementsDao().insert(out);
     });
     EXPECT_TRUE(run([&](AppDatabase &d) { return d.stockTransfersDao().cancelLocally(second); }));
-    korvo::PreferenceStore::setInstance(nullptr);
 
     EXPECT_EQ(byId(first).userId, 7);
     EXPECT_EQ(byId(second).userId, 9);

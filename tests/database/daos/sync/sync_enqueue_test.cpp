@@ -1,4 +1,4 @@
-#include "core/network/write_refusals.h"
+#include "core/errors/write_refusals.h"
 #include "sync_dao_fixture.h"
 
 #include <QRegularExpression>
