@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DKORVO_WERROR=ON -DKORVO_LINE_TABLES_ONLY=ON
 endif
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench format-check clean
 
 all: build
 
@@ -24,6 +24,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+format-check: deps
+	bash scripts/format-check.sh
 
 bench: build
 	bash scripts/bench.sh $(BUILD_DIR)

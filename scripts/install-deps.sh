@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  cmake ninja-build lld g++ pkg-config make
+  cmake ninja-build lld g++ pkg-config make ccache clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libicu-dev qt6-httpserver-dev qt6-websockets-dev

@@ -1,9 +1,11 @@
 #pragma once
 
 // JSON form of rows: every field in table order; date-times as milliseconds since the epoch.
-// Included only by the source files that define `toJson` (KORVO_TABLE_JSON).
+// Included only by the source files that define `toJson` (KORVO_TABLE_JSON), which also
+// compile the table members there.
 
 #include "database/layer/row_generic.h"
+#include "database/layer/table_impl.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
