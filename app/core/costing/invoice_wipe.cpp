@@ -1,10 +1,10 @@
 #include "core/costing/invoice_wipe.h"
 
 #include "core/costing/costing_engine.h"
+#include "core/utils/rounding.h"
 #include "database/all_daos.h"
 #include "database/all_tables.h"
 #include "database/app_database.h"
-#include "core/utils/rounding.h"
 #include "database/codecs/wire_texts.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "database/daos/stock/product_stocks_dao.h"
 
-#include "database/app_database.h"
 #include "core/utils/rounding.h"
+#include "database/app_database.h"
 #include "database/daos/stock/stock_on_hand.h"
 #include "database/layer/field_codec.h"
 
