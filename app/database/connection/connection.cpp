@@ -123,13 +123,14 @@ void Connection::close()
     if (!m_db) {
         return;
     }
-    for (auto &[sql, entry] : m_textCache) {
+    for (CachedStatement &entry : m_textOrder) {
         sqlite3_finalize(entry.stmt);
     }
     for (auto &[key, entry] : m_keyCache) {
         sqlite3_finalize(entry.stmt);
     }
     m_textCache.clear();
+    m_textOrder.clear();
     m_keyCache.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -165,11 +166,31 @@ sqlite3_stmt *Connection::prepareRaw(const QString &sql) const
 Statement Connection::prepare(const QString &sql)
 {
     auto it = m_textCache.find(sql);
-    if (it == m_textCache.end()) {
-        sqlite3_stmt *stmt = prepareRaw(sql);
-        it = m_textCache.emplace(sql, CachedStatement { stmt, std::make_unique<QString>(sql), false }).first;
+    if (it != m_textCache.end()) {
+        m_textOrder.splice(m_textOrder.begin(), m_textOrder, it->second);
+        return borrow(*it->second);
     }
-    return borrow(it->second);
+    sqlite3_stmt *stmt = prepareRaw(sql);
+    m_textOrder.push_front(CachedStatement { stmt, std::make_unique<QString>(sql), false });
+    m_textCache.emplace(sql, m_textOrder.begin());
+    evictBeyondLimit();
+    return borrow(m_textOrder.front());
+}
+
+void Connection::evictBeyondLimit()
+{
+    // The newest entry stays: its caller is about to borrow it.
+    const auto newest = m_textOrder.begin();
+    auto it = m_textOrder.end();
+    while (m_textCache.size() > size_t(kStatementCacheSize) && --it != newest) {
+        // One being stepped stays with its user.
+        if (it->busy) {
+            continue;
+        }
+        sqlite3_finalize(it->stmt);
+        m_textCache.erase(*it->sql);
+        it = m_textOrder.erase(it);
+    }
 }
 
 Statement Connection::borrow(CachedStatement &cached)

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -103,6 +104,10 @@ struct StatementKeyHash {
 // One SQLite connection, used synchronously on its database object's worker thread.
 class Connection {
 public:
+    // Prepared statements kept by SQL text; beyond this the least recently used idle one goes.
+    // Statements built from declarations are kept apart, as their number is bounded by them.
+    static constexpr int kStatementCacheSize = 256;
+
     explicit Connection(QString path);
     ~Connection();
     Connection(const Connection &) = delete;
@@ -168,12 +173,14 @@ public:
 
 private:
     using KeyCache = std::unordered_map<StatementKey, CachedStatement, StatementKeyHash>;
+    using TextOrder = std::list<CachedStatement>;
     KeyCache::iterator insertCached(const StatementKey &key, QString sql);
     Statement borrow(CachedStatement &cached);
     void begin();
     void commit();
     void rollback();
     sqlite3_stmt *prepareRaw(const QString &sql) const;
+    void evictBeyondLimit();
     void installHooks();
 
     static void onUpdate(void *self, int op, const char *database, const char *table, long long rowid);
@@ -183,7 +190,9 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;
-    std::unordered_map<QString, CachedStatement> m_textCache;
+    // Most recently used first; list nodes keep their address, which borrowed statements hold.
+    TextOrder m_textOrder;
+    std::unordered_map<QString, TextOrder::iterator> m_textCache;
     KeyCache m_keyCache;
     std::string m_lastTable;
     QSet<QString> m_pending;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QThread>
 
@@ -21,6 +22,37 @@ QObject *resumeContext()
 }
 
 } // namespace database_cpp
+
+void database_detail::WatchRelay::post(std::function<void()> delivery)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(delivery));
+    }
+    Q_EMIT posted();
+}
+
+void database_detail::WatchRelay::deliverNext()
+{
+    std::function<void()> delivery;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_queue.empty()) {
+            return;
+        }
+        delivery = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    if (m_active) {
+        delivery();
+    }
+}
+
+bool database_detail::WatchRelay::isActive() const
+{
+    // The context's end removes the only connection of `posted`.
+    return m_active && isSignalConnected(QMetaMethod::fromSignal(&WatchRelay::posted));
+}
 
 void database_detail::BlockAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
@@ -118,21 +150,29 @@ void Database::flushChanges()
 }
 
 std::shared_ptr<QObject> Database::startWatch(
-    const QStringList &tables, std::function<void(Connection &)> rerun)
+    const QStringList &tables, QObject *context, std::function<std::function<void()>(Connection &)> produce)
 {
-    // The handle lives on the caller's side; the worker checks `alive` before each run.
-    auto alive = std::make_shared<std::atomic<bool>>(true);
-    auto handle = std::shared_ptr<QObject>(new QObject(), [alive](QObject *object) {
-        *alive = false;
-        object->deleteLater();
-    });
-    auto run = [this, alive, rerun = std::move(rerun)] {
-        if (!*alive) {
+    Q_ASSERT(context);
+    if (m_state == State::Closed) {
+        throw DatabaseClosedException();
+    }
+    using database_detail::WatchRelay;
+    auto relay = std::make_shared<WatchRelay>();
+    QObject::connect(
+        relay.get(), &WatchRelay::posted, context,
+        [weak = std::weak_ptr<WatchRelay>(relay)] {
+            if (const auto alive = weak.lock()) {
+                alive->deliverNext();
+            }
+        },
+        Qt::QueuedConnection);
+    auto run = [this, relay, produce = std::move(produce)] {
+        if (!relay->isActive()) {
             return;
         }
         try {
             ensureOpen();
-            rerun(*m_connection);
+            relay->post(produce(*m_connection));
         } catch (const std::exception &e) {
             qWarning() << "Database: watch query failed:" << e.what();
         }
@@ -141,8 +181,8 @@ std::shared_ptr<QObject> Database::startWatch(
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(
         this, &Database::tablesChanged, m_worker,
-        [alive, watched, run, connection](const QStringList &changed) {
-            if (!*alive) {
+        [relay, watched, run, connection](const QStringList &changed) {
+            if (!relay->isActive()) {
                 QObject::disconnect(*connection);
                 return;
             }
@@ -155,15 +195,12 @@ std::shared_ptr<QObject> Database::startWatch(
         },
         Qt::DirectConnection);
     QMetaObject::invokeMethod(m_worker, run, Qt::QueuedConnection);
-    return handle;
+    // The handle shares the relay; dropping it ends the watch even while the worker holds on.
+    return std::shared_ptr<QObject>(relay.get(), [relay](QObject *) { relay->stop(); });
 }
 
 void Database::close()
 {
-    if (m_state == State::Closed || !m_thread->isRunning()) {
-        m_state = State::Closed;
-        return;
-    }
     if (isWorkerThread()) {
         // From inside a block: end the connection now; the thread stops after this block.
         m_connection.reset();
@@ -171,16 +208,21 @@ void Database::close()
         m_thread->quit();
         return;
     }
-    // Runs after every block queued so far; later submissions fail at once.
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this] {
-            m_connection.reset();
-            m_state = State::Closed;
-        },
-        Qt::BlockingQueuedConnection);
+    if (m_state != State::Closed && m_thread->isRunning()) {
+        // Runs after every block queued so far; later submissions fail at once.
+        QMetaObject::invokeMethod(
+            m_worker,
+            [this] {
+                m_connection.reset();
+                m_state = State::Closed;
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    m_state = State::Closed;
     m_thread->quit();
     m_thread->wait();
+    // Deleted as the thread finished.
+    m_worker = nullptr;
 }
 
 Connection &Database::connection()

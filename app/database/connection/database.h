@@ -4,10 +4,13 @@
 
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <coroutine>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
@@ -41,6 +44,31 @@ struct BlockAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle);
     void await_resume() const noexcept { }
+};
+
+// Carries one watch's results from the worker to its subscriber's thread. The worker queues a
+// delivery here and emits `posted`, which is connected queued to the subscriber's context:
+// when the context is destroyed Qt drops the connection and the events already posted, so
+// nothing reaches a dead subscriber. It receives no events, so any thread may destroy it.
+class WatchRelay : public QObject {
+    Q_OBJECT
+
+public:
+    // Worker thread.
+    void post(std::function<void()> delivery);
+    // Subscriber's thread: runs the oldest queued delivery unless the watch has ended.
+    void deliverNext();
+    // False once the handle was dropped or the context is gone.
+    bool isActive() const;
+    void stop() { m_active = false; }
+
+Q_SIGNALS:
+    void posted();
+
+private:
+    std::atomic<bool> m_active { true };
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_queue;
 };
 
 } // namespace database_detail
@@ -97,19 +125,23 @@ public:
 
     // A query that runs again on the worker after every committed transaction that touched
     // one of `tables`, delivering each result to `onResult` on `context`'s thread; the first
-    // result comes at once. The watch ends when the returned handle is dropped or `context`
-    // is destroyed.
+    // result comes at once.
+    //
+    // A watch is tied to its owner twice: it lives while its handle is held and while `context`
+    // lives, and ends with whichever goes first. Results reach `context` through a queued
+    // connection that Qt removes together with `context`, with any result already on its way,
+    // so `onResult` runs only on `context`'s thread while `context` is alive: it should capture
+    // nothing that dies before `context`. The handle may outlive the context and the database.
+    // On a closed database `watch` throws `DatabaseClosedException`, like every statement.
     template <typename R>
     std::shared_ptr<QObject> watch(const QStringList &tables, std::function<R(Connection &)> query,
         QObject *context, std::function<void(R)> onResult)
     {
-        auto deliver = [context, onResult = std::move(onResult)](R result) {
-            QMetaObject::invokeMethod(
-                context, [onResult, result = std::move(result)]() mutable { onResult(std::move(result)); },
-                Qt::QueuedConnection);
-        };
-        return startWatch(tables,
-            [query = std::move(query), deliver = std::move(deliver)](Connection &c) { deliver(query(c)); });
+        return startWatch(tables, context,
+            [query = std::move(query), onResult = std::move(onResult)](
+                Connection &c) -> std::function<void()> {
+                return [onResult, result = query(c)]() mutable { onResult(std::move(result)); };
+            });
     }
 
     // Ends the connection and its worker; every later statement fails. Blocks until the
@@ -137,7 +169,9 @@ private:
     void runBlock(const std::function<void(Connection &)> &job, database_detail::BlockState &state);
     void ensureOpen();
     void flushChanges();
-    std::shared_ptr<QObject> startWatch(const QStringList &tables, std::function<void(Connection &)> rerun);
+    // `produce` runs the query on the worker and returns the delivery of its result.
+    std::shared_ptr<QObject> startWatch(const QStringList &tables, QObject *context,
+        std::function<std::function<void()>(Connection &)> produce);
 
     PathResolver m_resolvePath;
     QThread *m_thread = nullptr;

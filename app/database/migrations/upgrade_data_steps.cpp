@@ -198,6 +198,15 @@ int seedOpeningCostLayers(Connection &connection)
     return count;
 }
 
+void grantToEveryRole(Connection &connection, const QString &code)
+{
+    connection.execute(
+        QStringLiteral("INSERT INTO role_permissions (role_id, permission_code) SELECT r.id, ?1 "
+                       "FROM roles r WHERE NOT EXISTS (SELECT 1 FROM role_permissions p WHERE "
+                       "p.role_id = r.id AND p.permission_code = ?1)"),
+        { code });
+}
+
 int carryQueuedVaultAdjustments(Connection &connection)
 {
     using upgrade_data_steps_cpp::Json;

@@ -31,6 +31,9 @@ int seedOpeningCostLayers(Connection &connection);
 // `cash_vault_adjustments`. Returns the requests offered to the table.
 int carryQueuedVaultAdjustments(Connection &connection);
 
+// Gives the permission `code` to every role that lacks it.
+void grantToEveryRole(Connection &connection, const QString &code);
+
 // The request body with its "variation_attributes" cleaned, or an empty string when nothing
 // is to change (or the body cannot be read).
 QString sanitizeVariationPayload(const QString &body);

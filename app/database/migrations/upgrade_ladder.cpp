@@ -100,14 +100,9 @@ S grant(const char *code)
 void addRoleGrant(std::vector<S> &out, int step, const char *code)
 {
     const QString permission = QString::fromLatin1(code);
-    S insert = raw("");
-    insert.sql = QStringLiteral("INSERT INTO role_permissions (role_id, permission_code) SELECT r.id, '")
-        + permission
-        + QStringLiteral(
-            "' FROM roles r WHERE NOT EXISTS (SELECT 1 FROM role_permissions p WHERE p.role_id = r.id "
-            "AND p.permission_code = '")
-        + permission + QStringLiteral("')");
-    out.push_back(std::move(insert).inGroup('A'));
+    out.push_back(call([permission](Connection &c, const UpgradeServices &) {
+        grantToEveryRole(c, permission);
+    }).inGroup('A'));
     out.push_back(raw("DELETE FROM sync_metadata WHERE entity_type = 'roles'").inGroup('A'));
     // Guarded like every other statement: a failing grant must not keep the file from opening.
     out.push_back(grant(code).logged(QStringLiteral("Migration v") + QString::number(step)
@@ -140,11 +135,15 @@ S fillConversionFactor(const char *table)
 
 S renameInQueuedInvoices(const char *from, const char *to)
 {
-    S s = raw("");
-    s.sql = QStringLiteral("UPDATE pending_syncs SET payload = REPLACE(payload, '\"invoice_type\":\"")
-        + QString::fromLatin1(from) + QStringLiteral("\"', '\"invoice_type\":\"") + QString::fromLatin1(to)
-        + QStringLiteral("\"') WHERE entity_type = 'invoice'");
-    return std::move(s).inGroup('B');
+    const auto typeMember = [](const char *type) -> QString {
+        return QStringLiteral("\"invoice_type\":\"") + QString::fromLatin1(type) + QLatin1Char('"');
+    };
+    return call([before = typeMember(from), after = typeMember(to)](Connection &c, const UpgradeServices &) {
+        c.execute(
+            QStringLiteral("UPDATE pending_syncs SET payload = REPLACE(payload, ?, ?) WHERE entity_type = "
+                           "'invoice'"),
+            { before, after });
+    }).inGroup('B');
 }
 
 // The 24 tables that gained a `user_id` with the user system.

@@ -219,3 +219,80 @@ TEST_F(DatabaseBlocks, WatchDeliversAtOnceAndAfterCommitsThatTouchItsTables)
 }
 
 } // namespace
+
+namespace {
+
+qint64 countProducts(Connection &c)
+{
+    return std::get<qint64>(c.scalar(QStringLiteral("SELECT COUNT(*) FROM products")));
+}
+
+TEST_F(DatabaseBlocks, WatchWhoseContextIsDestroyedNeitherDeliversNorRunsAgain)
+{
+    ProductsDatabase db([&] { return file; });
+    auto context = std::make_unique<QObject>();
+    std::atomic<int> queries = 0;
+    int delivered = 0;
+    auto handle = db.watch<qint64>(
+        { QStringLiteral("products") },
+        [&](Connection &c) {
+            ++queries;
+            return countProducts(c);
+        },
+        context.get(), [&](qint64) { ++delivered; });
+    await(db.run([](Connection &) {}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(delivered, 1);
+
+    // A result the worker posted before the context died, still waiting in the event queue.
+    std::atomic<bool> posted = false;
+    auto write
+        = db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion { .name = "a" }); });
+    auto marker = db.run([&](Connection &) { posted = true; });
+    while (!posted) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(queries, 2);
+    context.reset();
+    await(std::move(write));
+    await(std::move(marker));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 1);
+
+    // The handle is still held: later commits neither run the query nor deliver.
+    await(db.transaction([&](Connection &c) { db.products.insert(c, ProductsCompanion { .name = "b" }); }));
+    await(db.run([](Connection &) {}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(queries, 2);
+}
+
+TEST_F(DatabaseBlocks, ClosedDatabaseRefusesWorkAndWatchesAndOutlivesNoneOfItsHandles)
+{
+    auto db = std::make_unique<ProductsDatabase>([&] { return file; });
+    QObject context;
+    int delivered = 0;
+    auto live = db->watch<qint64>(
+        { QStringLiteral("products") }, countProducts, &context, [&](qint64) { ++delivered; });
+    await(db->run([](Connection &) {}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(delivered, 1);
+
+    db->close();
+    EXPECT_THROW(await(db->run([](Connection &) {})), DatabaseClosedException);
+    EXPECT_THROW(await(db->transaction(
+                     [&](Connection &c) { db->products.insert(c, ProductsCompanion { .name = "late" }); })),
+        DatabaseClosedException);
+    EXPECT_THROW(db->watch<qint64>(
+                     { QStringLiteral("products") }, countProducts, &context, [&](qint64) { ++delivered; }),
+        DatabaseClosedException);
+
+    // The live watch's handle outlives the database.
+    db.reset();
+    QCoreApplication::processEvents();
+    live.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered, 1);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/connection/connection.h"
 #include "database/migrations/old_schema.h"
+#include "database/migrations/upgrade_data_steps.h"
 #include "database/migrations/upgrade_ladder.h"
 #include "database/repairs/schema_repair.h"
 #include "support/async.h"
@@ -462,6 +463,30 @@ TEST(UpgradeLadder, PermissionsGoToEveryRoleOnceAndToTheSignedInUser)
             << code;
     }
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sync_metadata")), SqlValue(qint64(0)));
+}
+
+// A permission code is a value: quotes and statement text in it are stored as they stand.
+TEST(UpgradeLadder, RoleGrantStoresAnyCodeOncePerRole)
+{
+    korvo::test::TempFolder folder;
+    Connection c(folder.path(QStringLiteral("old.sqlite")));
+    c.open();
+    korvo::test::buildOldSchema(c, 93);
+    insertRow(c, QStringLiteral("roles"),
+        { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("name"), QStringLiteral("admin") } });
+    insertRow(c, QStringLiteral("roles"),
+        { { QStringLiteral("id"), qint64(2) }, { QStringLiteral("name"), QStringLiteral("cashier") } });
+    for (const QString &code :
+        { QStringLiteral("reports.owner's_view"), QStringLiteral("x') ; DELETE FROM roles; --") }) {
+        grantToEveryRole(c, code);
+        grantToEveryRole(c, code);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM role_permissions WHERE permission_code = ?"),
+                      { code }),
+            SqlValue(qint64(2)))
+            << code.toStdString();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM role_permissions")), SqlValue(qint64(4)));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM roles")), SqlValue(qint64(2)));
 }
 
 TEST(UpgradeLadder, IndexThatExistsIsLoggedByNameAndTheNextOneStillComes)
