@@ -12,10 +12,11 @@
 namespace korvo::db {
 
 namespace {
+namespace sync_dao_enqueue {
 
 // Requests the server must recognise when they come again (a retry after a lost answer), so the
 // device names them once, at enqueue time.
-bool syncEnqueueNamedByDevice(const QString &entityType, const QString &operation, const QString &endpoint)
+bool namedByDevice(const QString &entityType, const QString &operation, const QString &endpoint)
 {
     if (operation == QLatin1String("create")
         && (entityType == QLatin1String("receipt") || entityType == QLatin1String("expense")
@@ -33,7 +34,7 @@ bool syncEnqueueNamedByDevice(const QString &entityType, const QString &operatio
             || endpoint.endsWith(QLatin1String("/update-balance")));
 }
 
-bool syncEnqueueIsWholeNumber(const QString &id)
+bool isWholeNumber(const QString &id)
 {
     bool ok = false;
     id.toLongLong(&ok);
@@ -41,10 +42,10 @@ bool syncEnqueueIsWholeNumber(const QString &id)
 }
 
 // The payload with the device's name for the request when the server must recognise it.
-QString syncEnqueueWithClientUuid(
+QString withClientUuid(
     const QString &entityType, const QString &operation, const QString &endpoint, const QString &payload)
 {
-    if (!syncEnqueueNamedByDevice(entityType, operation, endpoint)) {
+    if (!namedByDevice(entityType, operation, endpoint)) {
         return payload;
     }
     auto body = sync_support::decodeObject(payload);
@@ -55,7 +56,7 @@ QString syncEnqueueWithClientUuid(
     return QString::fromStdString(body->dump());
 }
 
-QString syncEnqueueMarkServerFirst(const QString &payload)
+QString markServerFirst(const QString &payload)
 {
     auto body = sync_support::decodeObject(payload);
     if (!body) {
@@ -65,6 +66,7 @@ QString syncEnqueueMarkServerFirst(const QString &payload)
     return QString::fromStdString(body->dump());
 }
 
+} // namespace sync_dao_enqueue
 } // namespace
 
 void SyncDao::setHooks(SyncHooks hooks)
@@ -115,7 +117,7 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     if (services->writeGuard) {
         services->writeGuard->check();
     }
-    QString payload = syncEnqueueWithClientUuid(entityType, operation, endpoint, payloadIn);
+    QString payload = sync_dao_enqueue::withClientUuid(entityType, operation, endpoint, payloadIn);
     if (services->payloadRefCheck) {
         services->payloadRefCheck->assertLocal(connection(), entityType, operation, payload);
     }
@@ -157,7 +159,7 @@ qint64 SyncDao::enqueueRow(const QString &endpoint, const QString &entityType, c
     const bool sendNow = immediate || (strategy && strategy->isOnlineOnly());
     const QDateTime at = now();
     if (options.serverFirst) {
-        payload = syncEnqueueMarkServerFirst(payload);
+        payload = sync_dao_enqueue::markServerFirst(payload);
     }
     PendingSyncsCompanion row = PendingSyncsCompanion::insert(
         entityType, queuedLocalId, operation, payload, endpoint, httpMethod, at, at);
@@ -282,7 +284,7 @@ bool SyncDao::dropNeverCreated(const QString &entityType, const QString &localId
         QStringLiteral("entity_type = ? AND local_id = ? AND status IN ('pending', 'failed')"),
         { entityType, localId });
     // For a text key the delete request is still queued.
-    return syncEnqueueIsWholeNumber(localId);
+    return sync_dao_enqueue::isWholeNumber(localId);
 }
 
 bool SyncDao::behindUnconfirmed(const PendingSync &row)

@@ -11,9 +11,10 @@
 namespace korvo::db {
 
 namespace {
+namespace sync_dao_lookups {
 
 // Updates of these entity types may be merged into their record's unsent create.
-constexpr std::array<const char *, 12> kSyncLookupsFoldable {
+constexpr std::array<const char *, 12> kFoldable {
     "customer",
     "supplier",
     "shift",
@@ -28,22 +29,22 @@ constexpr std::array<const char *, 12> kSyncLookupsFoldable {
     "employee",
 };
 
-constexpr std::array<const char *, 3> kSyncLookupsCurrencyKeys { "currency", "exchange_rate",
-    "applied_amount" };
+constexpr std::array<const char *, 3> kCurrencyKeys { "currency", "exchange_rate", "applied_amount" };
 
 // The id bound as an integer when it is one, so that an INTEGER key compares by number.
-SqlValue syncLookupsBoundId(const QString &id)
+SqlValue boundId(const QString &id)
 {
     bool ok = false;
     const qint64 number = id.toLongLong(&ok);
     return ok ? SqlValue(number) : SqlValue(id);
 }
 
-QString syncLookupsQuoted(const QString &table)
+QString quoted(const QString &table)
 {
     return QLatin1Char('"') + table + QLatin1Char('"');
 }
 
+} // namespace sync_dao_lookups
 } // namespace
 
 bool SyncDao::promotesIds(const QString &entityType)
@@ -57,9 +58,9 @@ bool SyncDao::localRowGone(const QString &entityType, const QString &id)
     if (!table) {
         return false;
     }
-    const auto rows = connection().select(QStringLiteral("SELECT 1 FROM ") + syncLookupsQuoted(*table)
+    const auto rows = connection().select(QStringLiteral("SELECT 1 FROM ") + sync_dao_lookups::quoted(*table)
             + QStringLiteral(" WHERE id = ? LIMIT 1"),
-        { syncLookupsBoundId(id) });
+        { sync_dao_lookups::boundId(id) });
     return rows.empty();
 }
 
@@ -96,8 +97,8 @@ void SyncDao::dropLocalCreate(const QString &entityType, const QString &localId)
         db().pendingSyncs().deleteWhere(
             connection(), QStringLiteral("entity_type = ? AND local_id = ?"), { entityType, localId });
         if (const auto table = sync_support::entityTableName(entityType)) {
-            connection().execute(
-                QStringLiteral("DELETE FROM ") + syncLookupsQuoted(*table) + QStringLiteral(" WHERE id = ?"),
+            connection().execute(QStringLiteral("DELETE FROM ") + sync_dao_lookups::quoted(*table)
+                    + QStringLiteral(" WHERE id = ?"),
                 { localId });
         }
     });
@@ -106,7 +107,7 @@ void SyncDao::dropLocalCreate(const QString &entityType, const QString &localId)
 std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType, const QString &localId,
     const QString &payload, const QString &endpoint, const QString &httpMethod, std::optional<qint64> consume)
 {
-    const bool foldable = std::any_of(kSyncLookupsFoldable.begin(), kSyncLookupsFoldable.end(),
+    const bool foldable = std::any_of(sync_dao_lookups::kFoldable.begin(), sync_dao_lookups::kFoldable.end(),
         [&](const char *type) { return entityType == QLatin1String(type); });
     bool integerId = false;
     localId.toLongLong(&integerId);
@@ -141,10 +142,10 @@ std::optional<qint64> SyncDao::foldIntoUnsyncedCreate(const QString &entityType,
             && update->contains("balance") && hasQueuedMovements(entityType, localId.toLongLong())) {
             return std::nullopt;
         }
-        const bool updateHasCurrency = std::any_of(kSyncLookupsCurrencyKeys.begin(),
-            kSyncLookupsCurrencyKeys.end(), [&](const char *key) { return update->contains(key); });
+        const bool updateHasCurrency = std::any_of(sync_dao_lookups::kCurrencyKeys.begin(),
+            sync_dao_lookups::kCurrencyKeys.end(), [&](const char *key) { return update->contains(key); });
         if (!updateHasCurrency) {
-            for (const char *key : kSyncLookupsCurrencyKeys) {
+            for (const char *key : sync_dao_lookups::kCurrencyKeys) {
                 merged->erase(key);
             }
         }

@@ -11,9 +11,10 @@
 namespace korvo::db {
 
 namespace {
+namespace sync_dao_watermarks {
 
 // Pull keys of entity types that have no table of their own in the promotion map.
-constexpr std::array<std::pair<const char *, const char *>, 18> kSyncWatermarksPullKeys { {
+constexpr std::array<std::pair<const char *, const char *>, 18> kPullKeys { {
     { "customer_type", "customer_types" },
     { "employee", "employees" },
     { "employee_advance", "employee_advances" },
@@ -35,12 +36,13 @@ constexpr std::array<std::pair<const char *, const char *>, 18> kSyncWatermarksP
 } };
 
 // Rows of sync_metadata that are not pull watermarks.
-const QString kSyncWatermarksNotMarker = QStringLiteral(
+const QString kNotMarker = QStringLiteral(
     "entity_type NOT IN ('tombstones_rewound_v2', 'tombstones_rewound_v3', 'queue_clear_at')");
 
 // How long push notes are kept for the pull's own-echo check.
-constexpr qint64 kSyncWatermarksPushNoteSecs = 3600;
+constexpr qint64 kPushNoteSecs = 3600;
 
+} // namespace sync_dao_watermarks
 } // namespace
 
 QDateTime SyncDao::rewoundWatermark()
@@ -58,7 +60,7 @@ QString SyncDao::pullKeyFor(const QString &entityTypeOrKey)
     if (const auto table = sync_support::entityTableName(entityTypeOrKey)) {
         return *table;
     }
-    for (const auto &[entity, key] : kSyncWatermarksPullKeys) {
+    for (const auto &[entity, key] : sync_dao_watermarks::kPullKeys) {
         if (entityTypeOrKey == QLatin1String(entity)) {
             return QString::fromLatin1(key);
         }
@@ -100,7 +102,7 @@ std::optional<QDateTime> SyncDao::getLastSyncedAny()
 {
     const SqlValue newest
         = connection().scalar(QStringLiteral("SELECT MAX(last_synced_at) FROM sync_metadata WHERE ")
-                + kSyncWatermarksNotMarker + QStringLiteral(" AND last_synced_at > ?"),
+                + sync_dao_watermarks::kNotMarker + QStringLiteral(" AND last_synced_at > ?"),
             { rewoundWatermark().toSecsSinceEpoch() });
     if (const auto *seconds = std::get_if<qint64>(&newest)) {
         return QDateTime::fromSecsSinceEpoch(*seconds);
@@ -112,7 +114,7 @@ void SyncDao::notePullStart(const QString &key)
 {
     SyncMemory &m = memory();
     const QDateTime started = m.now();
-    const QDateTime cutOff = started.addSecs(-kSyncWatermarksPushNoteSecs);
+    const QDateTime cutOff = started.addSecs(-sync_dao_watermarks::kPushNoteSecs);
     QMutexLocker lock(&m.mutex);
     m.pullStarted.insert(key, started);
     m.pushedAt.removeIf([&](const auto &entry) { return entry.value() < cutOff; });
@@ -186,8 +188,8 @@ void SyncDao::setQueueClearAt(const QDateTime &at)
 
 int SyncDao::clearAllSyncMetadata()
 {
-    return connection().execute(
-        QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE ") + kSyncWatermarksNotMarker,
+    return connection().execute(QStringLiteral("UPDATE sync_metadata SET last_synced_at = ? WHERE ")
+            + sync_dao_watermarks::kNotMarker,
         { rewoundWatermark().toSecsSinceEpoch() });
 }
 
