@@ -72,7 +72,7 @@ public:
     // The 75 tables in creation order, then the 41 indexes.
     const SchemaEntities &schemaEntities() const;
 
-    // Services of later subsystems that some upgrade steps call.
+    // Services above the database that some upgrade steps call (inputs, given at wiring).
     void setUpgradeServices(UpgradeServices services);
 
     // Empties the company's data (outbox and watermarks included) in one transaction, keeping

@@ -14,8 +14,8 @@ class Connection;
 struct IndexDef;
 struct TableInfo;
 
-// Services of later subsystems that some upgrade steps call. Each does nothing until the
-// subsystem that owns it registers itself.
+// Services above the database that some upgrade steps call, given as inputs; an empty one
+// does nothing.
 struct UpgradeServices {
     // Grants the given permission codes to the signed-in user (the permission service).
     std::function<void(const std::vector<QString> &codes)> grantToSignedIn;
