@@ -8,12 +8,17 @@ namespace {
 
 using namespace korvo::db;
 
+void openWithThreeRows(Connection &c)
+{
+    c.open();
+    c.executeScript(QStringLiteral("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2), (3);"));
+}
+
 TEST(Connection, SameTextWhileSteppingGetsAStatementOfItsOwn)
 {
     korvo::test::TempFolder folder;
     Connection c(folder.path(QStringLiteral("c.sqlite")));
-    c.open();
-    c.executeScript(QStringLiteral("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2), (3);"));
+    openWithThreeRows(c);
     const QString sql = QStringLiteral("SELECT v FROM t WHERE v >= ? ORDER BY v");
     Statement outer = c.prepare(sql);
     outer.bind(1, qint64(1));
@@ -64,8 +69,7 @@ TEST(Connection, StatementCacheStaysAtItsBoundAndKeepsWhatIsInUse)
 {
     korvo::test::TempFolder folder;
     Connection c(folder.path(QStringLiteral("c.sqlite")));
-    c.open();
-    c.executeScript(QStringLiteral("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2), (3);"));
+    openWithThreeRows(c);
     const QString hot = QStringLiteral("SELECT COUNT(*) FROM t WHERE v <= ?");
     const auto dynamic = [](int i) -> QString { return QStringLiteral("SELECT ? + ") + QString::number(i); };
 

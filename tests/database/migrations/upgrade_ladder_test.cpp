@@ -424,16 +424,21 @@ TEST(UpgradeLadder, IgnoredGroupLeavesTheSecondColumnMissing)
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Migration v21")).isEmpty());
 }
 
-TEST(UpgradeLadder, PermissionsGoToEveryRoleOnceAndToTheSignedInUser)
+void openAt93WithTwoRoles(Connection &c)
 {
-    korvo::test::TempFolder folder;
-    Connection c(folder.path(QStringLiteral("old.sqlite")));
     c.open();
     korvo::test::buildOldSchema(c, 93);
     insertRow(c, QStringLiteral("roles"),
         { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("name"), QStringLiteral("admin") } });
     insertRow(c, QStringLiteral("roles"),
         { { QStringLiteral("id"), qint64(2) }, { QStringLiteral("name"), QStringLiteral("cashier") } });
+}
+
+TEST(UpgradeLadder, PermissionsGoToEveryRoleOnceAndToTheSignedInUser)
+{
+    korvo::test::TempFolder folder;
+    Connection c(folder.path(QStringLiteral("old.sqlite")));
+    openAt93WithTwoRoles(c);
     insertRow(c, QStringLiteral("role_permissions"),
         { { QStringLiteral("role_id"), qint64(2) },
             { QStringLiteral("permission_code"), QStringLiteral("invoices.edit_price") } });
@@ -470,12 +475,7 @@ TEST(UpgradeLadder, RoleGrantStoresAnyCodeOncePerRole)
 {
     korvo::test::TempFolder folder;
     Connection c(folder.path(QStringLiteral("old.sqlite")));
-    c.open();
-    korvo::test::buildOldSchema(c, 93);
-    insertRow(c, QStringLiteral("roles"),
-        { { QStringLiteral("id"), qint64(1) }, { QStringLiteral("name"), QStringLiteral("admin") } });
-    insertRow(c, QStringLiteral("roles"),
-        { { QStringLiteral("id"), qint64(2) }, { QStringLiteral("name"), QStringLiteral("cashier") } });
+    openAt93WithTwoRoles(c);
     for (const QString &code :
         { QStringLiteral("reports.owner's_view"), QStringLiteral("x') ; DELETE FROM roles; --") }) {
         grantToEveryRole(c, code);
