@@ -170,6 +170,9 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     api.query = request.query();
     api.headers = request.headers();
     api.now = now();
+    if (m_options.onRequest) {
+        m_options.onRequest(api);
+    }
 
     const std::optional<FaultRule> fault = m_faults.take(method, api.path);
     if (fault && fault->kind == FaultRule::Kind::DropBefore) {

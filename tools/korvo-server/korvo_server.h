@@ -24,6 +24,7 @@ struct ServerOptions {
     bool logRequests = true;
     QString demoPassword = QStringLiteral("korvo-demo");
     std::function<QDateTime()> clock; // UTC now; the system clock when empty
+    std::function<void(const ApiRequest &)> onRequest; // sees each API request as it arrived
 };
 
 // The loopback stand-in for the cloud API under "/api/v1". Listens on 127.0.0.1 only.

@@ -3,6 +3,10 @@
 #include "core/events/app_events.h"
 #include "core/formatting/money_settings.h"
 #include "core/localisation/app_locales.h"
+#include "core/network/api_client.h"
+#include "core/network/delay.h"
+#include "core/network/network_speed.h"
+#include "core/network/server_clock.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
@@ -98,6 +102,31 @@ void registerCore(ServiceRegistry &registry)
     // Desktop systems have no status or navigation bars to declare to.
     registry.registerLazySingleton<SystemBarStylePlatform>(
         [] { return std::make_shared<NoSystemBarStyle>(); });
+
+    // The API client. The server clock and the slow-network flag are one per process, shared by
+    // every client; the token and the base address come from the settings, the language from the
+    // interface locale. An ended session forgets the stored session (an empty value reads as
+    // absent).
+    registry.registerLazySingleton<ServerClock>([] { return std::make_shared<ServerClock>(); });
+    registry.registerLazySingleton<NetworkSpeed>([] { return std::make_shared<NetworkSpeed>(); });
+    registry.registerLazySingleton<ApiClient>([&registry] {
+        PreferenceStore &store = registry.get<PreferenceStore>();
+        CurrentLocale &locale = registry.get<CurrentLocale>();
+        ApiClientHooks hooks;
+        hooks.token = [&store]() -> QCoro::Task<std::optional<QString>> {
+            co_return store.getString(QStringLiteral("auth_token"));
+        };
+        hooks.sessionExpired = [&store]() -> QCoro::Task<void> {
+            for (const char *key : { "auth_token", "user_data", "company_id", "permissions" }) {
+                auto removed = store.write(QString::fromLatin1(key), QVariant());
+                co_await std::move(removed);
+            }
+        };
+        hooks.language = [&locale] { return locale.languageCode(); };
+        return std::make_shared<ApiClient>(ApiClientOptions { ApiBaseAddress::resolve(store), {} },
+            std::move(hooks), registry.get<ServerClock>(), registry.get<NetworkSpeed>(),
+            std::make_shared<TimerDelay>());
+    });
 }
 
 } // namespace korvo::di::core_module
