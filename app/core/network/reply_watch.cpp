@@ -106,7 +106,14 @@ HttpFailure ReplyWatch::failure() const
 
 void abortLater(QNetworkReply *reply)
 {
-    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        reply,
+        [reply] {
+            if (!reply->isFinished()) {
+                reply->abort();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> replyFinished(QNetworkReply *reply)

@@ -6,6 +6,7 @@
 #include "support/async.h"
 #include "support/manual_delay.h"
 
+#include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -220,8 +221,12 @@ TEST_F(LiveFailureTest, ConnectionDroppedAfterSendingMayHaveReachedTheServer)
 TEST_F(LiveFailureTest, AnswerSlowerThanTheReceiveTimeOutIsATimeOut)
 {
     addFault({ { "fault", "delay" }, { "path", "/customers" }, { "delay_ms", 1500 } });
+    // The receive timer, not the connect one, ends the wait: the request had left.
     const PhaseTimeouts timeouts { .connect = 5s, .send = 5s, .receive = 300ms };
+    QElapsedTimer timer;
+    timer.start();
     EXPECT_EQ(post(QUrl(server->baseUrl()), timeouts), "RequestTimeoutException");
+    EXPECT_LT(timer.elapsed(), 1400);
     EXPECT_EQ(post(QUrl(server->baseUrl()), {}), "answer 401") << "a patient client gets the answer";
 }
 
