@@ -38,7 +38,7 @@ public:
                     qsizetype end;
                     while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
                         pending->remove(0, end + 4);
-                        socket->write(kAnswer);
+                        socket->write(kAnswer.data(), kAnswer.size());
                     }
                 });
             }
