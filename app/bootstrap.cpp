@@ -4,78 +4,119 @@
 #include "core/localisation/company_country_source.h"
 #include "core/localisation/regional_locale_sync.h"
 #include "core/settings/preference_store.h"
+#include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "design/foundation/korvo_style.h"
-#include "di/injection_container.h"
 #include "di/service_registry.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "startup/desktop_steps.h"
+#include "startup/first_frame.h"
+#include "startup/program_entry.h"
+#include "startup/startup_error_page.h"
+#include "startup/startup_sequence.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
-#include <exception>
 #include <memory>
 
 namespace korvo {
 
 namespace {
-namespace bootstrap {
+namespace bootstrap_cpp {
 
-// The window and what lives as long as it.
+// The start-up, the window and what lives as long as it.
 struct Root {
+    std::unique_ptr<startup::StartupSequence> sequence;
     std::unique_ptr<RegionalLocaleSync> regionalLocale;
     std::unique_ptr<QMainWindow> window;
 };
 
-QCoro::Task<void> start(QApplication &application, Root &root)
+// What the window shows once the start-up is through.
+std::unique_ptr<QWidget> makeRootView()
 {
-    try {
-        di::ServiceRegistry &registry = di::sl();
-        co_await di::injection_container::init(registry);
-
-        // Applies the stored light or dark mode before the first widget is built.
-        registry.get<ThemeCubit>();
-        korvo_ui::applyPalette(application);
-
-        // Arabic follows the company's country for as long as the window lives.
-        root.regionalLocale
-            = std::make_unique<RegionalLocaleSync>(companyCountrySource(registry.get<db::AppDatabase>()),
-                registry.get<CurrentLocale>(), &registry.get<PreferenceStore>());
-
-        root.window = std::make_unique<QMainWindow>();
-        root.window->setWindowTitle(QStringLiteral("Korvo"));
-        auto *label = new QLabel(QStringLiteral("Korvo"), root.window.get());
-        label->setAlignment(Qt::AlignCenter);
-        QFont font = label->font();
-        font.setPointSize(32);
-        label->setFont(font);
-        root.window->setCentralWidget(label);
-        root.window->resize(1280, 800);
-        root.window->show();
-    } catch (const std::exception &error) {
-        qDebug() << "Bootstrap: Uncaught error:" << error.what();
-        QCoreApplication::exit(1);
-    }
+    auto label = std::make_unique<QLabel>(QStringLiteral("Korvo"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(32);
+    label->setFont(font);
+    return label;
 }
 
-} // namespace bootstrap
-} // namespace
+void showWindow(Root &root, std::unique_ptr<QWidget> content)
+{
+    root.window = std::make_unique<QMainWindow>();
+    root.window->setWindowTitle(QStringLiteral("Korvo"));
+    root.window->setCentralWidget(content.release());
+    root.window->resize(1280, 800);
+    root.window->show();
+}
 
-int runApp(int argc, char **argv)
+void runApplicationView(QApplication &application, Root &root, di::ServiceRegistry &registry)
+{
+    // Applies the stored light or dark mode before the first widget is built.
+    registry.get<ThemeCubit>();
+    korvo_ui::applyPalette(application);
+
+    // Arabic follows the company's country for as long as the window lives.
+    root.regionalLocale
+        = std::make_unique<RegionalLocaleSync>(companyCountrySource(registry.get<db::AppDatabase>()),
+            registry.get<CurrentLocale>(), &registry.get<PreferenceStore>());
+    showWindow(root, makeRootView());
+}
+
+void showStartupError(QApplication &application, Root &root, const std::exception_ptr &error)
+{
+    korvo_ui::applyPalette(application);
+    // A failed start ends with a failure code, whatever the window was.
+    showWindow(root, std::make_unique<startup::StartupErrorPage>(error, [] { QCoreApplication::exit(1); }));
+}
+
+int runApplication(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvo"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
     korvo_ui::registerFonts();
 
-    bootstrap::Root root;
-    // Inside the event loop, so that a failed start can end it.
-    QTimer::singleShot(0, &application, [&application, &root] { bootstrap::start(application, root); });
+    Root root;
+    di::ServiceRegistry &registry = di::sl();
+    startup::StartupSteps steps = startup::desktopSteps(registry);
+    steps.runApplicationView
+        = [&application, &root, &registry] { runApplicationView(application, root, registry); };
+    steps.afterFirstFrame = [&root](std::function<void()> callback) {
+        startup::runAfterFirstFrame(root.window.get(), std::move(callback));
+    };
+    steps.showStartupError
+        = [&application, &root](std::exception_ptr error) { showStartupError(application, root, error); };
+    root.sequence = std::make_unique<startup::StartupSequence>(std::move(steps));
+
+    // Inside the event loop, so that the start-up can wait and a failed one can end it.
+    QTimer::singleShot(
+        0, &application, [&root] { startDetached(root.sequence->run(), QStringLiteral("Bootstrap")); });
     const int code = QApplication::exec();
     root = {};
     return code;
+}
+
+int runCustomerDisplay()
+{
+    qDebug().noquote() << QStringLiteral("Bootstrap: this build has no customer display");
+    return 0;
+}
+
+} // namespace bootstrap_cpp
+} // namespace
+
+int runApp(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromUtf8(argv[i]));
+    return startup::programMain(arguments, bootstrap_cpp::runCustomerDisplay,
+        [argc, argv] { return bootstrap_cpp::runApplication(argc, argv); });
 }
 
 } // namespace korvo

@@ -51,6 +51,74 @@ TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPre
     EXPECT_EQ(korvo::test::await(registry.get<korvo::MoneySettings>().decimalNumbers()), 1);
 }
 
+TEST(InjectionContainer, CallsTheModulesInTheirFixedOrder)
+{
+    const QStringList expected { "core_module", "backup_module", "korvo_ai_module", "sales_routes_module",
+        "vans_module", "promotions_module", "product_addons_module", "loyalty_module", "currencies_module",
+        "online_store_module", "migration_module", "product_import_module", "auth_module", "invoice_module",
+        "customer_module", "supplier_module", "product_module", "purchase_suggestions_module",
+        "expense_module", "receipt_module", "warehouse_module", "branch_order_module", "report_module",
+        "stocktake_module", "zakat_module", "dashboard_module", "dashboard_shortcuts_module",
+        "notification_module", "chat_module", "user_module", "settings_module", "tour_module", "shift_module",
+        "employees_module", "activity_log_module", "devices_module", "partners_module", "support_module",
+        "whats_new_module", "app_update_module", "desktop_update_module", "remote_scanner_module",
+        "customer_display_module", "price_checker_module", "home_shortcuts_module" };
+    QStringList names;
+    for (const auto &module : korvo::di::injection_container::modules()) {
+        names.append(module.name);
+        EXPECT_TRUE(module.registerIn) << module.name.toStdString();
+    }
+    EXPECT_EQ(names, expected);
+}
+
+TEST(InjectionContainer, InitFillsTheSettingsStoreFirstThenEachModuleOnce)
+{
+    using korvo::di::ServiceRegistry;
+    using korvo::di::injection_container::RegistrationModule;
+    ScopedRegistry scope;
+    QStringList calls;
+    std::vector<RegistrationModule> modules;
+    for (const char *name : { "first", "second", "third" }) {
+        modules.push_back({ QString::fromLatin1(name), [&calls, name](ServiceRegistry &registry) {
+                               // Every module may read settings while it registers.
+                               EXPECT_TRUE(registry.isRegistered<korvo::PreferenceStore>());
+                               calls.append(QString::fromLatin1(name));
+                           } });
+    }
+    korvo::test::await(korvo::di::injection_container::init(scope.registry(), modules));
+    EXPECT_EQ(calls, (QStringList { "first", "second", "third" }));
+}
+
+struct Provider {
+    int value = 42;
+};
+struct Consumer {
+    explicit Consumer(Provider &provider)
+        : value(provider.value)
+    {
+    }
+    int value;
+};
+
+TEST(InjectionContainer, ACreatorMayNeedATypeThatALaterModuleRegisters)
+{
+    using korvo::di::ServiceRegistry;
+    ScopedRegistry scope;
+    std::vector<korvo::di::injection_container::RegistrationModule> modules {
+        { QStringLiteral("early"),
+            [](ServiceRegistry &registry) {
+                registry.registerLazySingleton<Consumer>(
+                    [&registry] { return std::make_shared<Consumer>(registry.get<Provider>()); });
+            } },
+        { QStringLiteral("late"),
+            [](ServiceRegistry &registry) {
+                registry.registerLazySingleton<Provider>([] { return std::make_shared<Provider>(); });
+            } },
+    };
+    korvo::test::await(korvo::di::injection_container::init(scope.registry(), modules));
+    EXPECT_EQ(scope.registry().get<Consumer>().value, 42);
+}
+
 TEST(InjectionContainer, NothingIsRegisteredBeforeInit)
 {
     ScopedRegistry scope;

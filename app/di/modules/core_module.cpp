@@ -7,6 +7,7 @@
 #include "core/network/delay.h"
 #include "core/network/network_speed.h"
 #include "core/network/server_clock.h"
+#include "core/services/background_task_scheduler.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
@@ -127,6 +128,11 @@ void registerCore(ServiceRegistry &registry)
             std::move(hooks), registry.get<ServerClock>(), registry.get<NetworkSpeed>(),
             std::make_shared<TimerDelay>());
     });
+
+    // The operating system's scheduler of work while the program is closed; desktop systems
+    // have none, so the start-up logs its set-up as failed and goes on.
+    registry.registerLazySingleton<BackgroundTaskScheduler>(
+        [] { return std::make_shared<NoBackgroundTaskScheduler>(); });
 }
 
 } // namespace korvo::di::core_module

@@ -1,0 +1,95 @@
+#include "startup/desktop_steps.h"
+
+#include "core/services/background_task_scheduler.h"
+#include "core/settings/preference_store.h"
+#include "core/sync/promotion_relay.h"
+#include "core/theme/system_bars_registry.h"
+#include "database/app_database.h"
+#include "database/connection/connection.h"
+#include "database/daos/people/user_activities_dao.h"
+#include "database/daos/sync/sync_dao.h"
+#include "di/injection_container.h"
+#include "di/service_registry.h"
+#include "startup/startup_sequence.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <stdexcept>
+
+namespace korvo::startup {
+
+namespace {
+namespace desktop_steps_cpp {
+
+const char *const kNoPushService = "push messaging is not available on this platform";
+
+// Desktop notifications need no permission; push messaging, and with it its permission, its
+// presentation options and its token listeners, has no desktop service.
+QCoro::Task<void> initNotification()
+{
+    qDebug().noquote() << QStringLiteral("FCM permission error: ") + QString::fromLatin1(kNoPushService);
+    throw std::runtime_error(kNoPushService);
+    co_return;
+}
+
+QCoro::Task<void> pruneActivityLog(db::AppDatabase &database)
+{
+    auto pruned = database.run([&database](db::Connection &) { database.userActivitiesDao().pruneOld(); });
+    co_await std::move(pruned);
+}
+
+QCoro::Task<void> storeVersion(PreferenceStore &store)
+{
+    auto written
+        = store.write(QStringLiteral("Version"), versionSetting(QCoreApplication::applicationVersion()));
+    co_await std::move(written);
+}
+
+} // namespace desktop_steps_cpp
+} // namespace
+
+QCoro::Task<void> clearLegacyBackupFlag(PreferenceStore &store, BackgroundTaskScheduler &scheduler)
+{
+    const QString kLegacyBackupKey = QStringLiteral("auto_backup_enabled");
+    if (store.getBool(kLegacyBackupKey) != true)
+        co_return;
+    auto removed = store.write(kLegacyBackupKey, QVariant());
+    co_await std::move(removed);
+    scheduler.cancelByUniqueName(kLegacyAutoBackupTask);
+}
+
+QString versionSetting(const QString &applicationVersion)
+{
+    const qsizetype plus = applicationVersion.indexOf(u'+');
+    const QString version = plus < 0 ? applicationVersion : applicationVersion.left(plus);
+    const QString build = plus < 0 ? QString() : applicationVersion.mid(plus + 1);
+    return version + u':' + build;
+}
+
+StartupSteps desktopSteps(di::ServiceRegistry &registry)
+{
+    StartupSteps steps;
+    di::ServiceRegistry *sl = &registry;
+
+    steps.ensureUiBinding = [] {
+        if (!QCoreApplication::instance())
+            throw std::logic_error("the start-up runs inside the application object");
+    };
+    steps.initRegistry = [sl] { return di::injection_container::init(*sl); };
+    steps.listenPromotions = [sl] { sl->get<sync::PromotionRelay>().listen(sl->get<db::SyncDao>()); };
+
+    steps.clearLegacyBackupFlag = [sl] {
+        return clearLegacyBackupFlag(sl->get<PreferenceStore>(), sl->get<BackgroundTaskScheduler>());
+    };
+    steps.pruneActivityLog = [sl] { return desktop_steps_cpp::pruneActivityLog(sl->get<db::AppDatabase>()); };
+    // Light status bar with dark icons on both bars, drawn edge to edge.
+    steps.styleSystemBars = [sl] { sl->get<SystemBarStylePlatform>().declare(SystemBarStyle {}); };
+
+    steps.initBackgroundScheduler = [sl] { return sl->get<BackgroundTaskScheduler>().initialize(); };
+
+    steps.initNotification = desktop_steps_cpp::initNotification;
+    steps.initVersion = [sl] { return desktop_steps_cpp::storeVersion(sl->get<PreferenceStore>()); };
+    return steps;
+}
+
+} // namespace korvo::startup
