@@ -113,11 +113,7 @@ QCoro::Task<void> StartupSequence::body()
     schedule(s.loadImageCache, QStringLiteral("Image cache load error (non-fatal): "));
     s.styleSystemBars();
 
-    // The body's first wait: the work scheduled above runs here, in its order, while the
-    // background scheduler sets up.
-    auto background = backgroundWork();
-    co_await yieldToEventLoop();
-    co_await std::move(background);
+    co_await backgroundWork();
 
     schedule([this] { return notifications(); }, {});
     s.installBluetoothPrompt();
@@ -133,6 +129,9 @@ QCoro::Task<void> StartupSequence::backgroundWork()
 {
     try {
         auto initialized = m_steps.initBackgroundScheduler();
+        // The body's first wait, even when the scheduler is ready at once: the work scheduled
+        // above runs here, in its order.
+        co_await yieldToEventLoop();
         co_await std::move(initialized);
         auto applied = m_steps.applySyncWorkSchedule();
         co_await std::move(applied);

@@ -68,7 +68,7 @@ TEST(InjectionContainer, CallsTheModulesInTheirFixedOrder)
         names.append(module.name);
         EXPECT_TRUE(module.registerIn) << module.name.toStdString();
     }
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
 TEST(InjectionContainer, InitFillsTheSettingsStoreFirstThenEachModuleOnce)
@@ -86,7 +86,7 @@ TEST(InjectionContainer, InitFillsTheSettingsStoreFirstThenEachModuleOnce)
                            } });
     }
     korvo::test::await(korvo::di::injection_container::init(scope.registry(), modules));
-    EXPECT_EQ(calls, (QStringList { "first", "second", "third" }));
+    EXPECT_EQ(calls.join(u' ').toStdString(), "first second third");
 }
 
 struct Provider {

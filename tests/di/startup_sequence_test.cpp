@@ -29,6 +29,12 @@ struct NextTurn {
     void await_resume() const noexcept { }
 };
 
+// Readable in a failure message.
+std::string joined(const QStringList &list)
+{
+    return list.join(QStringLiteral(", ")).toStdString();
+}
+
 void settle()
 {
     for (int i = 0; i < 20; ++i)
@@ -41,6 +47,8 @@ class Recorder {
 public:
     QStringList calls;
     QString failing;
+    // Whether the asynchronous fakes wait a turn of the event loop or complete at once.
+    bool waits = true;
     QObject context;
     std::function<void()> firstFrame;
     int errorPages = 0;
@@ -112,7 +120,8 @@ private:
     static QCoro::Task<void> run(Recorder *self, QString step)
     {
         self->calls.append(step);
-        co_await NextTurn { &self->context };
+        if (self->waits)
+            co_await NextTurn { &self->context };
         if (step == self->failing)
             throw std::runtime_error("boom at " + step.toStdString());
     }
@@ -131,27 +140,33 @@ const QStringList kAfterBody { "initFirebase", "initNotification", "initDebtNoti
     "startDesktopNotifications", "initializeBudgetReset" };
 const QStringList kAfterFirstFrame { "warmUpDeviceIdentity", "warmUpPrinters" };
 
-TEST(StartupSequence, RunsTheStepsInOrderWithOptionalWorkAtTheFirstWait)
+class StartupOrder : public ::testing::TestWithParam<bool> { };
+
+TEST_P(StartupOrder, RunsTheStepsInOrderWithOptionalWorkAtTheFirstWait)
 {
     Recorder recorder;
+    recorder.waits = GetParam();
     StartupSequence sequence(recorder.steps());
     korvo::test::LogCapture log;
     korvo::test::await(sequence.run());
-    EXPECT_EQ(recorder.calls, kBody);
+    EXPECT_EQ(joined(recorder.calls), joined(kBody));
 
     settle();
-    EXPECT_EQ(recorder.calls, kBody + kAfterBody);
+    EXPECT_EQ(joined(recorder.calls), joined(kBody + kAfterBody));
     // The warm-ups wait for the view's first frame.
     ASSERT_TRUE(recorder.firstFrame);
     recorder.firstFrame();
     settle();
-    EXPECT_EQ(recorder.calls, kBody + kAfterBody + kAfterFirstFrame);
+    EXPECT_EQ(joined(recorder.calls), joined(kBody + kAfterBody + kAfterFirstFrame));
 
     EXPECT_FALSE(sequence.endedEarly());
     EXPECT_EQ(recorder.errorPages, 0);
     EXPECT_TRUE(log.lines().filter(QStringLiteral("error")).isEmpty())
         << log.lines().join(u'\n').toStdString();
 }
+
+// The optional work waits for the body's first pause even when no step really waits.
+INSTANTIATE_TEST_SUITE_P(StepsThatWait, StartupOrder, ::testing::Bool());
 
 enum class Outcome {
     EndsStartUp, // "Uncaught error: ", the error page, no view
@@ -193,14 +208,14 @@ TEST_P(StartupFailure, IsHandledAsItsStepIsGuarded)
         EXPECT_TRUE(sequence.endedEarly());
         EXPECT_EQ(recorder.errorPages, 1);
         EXPECT_EQ(recorder.errorPageCause, error);
-        EXPECT_EQ(failureLines, QStringList { QStringLiteral("Uncaught error: ") + error });
+        EXPECT_EQ(joined(failureLines), joined(QStringList { QStringLiteral("Uncaught error: ") + error }));
         // Nothing of the body after the failing step ran; what was scheduled before it did.
         const qsizetype at = kBody.indexOf(step);
         ASSERT_GE(at, 0);
         QStringList expected = kBody.mid(0, at + 1);
         if (step == QStringLiteral("runApplicationView"))
             expected += kAfterBody;
-        EXPECT_EQ(recorder.calls, expected);
+        EXPECT_EQ(joined(recorder.calls), joined(expected));
         return;
     }
     EXPECT_FALSE(sequence.endedEarly());
@@ -213,16 +228,16 @@ TEST_P(StartupFailure, IsHandledAsItsStepIsGuarded)
     if (step == QStringLiteral("initBackgroundScheduler"))
         expected.removeOne(QStringLiteral("applySyncWorkSchedule"));
     expected.sort();
-    EXPECT_EQ(all, expected);
+    EXPECT_EQ(joined(all), joined(expected));
     switch (c.outcome) {
     case Outcome::Logged:
-        EXPECT_EQ(failureLines, QStringList { QString::fromLatin1(c.prefix) + error });
+        EXPECT_EQ(joined(failureLines), joined(QStringList { QString::fromLatin1(c.prefix) + error }));
         break;
     case Outcome::Silent:
-        EXPECT_EQ(failureLines, QStringList {});
+        EXPECT_EQ(joined(failureLines), joined(QStringList {}));
         break;
     case Outcome::Uncaught:
-        EXPECT_EQ(failureLines, QStringList { QStringLiteral("Uncaught error: ") + error });
+        EXPECT_EQ(joined(failureLines), joined(QStringList { QStringLiteral("Uncaught error: ") + error }));
         break;
     case Outcome::EndsStartUp:
         break;
