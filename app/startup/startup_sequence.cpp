@@ -118,11 +118,16 @@ QCoro::Task<void> StartupSequence::body()
     schedule([this] { return notifications(); }, {});
     s.installBluetoothPrompt();
     s.runApplicationView();
-    QPointer<StartupSequence> self(this);
-    s.afterFirstFrame([self] {
-        if (self)
-            self->warmUps();
-    });
+    // The view is up: from here on a failure is logged and leaves it there.
+    try {
+        QPointer<StartupSequence> self(this);
+        s.afterFirstFrame([self] {
+            if (self)
+                self->warmUps();
+        });
+    } catch (...) {
+        uncaught(std::current_exception());
+    }
 }
 
 QCoro::Task<void> StartupSequence::backgroundWork()

@@ -93,6 +93,8 @@ public:
         s.runApplicationView = sync(u"runApplicationView");
         s.afterFirstFrame = [this](std::function<void()> callback) {
             calls.append(QStringLiteral("afterFirstFrame"));
+            if (failing == QStringLiteral("afterFirstFrame"))
+                throw std::runtime_error("boom at afterFirstFrame");
             firstFrame = std::move(callback);
         };
         s.warmUpDeviceIdentity = async(u"warmUpDeviceIdentity");
@@ -224,9 +226,12 @@ TEST_P(StartupFailure, IsHandledAsItsStepIsGuarded)
     QStringList all = recorder.calls;
     all.sort();
     QStringList expected = kBody + kAfterBody + kAfterFirstFrame;
-    // The work schedule needs the scheduler it is applied to.
+    // The work schedule needs the scheduler it is applied to; the warm-ups need the frame.
     if (step == QStringLiteral("initBackgroundScheduler"))
         expected.removeOne(QStringLiteral("applySyncWorkSchedule"));
+    if (step == QStringLiteral("afterFirstFrame"))
+        for (const QString &warmUp : kAfterFirstFrame)
+            expected.removeOne(warmUp);
     expected.sort();
     EXPECT_EQ(joined(all), joined(expected));
     switch (c.outcome) {
@@ -278,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, StartupFailure,
         FailureCase { "startHomeShortcuts", Outcome::Uncaught },
         FailureCase { "startDesktopNotifications", Outcome::Uncaught },
         FailureCase { "initializeBudgetReset", Outcome::Uncaught },
-        FailureCase { "warmUpPrinters", Outcome::Uncaught }));
+        FailureCase { "warmUpPrinters", Outcome::Uncaught },
+        // Once the view runs, nothing replaces it with the error page.
+        FailureCase { "afterFirstFrame", Outcome::Uncaught }));
 
 } // namespace startup_sequence_test
 } // namespace
