@@ -9,17 +9,28 @@
 #include "core/network/server_clock.h"
 #include "core/services/background_task_scheduler.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/delete_guard.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
+#include "core/sync/party_ref_guard.h"
+#include "core/sync/payload_ref_check.h"
 #include "core/sync/promotion_relay.h"
+#include "core/sync/rollback_manager.h"
+#include "core/sync/sync_mode.h"
+#include "core/sync/sync_mode_store.h"
+#include "core/sync/sync_write_guard.h"
+#include "core/sync/unsynced_tracker.h"
 #include "core/theme/appearance.h"
 #include "core/theme/system_bars_registry.h"
 #include "core/theme/window_metrics.h"
 #include "core/utils/sound_helper.h"
+#include "core/utils/user_notices.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
+
+#include <QCoreApplication>
 
 namespace korvo::di::core_module {
 
@@ -57,8 +68,14 @@ void registerCore(ServiceRegistry &registry)
     registry.registerSingleton<sync::NamedPortRegistry>(ports);
     registry.registerSingleton<sync::PromotionRelay>(relay);
     // Not owned by the hooks: the registry releases the relay (newest first) before the database.
-    database->syncDao().setHooks(
-        { .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
+    // The mode, the write guard and the reference check are asked on the database's worker at
+    // every queued write; the mode and the guard through the registry (registered below).
+    database->syncDao().setHooks({ .strategy = [&registry]() -> std::shared_ptr<const db::SyncStrategy> {
+                                      return sync::registeredStrategy(registry);
+                                  },
+        .writeGuard = sync::SyncWriteGuard::hookFor(registry),
+        .payloadRefCheck = std::make_shared<sync::PayloadRefCheck>(),
+        .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
     relay->listen(database->syncDao());
 
     // Sends at once go through the push queue's immediate push once one is given; until then
@@ -133,6 +150,38 @@ void registerCore(ServiceRegistry &registry)
     // have none, so the start-up logs its set-up as failed and goes on.
     registry.registerLazySingleton<BackgroundTaskScheduler>(
         [] { return std::make_shared<NoBackgroundTaskScheduler>(); });
+
+    // Sync mode, write guard, reference guards and the unsynced tracker. The database's worker
+    // reads the mode inside every write, so the mode store is built now, on this thread, rather
+    // than at its first use, which may be on the worker.
+    registry.registerSingleton<sync::SyncModeStore>(
+        std::make_shared<sync::SyncModeStore>(registry.get<PreferenceStore>()));
+    registry.registerFactory<sync::SyncStrategy>(
+        [&registry] { return sync::strategyFor(registry.get<sync::SyncModeStore>().mode()); });
+    // Without a registered connectivity service the device counts as offline. The guard runs on
+    // the database's worker: its toast goes to the UI thread.
+    registry.registerLazySingleton<sync::SyncWriteGuard>([&registry] {
+        return sync::SyncWriteGuard::overRegistry(registry, [](const QString &key) {
+            if (QCoreApplication *app = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(app, [key] { UserNotices::showGlobalErrorToast(key); });
+            }
+        });
+    });
+    registry.registerLazySingleton<sync::RollbackManager>(
+        [] { return std::make_shared<sync::RollbackManager>(); });
+    registry.registerFactory<sync::DeleteGuard>(
+        [&registry] { return std::make_unique<sync::DeleteGuard>(registry.get<AppDatabase>()); });
+    registry.registerFactory<sync::PartyRefGuard>(
+        [&registry] { return std::make_unique<sync::PartyRefGuard>(registry.get<AppDatabase>()); });
+    registry.registerLazySingleton<sync::UnsyncedTracker>([&registry] {
+        db::SyncDao &dao = registry.get<db::SyncDao>();
+        return std::make_shared<sync::UnsyncedTracker>(
+            registry.get<sync::SyncModeStore>(),
+            [&dao](QObject *context, std::function<void(sync::UnsyncedTracker::UnsyncedIds)> onIds) {
+                return dao.watchUnsyncedIds(context, std::move(onIds));
+            },
+            [&registry] { return sync::registeredStrategy(registry); });
+    });
 }
 
 } // namespace korvo::di::core_module

@@ -132,4 +132,33 @@ TEST_F(PromotionRelayTest, FailingDeliveryIsLogged)
     EXPECT_TRUE(log.lines().contains(expected)) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// Messages cross from other workers untyped: only [text, text, text, bool] is applied.
+TEST_F(PromotionRelayTest, MalformedMessagesChangeNothing)
+{
+    relay->listen(db->syncDao());
+    QStringList announced;
+    QObject screen;
+    events.listen(&screen, [&](const AppEventPtr &event) {
+        if (auto p = dynamic_cast<const LocalIdPromoted *>(event.get())) {
+            announced.append(p->oldId());
+        }
+    });
+    const auto port = ports->lookup(PromotionRelay::kPortName);
+    ASSERT_TRUE(port);
+    const QString type = QStringLiteral("customer");
+    port->post({ type, QStringLiteral("-1"), QStringLiteral("11") });
+    port->post({ type, QStringLiteral("-2"), QStringLiteral("12"), QStringLiteral("true") });
+    port->post({ type, QStringLiteral("-3"), 13, true });
+    port->post({ type, QStringLiteral("-4"), QStringLiteral("14"), true });
+    processEventsUntil([&] { return !announced.isEmpty(); });
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(announced, QStringList { QStringLiteral("-4") });
+    for (const char *oldId : { "-1", "-2", "-3" }) {
+        EXPECT_EQ(run([&](Connection &) { return db->syncDao().promotedId(type, QString::fromUtf8(oldId)); }),
+            std::nullopt)
+            << oldId;
+    }
+}
+
 } // namespace
