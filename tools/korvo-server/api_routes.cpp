@@ -3,6 +3,7 @@
 #include "credentials.h"
 #include "record_store.h"
 #include "resource_service.h"
+#include "user_accounts.h"
 
 namespace korvo::server {
 namespace {
@@ -76,7 +77,8 @@ ApiResponse login(RecordStore &store, const ApiRequest &request)
     }
     const Json user
         = recordOrEmpty(store, credential->companyId, "users", QString::number(credential->userId));
-    if (user.value("is_active", true) == false) {
+    // A state that cannot be read as "active" refuses rather than lets in.
+    if (flagOf(user, "is_active", true) != true) {
         return fail(403, QStringLiteral("This account is disabled."));
     }
     const QString token = credentials::randomHex(32);
@@ -154,7 +156,7 @@ ApiResponse markNotifications(const RecordStore &store, ResourceService &resourc
     const std::int64_t company = request.session->companyId;
     int count = 0;
     for (const Json &item : store.list(company, spec.path, false, std::nullopt)) {
-        const bool read = item.value("is_read", false) == true;
+        const bool read = flagOf(item, "is_read", false).value_or(false);
         const QString id = idOf(item, "id");
         if (deleteRead && read) {
             resources.remove(company, spec, id, request.now);
@@ -209,12 +211,8 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
         if (!r.body.is_object()) {
             return invalid("body", QStringLiteral("The body must be a JSON object."));
         }
-        Json body = r.body;
-        for (const char *held : { "role_id", "username", "is_active", "password" }) {
-            body.erase(held);
-        }
         return resources.update(r.session->companyId, *resources.catalog().resource(QStringLiteral("users")),
-            QString::number(r.session->userId), body, r.now);
+            QString::number(r.session->userId), user_accounts::ownProfileEdit(r.body), r.now);
     });
     routes.add("PUT", QStringLiteral("/companies/{id}"), [&store](const ApiRequest &r) {
         if (r.param(QStringLiteral("id")) != QString::number(r.session->companyId)) {
@@ -254,6 +252,8 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
         routes.add("POST", QStringLiteral("/user-activities/bulk"),
             [&resources, spec](const ApiRequest &r) { return activities(resources, *spec, r); });
     }
+
+    user_accounts::addRoutes(routes, store, resources);
 
     for (const ActionSpec &action : resources.catalog().actions()) {
         routes.add(action.method,

@@ -74,6 +74,32 @@ inline ApiResponse fail(int status, const QString &message, Json errors = nullpt
     return { status, std::move(body), {} };
 }
 
+// A stored yes/no field read whatever type it arrived as: a boolean, a number (0 is no) or the
+// texts "true"/"false"/"1"/"0"/"yes"/"no". Null or absent gives `absent`; any other value none.
+inline std::optional<bool> flagOf(const Json &record, const char *key, std::optional<bool> absent)
+{
+    if (!record.is_object() || !record.contains(key) || record[key].is_null()) {
+        return absent;
+    }
+    const Json &v = record[key];
+    if (v.is_boolean()) {
+        return v.get<bool>();
+    }
+    if (v.is_number()) {
+        return v.get<double>() != 0.0;
+    }
+    if (v.is_string()) {
+        const std::string text = v.get<std::string>();
+        if (text == "true" || text == "1" || text == "yes") {
+            return true;
+        }
+        if (text == "false" || text == "0" || text == "no") {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
+
 inline ApiResponse invalid(const std::string &field, const QString &message)
 {
     Json errors = Json::object();

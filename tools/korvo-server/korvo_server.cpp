@@ -3,7 +3,7 @@
 #include "api_routes.h"
 #include "credentials.h"
 #include "demo_seed.h"
-#include "form_decoder.h"
+#include "json_body.h"
 #include "record_store.h"
 #include "resource_service.h"
 
@@ -73,6 +73,8 @@ QByteArray reason(int status)
         return "Conflict";
     case 410:
         return "Gone";
+    case 413:
+        return "Content Too Large";
     case 422:
         return "Unprocessable Entity";
     case 429:
@@ -101,6 +103,13 @@ QByteArray httpDate(const QDateTime &time)
 bool keepsAnswer(int status)
 {
     return status >= 200 && status < 300;
+}
+
+ApiResponse unauthenticated()
+{
+    ApiResponse refused = fail(401, QStringLiteral("Unauthenticated."));
+    refused.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
+    return refused;
 }
 
 } // namespace korvo_server_impl
@@ -154,9 +163,13 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         }
     };
 
+    if (request.body().size() > m_options.maxBodyBytes) {
+        send(socket, fail(413, QStringLiteral("The request body is too large.")), close);
+        log(QStringLiteral("-> 413"));
+        return true;
+    }
     if (m_options.testControl && fullPath == kControlPath) {
-        const Json body = Json::parse(request.body().toStdString(), nullptr, false);
-        send(socket, handleControl(method, body), close);
+        send(socket, handleControl(method, request.body()), close);
         return true;
     }
     if (fullPath != kApiPrefix && !fullPath.startsWith(kApiPrefix + QLatin1Char('/'))) {
@@ -192,10 +205,14 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     std::optional<form_decoder::Form> form;
     const QByteArray contentType = request.value("content-type");
     const QByteArray raw = request.body();
+    QString refusal;
+    // The caller is known before any body is decoded, so a stranger's form costs nothing.
+    api.session = authenticate(api);
     if (contentType.toLower().startsWith("multipart/form-data")) {
-        form = form_decoder::decode(contentType, raw);
-        if (!form) {
-            response = fail(400, QStringLiteral("Malformed multipart form."));
+        if (!api.session && !m_routes.anyPublic(api.path)) {
+            response = unauthenticated();
+        } else if (form = form_decoder::decode(contentType, raw, &refusal); !form) {
+            response = fail(400, refusal);
         } else {
             api.body = form->fields;
             // Forms always arrive as POST; "_method" names the real one.
@@ -204,25 +221,20 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
             }
         }
     } else if (!raw.trimmed().isEmpty()) {
-        api.body = Json::parse(raw.toStdString(), nullptr, false);
-        if (api.body.is_discarded()) {
-            response = fail(400, QStringLiteral("Malformed JSON body."));
+        if (auto body = json_body::read(raw, &refusal)) {
+            api.body = std::move(*body);
+        } else {
+            response = fail(400, refusal);
         }
     }
     if (response.body.is_null()) {
         try {
-            response = handleApi(api);
+            response = handleApi(api, form ? &*form : nullptr);
         } catch (const std::exception &e) {
             m_store->rollback();
             qWarning().noquote() << "KorvoServer: internal error on" << method << api.path << "—" << e.what();
             response = fail(500, QStringLiteral("Internal server error."));
         }
-    }
-    const bool replayed = std::any_of(response.headers.cbegin(), response.headers.cend(),
-        [](const auto &h) { return h.first == "Idempotent-Replayed"; });
-    if (form && response.status >= 200 && response.status < 300 && !replayed
-        && !form_decoder::save(*form, QDir(m_options.dataDir).filePath(QStringLiteral("uploads")))) {
-        qWarning().noquote() << "KorvoServer: could not store the uploads of" << method << api.path;
     }
 
     if (fault && fault->kind == FaultRule::Kind::DropAfterCommit) {
@@ -253,7 +265,22 @@ void KorvoServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *
     send(socket, fail(404, QStringLiteral("Not found.")), request.value("connection").toLower() == "close");
 }
 
-ApiResponse KorvoServer::handleApi(ApiRequest &request)
+std::optional<Session> KorvoServer::authenticate(const ApiRequest &request) const
+{
+    const QByteArray authorization = request.header("Authorization");
+    if (!authorization.startsWith("Bearer ")) {
+        return std::nullopt;
+    }
+    const QByteArray token = authorization.mid(7).trimmed();
+    return token.isEmpty() ? std::nullopt : m_store->session(credentials::sha256Hex(token));
+}
+
+QString KorvoServer::uploadDir() const
+{
+    return QDir(m_options.dataDir).filePath(QStringLiteral("uploads"));
+}
+
+ApiResponse KorvoServer::handleApi(ApiRequest &request, const form_decoder::Form *form)
 {
     const RouteTable::Match match = m_routes.match(request.method, request.path);
     if (!match.handler) {
@@ -261,29 +288,20 @@ ApiResponse KorvoServer::handleApi(ApiRequest &request)
                                : fail(404, QStringLiteral("Not found."));
     }
     request.params = match.params;
-    if (match.access == RouteTable::Access::SignedIn) {
-        const QByteArray authorization = request.header("Authorization");
-        if (authorization.startsWith("Bearer ")) {
-            const QByteArray token = authorization.mid(7).trimmed();
-            if (!token.isEmpty()) {
-                request.session = m_store->session(credentials::sha256Hex(token));
-            }
-        }
-        if (!request.session) {
-            ApiResponse refused = fail(401, QStringLiteral("Unauthenticated."));
-            refused.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Bearer")));
-            return refused;
-        }
+    if (match.access == RouteTable::Access::SignedIn && !request.session) {
+        return unauthenticated();
     }
     if (request.method == "GET") {
         return (*match.handler)(request);
     }
-    return runWrite(request, *match.handler);
+    return runWrite(request, *match.handler, form);
 }
 
 // A write runs in one transaction together with keeping its answer, so a retry after a lost
-// answer is replayed and never applied twice.
-ApiResponse KorvoServer::runWrite(ApiRequest &request, const RouteTable::Handler &handler)
+// answer is replayed and never applied twice. Uploaded files are in place before the commit:
+// a record never names a file that is missing.
+ApiResponse KorvoServer::runWrite(
+    ApiRequest &request, const RouteTable::Handler &handler, const form_decoder::Form *form)
 {
     const QString key = QString::fromUtf8(request.header("Idempotency-Key")).trimmed();
     const bool keyed = !key.isEmpty() && request.session.has_value();
@@ -308,12 +326,26 @@ ApiResponse KorvoServer::runWrite(ApiRequest &request, const RouteTable::Handler
             { response.status, response.body, QString::fromLatin1(request.method), request.path,
                 request.now.toMSecsSinceEpoch() });
     }
-    m_store->commit();
+    if (form && !form_decoder::save(*form, uploadDir())) {
+        m_store->rollback();
+        qWarning().noquote() << "KorvoServer: could not store the uploads of" << request.method
+                             << request.path;
+        return fail(500, QStringLiteral("The uploaded file could not be stored."));
+    }
+    try {
+        m_store->commit();
+    } catch (...) {
+        if (form) {
+            form_decoder::discard(*form, uploadDir());
+        }
+        throw;
+    }
     return response;
 }
 
-ApiResponse KorvoServer::handleControl(const QByteArray &method, const Json &body)
+ApiResponse KorvoServer::handleControl(const QByteArray &method, const QByteArray &raw)
 {
+    const Json body = json_body::read(raw).value_or(Json());
     if (method == "DELETE") {
         m_faults.clear();
         return ok(nullptr, QStringLiteral("Faults cleared."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fault_injector.h"
+#include "form_decoder.h"
 #include "resource_catalog.h"
 #include "route_table.h"
 
@@ -23,6 +24,7 @@ struct ServerOptions {
     bool testControl = false; // enables "/__test/faults"
     bool logRequests = true;
     QString demoPassword = QStringLiteral("korvo-demo");
+    qint64 maxBodyBytes = 16 * 1024 * 1024; // a larger request body is answered 413
     std::function<QDateTime()> clock; // UTC now; the system clock when empty
     std::function<void(const ApiRequest &)> onRequest; // sees each API request as it arrived
 };
@@ -50,9 +52,12 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    ApiResponse handleApi(ApiRequest &request);
-    ApiResponse handleControl(const QByteArray &method, const Json &body);
-    ApiResponse runWrite(ApiRequest &request, const RouteTable::Handler &handler);
+    ApiResponse handleApi(ApiRequest &request, const form_decoder::Form *form);
+    ApiResponse handleControl(const QByteArray &method, const QByteArray &raw);
+    ApiResponse runWrite(
+        ApiRequest &request, const RouteTable::Handler &handler, const form_decoder::Form *form);
+    std::optional<Session> authenticate(const ApiRequest &request) const;
+    QString uploadDir() const;
     QByteArray render(const ApiResponse &response, bool close) const;
     void send(QTcpSocket *socket, const ApiResponse &response, bool close);
     QDateTime now() const;

@@ -32,7 +32,11 @@ int main(int argc, char **argv)
     const QCommandLineOption testOption(QStringLiteral("test-control"),
         QStringLiteral("Enable the fault-injection endpoint /__test/faults."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
-    parser.addOptions({ portOption, dataOption, passwordOption, readyOption, testOption, quietOption });
+    const QCommandLineOption bodyOption(QStringLiteral("max-body-mb"),
+        QStringLiteral("Largest request body in MiB; a larger one is answered 413."), QStringLiteral("mb"),
+        QStringLiteral("16"));
+    parser.addOptions(
+        { portOption, dataOption, passwordOption, readyOption, testOption, quietOption, bodyOption });
     parser.process(app);
 
     korvo::server::ServerOptions options;
@@ -43,6 +47,13 @@ int main(int argc, char **argv)
         return 2;
     }
     options.port = quint16(port);
+    bool bodyOk = false;
+    const uint bodyMb = parser.value(bodyOption).toUInt(&bodyOk);
+    if (!bodyOk || bodyMb < 1 || bodyMb > 1024) {
+        std::fprintf(stderr, "korvo-server: --max-body-mb must be 1-1024\n");
+        return 2;
+    }
+    options.maxBodyBytes = qint64(bodyMb) * 1024 * 1024;
     options.dataDir = parser.isSet(dataOption)
         ? parser.value(dataOption)
         : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

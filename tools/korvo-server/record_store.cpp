@@ -112,6 +112,17 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// A top-level field as a JSON path; the callers keep double quotes out of field names.
+QString fieldPath(const QString &field)
+{
+    return QStringLiteral("$.\"") + field + QLatin1Char('"');
+}
+
+// The SQL form of RecordStore::fieldKey over `body`, binding the field's path three times:
+// a text trimmed, anything else its JSON text as stored (which is how it was written out).
+const std::string kFieldKeySql = "(CASE json_type(body, ?) WHEN 'text' THEN trim(json_extract(body, ?))"
+                                 " ELSE body -> ? END)";
+
 } // namespace record_store_impl
 } // namespace
 
@@ -208,12 +219,61 @@ void RecordStore::put(std::int64_t company, const QString &resource, const QStri
 bool RecordStore::fieldTaken(std::int64_t company, const QString &resource, const QString &field,
     const QString &value, const QString &exceptId) const
 {
-    Statement s(m_db,
-        "SELECT 1 FROM records WHERE company_id = ? AND resource = ? AND deleted_ms IS NULL"
-        " AND id <> ? AND json_type(body, ?) = 'text' AND trim(json_extract(body, ?)) = ? LIMIT 1");
-    const QString path = QStringLiteral("$.\"") + field + QLatin1Char('"');
-    s.bind(1, company).bind(2, resource).bind(3, exceptId).bind(4, path).bind(5, path).bind(6, value);
+    const std::string sql
+        = "SELECT 1 FROM records WHERE company_id = ? AND resource = ? AND deleted_ms IS NULL"
+          " AND id <> ? AND json_type(body, ?) <> 'null' AND "
+        + record_store_impl::kFieldKeySql + " = ? LIMIT 1";
+    Statement s(m_db, sql.c_str());
+    const QString path = record_store_impl::fieldPath(field);
+    s.bind(1, company).bind(2, resource).bind(3, exceptId).bind(4, path).bind(5, path).bind(6, path);
+    s.bind(7, path).bind(8, value);
     return s.step();
+}
+
+std::optional<QString> RecordStore::fieldKey(const Json &value)
+{
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    return QString::fromStdString(value.dump());
+}
+
+RecordStore::Page RecordStore::page(std::int64_t company, const QString &resource, bool withDeleted,
+    std::optional<std::int64_t> updatedFromMs, const std::vector<Filter> &filters, std::int64_t limit,
+    std::int64_t offset) const
+{
+    std::string where = "company_id = ? AND resource = ? AND (? OR deleted_ms IS NULL) AND updated_ms >= ?";
+    for (size_t i = 0; i < filters.size(); ++i) {
+        where += " AND " + record_store_impl::kFieldKeySql + " = ?";
+    }
+    const auto bindAll = [&](Statement &s) {
+        s.bind(1, company).bind(2, resource).bind(3, std::int64_t(withDeleted ? 1 : 0));
+        s.bind(4, updatedFromMs.value_or(std::numeric_limits<std::int64_t>::min()));
+        int at = 5;
+        for (const Filter &f : filters) {
+            const QString path = record_store_impl::fieldPath(f.field);
+            s.bind(at, path).bind(at + 1, path).bind(at + 2, path).bind(at + 3, f.value.trimmed());
+            at += 4;
+        }
+        return at;
+    };
+    Page out;
+    Statement count(m_db, ("SELECT count(*) FROM records WHERE " + where).c_str());
+    bindAll(count);
+    count.step();
+    out.total = count.integer(0);
+    Statement rows(
+        m_db, ("SELECT body FROM records WHERE " + where + " ORDER BY seq LIMIT ? OFFSET ?").c_str());
+    const int at = bindAll(rows);
+    rows.bind(at, limit).bind(at + 1, offset);
+    while (rows.step()) {
+        out.items.push_back(Json::parse(rows.text(0)));
+    }
+    return out;
 }
 
 std::int64_t RecordStore::nextId(std::int64_t company, const QString &resource)
@@ -310,6 +370,36 @@ std::optional<Session> RecordStore::session(const QString &tokenHash) const
         return std::nullopt;
     }
     return Session { s.integer(0), s.integer(1), s.qtext(2), tokenHash };
+}
+
+void RecordStore::removeSessionsOf(std::int64_t userId)
+{
+    Statement s(m_db, "DELETE FROM sessions WHERE user_id = ?");
+    s.bind(1, userId);
+    s.step();
+}
+
+std::optional<QString> RecordStore::usernameOf(std::int64_t userId) const
+{
+    Statement s(m_db, "SELECT username FROM credentials WHERE user_id = ?");
+    s.bind(1, userId);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return s.qtext(0);
+}
+
+void RecordStore::removeCredential(std::int64_t userId)
+{
+    Statement s(m_db, "DELETE FROM credentials WHERE user_id = ?");
+    s.bind(1, userId);
+    s.step();
+}
+
+bool RecordStore::integrityOk() const
+{
+    Statement s(m_db, "PRAGMA integrity_check");
+    return s.step() && s.text(0) == "ok";
 }
 
 void RecordStore::removeSession(const QString &tokenHash)

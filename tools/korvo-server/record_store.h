@@ -48,9 +48,22 @@ public:
     // In creation order (stable while pages are read); tombstones only when asked for.
     std::vector<Json> list(std::int64_t company, const QString &resource, bool withDeleted,
         std::optional<std::int64_t> updatedFromMs) const;
+    struct Filter {
+        QString field; // a top-level field; must not hold a double quote
+        QString value; // compared with the field's text (trimmed), or its JSON form when not text
+    };
+    struct Page {
+        std::vector<Json> items;
+        std::int64_t total = 0;
+    };
+    // One page of `list`, filtered and counted in SQL so that only the page is parsed.
+    Page page(std::int64_t company, const QString &resource, bool withDeleted,
+        std::optional<std::int64_t> updatedFromMs, const std::vector<Filter> &filters, std::int64_t limit,
+        std::int64_t offset) const;
     void put(std::int64_t company, const QString &resource, const QString &id, const Json &body,
         std::int64_t updatedMs, std::optional<std::int64_t> deletedMs);
-    // Whether a live record other than `exceptId` holds `value` (trimmed) in text field `field`.
+    // Whether a live record other than `exceptId` holds `value` in `field`: text compared
+    // trimmed, any other value by its JSON form (see `fieldKey`).
     bool fieldTaken(std::int64_t company, const QString &resource, const QString &field, const QString &value,
         const QString &exceptId) const;
     std::int64_t nextId(std::int64_t company, const QString &resource);
@@ -64,15 +77,25 @@ public:
     void putCredential(
         std::int64_t userId, std::int64_t companyId, const QString &username, const QString &passwordHash);
     std::optional<Credential> credential(const QString &username) const;
+    std::optional<QString> usernameOf(std::int64_t userId) const;
+    void removeCredential(std::int64_t userId);
 
     void addSession(const Session &session, std::int64_t createdMs);
     std::optional<Session> session(const QString &tokenHash) const;
     void removeSession(const QString &tokenHash);
+    void removeSessionsOf(std::int64_t userId);
 
     std::optional<KeptAnswer> keptAnswer(
         std::int64_t company, const QString &device, const QString &key) const;
     void keepAnswer(
         std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer);
+
+    // SQLite's integrity check of the whole file.
+    bool integrityOk() const;
+
+    // The text a field is compared by: a text trimmed, any other value its JSON form, none
+    // for null or an empty text.
+    static std::optional<QString> fieldKey(const Json &value);
 
 private:
     void exec(const char *sql);

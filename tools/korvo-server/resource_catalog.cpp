@@ -6,10 +6,12 @@ namespace korvo::server {
 namespace {
 namespace resource_catalog_impl {
 
+// NaN for anything that is not a finite number.
 double number(const Json &value)
 {
     if (value.is_number()) {
-        return value.get<double>();
+        const double d = value.get<double>();
+        return std::isfinite(d) ? d : std::nan("");
     }
     if (value.is_string()) {
         bool ok = false;
@@ -56,6 +58,9 @@ ActionSpec balanceMove(const char *action, int sign)
         }
         const double current = record.contains("current_balance") ? number(record["current_balance"]) : 0.0;
         const double next = cents((std::isnan(current) ? 0.0 : current) + sign * amount);
+        if (!std::isfinite(next)) {
+            return invalid("amount", QStringLiteral("The balance would be out of range."));
+        }
         if (next < -0.005) {
             return invalid("amount", QStringLiteral("insufficient_balance"));
         }
@@ -108,7 +113,7 @@ ResourceCatalog ResourceCatalog::standard()
     // Plain collections, in the order of the pull key table, then those of other features.
     for (const char *path : { "categories", "units", "taxes", "warehouses", "price-levels", "cash-vaults",
              "customer-types", "expense-categories", "product-variations", "cost-layers", "cost-variances",
-             "cheques", "customer-product-prices", "users", "roles", "notifications", "employees", "shifts",
+             "cheques", "customer-product-prices", "roles", "notifications", "employees", "shifts",
              "expenses", "receipts", "inventory-closing", "stocktakes", "employee-advances",
              "employee-salary-payments", "employee-attendance", "cash-vault-adjustments",
              "cash-vault-transfers", "zakat-periods", "zakat-adjustments", "zakat-payments",
@@ -120,6 +125,9 @@ ResourceCatalog ResourceCatalog::standard()
     c.addResource(collection("customers", "phone", "customers"));
     c.addResource(collection("suppliers", nullptr, "suppliers"));
     c.addResource(collection("products", "sku", "products"));
+    ResourceSpec users = collection("users", "username");
+    users.hidden.append(QStringLiteral("password"));
+    c.addResource(std::move(users));
     for (ResourceSpec &spec : c.m_resources) {
         if (spec.path == QLatin1String("product-variations")) {
             spec.bulkKey = QStringLiteral("variations");
@@ -177,11 +185,17 @@ ResourceCatalog ResourceCatalog::standard()
         if (std::isnan(balance)) {
             return invalid("balance", QStringLiteral("The balance must be a number."));
         }
+        if (!std::isfinite(cents(balance))) {
+            return invalid("balance", QStringLiteral("The balance is out of range."));
+        }
         record["current_balance"] = cents(balance);
         if (body.contains("opening_balance")) {
             const double opening = number(body["opening_balance"]);
             if (std::isnan(opening)) {
                 return invalid("opening_balance", QStringLiteral("The opening balance must be a number."));
+            }
+            if (!std::isfinite(cents(opening))) {
+                return invalid("opening_balance", QStringLiteral("The opening balance is out of range."));
             }
             record["opening_balance"] = cents(opening);
         }

@@ -13,7 +13,8 @@ namespace korvo::server {
 struct ResourceSpec {
     QString path; // first path segment, e.g. "price-levels"
     QString pullKey; // the name the change feed uses, e.g. "price_levels"
-    QStringList unique; // text fields that no two live records share
+    QStringList unique; // fields that no two live records share (texts trimmed, other values as JSON)
+    QStringList hidden; // fields never stored, echoed or filtered by (a user's "password")
     QString bulkKey; // list key of POST "/<path>/bulk", empty when there is none
     QString numberField; // a document number the server gives when the client sent none
     QString numberPrefix;

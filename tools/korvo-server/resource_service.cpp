@@ -2,7 +2,9 @@
 
 #include "record_store.h"
 
+#include <QUrl>
 #include <algorithm>
+#include <limits>
 
 namespace korvo::server {
 namespace {
@@ -31,10 +33,25 @@ bool isTextKey(const Json &id)
     return !text.isEmpty() && !numeric;
 }
 
-QString fieldText(const Json &value)
+bool writable(const ResourceSpec &spec, const std::string &key)
 {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>())
-                             : QString::fromStdString(value.dump());
+    return !serverOwned(key) && !spec.hidden.contains(QString::fromStdString(key));
+}
+
+// Records stored before a field was hidden never show it either.
+Json shown(const ResourceSpec &spec, Json record)
+{
+    for (const QString &field : spec.hidden) {
+        record.erase(field.toStdString());
+    }
+    return record;
+}
+
+// What a filter may name: a plain field, so it can be put into a JSON path as it stands.
+bool filterable(const ResourceSpec &spec, const QString &key)
+{
+    return !key.isEmpty() && key.size() <= 64 && !key.contains(QLatin1Char('"'))
+        && !spec.hidden.contains(key);
 }
 
 ApiResponse notFound()
@@ -85,38 +102,39 @@ ApiResponse ResourceService::list(
                 "updated_after", QStringLiteral("updated_after must be whole seconds since the epoch."));
         }
         // Inclusive: a record written in the same second as the watermark is sent again
-        // rather than missed.
-        fromMs = seconds * 1000;
+        // rather than missed. Clamped so that a far watermark stays far instead of wrapping.
+        constexpr qint64 kLimit = std::numeric_limits<std::int64_t>::max() / 1000;
+        fromMs = std::clamp(seconds, -kLimit, kLimit) * 1000;
     }
     // "sync" = 2 is the devices' pull: tombstones are included so deletions travel.
     const bool withDeleted = query.queryItemValue(QStringLiteral("sync")) == QLatin1String("2");
 
-    std::vector<Json> items = m_store.list(company, spec.path, withDeleted, fromMs);
     // Any other query key filters on equality of that field, e.g. "/customers?phone=...".
+    std::vector<RecordStore::Filter> filters;
     for (const auto &item : query.queryItems(QUrl::FullyDecoded)) {
         if (item.first == QLatin1String("page") || item.first == QLatin1String("per_page")
             || item.first == QLatin1String("sync") || item.first == QLatin1String("updated_after")) {
             continue;
         }
-        const std::string key = item.first.toStdString();
-        std::erase_if(items, [&](const Json &record) {
-            return !record.contains(key) || fieldText(record[key]).trimmed() != item.second.trimmed();
-        });
+        if (!filterable(spec, item.first)) {
+            return invalid("filter", QStringLiteral("This list cannot be filtered by that field."));
+        }
+        filters.push_back({ item.first, item.second });
     }
 
-    const auto total = std::int64_t(items.size());
-    const std::int64_t lastPage = std::max<std::int64_t>(1, (total + perPage - 1) / perPage);
-    Json pageItems = Json::array();
     const std::int64_t first = std::int64_t(page - 1) * perPage;
-    for (std::int64_t i = first; i < total && i < first + perPage; ++i) {
-        pageItems.push_back(std::move(items[size_t(i)]));
+    RecordStore::Page found = m_store.page(company, spec.path, withDeleted, fromMs, filters, perPage, first);
+    const std::int64_t lastPage = std::max<std::int64_t>(1, (found.total + perPage - 1) / perPage);
+    Json pageItems = Json::array();
+    for (Json &item : found.items) {
+        pageItems.push_back(shown(spec, std::move(item)));
     }
     Json data = Json::object();
     data["current_page"] = page;
     data["data"] = std::move(pageItems);
     data["last_page"] = lastPage;
     data["per_page"] = perPage;
-    data["total"] = total;
+    data["total"] = found.total;
     return ok(std::move(data));
 }
 
@@ -126,7 +144,7 @@ ApiResponse ResourceService::show(std::int64_t company, const ResourceSpec &spec
     if (!record || record->deleted) {
         return notFound();
     }
-    return ok(record->body);
+    return ok(shown(spec, std::move(record->body)));
 }
 
 std::optional<ApiResponse> ResourceService::clashes(
@@ -134,14 +152,12 @@ std::optional<ApiResponse> ResourceService::clashes(
 {
     for (const QString &field : spec.unique) {
         const std::string key = field.toStdString();
-        if (!record.contains(key) || !record[key].is_string()) {
+        const std::optional<QString> value
+            = record.contains(key) ? RecordStore::fieldKey(record[key]) : std::nullopt;
+        if (!value) {
             continue;
         }
-        const QString value = QString::fromStdString(record[key].get<std::string>()).trimmed();
-        if (value.isEmpty()) {
-            continue;
-        }
-        if (m_store.fieldTaken(company, spec.path, field, value, ownId)) {
+        if (m_store.fieldTaken(company, spec.path, field, *value, ownId)) {
             return invalid(key, QStringLiteral("The %1 has already been taken.").arg(field));
         }
     }
@@ -180,7 +196,7 @@ ApiResponse ResourceService::create(
         record["id"] = next;
     }
     for (const auto &[key, value] : body.items()) {
-        if (!serverOwned(key)) {
+        if (writable(spec, key)) {
             record[key] = value;
         }
     }
@@ -219,9 +235,9 @@ ApiResponse ResourceService::update(
     if (!existing || existing->deleted) {
         return notFound();
     }
-    Json record = std::move(existing->body);
+    Json record = shown(spec, std::move(existing->body));
     for (const auto &[key, value] : body.items()) {
-        if (!serverOwned(key)) {
+        if (writable(spec, key)) {
             record[key] = value;
         }
     }
@@ -258,7 +274,7 @@ ApiResponse ResourceService::act(
         return notFound();
     }
     const Json input = body.is_object() ? body : Json::object();
-    Json record = std::move(existing->body);
+    Json record = shown(*spec, std::move(existing->body));
     const QString status = record.contains("status") && record["status"].is_string()
         ? QString::fromStdString(record["status"].get<std::string>())
         : QString();
@@ -277,9 +293,13 @@ ApiResponse ResourceService::act(
     }
     if (action.mergeBody) {
         for (const auto &[key, value] : input.items()) {
-            if (!serverOwned(key) && key != "amount" && key != "status") {
+            if (writable(*spec, key) && key != "amount" && key != "status") {
                 record[key] = value;
             }
+        }
+        // A merged body may carry a field no two records share.
+        if (auto refusal = clashes(company, *spec, record, id)) {
+            return *refusal;
         }
     }
     if (!action.to.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "route_table.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace korvo::server {
 
@@ -10,26 +11,32 @@ void RouteTable::add(const QByteArray &method, const QString &pattern, Handler h
         { method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler), access });
 }
 
+bool RouteTable::fits(const Route &route, const QStringList &segments, QMap<QString, QString> *params)
+{
+    if (route.segments.size() != segments.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString &want = route.segments.at(i);
+        if (want.startsWith(QLatin1Char('{')) && want.endsWith(QLatin1Char('}'))) {
+            if (params) {
+                params->insert(
+                    want.mid(1, want.size() - 2), QUrl::fromPercentEncoding(segments.at(i).toUtf8()));
+            }
+        } else if (want != segments.at(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 RouteTable::Match RouteTable::match(const QByteArray &method, const QString &path) const
 {
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     Match result;
     for (const Route &route : m_routes) {
-        if (route.segments.size() != segments.size()) {
-            continue;
-        }
         QMap<QString, QString> params;
-        bool fits = true;
-        for (qsizetype i = 0; i < segments.size() && fits; ++i) {
-            const QString &want = route.segments.at(i);
-            if (want.startsWith(QLatin1Char('{')) && want.endsWith(QLatin1Char('}'))) {
-                params.insert(
-                    want.mid(1, want.size() - 2), QUrl::fromPercentEncoding(segments.at(i).toUtf8()));
-            } else {
-                fits = want == segments.at(i);
-            }
-        }
-        if (!fits) {
+        if (!fits(route, segments, &params)) {
             continue;
         }
         result.pathKnown = true;
@@ -41,6 +48,13 @@ RouteTable::Match RouteTable::match(const QByteArray &method, const QString &pat
         }
     }
     return result;
+}
+
+bool RouteTable::anyPublic(const QString &path) const
+{
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::any_of(m_routes.cbegin(), m_routes.cend(),
+        [&](const Route &route) { return route.access == Access::Public && fits(route, segments, nullptr); });
 }
 
 } // namespace korvo::server

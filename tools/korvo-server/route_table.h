@@ -27,8 +27,13 @@ public:
         const QByteArray &method, const QString &pattern, Handler handler, Access access = Access::SignedIn);
     // `path` is percent-encoded; the {name} values come back decoded.
     Match match(const QByteArray &method, const QString &path) const;
+    // Whether a route that needs no sign-in has this path, whatever its method.
+    bool anyPublic(const QString &path) const;
 
 private:
+    struct Route;
+    static bool fits(const Route &route, const QStringList &segments, QMap<QString, QString> *params);
+
     struct Route {
         QByteArray method;
         QStringList segments;
