@@ -3,6 +3,7 @@
 // Lenient reads of stored or received JSON values, shared by the codecs' source files only
 // (it brings in the whole JSON library; keep it out of other headers).
 
+#include "core/utils/number_clamp.h"
 #include "database/codecs/json_value_text.h"
 
 #include <QString>
@@ -37,20 +38,27 @@ inline double readNumber(const nlohmann::ordered_json &object, const char *key, 
     return it != object.end() && it->is_number() ? it->get<double>() : missing;
 }
 
-// An integer member; a real is cut toward zero; no value when it is not a number.
+// A JSON number as an integer: a real is cut toward zero, anything out of range clamped to the
+// nearer end so that a read never overflows. Call only for numbers.
+inline qint64 integerOf(const nlohmann::ordered_json &number)
+{
+    if (number.is_number_unsigned()) {
+        return clampInteger<qint64>(number.get<quint64>());
+    }
+    if (number.is_number_integer()) {
+        return number.get<qint64>();
+    }
+    return clampToInteger<qint64>(number.get<double>());
+}
+
+// An integer member; a real is cut toward zero and clamped; no value when it is not a number.
 inline std::optional<qint64> readInteger(const nlohmann::ordered_json &object, const char *key)
 {
     const auto it = object.find(key);
-    if (it == object.end()) {
+    if (it == object.end() || !it->is_number()) {
         return std::nullopt;
     }
-    if (it->is_number_integer()) {
-        return it->get<qint64>();
-    }
-    if (it->is_number_float()) {
-        return static_cast<qint64>(it->get<double>());
-    }
-    return std::nullopt;
+    return integerOf(*it);
 }
 
 // Parses a stored text; a discarded value when it is not JSON.

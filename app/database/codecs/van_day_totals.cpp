@@ -1,5 +1,6 @@
 #include "database/codecs/van_day_totals.h"
 
+#include "core/utils/number_clamp.h"
 #include "core/utils/rounding.h"
 #include "database/codecs/json_read.h"
 
@@ -79,7 +80,7 @@ std::optional<VanDayTotals> decode(const QString &text)
     using codecs::readNumber;
     VanDayTotals t;
     t.openingCash = readNumber(o, "opening_cash");
-    t.invoicesCount = static_cast<qint64>(readNumber(o, "invoices_count"));
+    t.invoicesCount = clampToInteger<qint64>(readNumber(o, "invoices_count"));
     for (const auto &f : van_day_totals_cpp::leadingFigures) {
         t.*f.field = readNumber(o, f.key);
     }

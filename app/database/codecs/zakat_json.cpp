@@ -1,5 +1,7 @@
 #include "database/codecs/zakat_json.h"
 
+#include "database/codecs/json_read.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -73,7 +75,7 @@ void read(const Json &o, const char *key, double &out)
 void read(const Json &o, const char *key, qint64 &out)
 {
     if (const auto it = o.find(key); it != o.end() && it->is_number()) {
-        out = it->is_number_integer() ? it->get<qint64>() : static_cast<qint64>(it->get<double>());
+        out = codecs::integerOf(*it);
     }
 }
 
@@ -117,7 +119,7 @@ void read(const Json &o, const char *key, QList<qint64> &out)
     if (const auto it = o.find(key); it != o.end() && it->is_array()) {
         for (const Json &e : *it) {
             if (e.is_number_integer()) {
-                out.push_back(e.get<qint64>());
+                out.push_back(codecs::integerOf(e));
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/number_clamp.h"
 #include "database/connection/sql_value.h"
 
 #include <QHash>
@@ -62,7 +63,7 @@ public:
             return *i;
         }
         if (auto d = std::get_if<double>(&v)) {
-            return static_cast<qint64>(*d);
+            return clampToInteger<qint64>(*d);
         }
         if (auto s = std::get_if<QString>(&v)) {
             return s->toLongLong();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/number_clamp.h"
 #include "core/utils/number_text.h"
 #include "database/connection/sql_value.h"
 
@@ -41,7 +42,7 @@ template <> struct FieldCodec<qint64> {
             return *i;
         }
         if (auto d = std::get_if<double>(&v)) {
-            return static_cast<qint64>(*d);
+            return clampToInteger<qint64>(*d);
         }
         if (auto s = std::get_if<QString>(&v)) {
             return s->trimmed().toLongLong();
@@ -52,7 +53,7 @@ template <> struct FieldCodec<qint64> {
     static qint64 read(sqlite3_stmt *stmt, int column)
     {
         if (sqlite3_column_type(stmt, column) == SQLITE_FLOAT) {
-            return static_cast<qint64>(sqlite3_column_double(stmt, column));
+            return clampToInteger<qint64>(sqlite3_column_double(stmt, column));
         }
         return sqlite3_column_int64(stmt, column);
     }

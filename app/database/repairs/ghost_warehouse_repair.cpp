@@ -1,5 +1,6 @@
 #include "database/repairs/ghost_warehouse_repair.h"
 
+#include "core/utils/number_clamp.h"
 #include "database/connection/connection.h"
 #include "database/daos/stock/stock_on_hand.h"
 
@@ -38,7 +39,7 @@ qint64 integer(const SqlValue &v)
         return *i;
     }
     if (auto d = std::get_if<double>(&v)) {
-        return static_cast<qint64>(*d);
+        return clampToInteger<qint64>(*d);
     }
     return 0;
 }

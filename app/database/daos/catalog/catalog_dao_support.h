@@ -4,6 +4,7 @@
 // whole-row rewrite of a change set, upserts that answer the row id, pulled deltas and
 // local negative ids. Included by their source files only.
 
+#include "core/utils/number_clamp.h"
 #include "database/connection/connection.h"
 #include "database/daos/in_list.h"
 #include "database/layer/table.h"
@@ -153,9 +154,10 @@ inline qint64 nextNegativeId(Connection &c, const QString &minIdSql)
     if (const auto *i = std::get_if<qint64>(&v)) {
         min = *i;
     } else if (const auto *d = std::get_if<double>(&v)) {
-        min = static_cast<qint64>(std::floor(*d));
+        min = clampToInteger<qint64>(std::floor(*d));
     }
-    return min < 0 ? min - 1 : -1;
+    // At the very end of the range there is no id left below; the insert is refused instead.
+    return min < 0 ? (min == std::numeric_limits<qint64>::min() ? min : min - 1) : -1;
 }
 
 } // namespace korvo::db::catalog_dao_support

@@ -1,3 +1,4 @@
+#include "core/utils/number_clamp.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
 #include "database/daos/sync/sync_memory.h"
@@ -61,8 +62,7 @@ std::optional<qint64> productIdOf(const Json &object)
     }
     if (it->is_number_float()) {
         const double value = it->get<double>();
-        return std::isfinite(value) ? std::optional<qint64>(static_cast<qint64>(std::trunc(value)))
-                                    : std::nullopt;
+        return std::isfinite(value) ? std::optional<qint64>(clampToInteger<qint64>(value)) : std::nullopt;
     }
     bool ok = false;
     const qint64 id = (it->is_string() ? QString::fromStdString(it->get<std::string>())
