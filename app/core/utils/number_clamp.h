@@ -1,7 +1,7 @@
 #pragma once
 
-#include <concepts>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace korvo {
@@ -9,8 +9,10 @@ namespace korvo {
 // A real read from outside (a JSON number, a REAL cell, a server answer) as an integer of type
 // T: cut toward zero and clamped into T's range, so 1e300 gives T's largest value and -inf its
 // smallest; NaN gives `ifNaN`. A plain cast of such a value is undefined behaviour.
-template <std::integral T> constexpr T clampToInteger(double value, T ifNaN = T(0)) noexcept
+// (No <concepts> here: moc, which reads the headers that include this one, cannot parse it.)
+template <typename T> constexpr T clampToInteger(double value, T ifNaN = T(0)) noexcept
 {
+    static_assert(std::is_integral_v<T>);
     if (value != value) { // NaN; std::isnan is not constexpr here
         return ifNaN;
     }
@@ -28,8 +30,9 @@ template <std::integral T> constexpr T clampToInteger(double value, T ifNaN = T(
 }
 
 // An integer read from outside, narrowed to T by clamping into T's range.
-template <std::integral T, std::integral From> constexpr T clampInteger(From value) noexcept
+template <typename T, typename From> constexpr T clampInteger(From value) noexcept
 {
+    static_assert(std::is_integral_v<T> && std::is_integral_v<From>);
     if (std::cmp_less(value, std::numeric_limits<T>::min())) {
         return std::numeric_limits<T>::min();
     }
