@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DKORVO_WERROR=ON -DKORVO_LINE_TABLES_ONLY=ON
 endif
 
-.PHONY: all deps configure build run test bench format-check clean
+.PHONY: all deps configure build run test bench asan format-check clean
 
 all: build
 
@@ -24,6 +24,17 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A separate Debug tree with AddressSanitizer and UndefinedBehaviorSanitizer (small unity
+# batches keep each compiler within a few GB); every test program runs twice in one process
+# with leak detection on. Heavy: run it before closing work that touches memory, threads or parsing.
+ASAN_DIR ?= build-asan
+ASAN_JOBS ?= 3
+asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON \
+		-DKORVO_UNITY_BUILD=ON -DKORVO_UNITY_BATCH_MAX=4 -DKORVO_BUILD_BENCH=OFF -DKORVO_LINE_TABLES_ONLY=ON
+	nice cmake --build $(ASAN_DIR) -j $(ASAN_JOBS)
+	bash scripts/asan-test.sh $(ASAN_DIR)
 
 format-check: deps
 	bash scripts/format-check.sh

@@ -7,7 +7,12 @@
 # without those marked SKIP_UNITY_BUILD_INCLUSION, is compiled through batches of at most
 # <batch size> files. The sources stay in the target (marked header-only), so editors and
 # AUTOMOC still see them; a change to one rebuilds its batch through the compiler's depfile.
+# KORVO_UNITY_BATCH_MAX, when set, caps every batch (sanitizer builds need several times the
+# memory per file, so their batches are smaller).
 function(korvo_unity_build target batch_size)
+  if(KORVO_UNITY_BATCH_MAX AND batch_size GREATER KORVO_UNITY_BATCH_MAX)
+    set(batch_size ${KORVO_UNITY_BATCH_MAX})
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
