@@ -43,6 +43,7 @@ std::map<QString, QStringList> snapshot(Connection &c)
     QStringList tables = tablesOf(c);
     tables.append(QStringLiteral("sqlite_sequence"));
     for (const QString &table : tables) {
+        out[table];
         QStringList parts;
         for (const QString &column : columnsOf(c, table)) {
             parts.append(QStringLiteral("quote(\"") + column + QStringLiteral("\")"));
@@ -69,7 +70,7 @@ void fillData(Connection &c)
             c.select(QStringLiteral("SELECT name, upper(type) AS t FROM pragma_table_info(?)"), { table })) {
             const QString type = column.textValue(QStringLiteral("t"));
             names.append(QLatin1Char('"') + column.textValue(QStringLiteral("name")) + QLatin1Char('"'));
-            values.append(type.contains(QLatin1String("INT")) ? QStringLiteral("3")
+            values.append(type.contains(QLatin1String("INT")) ? QStringLiteral("1")
                     : type.contains(QLatin1String("REAL"))    ? QStringLiteral("2.5")
                     : type.contains(QLatin1String("BLOB"))    ? QStringLiteral("x'00'")
                                                               : QStringLiteral("'x'"));
@@ -93,13 +94,15 @@ void fillData(Connection &c)
     c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
-int filledTables(const std::map<QString, QStringList> &rows)
+QStringList emptyTables(const std::map<QString, QStringList> &rows)
 {
-    int n = 0;
+    QStringList out;
     for (const auto &[table, list] : rows) {
-        n += list.isEmpty() ? 0 : 1;
+        if (list.isEmpty()) {
+            out.append(table);
+        }
     }
-    return n;
+    return out;
 }
 
 TEST(InstallationSeed, SeedingChangesNoRowOfAFileHoldingData)
@@ -110,7 +113,7 @@ TEST(InstallationSeed, SeedingChangesNoRowOfAFileHoldingData)
     await(db->run([](Connection &c) { fillData(c); }));
     const auto before = await(db->run([](Connection &c) { return snapshot(c); }));
     // The fixture means something only if most tables hold a row.
-    ASSERT_GT(filledTables(before), 60);
+    ASSERT_LT(emptyTables(before).size(), 5) << emptyTables(before).join(u' ').toStdString();
 
     await(korvo::seedInstallation(*db));
     const auto after = await(db->run([](Connection &c) { return snapshot(c); }));
