@@ -123,8 +123,9 @@ void SplashPicture::paintEvent(QPaintEvent *)
     QColor tint = dark ? QColor(0xF2, 0xF5, 0xFF) : QColor(0xDD, 0xE5, 0xFB);
     tint.setAlphaF(lerp(0.85, 1.0, breath));
     gradient.setColorAt(0.0, blue);
+    // Two stops a hair apart: Qt keeps one stop per position.
     gradient.setColorAt(0.5, blue);
-    gradient.setColorAt(0.5, tint);
+    gradient.setColorAt(0.5001, tint);
     gradient.setColorAt(1.0, tint);
     painter.fillRect(rect(), gradient);
 
