@@ -759,16 +759,27 @@ const S &firstOfGroup(const LadderStep &step, QChar group)
     throw std::logic_error("group without rows");
 }
 
-void runStep(
-    Connection &c, const LadderStep &step, const UpgradeServices &services, bool additiveOnly = false)
+// Over a current file each additive statement is tried on its own: most fail because what they
+// add is there already, which is neither news nor a reason to skip the rest of their group.
+void runAdditive(Connection &c, const LadderStep &step, const UpgradeServices &services)
+{
+    for (const S &s : step.statements) {
+        if (!UpgradeRerun::isAdditive(s)) {
+            continue;
+        }
+        try {
+            execute(c, s, services);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void runStep(Connection &c, const LadderStep &step, const UpgradeServices &services)
 {
     QSet<QChar> failedGroups;
     bool leadFailed = false;
     for (const S &s : step.statements) {
         if ((s.fallback && !leadFailed) || (!s.group.isNull() && failedGroups.contains(s.group))) {
-            continue;
-        }
-        if (additiveOnly && !UpgradeRerun::isAdditive(s)) {
             continue;
         }
         QString error;
@@ -854,7 +865,7 @@ void UpgradeRerun::rerunAdditive(Connection &connection, int from, int to)
             + QString::number(from) + QStringLiteral(" to ") + QString::number(to);
     for (const LadderStep &step : UpgradeLadder::steps()) {
         if (step.bound == 0 || (from < step.bound && step.bound <= to)) {
-            upgrade_ladder_cpp::runStep(connection, step, services, true);
+            upgrade_ladder_cpp::runAdditive(connection, step, services);
         }
     }
 }

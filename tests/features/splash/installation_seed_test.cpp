@@ -157,11 +157,23 @@ TEST(InstallationSeed, AdditiveStatementsAreTheSchemaOnes)
     EXPECT_GT(other, 20);
 }
 
-TEST(InstallationSeed, AFreshFileIsSeededWithoutError)
+TEST(InstallationSeed, AMissingColumnComesBackEvenWhenItsGroupMateIsThere)
 {
     korvo::test::TempFolder folder;
     auto db = AppDatabase::forTesting(folder.path(QStringLiteral("pos_db.sqlite")));
+    const auto hasColumn = [&db](const char *table, const char *column) {
+        return await(db->run([table, column](Connection &c) {
+            return columnsOf(c, QString::fromLatin1(table)).contains(QString::fromLatin1(column));
+        }));
+    };
+    await(db->run([](Connection &c) {
+        c.execute(QStringLiteral("ALTER TABLE invoices DROP COLUMN current_balance"));
+    }));
+    ASSERT_FALSE(hasColumn("invoices", "current_balance"));
+    ASSERT_TRUE(hasColumn("invoices", "previous_balance"));
+
     await(korvo::seedInstallation(*db));
+    EXPECT_TRUE(hasColumn("invoices", "current_balance"));
     const auto rows = await(db->run([](Connection &c) { return snapshot(c); }));
     EXPECT_TRUE(rows.at(QStringLiteral("invoices")).isEmpty());
 }
