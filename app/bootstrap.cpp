@@ -1,14 +1,12 @@
 #include "bootstrap.h"
 
-#include "core/localisation/app_locales.h"
-#include "core/localisation/company_country_source.h"
-#include "core/localisation/regional_locale_sync.h"
-#include "core/settings/preference_store.h"
 #include "core/utils/detached_task.h"
-#include "database/app_database.h"
 #include "design/foundation/korvo_style.h"
 #include "di/service_registry.h"
+#include "features/root/presentation/ostrel_app.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "router/app_router.h"
+#include "router/app_router_setup.h"
 #include "startup/desktop_steps.h"
 #include "startup/first_frame.h"
 #include "startup/program_entry.h"
@@ -17,7 +15,7 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QLabel>
+#include <QDesktopServices>
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
@@ -30,19 +28,17 @@ namespace bootstrap_cpp {
 // The start-up, the window and what lives as long as it.
 struct Root {
     std::unique_ptr<startup::StartupSequence> sequence;
-    std::unique_ptr<RegionalLocaleSync> regionalLocale;
     std::unique_ptr<QMainWindow> window;
 };
 
-// What the window shows once the start-up is through.
-std::unique_ptr<QWidget> makeRootView()
+// What the window shows once the start-up is through: the root view over the router, started
+// at the link the program was opened with, if any.
+std::unique_ptr<QWidget> makeRootView(di::ServiceRegistry &registry)
 {
-    auto label = std::make_unique<QLabel>(QStringLiteral("Korvo"));
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSize(32);
-    label->setFont(font);
-    return label;
+    router::AppRouter &appRouter = registry.get<router::AppRouter>();
+    // Links that reach the running program; the router takes only its own scheme.
+    QDesktopServices::setUrlHandler(QStringLiteral("korvo"), &appRouter, "openLink");
+    return std::make_unique<OstrelApp>(registry, router::platformLocation(QCoreApplication::arguments()));
 }
 
 void showWindow(Root &root, std::unique_ptr<QWidget> content)
@@ -60,11 +56,7 @@ void runApplicationView(QApplication &application, Root &root, di::ServiceRegist
     registry.get<ThemeCubit>();
     korvo_ui::applyPalette(application);
 
-    // Arabic follows the company's country for as long as the window lives.
-    root.regionalLocale
-        = std::make_unique<RegionalLocaleSync>(companyCountrySource(registry.get<db::AppDatabase>()),
-            registry.get<CurrentLocale>(), &registry.get<PreferenceStore>());
-    showWindow(root, makeRootView());
+    showWindow(root, makeRootView(registry));
 }
 
 void showStartupError(QApplication &application, Root &root, const std::exception_ptr &error)
@@ -97,6 +89,7 @@ int runApplication(int argc, char **argv)
     QTimer::singleShot(
         0, &application, [&root] { startDetached(root.sequence->run(), QStringLiteral("Bootstrap")); });
     const int code = QApplication::exec();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("korvo"));
     root = {};
     return code;
 }

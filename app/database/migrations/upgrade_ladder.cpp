@@ -4,6 +4,7 @@
 #include "database/connection/connection.h"
 #include "database/local_id_range.h"
 #include "database/migrations/upgrade_data_steps.h"
+#include "database/migrations/upgrade_rerun.h"
 
 #include <QDebug>
 #include <QSet>
@@ -758,6 +759,21 @@ const S &firstOfGroup(const LadderStep &step, QChar group)
     throw std::logic_error("group without rows");
 }
 
+// Over a current file each additive statement is tried on its own: most fail because what they
+// add is there already, which is neither news nor a reason to skip the rest of their group.
+void runAdditive(Connection &c, const LadderStep &step, const UpgradeServices &services)
+{
+    for (const S &s : step.statements) {
+        if (!UpgradeRerun::isAdditive(s)) {
+            continue;
+        }
+        try {
+            execute(c, s, services);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
 void runStep(Connection &c, const LadderStep &step, const UpgradeServices &services)
 {
     QSet<QChar> failedGroups;
@@ -814,6 +830,42 @@ void UpgradeLadder::run(Connection &connection, int from, int to, const UpgradeS
             if (services.afterStep) {
                 services.afterStep(step.bound);
             }
+        }
+    }
+}
+
+bool UpgradeRerun::isAdditive(const LadderStatement &statement)
+{
+    switch (statement.kind) {
+    case LadderStatement::Kind::Add:
+    case LadderStatement::Kind::CreateTable:
+    case LadderStatement::Kind::CreateIndex:
+        return true;
+    case LadderStatement::Kind::Raw: {
+        const QString sql = statement.sql.simplified().toUpper();
+        // "CREATE TABLE/INDEX IF NOT EXISTS" and "ALTER TABLE ... ADD COLUMN" only.
+        if (sql.startsWith(QLatin1String("CREATE ")) && sql.contains(QLatin1String(" IF NOT EXISTS "))) {
+            return true;
+        }
+        return sql.startsWith(QLatin1String("ALTER TABLE ")) && sql.contains(QLatin1String(" ADD COLUMN "));
+    }
+    case LadderStatement::Kind::Rebuild:
+    case LadderStatement::Kind::KeepRows:
+    case LadderStatement::Kind::Call:
+        return false;
+    }
+    return false;
+}
+
+void UpgradeRerun::rerunAdditive(Connection &connection, int from, int to)
+{
+    // No additive statement calls a service.
+    const UpgradeServices services;
+    qDebug().noquote() << QStringLiteral("Re-running the additive upgrade steps from version ")
+            + QString::number(from) + QStringLiteral(" to ") + QString::number(to);
+    for (const LadderStep &step : UpgradeLadder::steps()) {
+        if (step.bound == 0 || (from < step.bound && step.bound <= to)) {
+            upgrade_ladder_cpp::runAdditive(connection, step, services);
         }
     }
 }

@@ -105,7 +105,11 @@ void AppFrame::drop()
         return;
     }
     m_dropping = true;
-    delete m_content;
+    // Later, not now: the change may come from a handler inside the tree (a settings switch).
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
     m_content = nullptr;
     update();
     QTimer::singleShot(0, this, [this] {

@@ -29,6 +29,8 @@
 #include "database/app_database.h"
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
+#include "features/splash/presentation/splash_wiring.h"
+#include "router/app_router_setup.h"
 
 #include <QCoreApplication>
 
@@ -182,6 +184,10 @@ void registerCore(ServiceRegistry &registry)
             },
             [&registry] { return sync::registeredStrategy(registry); });
     });
+
+    // The router with its observers, and the splash that is its first page.
+    router::registerRouter(registry);
+    splash::registerSplash(registry);
 }
 
 } // namespace korvo::di::core_module
