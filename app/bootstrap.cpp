@@ -7,6 +7,7 @@
 #include "features/theme/presentation/cubit/theme_cubit.h"
 #include "router/app_router.h"
 #include "router/app_router_setup.h"
+#include "startup/app_window.h"
 #include "startup/desktop_steps.h"
 #include "startup/first_frame.h"
 #include "startup/program_entry.h"
@@ -43,11 +44,12 @@ std::unique_ptr<QWidget> makeRootView(di::ServiceRegistry &registry)
 
 void showWindow(Root &root, std::unique_ptr<QWidget> content)
 {
-    root.window = std::make_unique<QMainWindow>();
-    root.window->setWindowTitle(QStringLiteral("Korvo"));
-    root.window->setCentralWidget(content.release());
-    root.window->resize(1280, 800);
-    root.window->show();
+    root.window = startup::createAppWindow(runner::WindowMode::Main, std::move(content));
+    if (!root.window) {
+        QCoreApplication::exit(runner::exitCode(runner::RunOutcome::WindowNotMade));
+        return;
+    }
+    startup::showAfterFirstPaint(root.window.get());
 }
 
 void runApplicationView(QApplication &application, Root &root, di::ServiceRegistry &registry)
@@ -94,10 +96,19 @@ int runApplication(int argc, char **argv)
     return code;
 }
 
-int runCustomerDisplay()
+// The second process: its window only, nothing of the start-up. What it shows belongs to
+// the customer display's own view.
+int runCustomerDisplay(int argc, char **argv)
 {
-    qDebug().noquote() << QStringLiteral("Bootstrap: this build has no customer display");
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvo"));
+    QApplication::setOrganizationName(QStringLiteral("Korvo"));
+    std::unique_ptr<QMainWindow> window
+        = startup::createAppWindow(runner::WindowMode::CustomerDisplay, std::make_unique<QWidget>());
+    if (!window)
+        return runner::exitCode(runner::RunOutcome::WindowNotMade);
+    startup::showAfterFirstPaint(window.get());
+    return QApplication::exec();
 }
 
 } // namespace bootstrap_cpp
@@ -108,7 +119,8 @@ int runApp(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
-    return startup::programMain(arguments, bootstrap_cpp::runCustomerDisplay,
+    return startup::programMain(
+        arguments, [argc, argv] { return bootstrap_cpp::runCustomerDisplay(argc, argv); },
         [argc, argv] { return bootstrap_cpp::runApplication(argc, argv); });
 }
 

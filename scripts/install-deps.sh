@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-noto-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth
+  # the runner's Windows file and resource script are compiled on Linux as a check
+  g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -1,10 +1,15 @@
 #include "startup/program_entry.h"
 
+#include "runner_rules.h"
+
+#include <algorithm>
+
 namespace korvo::startup {
 
 bool isCustomerDisplayLaunch(const QStringList &arguments)
 {
-    return arguments.contains(QStringLiteral("--customer-display"), Qt::CaseSensitive);
+    return std::any_of(arguments.cbegin(), arguments.cend(),
+        [](const QString &argument) { return runner::isCustomerDisplayFlag(argument.toStdString()); });
 }
 
 int programMain(const QStringList &arguments, const std::function<int()> &runCustomerDisplay,
