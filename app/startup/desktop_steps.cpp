@@ -1,6 +1,9 @@
 #include "startup/desktop_steps.h"
 
+#include "core/permissions/user_access_scope.h"
 #include "core/services/background_task_scheduler.h"
+#include "core/session/company_settings_service.h"
+#include "core/session/current_actor.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/promotion_relay.h"
 #include "core/theme/system_bars_registry.h"
@@ -77,6 +80,13 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
     };
     steps.initRegistry = [sl] { return di::injection_container::init(*sl); };
     steps.listenPromotions = [sl] { sl->get<sync::PromotionRelay>().listen(sl->get<db::SyncDao>()); };
+    // The signed-in session: the data's company into the file header, the acting user into the
+    // database, then what the user may reach.
+    steps.stampDataCompany = [sl] { return sl->get<CompanySettingsService>().stampDataCompany(); };
+    steps.refreshAccessScope = [sl] {
+        current_actor::shareWithDatabase(sl->get<db::AppDatabase>(), *sl);
+        return sl->get<UserAccessScope>().refresh();
+    };
 
     steps.clearLegacyBackupFlag = [sl] {
         return clearLegacyBackupFlag(sl->get<PreferenceStore>(), sl->get<BackgroundTaskScheduler>());

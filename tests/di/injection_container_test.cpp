@@ -1,4 +1,9 @@
+#include "core/errors/korvo_exception.h"
 #include "core/formatting/money_settings.h"
+#include "core/permissions/permission_service.h"
+#include "core/permissions/user_access_scope.h"
+#include "core/permissions/write_permissions.h"
+#include "core/session/data_reset_service.h"
 #include "core/settings/preference_store.h"
 #include "core/theme/appearance.h"
 #include "database/app_database.h"
@@ -49,6 +54,24 @@ TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPre
     EXPECT_TRUE(registry.get<korvo::Appearance>().dark);
     EXPECT_EQ(&registry.get<korvo::FontScaleCubit>(), &registry.get<korvo::FontScaleCubit>());
     EXPECT_EQ(korvo::test::await(registry.get<korvo::MoneySettings>().decimalNumbers()), 1);
+}
+
+TEST_F(InjectionContainerTest, RightsFollowTheSessionAndDeletingAllDataNeedsTheServerFirst)
+{
+    auto &registry = scope.registry();
+    using korvo::WriteAction;
+    using korvo::WritePermissions;
+    EXPECT_EQ(&korvo::UserAccessScope::current(registry), &registry.get<korvo::UserAccessScope>());
+    registry.get<korvo::PermissionService>().setPermissions({ QStringLiteral("system.delete_all_data") });
+    EXPECT_TRUE(WritePermissions::allows(WriteAction::companyDataDelete, std::nullopt, registry));
+    EXPECT_FALSE(WritePermissions::allows(WriteAction::invoiceCreate, std::nullopt, registry));
+    // A syncing company cannot wipe only the device: without a connection or a server-first
+    // road the request is refused.
+    if (registry.get<korvo::PreferenceStore>().getString(QStringLiteral("company_sync_mode"))
+        != QStringLiteral("offline_only")) {
+        EXPECT_THROW(korvo::test::await(registry.get<korvo::DataResetService>().deleteAllData()),
+            korvo::KorvoException);
+    }
 }
 
 TEST(InjectionContainer, CallsTheModulesInTheirFixedOrder)

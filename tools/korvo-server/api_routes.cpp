@@ -5,6 +5,8 @@
 #include "resource_service.h"
 #include "user_accounts.h"
 
+#include <algorithm>
+
 namespace korvo::server {
 namespace {
 namespace api_routes_impl {
@@ -171,6 +173,36 @@ ApiResponse markNotifications(const RecordStore &store, ResourceService &resourc
     return ok(std::move(data));
 }
 
+// DELETE "/company/data": every record of the company goes, as tombstones so that other
+// devices' pulls see it go; the people who sign in (users and roles) stay. Only an
+// administrator or a holder of "system.delete_all_data" may.
+ApiResponse deleteCompanyData(const RecordStore &store, ResourceService &resources, const ApiRequest &request)
+{
+    const Session &s = *request.session;
+    const Json user = recordOrEmpty(store, s.companyId, "users", QString::number(s.userId));
+    const Json role = recordOrEmpty(store, s.companyId, "roles", idOf(user, "role_id"));
+    const bool admin = role.value("is_system_role", Json()) == true;
+    const Json codes = permissionCodes(role);
+    const bool holds = std::find(codes.begin(), codes.end(), Json("system.delete_all_data")) != codes.end();
+    if (!admin && !holds) {
+        return fail(403, QStringLiteral("You may not delete the company's data."));
+    }
+    int count = 0;
+    for (const ResourceSpec &spec : resources.catalog().resources()) {
+        if (spec.path == u"users" || spec.path == u"roles") {
+            continue;
+        }
+        for (const Json &item : store.list(s.companyId, spec.path, false, std::nullopt)) {
+            if (resources.remove(s.companyId, spec, idOf(item, "id"), request.now).status == 200) {
+                ++count;
+            }
+        }
+    }
+    Json data = Json::object();
+    data["deleted"] = count;
+    return ok(std::move(data), QStringLiteral("Deleted."));
+}
+
 } // namespace api_routes_impl
 } // namespace
 
@@ -241,6 +273,8 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
                 return markNotifications(store, resources, *notifications, r, true);
             });
     }
+    routes.add("DELETE", QStringLiteral("/company/data"),
+        [&store, &resources](const ApiRequest &r) { return deleteCompanyData(store, resources, r); });
     routes.add("GET", QStringLiteral("/sync/changes"), [&resources](const ApiRequest &r) {
         Json data = Json::object();
         data["stamps"] = resources.changeStamps(r.session->companyId);

@@ -21,6 +21,14 @@ protected:
         : KorvoException(key, args, keyedText(className, key, args))
     {
     }
+    // For kinds whose text form says more than their key.
+    struct OwnText {
+        QString text;
+    };
+    UserFacingException(QString key, QStringList args, OwnText text)
+        : KorvoException(std::move(key), std::move(args), std::move(text.text))
+    {
+    }
 };
 
 } // namespace korvo

@@ -7,7 +7,15 @@
 #include "core/network/delay.h"
 #include "core/network/network_speed.h"
 #include "core/network/server_clock.h"
+#include "core/permissions/permission_service.h"
+#include "core/permissions/user_access_scope.h"
 #include "core/services/background_task_scheduler.h"
+#include "core/session/company_money_settings.h"
+#include "core/session/company_settings_service.h"
+#include "core/session/currency_service.h"
+#include "core/session/data_reset_service.h"
+#include "core/session/discarded_work_sink.h"
+#include "core/session/server_first_channel.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/delete_guard.h"
 #include "core/sync/immediate_push_queue.h"
@@ -113,8 +121,10 @@ void registerCore(ServiceRegistry &registry)
     registry.registerLazySingleton<Appearance>([] { return std::make_shared<Appearance>(); });
     registry.registerLazySingleton<CurrentLocale>([] { return std::make_shared<CurrentLocale>(); });
     registry.registerLazySingleton<WindowMetrics>([] { return std::make_shared<WindowMetrics>(); });
-    registry.registerLazySingleton<MoneySettings>(
-        [&registry] { return std::make_shared<StoredMoneySettings>(registry.get<PreferenceStore>()); });
+    registry.registerLazySingleton<MoneySettings>([&registry] {
+        return std::make_shared<CompanyMoneySettings>(
+            registry.get<CompanySettingsService>(), registry.get<PreferenceStore>());
+    });
     // This build has no audio output.
     registry.registerLazySingleton<SoundPlayer>([] { return std::make_shared<SilentSoundPlayer>(); });
     registry.registerLazySingleton<ImageSourcePlatform>(
@@ -188,6 +198,38 @@ void registerCore(ServiceRegistry &registry)
     // The router with its observers, and the splash that is its first page.
     router::registerRouter(registry);
     splash::registerSplash(registry);
+
+    // The signed-in company and the user's rights: permission codes, the company row and the
+    // session keys, the access scope, deleting all data. The failure reporter and the push
+    // queue's server-first road are looked up when used, so later modules may provide them.
+    registry.registerLazySingleton<PermissionService>(
+        [&registry] { return std::make_shared<PermissionService>(registry.get<PreferenceStore>()); });
+    registry.registerLazySingleton<CompanySettingsService>([&registry] {
+        return std::make_shared<CompanySettingsService>(
+            registry.get<AppDatabase>(), registry.get<PreferenceStore>(), registry.get<PermissionService>(),
+            [&registry] { return sync::registeredStrategy(registry); },
+            [&registry]() -> std::shared_ptr<DiscardedWorkSink> {
+                return registry.isRegistered<DiscardedWorkSink>() ? registry.share<DiscardedWorkSink>()
+                                                                  : nullptr;
+            });
+    });
+    registry.registerLazySingleton<CurrencyService>([&registry] {
+        return std::make_shared<CurrencyService>(
+            registry.get<AppDatabase>(), registry.get<PreferenceStore>());
+    });
+    registry.registerLazySingleton<UserAccessScope>([&registry] {
+        return std::make_shared<UserAccessScope>(
+            registry.get<AppDatabase>(), registry.get<PreferenceStore>(), registry.get<PermissionService>());
+    });
+    registry.registerLazySingleton<DataResetService>([&registry] {
+        return std::make_shared<DataResetService>(
+            registry.get<AppDatabase>(), registry, [&registry] { return sync::registeredStrategy(registry); },
+            [&registry]() -> std::shared_ptr<ServerFirstChannel> {
+                return registry.isRegistered<ServerFirstChannel>() ? registry.share<ServerFirstChannel>()
+                                                                   : nullptr;
+            },
+            [&registry] { sync::SyncWriteGuard::requireOnline(false, registry); });
+    });
 }
 
 } // namespace korvo::di::core_module
