@@ -468,6 +468,36 @@ TEST_F(ConnectivityServiceTest, APassRunsAloneAndKeepsTheRetryFromDraining)
     EXPECT_EQ(calls.list.value(0), QStringLiteral("drain"));
 }
 
+TEST_F(ConnectivityServiceTest, OnResumeItEvaluatesAgainThenTellsQueueWatchers)
+{
+    auto resume = std::make_shared<AppResumeEvents>();
+    ConnectivityService resumed(registry.registry(), *database,
+        { .interfaces = interfaces,
+            .internet = internet,
+            .timers = timers,
+            .delay = delay,
+            .resume = resume },
+        [] { return true; });
+    resumed.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.list.contains(QStringLiteral("health")); }, 2000));
+    int deliveries = 0;
+    QObject screen;
+    auto watch = database->watch<int>(
+        { QStringLiteral("pending_syncs") }, [](db::Connection &) { return 0; }, &screen,
+        [&deliveries](int) { ++deliveries; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries == 1; }, 2000));
+    const int probes = internet->calls;
+    const size_t armed = timers->armed.size();
+
+    Q_EMIT resume->resumed();
+    // The count before the resume is unknown: an empty outbox still makes the screens look again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveries == 2; }, 2000));
+    EXPECT_EQ(internet->calls, probes + 1);
+    // The watchdog starts over.
+    EXPECT_EQ(timers->armed.size(), armed + 1);
+    EXPECT_EQ(timers->armed.back().delay, 300s);
+}
+
 TEST_F(ConnectivityServiceTest, DisposedItArmsNothingAndTellsNobody)
 {
     startAndSettle();
