@@ -1,10 +1,12 @@
 #include "startup/desktop_steps.h"
 
+#include "core/connectivity/connectivity_service.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/services/background_task_scheduler.h"
 #include "core/session/company_settings_service.h"
 #include "core/session/current_actor.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/online_state.h"
 #include "core/sync/promotion_relay.h"
 #include "core/theme/system_bars_registry.h"
 #include "database/app_database.h"
@@ -13,6 +15,7 @@
 #include "database/daos/sync/sync_dao.h"
 #include "di/injection_container.h"
 #include "di/service_registry.h"
+#include "features/expenses/data/budget_reset_service.h"
 #include "startup/startup_sequence.h"
 
 #include <QCoreApplication>
@@ -79,6 +82,12 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
             throw std::logic_error("the start-up runs inside the application object");
     };
     steps.initRegistry = [sl] { return di::injection_container::init(*sl); };
+    // Built here, on the UI thread; the write guard reads it as the registry's online state.
+    steps.startConnectivity = [sl] {
+        auto connectivity = sl->share<connectivity::ConnectivityService>();
+        sl->registerSingleton<sync::OnlineState>(std::shared_ptr<sync::OnlineState>(connectivity));
+        connectivity->start();
+    };
     steps.listenPromotions = [sl] { sl->get<sync::PromotionRelay>().listen(sl->get<db::SyncDao>()); };
     // The signed-in session: the data's company into the file header, the acting user into the
     // database, then what the user may reach.
@@ -99,6 +108,7 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
 
     steps.initNotification = desktop_steps_cpp::initNotification;
     steps.initVersion = [sl] { return desktop_steps_cpp::storeVersion(sl->get<PreferenceStore>()); };
+    steps.initializeBudgetReset = [sl] { return sl->get<BudgetResetService>().initializeAutoReset(); };
     return steps;
 }
 

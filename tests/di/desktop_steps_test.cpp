@@ -1,5 +1,7 @@
+#include "core/connectivity/connectivity_service.h"
 #include "core/services/background_task_scheduler.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/online_state.h"
 #include "di/service_registry.h"
 #include "startup/desktop_steps.h"
 #include "startup/startup_sequence.h"
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +90,13 @@ TEST(DesktopSteps, StartUpRunsThroughOnTheDesktopWithTheMissingPlatformServicesL
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("initNotification error: ")).size(), 1);
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Uncaught error: ")).isEmpty())
         << log.lines().join(u'\n').toStdString();
+    // The write guard reads the connectivity service itself, built on this thread.
+    auto &connectivity = scope.registry().get<korvo::connectivity::ConnectivityService>();
+    EXPECT_EQ(&scope.registry().get<korvo::sync::OnlineState>(),
+        static_cast<korvo::sync::OnlineState *>(&connectivity));
+    EXPECT_EQ(connectivity.thread(), QThread::currentThread());
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("ConnectivityService: initializing")).size(), 1);
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("Error checking and resetting budgets: ")).isEmpty());
     // The test program reports no version.
     EXPECT_EQ(scope.registry().get<korvo::PreferenceStore>().getString(QStringLiteral("Version")),
         QStringLiteral(":"));

@@ -1,5 +1,9 @@
 #include "di/modules/core_module.h"
 
+#include "core/activity/activity_logger.h"
+#include "core/connectivity/connectivity_service.h"
+#include "core/connectivity/internet_check.h"
+#include "core/connectivity/one_shot_timers.h"
 #include "core/events/app_events.h"
 #include "core/formatting/money_settings.h"
 #include "core/localisation/app_locales.h"
@@ -77,13 +81,18 @@ void registerCore(ServiceRegistry &registry)
     registry.registerSingleton<events::AppEvents>(events);
     registry.registerSingleton<sync::NamedPortRegistry>(ports);
     registry.registerSingleton<sync::PromotionRelay>(relay);
-    // Not owned by the hooks: the registry releases the relay (newest first) before the database.
+    // Every queued write leaves an activity record, written inside the write's transaction.
+    auto activityLogger = std::make_shared<ActivityLogger>(*database, registry.get<PreferenceStore>());
+    registry.registerSingleton<ActivityLogger>(activityLogger);
+    // Not owned by the hooks: the registry releases the relay and the logger (newest first) before
+    // the database.
     // The mode, the write guard and the reference check are asked on the database's worker at
     // every queued write; the mode and the guard through the registry (registered below).
     database->syncDao().setHooks({ .strategy = [&registry]() -> std::shared_ptr<const db::SyncStrategy> {
                                       return sync::registeredStrategy(registry);
                                   },
         .writeGuard = sync::SyncWriteGuard::hookFor(registry),
+        .activityLogger = std::shared_ptr<db::ActivityLogger>(std::shared_ptr<void> {}, activityLogger.get()),
         .payloadRefCheck = std::make_shared<sync::PayloadRefCheck>(),
         .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
     relay->listen(database->syncDao());
@@ -229,6 +238,28 @@ void registerCore(ServiceRegistry &registry)
                                                                    : nullptr;
             },
             [&registry] { sync::SyncWriteGuard::requireOnline(false, registry); });
+    });
+
+    // Connectivity and the sync pass. Built on the UI thread by the start-up's connectivity
+    // step, which also makes it the registry's `OnlineState`; nothing asks for it earlier.
+    registry.registerLazySingleton<connectivity::ConnectivityService>([&registry] {
+        PreferenceStore &store = registry.get<PreferenceStore>();
+        connectivity::ConnectivityService::Platform platform {
+            .interfaces = std::make_shared<connectivity::SystemNetworkInterfaces>(),
+            .internet = std::make_shared<connectivity::HttpInternetCheck>(
+                connectivity::HttpInternetCheck::probesFrom(store)),
+            .timers = std::make_shared<connectivity::QtOneShotTimers>(),
+            .delay = std::make_shared<TimerDelay>(),
+            // Desktop systems have no resume from the background.
+            .resume = {},
+        };
+        // Signed in: a session token is stored.
+        auto signedIn = [&store] {
+            const std::optional<QString> token = store.getString(QStringLiteral("auth_token"));
+            return token && !token->isEmpty();
+        };
+        return std::make_shared<connectivity::ConnectivityService>(
+            registry, registry.get<AppDatabase>(), std::move(platform), std::move(signedIn));
     });
 }
 

@@ -4,6 +4,12 @@
 
 namespace korvo::expense_budget {
 
+int weekOfYear(const QDate &date)
+{
+    const qint64 daysSinceNewYear = QDate(date.year(), 1, 1).daysTo(date);
+    return int((daysSinceNewYear - date.dayOfWeek() + 11) / 7);
+}
+
 bool resetDue(const std::optional<QString> &budgetResetType, const std::optional<QDateTime> &lastBudgetReset,
     const QDateTime &now)
 {
@@ -24,7 +30,9 @@ bool resetDue(const std::optional<QString> &budgetResetType, const std::optional
     case BudgetResetType::Daily:
         return last != today;
     case BudgetResetType::Weekly:
-        return last.weekNumber() != today.weekNumber() || last.year() != today.year();
+        // Week numbers alone would repeat at the year's edges (ISO week 52 in early January and
+        // again in late December): the year decides first.
+        return last.year() != today.year() || weekOfYear(last) != weekOfYear(today);
     case BudgetResetType::Monthly:
         return last.month() != today.month() || last.year() != today.year();
     case BudgetResetType::Yearly:
