@@ -1,4 +1,5 @@
-// 10,000 writes queued in the outbox, each in its own transaction as a writer does it, with the
+// 10,000 writes queued in the outbox, each in a savepoint of one transaction (so the figure shows
+// the logger's own work rather than 10,000 commits, which cost both sides alike), with the
 // activity logger hooked into the outbox against without it. Prints the ratio.
 
 #include "bench_support.h"
@@ -38,7 +39,7 @@ void timeQueueing(benchmark::State &state, bool withLogger)
             return c.execute(QStringLiteral("DELETE FROM user_activities"));
         }));
         state.ResumeTiming();
-        const qint64 last = runSync(database->run([&](korvo::db::Connection &c) {
+        const qint64 last = runSync(database->transaction([&](korvo::db::Connection &c) {
             qint64 id = 0;
             for (int i = 0; i < kWrites; ++i) {
                 id = c.transaction([&] {

@@ -204,19 +204,18 @@ void ActivityLogger::write(const QString &action, const Entry &entry)
             body["details"] = details ? Json::parse(details->toStdString()) : Json();
             body["created_at"] = activity_logger_cpp::wireTime(at).toStdString();
 
-            // The record stays on the device when it cannot be queued.
+            // The record stays on the device when it cannot be queued. The outbox row is the
+            // enqueue's one and last statement, so a refusal leaves nothing half-written.
             try {
-                connection.transaction([&] {
-                    db::SyncDao &outbox = m_db.syncDao();
-                    const qint64 id = outbox.enqueue(QStringLiteral("/user-activities"),
-                        QStringLiteral("user_activity"), QStringLiteral("POST"), uuid,
-                        QStringLiteral("create"), QString::fromStdString(body.dump()),
-                        db::SyncDao::EnqueueOptions { .logActivity = false });
-                    // Nobody sends this row right after the commit: it waits for the next drain.
-                    if (id > 0 && outbox.takeSendAfterCommit(id)) {
-                        outbox.updateStatus(id, QStringLiteral("pending"));
-                    }
-                });
+                db::SyncDao &outbox = m_db.syncDao();
+                const qint64 id = outbox.enqueue(QStringLiteral("/user-activities"),
+                    QStringLiteral("user_activity"), QStringLiteral("POST"), uuid, QStringLiteral("create"),
+                    QString::fromStdString(body.dump()),
+                    db::SyncDao::EnqueueOptions { .logActivity = false });
+                // Nobody sends this row right after the commit: it waits for the next drain.
+                if (id > 0 && outbox.takeSendAfterCommit(id)) {
+                    outbox.updateStatus(id, QStringLiteral("pending"));
+                }
             } catch (...) {
                 activity_logger_cpp::print(
                     QStringLiteral("ActivityLogger enqueue failed: "), std::current_exception());

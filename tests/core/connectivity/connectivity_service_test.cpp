@@ -13,6 +13,7 @@
 #include "support/temp_files.h"
 #include "support/test_registry.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -586,6 +587,18 @@ TEST(HttpInternetCheckTest, WifiWithoutInternetIsProbedTwice)
         }
         EXPECT_EQ(delay->waits().size(), size_t(c.rounds - 1));
     }
+}
+
+TEST(HttpInternetCheckTest, AProbeThatNeverAnswersTimesOut)
+{
+    test::ScriptedHttpServer stalled([](QTcpSocket &, const test::ScriptedHttpServer::Request &) {});
+    HttpInternetCheck check({ { stalled.url(QStringLiteral("/")), true } }, 200ms);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(test::await(check.hasInternet()));
+    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(stalled.requests().size(), 1);
 }
 
 TEST(HttpInternetCheckTest, ProbeAddressesComeFromTheSettings)
