@@ -116,8 +116,9 @@ int runCustomerDisplay(int argc, char **argv)
 
 int runApp(int argc, char **argv)
 {
+    // The app's arguments never hold the program's own path.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
     return startup::programMain(
         arguments, [argc, argv] { return bootstrap_cpp::runCustomerDisplay(argc, argv); },

@@ -28,6 +28,10 @@ std::vector<Monitor> monitors();
 // The system's light or dark choice for apps; none when the system does not say.
 std::optional<bool> appsUseLightTheme();
 
+// Whether a native message (an MSG on Windows) tells that the app theme or the title-bar
+// colours may have changed.
+bool isAppThemeMessage(const void *nativeMessage);
+
 // Dark or light title bar for a native top-level window; false when the system has no such
 // setting.
 bool setDarkTitleBar(void *nativeWindow, bool dark);

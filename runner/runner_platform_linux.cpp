@@ -26,6 +26,11 @@ std::optional<bool> appsUseLightTheme()
     return std::nullopt;
 }
 
+bool isAppThemeMessage(const void *)
+{
+    return false;
+}
+
 bool setDarkTitleBar(void *, bool)
 {
     return false;

@@ -14,6 +14,7 @@
 #include "runner_platform.h"
 
 #include <cstdio>
+#include <cwchar>
 #include <dwmapi.h>
 #include <io.h>
 #include <iostream>
@@ -116,6 +117,18 @@ std::optional<bool> appsUseLightTheme()
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return value != 0;
+}
+
+bool isAppThemeMessage(const void *nativeMessage)
+{
+    const auto *message = static_cast<const MSG *>(nativeMessage);
+    if (!message)
+        return false;
+    if (message->message == WM_DWMCOLORIZATIONCOLORCHANGED)
+        return true;
+    // The light/dark switch arrives as a setting change named "ImmersiveColorSet".
+    const auto *area = reinterpret_cast<const wchar_t *>(message->lParam);
+    return message->message == WM_SETTINGCHANGE && area && std::wcscmp(area, L"ImmersiveColorSet") == 0;
 }
 
 bool setDarkTitleBar(void *nativeWindow, bool dark)

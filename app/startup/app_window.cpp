@@ -2,6 +2,8 @@
 
 #include "runner_platform.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
@@ -17,15 +19,30 @@ namespace {
 namespace app_window_cpp {
 
 // Follows the system's light or dark app theme in the title bar where the platform
-// draws it apart from the toolkit.
-class TitleBarTheme : public QObject {
+// draws it apart from the toolkit, at once when the user switches it.
+class TitleBarTheme : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit TitleBarTheme(QWidget *window)
         : QObject(window)
         , m_window(window)
     {
         window->installEventFilter(this);
+        QCoreApplication::instance()->installNativeEventFilter(this);
         apply();
+    }
+
+    ~TitleBarTheme() override
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        // Only Windows messages are MSG records.
+        if (eventType.startsWith("windows_") && runner::platform::isAppThemeMessage(message))
+            apply();
+        return false;
     }
 
 protected:
