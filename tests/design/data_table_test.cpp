@@ -263,6 +263,9 @@ TEST(KorvoDataTableTest, ClicksTapRowsAndShowActionsOnHover)
     EXPECT_EQ(taps.at(0).at(0).toInt(), 1);
     QWidget *body = table.childAt(rowAfter.center());
     ASSERT_NE(body, nullptr);
+    // A move to where the pointer already rests delivers nothing, and a repeated run puts the
+    // window and the pointer where they were: come to the row from beside the point.
+    QTest::mouseMove(body, body->mapFrom(&table, rowAfter.center() - QPoint(7, 0)));
     QTest::mouseMove(body, body->mapFrom(&table, rowAfter.center()));
     test::waitMs(5);
     ASSERT_NE(table.hoveredActions(), nullptr);

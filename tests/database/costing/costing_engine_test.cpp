@@ -104,8 +104,9 @@ TEST_F(CostingEngineTest, VariationReceiptLeavesTheProductRowAlone)
 
 TEST_F(CostingEngineTest, SequencesFollowTimeAndNeverRepeat)
 {
-    // Far past any real clock, so the run's earlier receipts do not interfere.
-    const qint64 t = 4'000'000'000'000'000LL;
+    // Far past any real clock, so the run's earlier receipts do not interfere; the counter is
+    // process-wide, so start above whatever this process has issued before (a repeated run).
+    const qint64 t = std::max<qint64>(4'000'000'000'000'000LL, CostingEngine::nextSeq(0) + 1000);
     EXPECT_EQ(CostingEngine::nextSeq(t), t);
     EXPECT_EQ(CostingEngine::nextSeq(t), t + 1);
     EXPECT_EQ(CostingEngine::nextSeq(t - 500), t + 2);
