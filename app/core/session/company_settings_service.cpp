@@ -4,13 +4,13 @@
 #include "core/formatting/currency_formatter.h"
 #include "core/permissions/permission_service.h"
 #include "core/session/discarded_work_sink.h"
+#include "core/session/session_keys.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/sync_mode.h"
 #include "core/utils/password_hasher.h"
 #include "database/all_tables.h"
 #include "database/app_database.h"
 #include "database/codecs/company_settings_defaults.h"
-#include "database/daos/money/current_actor.h"
 #include "database/daos/people/company_settings_dao.h"
 #include "database/daos/people/role_permissions_dao.h"
 #include "database/daos/people/roles_dao.h"
@@ -137,27 +137,12 @@ QCoro::Task<QString> CompanySettingsService::formatAmountWithCurrency(double amo
     co_return CurrencyFormatter::mainCurrencyText(amount, decimals, currency, showSymbol);
 }
 
-QCoro::Task<void> CompanySettingsService::writeSessionKeys(const AuthDataModel &reply)
-{
-    const std::pair<QString, QVariant> keys[] = {
-        { QStringLiteral("isUserLoggedIn"), QVariant(true) },
-        { QStringLiteral("loggedInUserId"), QVariant(reply.user.id) },
-        { QStringLiteral("roleId"), QVariant(reply.user.roleId) },
-        { QStringLiteral("userName"), QVariant(reply.user.name) },
-        { QStringLiteral("isAdmin"), QVariant(reply.role.isSystemRole) },
-    };
-    for (const auto &[key, value] : keys) {
-        auto written = m_store.write(key, value);
-        co_await std::move(written);
-    }
-    // The database stamps new rows with the same user.
-    db::current_actor::of(m_db).set(reply.user.id);
-}
-
 QCoro::Task<void> CompanySettingsService::updateCompanyDataFromAuth(AuthDataModel reply, QString password)
 {
     m_cached.reset();
-    co_await writeSessionKeys(reply);
+    auto keys = writeSessionKeys(m_store, m_db,
+        SessionUser { reply.user.id, reply.user.roleId, reply.user.name, reply.role.isSystemRole });
+    co_await std::move(keys);
 
     const QDateTime stamp = now();
     // The company, the role with its codes and the user are one document: all or nothing.

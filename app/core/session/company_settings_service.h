@@ -80,7 +80,6 @@ public:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> writeSessionKeys(const AuthDataModel &reply);
     std::optional<qint64> owner() const;
     bool localWritesReachServer() const;
     QDateTime now() const;
