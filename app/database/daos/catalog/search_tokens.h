@@ -3,6 +3,8 @@
 #include "database/connection/sql_value.h"
 
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace korvo::db::search_tokens {
 
@@ -13,5 +15,18 @@ QStringList searchTokens(const QString &text);
 // the tokens of the OR over the columns of "column LIKE '%token%'". The token is bound and
 // its '%', '_' and '\' match themselves. No token: the constant true.
 SqlExpression allTokensLike(const QString &text, const QStringList &columns);
+
+// The same condition as text for hand-written paged queries, with one argument per token and
+// column. `columns` may be any SQL expression of the program's own. No token: an empty
+// condition and no arguments (callers append it after " AND " only for a non-blank query).
+struct TokensSql {
+    QString condition {};
+    QStringList args {};
+};
+TokensSql allTokensLikeSql(const QString &text, const QStringList &columns);
+
+// In memory: every token of the lower-cased query is a substring of at least one lower-cased
+// entry; absent entries are skipped. No token: true.
+bool matchesAllTokens(const QString &text, const std::vector<std::optional<QString>> &entries);
 
 } // namespace korvo::db::search_tokens
