@@ -206,35 +206,35 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     const QByteArray contentType = request.value("content-type");
     const QByteArray raw = request.body();
     QString refusal;
-    // The caller is known before any body is decoded, so a stranger's form costs nothing.
-    api.session = authenticate(api);
-    if (contentType.toLower().startsWith("multipart/form-data")) {
-        if (!api.session && !m_routes.anyPublic(api.path)) {
-            response = unauthenticated();
-        } else if (form = form_decoder::decode(contentType, raw, &refusal); !form) {
-            response = fail(400, refusal);
-        } else {
-            api.body = form->fields;
-            // Forms always arrive as POST; "_method" names the real one.
-            if (method == "POST" && !form->methodOverride.isEmpty()) {
-                api.method = form->methodOverride.toLatin1();
+    try {
+        // The caller is known before any body is decoded, so a stranger's form costs nothing.
+        api.session = authenticate(api);
+        if (contentType.toLower().startsWith("multipart/form-data")) {
+            if (!api.session && !m_routes.anyPublic(api.path)) {
+                response = unauthenticated();
+            } else if (form = form_decoder::decode(contentType, raw, &refusal); !form) {
+                response = fail(400, refusal);
+            } else {
+                api.body = form->fields;
+                // Forms always arrive as POST; "_method" names the real one.
+                if (method == "POST" && !form->methodOverride.isEmpty()) {
+                    api.method = form->methodOverride.toLatin1();
+                }
+            }
+        } else if (!raw.trimmed().isEmpty()) {
+            if (auto body = json_body::read(raw, &refusal)) {
+                api.body = std::move(*body);
+            } else {
+                response = fail(400, refusal);
             }
         }
-    } else if (!raw.trimmed().isEmpty()) {
-        if (auto body = json_body::read(raw, &refusal)) {
-            api.body = std::move(*body);
-        } else {
-            response = fail(400, refusal);
-        }
-    }
-    if (response.body.is_null()) {
-        try {
+        if (response.body.is_null()) {
             response = handleApi(api, form ? &*form : nullptr);
-        } catch (const std::exception &e) {
-            m_store->rollback();
-            qWarning().noquote() << "KorvoServer: internal error on" << method << api.path << "—" << e.what();
-            response = fail(500, QStringLiteral("Internal server error."));
         }
+    } catch (const std::exception &e) {
+        m_store->rollback();
+        qWarning().noquote() << "KorvoServer: internal error on" << method << api.path << "—" << e.what();
+        response = fail(500, QStringLiteral("Internal server error."));
     }
 
     if (fault && fault->kind == FaultRule::Kind::DropAfterCommit) {
