@@ -1,5 +1,7 @@
 #include "startup/desktop_steps.h"
 
+#include "core/identity/device_identity_service.h"
+#include "core/localisation/latin_digits.h"
 #include "core/services/background_task_scheduler.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/promotion_relay.h"
@@ -10,6 +12,7 @@
 #include "database/daos/sync/sync_dao.h"
 #include "di/injection_container.h"
 #include "di/service_registry.h"
+#include "features/products/data/product_display_settings.h"
 #include "startup/startup_sequence.h"
 
 #include <QCoreApplication>
@@ -75,8 +78,11 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
         if (!QCoreApplication::instance())
             throw std::logic_error("the start-up runs inside the application object");
     };
+    steps.enforceLatinDigits = latin_digits::enforceLatinDigits;
     steps.initRegistry = [sl] { return di::injection_container::init(*sl); };
     steps.listenPromotions = [sl] { sl->get<sync::PromotionRelay>().listen(sl->get<db::SyncDao>()); };
+
+    steps.bindFirstPrices = [sl] { sl->get<ProductFirstPrices>().bind(); };
 
     steps.clearLegacyBackupFlag = [sl] {
         return clearLegacyBackupFlag(sl->get<PreferenceStore>(), sl->get<BackgroundTaskScheduler>());
@@ -88,6 +94,7 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
     steps.initBackgroundScheduler = [sl] { return sl->get<BackgroundTaskScheduler>().initialize(); };
 
     steps.initNotification = desktop_steps_cpp::initNotification;
+    steps.warmUpDeviceIdentity = [sl] { return sl->get<DeviceIdentityService>().warmUp(); };
     steps.initVersion = [sl] { return desktop_steps_cpp::storeVersion(sl->get<PreferenceStore>()); };
     return steps;
 }

@@ -2,7 +2,9 @@
 
 #include "core/events/app_events.h"
 #include "core/formatting/money_settings.h"
+#include "core/identity/device_identity_service.h"
 #include "core/localisation/app_locales.h"
+#include "core/localisation/translation_tables.h"
 #include "core/network/api_client.h"
 #include "core/network/delay.h"
 #include "core/network/network_speed.h"
@@ -31,6 +33,7 @@
 #include "di/service_registry.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 namespace korvo::di::core_module {
 
@@ -109,7 +112,14 @@ void registerCore(ServiceRegistry &registry)
 
     // The program's own cross-cutting state and its platform layers.
     registry.registerLazySingleton<Appearance>([] { return std::make_shared<Appearance>(); });
-    registry.registerLazySingleton<CurrentLocale>([] { return std::make_shared<CurrentLocale>(); });
+    // The interface locale starts from the choice kept by the language menus.
+    registry.registerLazySingleton<CurrentLocale>([] {
+        auto locale = std::make_shared<CurrentLocale>();
+        AppLanguage::loadFromStorage(*locale, QSettings());
+        return locale;
+    });
+    registry.registerLazySingleton<Translator>(
+        [&registry] { return std::make_shared<TableTranslator>(registry.get<CurrentLocale>()); });
     registry.registerLazySingleton<WindowMetrics>([] { return std::make_shared<WindowMetrics>(); });
     registry.registerLazySingleton<MoneySettings>(
         [&registry] { return std::make_shared<StoredMoneySettings>(registry.get<PreferenceStore>()); });
@@ -181,6 +191,12 @@ void registerCore(ServiceRegistry &registry)
                 return dao.watchUnsyncedIds(context, std::move(onIds));
             },
             [&registry] { return sync::registeredStrategy(registry); });
+    });
+
+    // Device identity: the fingerprint and device facts that sign-in and registration send.
+    registry.registerLazySingleton<DeviceIdentityService>([&registry] {
+        return std::make_shared<DeviceIdentityService>(
+            registry.get<PreferenceStore>(), std::make_shared<SystemDeviceFacts>());
     });
 }
 
