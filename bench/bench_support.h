@@ -37,6 +37,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
+            m_unit = benchmark::GetTimeUnitString(run.time_unit);
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") {
                     m_times[run.run_name.str()] = run.GetAdjustedRealTime();
@@ -48,7 +49,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "label: N.NNx (a ms against b ms)" for the two named runs.
+    // Prints "label: N.NNx (a ms against b ms)" for the two named runs, in their time unit.
     void printRatio(const char *label, const std::string &measured, const std::string &baseline) const
     {
         const auto a = m_times.find(measured);
@@ -56,12 +57,13 @@ public:
         if (a == m_times.end() || b == m_times.end() || b->second <= 0) {
             return;
         }
-        std::printf(
-            "%s: %.2fx (%.2f ms against %.2f ms)\n", label, a->second / b->second, a->second, b->second);
+        std::printf("%s: %.2fx (%.2f %s against %.2f %s)\n", label, a->second / b->second, a->second, m_unit,
+            b->second, m_unit);
     }
 
 private:
     std::map<std::string, double> m_times;
+    const char *m_unit = "ms";
 };
 
 // How every comparison is timed: wall-clock milliseconds, five repetitions of at least half a

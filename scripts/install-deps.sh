@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build lld g++ pkg-config make ccache clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
-  libicu-dev qt6-httpserver-dev qt6-websockets-dev libxlsxwriter-dev
+  libicu-dev qt6-httpserver-dev qt6-websockets-dev libxlsxwriter-dev qtkeychain-qt6-dev
   # fonts: Noto Sans Arabic stands in for the Cairo and Tajawal families
   fonts-noto-core
   # tests and benchmarks

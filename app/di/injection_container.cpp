@@ -1,6 +1,8 @@
 #include "di/injection_container.h"
 
-#include "core/settings/preference_store.h"
+#include "core/network/delay.h"
+#include "core/settings/secure_prefs.h"
+#include "core/settings/settings_file.h"
 #include "di/modules/activity_log_module.h"
 #include "di/modules/app_update_module.h"
 #include "di/modules/auth_module.h"
@@ -112,7 +114,9 @@ QCoro::Task<void> init(ServiceRegistry &registry)
 QCoro::Task<void> init(ServiceRegistry &registry, std::vector<RegistrationModule> modules)
 {
     // Everything after this may read settings synchronously.
-    auto settings = std::make_shared<MemoryPreferenceStore>();
+    QCoro::Task<std::shared_ptr<SecurePrefs>> opening
+        = SecurePrefs::open(EncryptedSettingsFile::standard(), std::make_shared<TimerDelay>());
+    std::shared_ptr<SecurePrefs> settings = co_await std::move(opening);
     registry.registerLazySingleton<PreferenceStore>([settings] { return settings; });
 
     for (const RegistrationModule &module : modules)

@@ -1,6 +1,8 @@
 #include "startup/desktop_steps.h"
 
 #include "core/connectivity/connectivity_service.h"
+#include "core/identity/device_identity_service.h"
+#include "core/localisation/latin_digits.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/services/background_task_scheduler.h"
 #include "core/session/company_settings_service.h"
@@ -16,6 +18,7 @@
 #include "di/injection_container.h"
 #include "di/service_registry.h"
 #include "features/expenses/data/budget_reset_service.h"
+#include "features/products/data/product_display_settings.h"
 #include "startup/startup_sequence.h"
 
 #include <QCoreApplication>
@@ -81,6 +84,7 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
         if (!QCoreApplication::instance())
             throw std::logic_error("the start-up runs inside the application object");
     };
+    steps.enforceLatinDigits = latin_digits::enforceLatinDigits;
     steps.initRegistry = [sl] { return di::injection_container::init(*sl); };
     // Built here, on the UI thread; the write guard reads it as the registry's online state.
     steps.startConnectivity = [sl] {
@@ -97,6 +101,8 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
         return sl->get<UserAccessScope>().refresh();
     };
 
+    steps.bindFirstPrices = [sl] { sl->get<ProductFirstPrices>().bind(); };
+
     steps.clearLegacyBackupFlag = [sl] {
         return clearLegacyBackupFlag(sl->get<PreferenceStore>(), sl->get<BackgroundTaskScheduler>());
     };
@@ -107,6 +113,7 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
     steps.initBackgroundScheduler = [sl] { return sl->get<BackgroundTaskScheduler>().initialize(); };
 
     steps.initNotification = desktop_steps_cpp::initNotification;
+    steps.warmUpDeviceIdentity = [sl] { return sl->get<DeviceIdentityService>().warmUp(); };
     steps.initVersion = [sl] { return desktop_steps_cpp::storeVersion(sl->get<PreferenceStore>()); };
     steps.initializeBudgetReset = [sl] { return sl->get<BudgetResetService>().initializeAutoReset(); };
     return steps;

@@ -1,5 +1,9 @@
 #include "core/localisation/app_locales.h"
 
+#include <QDebug>
+#include <QRegularExpression>
+#include <QSettings>
+
 namespace korvo {
 
 namespace {
@@ -47,6 +51,49 @@ std::optional<QString> AppLanguage::codeOf(const AppLocale &locale)
     if (!locale.country.trimmed().isEmpty())
         code += u'-' + locale.country.trimmed().toUpper();
     return code;
+}
+
+QString AppLanguage::normalize(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    static const QRegularExpression separators(QStringLiteral("[_-]"));
+    const QStringList parts = trimmed.split(separators);
+    const QString language = parts.front().toLower();
+    if (language.isEmpty())
+        return {};
+    if (parts.size() > 1 && !parts.at(1).isEmpty())
+        return language + u'-' + parts.at(1).toUpper();
+    return language;
+}
+
+std::optional<AppLocale> AppLanguage::localeOf(const QString &code)
+{
+    const QString normal = normalize(code);
+    if (normal.isEmpty())
+        return std::nullopt;
+    const qsizetype dash = normal.indexOf(u'-');
+    if (dash < 0)
+        return AppLocale { normal, {} };
+    return AppLocale { normal.left(dash), normal.mid(dash + 1) };
+}
+
+QString AppLanguage::loadFromStorage(CurrentLocale &current, const QSettings &preferences)
+{
+    const QVariant stored = preferences.value(QString::fromUtf16(kLocaleKey));
+    if (const std::optional<AppLocale> locale = localeOf(stored.toString()))
+        current.switchTo(*locale);
+    return current.languageCode();
+}
+
+void AppLanguageSwitch::setLanguage(
+    CurrentLocale &current, QSettings &preferences, const QString &languageCode)
+{
+    const AppLocale locale = current.resolve(languageCode);
+    current.switchTo(locale);
+    preferences.setValue(QString::fromUtf16(AppLanguage::kLocaleKey),
+        locale.country.isEmpty() ? locale.language : locale.language + u'_' + locale.country);
 }
 
 void CurrentLocale::switchTo(const AppLocale &locale)

@@ -5,7 +5,11 @@
 #include <QString>
 #include <optional>
 
+class QSettings;
+
 namespace korvo {
+
+class CurrentLocale;
 
 // A language with an optional country ("ar", "ar" + "DZ", "fr"). QLocale always picks a
 // territory, so the interface keeps its own form and converts at the edges.
@@ -29,7 +33,23 @@ namespace AppLanguage {
 // The code of `locale` used outside the interface (requests, documents): "ar", "ar-DZ", "fr"...
 // Withdrawn codes become their successors; none for a locale without a language.
 std::optional<QString> codeOf(const AppLocale &locale);
+// A stored or typed code in the form used outside: " ar_dz " gives "ar-DZ", "FR" gives "fr";
+// parts after the second are dropped; no language gives the empty text.
+QString normalize(const QString &code);
+// The locale of a normalised code ("ar-DZ" gives ar with DZ); none for the empty text.
+std::optional<AppLocale> localeOf(const QString &code);
+// The plain preferences key where the interface keeps the chosen locale ("ar_DZ").
+inline constexpr char16_t kLocaleKey[] = u"locale";
+// Makes the chosen locale stored under "locale" the current one and gives the current
+// language code; a missing, empty or unreadable value keeps the current one.
+QString loadFromStorage(CurrentLocale &current, const QSettings &preferences);
 } // namespace AppLanguage
+
+// What the language menus (sign-in, main layout, settings) call: the interface switches to the
+// choice resolved under the company country, and the choice is kept for the next start.
+namespace AppLanguageSwitch {
+void setLanguage(CurrentLocale &current, QSettings &preferences, const QString &languageCode);
+} // namespace AppLanguageSwitch
 
 // The interface locale the translation tables follow (the registry's `CurrentLocale`), with the
 // company country it was resolved under and the language code sent outside the interface.

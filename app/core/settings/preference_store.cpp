@@ -1,5 +1,7 @@
 #include "core/settings/preference_store.h"
 
+#include <limits>
+
 namespace korvo {
 
 PreferenceStore::~PreferenceStore() = default;
@@ -13,7 +15,7 @@ std::optional<bool> PreferenceStore::getBool(const QString &key) const
     return value->toBool();
 }
 
-std::optional<int> PreferenceStore::getInt(const QString &key) const
+std::optional<qint64> PreferenceStore::getInt64(const QString &key) const
 {
     const auto value = read(key);
     if (!value) {
@@ -23,7 +25,16 @@ std::optional<int> PreferenceStore::getInt(const QString &key) const
     if (type != QMetaType::Int && type != QMetaType::LongLong) {
         return std::nullopt;
     }
-    return value->toInt();
+    return value->toLongLong();
+}
+
+std::optional<int> PreferenceStore::getInt(const QString &key) const
+{
+    const auto value = getInt64(key);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return int(*value);
 }
 
 std::optional<double> PreferenceStore::getDouble(const QString &key) const
@@ -44,6 +55,25 @@ std::optional<QString> PreferenceStore::getString(const QString &key) const
     return value->toString();
 }
 
+std::optional<QStringList> PreferenceStore::getStringList(const QString &key) const
+{
+    const auto value = read(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (value->typeId() == QMetaType::QStringList) {
+        return value->toStringList();
+    }
+    if (value->typeId() == QMetaType::QVariantList) {
+        QStringList texts;
+        for (const QVariant &item : value->toList()) {
+            texts.append(item.toString());
+        }
+        return texts;
+    }
+    return std::nullopt;
+}
+
 std::optional<QVariant> MemoryPreferenceStore::read(const QString &key) const
 {
     const auto it = m_values.constFind(key);
@@ -55,7 +85,18 @@ std::optional<QVariant> MemoryPreferenceStore::read(const QString &key) const
 
 QCoro::Task<bool> MemoryPreferenceStore::write(QString key, QVariant value)
 {
-    m_values.insert(key, std::move(value));
+    if (!value.isValid()) {
+        m_values.remove(key);
+    } else {
+        m_values.insert(key, std::move(value));
+    }
+    ++m_writes;
+    co_return !m_failWrites;
+}
+
+QCoro::Task<bool> MemoryPreferenceStore::remove(QString key)
+{
+    m_values.remove(key);
     ++m_writes;
     co_return !m_failWrites;
 }

@@ -6,7 +6,9 @@
 #include "core/connectivity/one_shot_timers.h"
 #include "core/events/app_events.h"
 #include "core/formatting/money_settings.h"
+#include "core/identity/device_identity_service.h"
 #include "core/localisation/app_locales.h"
+#include "core/localisation/translation_tables.h"
 #include "core/network/api_client.h"
 #include "core/network/delay.h"
 #include "core/network/network_speed.h"
@@ -45,6 +47,7 @@
 #include "router/app_router_setup.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 namespace korvo::di::core_module {
 
@@ -128,7 +131,14 @@ void registerCore(ServiceRegistry &registry)
 
     // The program's own cross-cutting state and its platform layers.
     registry.registerLazySingleton<Appearance>([] { return std::make_shared<Appearance>(); });
-    registry.registerLazySingleton<CurrentLocale>([] { return std::make_shared<CurrentLocale>(); });
+    // The interface locale starts from the choice kept by the language menus.
+    registry.registerLazySingleton<CurrentLocale>([] {
+        auto locale = std::make_shared<CurrentLocale>();
+        AppLanguage::loadFromStorage(*locale, QSettings());
+        return locale;
+    });
+    registry.registerLazySingleton<Translator>(
+        [&registry] { return std::make_shared<TableTranslator>(registry.get<CurrentLocale>()); });
     registry.registerLazySingleton<WindowMetrics>([] { return std::make_shared<WindowMetrics>(); });
     registry.registerLazySingleton<MoneySettings>([&registry] {
         return std::make_shared<CompanyMoneySettings>(
@@ -260,6 +270,12 @@ void registerCore(ServiceRegistry &registry)
         };
         return std::make_shared<connectivity::ConnectivityService>(
             registry, registry.get<AppDatabase>(), std::move(platform), std::move(signedIn));
+    });
+
+    // Device identity: the fingerprint and device facts that sign-in and registration send.
+    registry.registerLazySingleton<DeviceIdentityService>([&registry] {
+        return std::make_shared<DeviceIdentityService>(
+            registry.get<PreferenceStore>(), std::make_shared<SystemDeviceFacts>());
     });
 }
 
