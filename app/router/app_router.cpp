@@ -42,7 +42,11 @@ AppRouter::Resolution AppRouter::resolve(const QString &location, std::any extra
         if (!m_redirect) {
             break;
         }
-        RouterState state = match(asked, extra)->state();
+        RouterState state;
+        state.location = asked;
+        state.path = QUrl(asked, QUrl::TolerantMode).path();
+        state.query = QUrlQuery(QUrl(asked, QUrl::TolerantMode));
+        state.extra = extra;
         const std::optional<QString> next = m_redirect(state, current);
         if (!next || *next == asked) {
             break;
@@ -81,6 +85,7 @@ RoutePtr AppRouter::match(const QString &location, std::any extra) const
     auto error = std::make_shared<RouterError>();
     error->kind = RouterError::Kind::NoRoute;
     error->location = location;
+    qDebug().noquote() << QStringLiteral("AppRouter: ") + error->message();
     return NavigatorRoute::page(std::move(state), nullptr, std::move(error));
 }
 

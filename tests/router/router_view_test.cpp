@@ -4,6 +4,7 @@
 #include "router/router_error_page.h"
 #include "router/router_view.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QVariantAnimation>
@@ -112,6 +113,11 @@ TEST(RouterView, TheErrorPageNamesTheLocationAndLeadsBack)
     auto *error = qobject_cast<RouterErrorPage *>(view.topPage());
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->message().contains(QStringLiteral("/customers/7")));
+    const QByteArray dir = qgetenv("KORVO_TEST_ARTIFACTS");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        EXPECT_TRUE(view.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/router_error_page.png")));
+    }
     ASSERT_NE(error->backButton(), nullptr);
     QTest::mouseClick(error->backButton(), Qt::LeftButton);
     view.finishTransitions();
