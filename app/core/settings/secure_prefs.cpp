@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFuture>
 #include <QPromise>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorofuture.h>
 #include <stdexcept>

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 namespace secure_prefs_test {
@@ -61,6 +63,16 @@ public:
 Q_SIGNALS:
     void released();
 };
+
+// Walks every key, as a reader that lists the settings would.
+void readEveryKey(const SecurePrefs &prefs)
+{
+    for (const QString &key : prefs.keys()) {
+        if (!prefs.read(key)) {
+            ADD_FAILURE() << "a listed key has no value";
+        }
+    }
+}
 
 struct Store {
     Store()
@@ -217,6 +229,31 @@ TEST(SecurePrefs, AnUnreadableStorageLeavesAnEmptyUsableStore)
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("SecurePrefs: readAll failed: locked")).size(), 1);
     EXPECT_TRUE(await(prefs->setBool(QStringLiteral("isSound"), true)));
     EXPECT_EQ(prefs->getBool(QStringLiteral("isSound")), true);
+}
+
+// The database worker reads settings while the interface writes them.
+TEST(SecurePrefs, ReadsFromAnotherThreadWhileWritesGoOn)
+{
+    Store store;
+    const auto prefs = store.open();
+    await(prefs->setInt(QStringLiteral("loggedInUserId"), 12));
+    std::atomic<bool> stop = false;
+    std::atomic<int> wrong = 0;
+    std::thread reader([&] {
+        while (!stop) {
+            if (prefs->getInt(QStringLiteral("loggedInUserId")) != 12) {
+                ++wrong;
+            }
+            readEveryKey(*prefs);
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        auto written = prefs->setString(QStringLiteral("key_") + QString::number(i), QStringLiteral("v"));
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(prefs->keys().size(), 3001);
 }
 
 // The settings file across a restart: what one run stored, the next run reads, and only with
