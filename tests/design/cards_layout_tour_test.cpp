@@ -145,7 +145,7 @@ TEST(AppFrameTest, ThemeSwitchDropsOneTurnThenRebuilds)
 
 TEST(TourRegistryTest, NewestAnchorFirstAndRemovalOnDestroy)
 {
-    auto &registry = TourTargetRegistry::instance();
+    auto &registry = TourTargetRegistry::current();
     QSignalSpy notices(&registry, &TourTargetRegistry::changed);
     QWidget page;
     TourAnchor::attach(&page, QStringLiteral("t.list"));
@@ -164,7 +164,7 @@ TEST(TourRegistryTest, NewestAnchorFirstAndRemovalOnDestroy)
 
 TEST(TourRegistryTest, ScreensBecomeCurrentInTheOrderShown)
 {
-    auto &screens = TourScreenRegistry::instance();
+    auto &screens = TourScreenRegistry::current();
     QStringList seen;
     screens.setOnScreenVisible([&seen](const QString &id) { seen.append(id); });
     QWidget list;

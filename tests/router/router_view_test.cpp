@@ -48,7 +48,7 @@ TEST(RouterView, TourScreenFollowsPushAndPop)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     settle();
-    auto &tours = korvo::TourScreenRegistry::instance();
+    auto &tours = korvo::TourScreenRegistry::current();
     EXPECT_EQ(tours.current(), QStringLiteral("/list"));
 
     router.push(QStringLiteral("/details"));

@@ -1,5 +1,7 @@
 #include "design/tour/tour_registry.h"
 
+#include "di/service_registry.h"
+
 #include <QEvent>
 #include <QMetaMethod>
 #include <QTimer>
@@ -18,14 +20,22 @@ class AnchorGuard : public QObject {
 public:
     AnchorGuard(QWidget *widget, const QString &id)
         : QObject(widget)
+        , m_registry(&TourTargetRegistry::current())
         , m_widget(widget)
         , m_id(id)
     {
+        m_registry->registerTarget(id, widget);
     }
-    ~AnchorGuard() override { TourTargetRegistry::instance().unregisterTarget(m_id, m_widget); }
+    // The registry it joined, which may have gone before the widget.
+    ~AnchorGuard() override
+    {
+        if (m_registry)
+            m_registry->unregisterTarget(m_id, m_widget);
+    }
     QString id() const { return m_id; }
 
 private:
+    QPointer<TourTargetRegistry> m_registry;
     QWidget *m_widget;
     QString m_id;
 };
@@ -35,17 +45,20 @@ class ScreenWatcher : public QObject {
 public:
     ScreenWatcher(QWidget *widget, const QString &id)
         : QObject(widget)
+        , m_registry(&TourScreenRegistry::current())
         , m_widget(widget)
         , m_id(id)
     {
-        TourScreenRegistry::instance().mount(id);
+        m_registry->mount(id);
         widget->installEventFilter(this);
         scheduleSync();
     }
     ~ScreenWatcher() override
     {
-        TourScreenRegistry::instance().setVisible(m_id, false);
-        TourScreenRegistry::instance().unmount(m_id);
+        if (m_registry) {
+            m_registry->setVisible(m_id, false);
+            m_registry->unmount(m_id);
+        }
     }
     QString id() const { return m_id; }
 
@@ -61,9 +74,12 @@ protected:
 private:
     void scheduleSync()
     {
-        QTimer::singleShot(
-            0, this, [this] { TourScreenRegistry::instance().setVisible(m_id, m_widget->isVisible()); });
+        QTimer::singleShot(0, this, [this] {
+            if (m_registry)
+                m_registry->setVisible(m_id, m_widget->isVisible());
+        });
     }
+    QPointer<TourScreenRegistry> m_registry;
     QWidget *m_widget;
     QString m_id;
 };
@@ -94,10 +110,13 @@ template <typename T> T *ownChild(QWidget *widget)
 } // namespace tour_registry
 } // namespace
 
-TourTargetRegistry &TourTargetRegistry::instance()
+TourTargetRegistry &TourTargetRegistry::current()
 {
-    static TourTargetRegistry registry;
-    return registry;
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<TourTargetRegistry>())
+        return registry.get<TourTargetRegistry>();
+    static TourTargetRegistry unregistered;
+    return unregistered;
 }
 
 void TourTargetRegistry::registerTarget(const QString &tourId, QWidget *widget)
@@ -138,10 +157,13 @@ void TourTargetRegistry::scheduleNotify()
         [this] { Q_EMIT changed(); });
 }
 
-TourScreenRegistry &TourScreenRegistry::instance()
+TourScreenRegistry &TourScreenRegistry::current()
 {
-    static TourScreenRegistry registry;
-    return registry;
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<TourScreenRegistry>())
+        return registry.get<TourScreenRegistry>();
+    static TourScreenRegistry unregistered;
+    return unregistered;
 }
 
 int TourScreenRegistry::mount(const QString &screenId)
@@ -189,7 +211,6 @@ void TourAnchor::attach(QWidget *widget, const QString &tourId)
     delete old;
     widget->setProperty(tour_registry::kAnchorId, tourId);
     if (!tourId.isEmpty()) {
-        TourTargetRegistry::instance().registerTarget(tourId, widget);
         new tour_registry::AnchorGuard(widget, tourId);
     }
 }

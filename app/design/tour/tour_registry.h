@@ -15,7 +15,9 @@ namespace korvo {
 class TourTargetRegistry : public QObject {
     Q_OBJECT
 public:
-    static TourTargetRegistry &instance();
+    TourTargetRegistry() = default;
+    // The registry's; widgets drawn without one (the customer display) share a plain one.
+    static TourTargetRegistry &current();
 
     void registerTarget(const QString &tourId, QWidget *widget);
     void unregisterTarget(const QString &tourId, QWidget *widget);
@@ -26,7 +28,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    TourTargetRegistry() = default;
     void scheduleNotify();
     QHash<QString, QList<QPointer<QWidget>>> m_targets;
     bool m_pending = false;
@@ -36,7 +37,9 @@ private:
 class TourScreenRegistry : public QObject {
     Q_OBJECT
 public:
-    static TourScreenRegistry &instance();
+    TourScreenRegistry() = default;
+    // The registry's; widgets drawn without one (the customer display) share a plain one.
+    static TourScreenRegistry &current();
 
     int mount(const QString &screenId);
     void unmount(const QString &screenId);
@@ -55,7 +58,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    TourScreenRegistry() = default;
     void scheduleNotify();
     QStringList m_visible;
     QHash<QString, int> m_mounts;

@@ -41,6 +41,7 @@
 #include "core/utils/user_notices.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
+#include "design/tour/tour_registry.h"
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
 #include "features/splash/presentation/splash_wiring.h"
@@ -140,6 +141,8 @@ void registerCore(ServiceRegistry &registry)
     registry.registerLazySingleton<Translator>(
         [&registry] { return std::make_shared<TableTranslator>(registry.get<CurrentLocale>()); });
     registry.registerLazySingleton<WindowMetrics>([] { return std::make_shared<WindowMetrics>(); });
+    registry.registerLazySingleton<TourTargetRegistry>([] { return std::make_shared<TourTargetRegistry>(); });
+    registry.registerLazySingleton<TourScreenRegistry>([] { return std::make_shared<TourScreenRegistry>(); });
     registry.registerLazySingleton<MoneySettings>([&registry] {
         return std::make_shared<CompanyMoneySettings>(
             registry.get<CompanySettingsService>(), registry.get<PreferenceStore>());
