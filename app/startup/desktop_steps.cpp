@@ -1,7 +1,11 @@
 #include "startup/desktop_steps.h"
 
 #include "core/connectivity/connectivity_service.h"
+#include "core/errors/uncaught_error_reporter.h"
+#include "core/files/file_handler_service.h"
 #include "core/identity/device_identity_service.h"
+#include "core/images/image_cache_store.h"
+#include "core/images/web_safe_image.h"
 #include "core/localisation/latin_digits.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/services/background_task_scheduler.h"
@@ -109,6 +113,15 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
     steps.pruneActivityLog = [sl] { return desktop_steps_cpp::pruneActivityLog(sl->get<db::AppDatabase>()); };
     // Light status bar with dark icons on both bars, drawn edge to edge.
     steps.styleSystemBars = [sl] { sl->get<SystemBarStylePlatform>().declare(SystemBarStyle {}); };
+
+    // Files handed to the program, the picture memory and disk caches, uncaught failures.
+    steps.fileHandlerStartup = [sl] { return sl->get<FileHandlerService>().initialise(); };
+    steps.installImageMemoryTuner = [] { ImageMemoryTuner::install(); };
+    steps.loadImageCache = [sl] { return sl->get<ImageCacheStore>().load(); };
+    steps.reportUncaught = [sl](std::exception_ptr error) {
+        if (sl->isRegistered<UncaughtErrorReporter>())
+            sl->get<UncaughtErrorReporter>().report(error);
+    };
 
     steps.initBackgroundScheduler = [sl] { return sl->get<BackgroundTaskScheduler>().initialize(); };
 

@@ -98,6 +98,19 @@ bool fitsDecodeLimit(const QByteArray &bytes)
     }
 }
 
+QImage readPicture(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() > kMaxBytes || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes || !fitsDecodeLimit(bytes)) {
+        return {};
+    }
+    return decode(bytes);
+}
+
 QImage fitToMaxSide(const QImage &image, int maxSide)
 {
     const int w = image.width();

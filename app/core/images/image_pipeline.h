@@ -40,6 +40,10 @@ inline constexpr int kUploadQuality = 82;
 // Whether the encoded picture's header gives a width and height above 0 whose product is at
 // most 30,000,000, read without decoding the pixels.
 bool fitsDecodeLimit(const QByteArray &bytes);
+// A picture file from outside, read within the bounds of a download (10 MiB, 30,000,000
+// pixels by its header) with its stored orientation applied; a null image otherwise.
+QImage readPicture(const QString &path);
+
 // Never enlarges; the longer side becomes `maxSide` (width for a square), the other follows
 // the proportions rounded to the nearest pixel.
 QImage fitToMaxSide(const QImage &image, int maxSide);

@@ -197,6 +197,34 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         poly({ { 4, 20 }, { 4, 16 }, { 15, 5 }, { 19, 9 }, { 8, 20 }, { 4, 20 } });
         poly({ { 13, 7 }, { 17, 11 } });
         break;
+    case KorvoIcon::file:
+    case KorvoIcon::pdfFile:
+    case KorvoIcon::document:
+    case KorvoIcon::spreadsheet:
+        // A page with a folded corner, marked by its kind.
+        poly({ { 6, 3 }, { 14, 3 }, { 19, 8 }, { 19, 21 }, { 6, 21 }, { 6, 3 } });
+        poly({ { 14, 3 }, { 14, 8 }, { 19, 8 } });
+        if (icon == KorvoIcon::document) {
+            poly({ { 9, 12 }, { 16, 12 } });
+            poly({ { 9, 15.5 }, { 16, 15.5 } });
+        } else if (icon == KorvoIcon::spreadsheet) {
+            poly({ { 9, 11 }, { 16, 11 }, { 16, 18 }, { 9, 18 }, { 9, 11 } });
+            poly({ { 12.5, 11 }, { 12.5, 18 } });
+            poly({ { 9, 14.5 }, { 16, 14.5 } });
+        } else if (icon == KorvoIcon::pdfFile) {
+            poly({ { 9, 17 }, { 12.5, 11 }, { 16, 17 } });
+        }
+        break;
+    case KorvoIcon::image:
+        poly({ { 4, 5 }, { 20, 5 }, { 20, 19 }, { 4, 19 }, { 4, 5 } });
+        poly({ { 4, 16 }, { 9, 11 }, { 13, 15 }, { 15.5, 12.5 }, { 20, 17 } });
+        dot(15.5, 8.5, 1.4);
+        break;
+    case KorvoIcon::openInNew:
+        poly({ { 11, 5 }, { 5, 5 }, { 5, 19 }, { 19, 19 }, { 19, 13 } });
+        poly({ { 14, 4 }, { 20, 4 }, { 20, 10 } });
+        poly({ { 20, 4 }, { 11, 13 } });
+        break;
     }
     painter.drawPath(path);
     painter.restore();

@@ -42,6 +42,13 @@ enum class KorvoIcon {
     cloudSync,
     smartphone,
     edit,
+    // attachments
+    file,
+    image,
+    pdfFile,
+    document,
+    spreadsheet,
+    openInNew,
 };
 
 // Draws the icon centred in the rectangle at the given size.

@@ -1,6 +1,7 @@
 #include "design/utils/image_picker.h"
 
 #include "core/errors/user_facing_exception.h"
+#include "core/images/image_pipeline.h"
 #include "di/service_registry.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -16,10 +16,6 @@ namespace korvo {
 
 namespace {
 namespace image_picker_cpp {
-
-// Pictures from outside are read only within these bounds.
-constexpr qint64 kMaxFileBytes = 40LL * 1024 * 1024;
-constexpr int kMaxSourceSide = 12000;
 
 [[noreturn]] void refuse()
 {
@@ -49,17 +45,8 @@ QCoro::Task<std::optional<QString>> FileDialogImageSource::choose(ImageSource)
 QString image_picker::fitAndStore(const QString &original, const QString &folder)
 {
     using namespace image_picker_cpp;
-    const QFileInfo info(original);
-    if (!info.isFile() || info.size() > kMaxFileBytes) {
-        refuse();
-    }
-    QImageReader reader(original);
-    reader.setAutoTransform(true); // photos stand the way they were taken
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide) {
-        refuse();
-    }
-    QImage image = reader.read();
+    // Picked pictures get the bounds of a download: file size and pixels by the header.
+    QImage image = ImagePipeline::readPicture(original);
     if (image.isNull()) {
         refuse();
     }

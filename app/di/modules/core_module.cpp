@@ -4,9 +4,15 @@
 #include "core/connectivity/connectivity_service.h"
 #include "core/connectivity/internet_check.h"
 #include "core/connectivity/one_shot_timers.h"
+#include "core/errors/uncaught_error_reporter.h"
 #include "core/events/app_events.h"
+#include "core/files/file_handler_service.h"
+#include "core/files/file_output_io.h"
 #include "core/formatting/money_settings.h"
 #include "core/identity/device_identity_service.h"
+#include "core/images/image_cache_store.h"
+#include "core/images/image_pipeline.h"
+#include "core/links/link_policy.h"
 #include "core/localisation/app_locales.h"
 #include "core/localisation/translation_tables.h"
 #include "core/network/api_client.h"
@@ -42,12 +48,15 @@
 #include "database/all_daos.h"
 #include "database/app_database.h"
 #include "design/tour/tour_registry.h"
+#include "design/utils/file_dialogs.h"
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
 #include "features/splash/presentation/splash_wiring.h"
 #include "router/app_router_setup.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QNetworkAccessManager>
 #include <QSettings>
 
 namespace korvo::di::core_module {
@@ -279,6 +288,27 @@ void registerCore(ServiceRegistry &registry)
     registry.registerLazySingleton<DeviceIdentityService>([&registry] {
         return std::make_shared<DeviceIdentityService>(
             registry.get<PreferenceStore>(), std::make_shared<SystemDeviceFacts>());
+    });
+
+    // Files, links, pictures and sharing: the desktop's dialogs and opener, the picture cache,
+    // the files handed to the program and the report of uncaught failures.
+    registry.registerLazySingleton<FileDialogService>([] { return std::make_shared<DesktopFileDialogs>(); });
+    registry.registerLazySingleton<ShareService>(
+        [&registry] { return std::make_shared<SaveDialogShare>(registry.get<FileDialogService>()); });
+    registry.registerLazySingleton<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
+    registry.registerLazySingleton<ImageCacheStore>([] {
+        return std::make_shared<ImageCacheStore>(std::make_shared<QNetworkAccessManager>(),
+            std::make_shared<TimerDelay>(), ImageFolders::standard().applicationSupport);
+    });
+    registry.registerLazySingleton<FileHandlerService>([] { return std::make_shared<FileHandlerService>(); });
+    // This build has no crash-reporting service: reports go to the log.
+    registry.registerLazySingleton<UncaughtErrorReporter>([] {
+        return std::make_shared<UncaughtErrorReporter>(
+            [](const QString &error, const QString &stack, bool fatal) {
+                qDebug().noquote() << QStringLiteral("UncaughtErrorReporter: ")
+                        + (fatal ? QStringLiteral("fatal: ") : QStringLiteral("non-fatal: ")) + error
+                        + (stack.isEmpty() ? QString() : QLatin1Char('\n') + stack);
+            });
     });
 }
 

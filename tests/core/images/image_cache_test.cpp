@@ -124,6 +124,18 @@ TEST_F(ImageFoldersTest, PrepareMakesUploadAndDisplayCopies)
         QFileInfo(prepared->uploadPath).fileName().mid(7), QFileInfo(prepared->localPath).fileName().mid(4));
 }
 
+TEST_F(ImageFoldersTest, PickedPicturesAreReadWithinTheDownloadBounds)
+{
+    EXPECT_EQ(ImagePipeline::readPicture(write(outside, QStringLiteral("ok.jpg"), jpeg(6000, 5000))).size(),
+        QSize(6000, 5000));
+    EXPECT_TRUE(
+        ImagePipeline::readPicture(write(outside, QStringLiteral("wide.jpg"), jpeg(8000, 4000))).isNull());
+    QByteArray padded = jpeg(10, 10);
+    padded.append(QByteArray(ImagePipeline::kMaxBytes, '\0'));
+    EXPECT_TRUE(ImagePipeline::readPicture(write(outside, QStringLiteral("heavy.jpg"), padded)).isNull());
+    EXPECT_TRUE(ImagePipeline::readPicture(outside + QStringLiteral("/none.jpg")).isNull());
+}
+
 TEST_F(ImageFoldersTest, PrepareRefusesWhatItMustNotRead)
 {
     const QString stored = write(folders.others.front(), QStringLiteral("a.png"), jpeg(50, 50));
