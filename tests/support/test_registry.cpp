@@ -4,6 +4,7 @@
 #include "core/localisation/app_locales.h"
 #include "core/settings/preference_store.h"
 #include "core/theme/appearance.h"
+#include "core/theme/system_bars_registry.h"
 #include "core/theme/window_metrics.h"
 
 namespace korvo::test {
@@ -17,6 +18,7 @@ TestRegistry::TestRegistry()
     r.registerSingleton<Appearance>(std::make_shared<Appearance>());
     r.registerSingleton<CurrentLocale>(std::make_shared<CurrentLocale>());
     r.registerSingleton<WindowMetrics>(std::make_shared<WindowMetrics>());
+    r.registerSingleton<SystemBarsRegistry>(std::make_shared<SystemBarsRegistry>());
     r.registerSingleton<MoneySettings>(std::make_shared<StoredMoneySettings>(*store));
 }
 

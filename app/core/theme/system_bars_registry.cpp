@@ -1,5 +1,7 @@
 #include "core/theme/system_bars_registry.h"
 
+#include "di/service_registry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,8 +52,11 @@ void SystemBarsRegistry::resolve()
 
 SystemBarsRegistry &systemBars()
 {
-    static SystemBarsRegistry registry;
-    return registry;
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<SystemBarsRegistry>())
+        return registry.get<SystemBarsRegistry>();
+    static SystemBarsRegistry unregistered;
+    return unregistered;
 }
 
 namespace {

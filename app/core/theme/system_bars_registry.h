@@ -39,7 +39,8 @@ private:
     std::optional<QColor> m_navigation;
 };
 
-// The process's registry (user-interface thread).
+// The registry's (user-interface thread); windows drawn without one (the customer display)
+// share a plain one.
 SystemBarsRegistry &systemBars();
 
 // How the bars are declared to the platform (the registry's `SystemBarStylePlatform`): icon

@@ -73,6 +73,7 @@ SystemBars::SystemBars(QWidget *child, Options options, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
     , m_options(std::move(options))
+    , m_registry(&systemBars())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,8 +85,8 @@ SystemBars::SystemBars(QWidget *child, Options options, QWidget *parent)
 
 SystemBars::~SystemBars()
 {
-    if (m_entry) {
-        systemBars().remove(*m_entry);
+    if (m_entry && m_registry) {
+        m_registry->remove(*m_entry);
     }
 }
 
@@ -152,7 +153,8 @@ void SystemBars::sync()
         if (m_entry) {
             const SystemBarsRegistry::EntryId id = *m_entry;
             m_entry.reset();
-            systemBars().remove(id);
+            if (m_registry)
+                m_registry->remove(id);
         }
         return;
     }
@@ -165,10 +167,12 @@ void SystemBars::sync()
     }
     m_top = top;
     m_bottom = bottom;
+    if (!m_registry)
+        return;
     if (m_entry) {
-        systemBars().update(*m_entry, m_top, m_bottom);
+        m_registry->update(*m_entry, m_top, m_bottom);
     } else {
-        m_entry = systemBars().add(m_top, m_bottom);
+        m_entry = m_registry->add(m_top, m_bottom);
     }
 }
 

@@ -80,6 +80,8 @@ protected:
 private:
     QWidget *m_child;
     Options m_options;
+    // The registry the entry went into, which may go before the page.
+    QPointer<SystemBarsRegistry> m_registry;
     std::optional<SystemBarsRegistry::EntryId> m_entry;
     std::optional<QColor> m_top;
     std::optional<QColor> m_bottom;

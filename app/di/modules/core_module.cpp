@@ -150,6 +150,7 @@ void registerCore(ServiceRegistry &registry)
     registry.registerLazySingleton<Translator>(
         [&registry] { return std::make_shared<TableTranslator>(registry.get<CurrentLocale>()); });
     registry.registerLazySingleton<WindowMetrics>([] { return std::make_shared<WindowMetrics>(); });
+    registry.registerLazySingleton<SystemBarsRegistry>([] { return std::make_shared<SystemBarsRegistry>(); });
     registry.registerLazySingleton<TourTargetRegistry>([] { return std::make_shared<TourTargetRegistry>(); });
     registry.registerLazySingleton<TourScreenRegistry>([] { return std::make_shared<TourScreenRegistry>(); });
     registry.registerLazySingleton<MoneySettings>([&registry] {
