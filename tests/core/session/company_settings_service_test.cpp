@@ -108,6 +108,24 @@ TEST_F(SignIn, AFailedRowLeavesNoneOfTheOthers)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM users")), 0);
 }
 
+TEST(AuthDataModel, MissingFieldsReadAsTheirDefaults)
+{
+    const AuthDataModel empty
+        = AuthDataModel::fromJson(Json { { "permissions", "invoices.add" }, { "user", 5 } });
+    EXPECT_EQ(empty.user.id, 0);
+    EXPECT_EQ(empty.user.roleId, 0);
+    EXPECT_TRUE(empty.user.name.isEmpty());
+    EXPECT_EQ(empty.user.email, std::nullopt);
+    EXPECT_EQ(empty.company.syncMode, korvo::sync::SyncMode::hybrid);
+    EXPECT_FALSE(empty.role.isSystemRole);
+    EXPECT_TRUE(empty.role.permissions.empty());
+    EXPECT_TRUE(empty.permissions.isEmpty()); // not a list
+
+    const AuthDataModel offline
+        = AuthDataModel::fromJson(Json { { "company", { { "sync_mode", "offline_only" } } } });
+    EXPECT_EQ(offline.company.syncMode, korvo::sync::SyncMode::offlineOnly);
+}
+
 struct FlagCase {
     const char *name;
     Json value;
