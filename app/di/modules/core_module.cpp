@@ -1,5 +1,6 @@
 #include "di/modules/core_module.h"
 
+#include "core/activity/activity_export_recorder.h"
 #include "core/activity/activity_logger.h"
 #include "core/connectivity/connectivity_service.h"
 #include "core/connectivity/internet_check.h"
@@ -97,6 +98,8 @@ void registerCore(ServiceRegistry &registry)
     // Every queued write leaves an activity record, written inside the write's transaction.
     auto activityLogger = std::make_shared<ActivityLogger>(*database, registry.get<PreferenceStore>());
     registry.registerSingleton<ActivityLogger>(activityLogger);
+    registry.registerLazySingleton<ExportRecorder>(
+        [&registry] { return std::make_shared<ActivityExportRecorder>(registry.get<ActivityLogger>()); });
     // Not owned by the hooks: the registry releases the relay and the logger (newest first) before
     // the database.
     // The mode, the write guard and the reference check are asked on the database's worker at
@@ -260,7 +263,9 @@ void registerCore(ServiceRegistry &registry)
                 return registry.isRegistered<ServerFirstChannel>() ? registry.share<ServerFirstChannel>()
                                                                    : nullptr;
             },
-            [&registry] { sync::SyncWriteGuard::requireOnline(false, registry); });
+            [&registry] { sync::SyncWriteGuard::requireOnline(false, registry); },
+            // Pictures kept beside the database go with it.
+            [&registry] { return registry.get<ImageCacheStore>().clear(); });
     });
 
     // Connectivity and the sync pass. Built on the UI thread by the start-up's connectivity
