@@ -131,6 +131,37 @@ TEST_F(SyncQueueReadinessTest, ReceiptWaitsForTheInvoicePaymentItRecords)
         QStringLiteral("Waiting: the payment on invoice#44 failed and must be retried or discarded first"));
 }
 
+TEST_F(SyncQueueReadinessTest, VanDayCloseWaitsForTheDocumentsOfItsDay)
+{
+    // The day opened before the outbox rows were written.
+    const qint64 opened = created.addSecs(-3600).toSecsSinceEpoch();
+    exec(QStringLiteral("INSERT INTO vans (id, name, warehouse_id, damaged_warehouse_id, cash_vault_id) "
+                        "VALUES ('van-1', 'Van', 11, 12, 5)"));
+    exec(QStringLiteral(
+             "INSERT INTO van_days (id, van_id, business_date, opened_at) VALUES ('day-1', 'van-1', ?, ?)"),
+        { opened, opened });
+    const qint64 receipt = addRow(QStringLiteral("receipt"), QStringLiteral("-1"), QStringLiteral("create"),
+        QStringLiteral("pending"), QStringLiteral(R"({"vault_id":5})"), QStringLiteral("/receipts"));
+    const qint64 expense = addRow(QStringLiteral("expense"), QStringLiteral("-2"), QStringLiteral("create"),
+        QStringLiteral("failed"), QStringLiteral(R"({"vault_id":"5"})"), QStringLiteral("/expenses"));
+    const qint64 close = addRow(QStringLiteral("van_day"), QStringLiteral("day-1"), QStringLiteral("update"),
+        QStringLiteral("pending"), QStringLiteral("{}"), QStringLiteral("/van-days/{id}/close"),
+        QStringLiteral("POST"));
+
+    EXPECT_FALSE(ready(close));
+    EXPECT_EQ(releases, 0);
+    EXPECT_EQ(row(close)->lastError,
+        QStringLiteral("Waiting: 2 document(s) of this van day must reach the server before its close"));
+    // Noted once: the row keeps its time while the reason stays.
+    const QDateTime noted = row(close)->updatedAt;
+    clock = clock.addSecs(90);
+    EXPECT_FALSE(ready(close));
+    EXPECT_EQ(row(close)->updatedAt, noted);
+
+    exec(QStringLiteral("DELETE FROM pending_syncs WHERE id IN (?, ?)"), { receipt, expense });
+    EXPECT_TRUE(ready(close));
+}
+
 TEST_F(SyncQueueReadinessTest, RowClaimedElsewhereIsSkipped)
 {
     const qint64 id = addRow(QStringLiteral("customer"), QStringLiteral("-5"), QStringLiteral("create"));
