@@ -8,7 +8,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <array>
@@ -53,6 +55,43 @@ bool retriable(const QByteArray &method, const HttpFailure &failure)
         || failure.kind() == Kind::receiveTimeout;
 }
 
+// A name or file name inside a quoted Content-Disposition parameter.
+QByteArray dispositionText(const QString &text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22");
+    out.replace('\r', "");
+    out.replace('\n', "");
+    return out;
+}
+
+// Builds the form anew for each pass; files are read from disk as the body is written.
+// Throws HttpFailure when a file cannot be opened.
+QHttpMultiPart *buildForm(const QList<FormPart> &parts)
+{
+    auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const FormPart &part : parts) {
+        QHttpPart http;
+        QByteArray disposition = "form-data; name=\"" + dispositionText(part.name) + '"';
+        if (part.isFile) {
+            disposition += "; filename=\"" + dispositionText(part.fileName) + '"';
+        }
+        http.setRawHeader("Content-Disposition", disposition);
+        if (part.isFile && !part.filePath.isEmpty()) {
+            auto *file = new QFile(part.filePath, form.get());
+            if (!file->open(QIODevice::ReadOnly)) {
+                throw HttpFailure(HttpFailure::Kind::unknown, QStringLiteral("cannot read ") + part.filePath)
+                    .withNothingSent(true);
+            }
+            http.setBodyDevice(file);
+        } else {
+            http.setBody(part.value);
+        }
+        form->append(http);
+    }
+    return form.release();
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
@@ -65,10 +104,28 @@ QCoro::Task<std::variant<HttpAnswer, HttpFailure>> transfer(
     // The API never redirects; following one could carry the token to another host.
     out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : request.headers) {
+        // A form's content type carries its boundary, which only the form knows.
+        if (request.form && QByteArrayView(name).compare("Content-Type", Qt::CaseInsensitive) == 0) {
+            continue;
+        }
         out.setRawHeader(name, value);
     }
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        network.sendCustomRequest(out, request.method.toUpper(), request.body));
+    if (request.receiveTimeout) {
+        timeouts.receive = *request.receiveTimeout;
+    }
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    if (request.form) {
+        QHttpMultiPart *form = nullptr;
+        try {
+            form = buildForm(*request.form);
+        } catch (const HttpFailure &failure) {
+            co_return failure;
+        }
+        reply.reset(network.sendCustomRequest(out, request.method.toUpper(), form));
+        form->setParent(reply.get());
+    } else {
+        reply.reset(network.sendCustomRequest(out, request.method.toUpper(), request.body));
+    }
     ReplyWatch watch(reply.get(), timeouts);
     co_await replyFinished(reply.get());
 
@@ -173,7 +230,7 @@ QCoro::Task<HttpAnswer> ApiClient::attempt(HttpRequest original, int retries)
     if (request.header("Accept").isEmpty()) {
         request.setHeader("Accept", "application/json");
     }
-    if (request.header("Content-Type").isEmpty()) {
+    if (request.header("Content-Type").isEmpty() && !request.form) {
         request.setHeader("Content-Type", "application/json");
     }
     // Language: a caller's own choice stands.

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
+#include <chrono>
 #include <optional>
 
 namespace korvo {
@@ -17,6 +18,16 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // Header names compare without regard to case.
 QByteArray headerValue(const HttpHeaders &headers, QByteArrayView name);
 void setHeaderValue(HttpHeaders &headers, const QByteArray &name, const QByteArray &value);
+
+// One part of a multipart/form-data body: a text field, or a file streamed from `filePath` or
+// sent from `bytes`.
+struct FormPart {
+    QString name;
+    QByteArray value;
+    bool isFile = false;
+    QString fileName;
+    QString filePath;
+};
 
 struct HttpRequest {
     QByteArray method = "GET";
@@ -29,6 +40,10 @@ struct HttpRequest {
     // The outbox row's key, sent as "Idempotency-Key" on POST and PATCH only: it lets the server
     // recognise a request it has already applied, whoever sent it again.
     QString idempotencyKey;
+    // A multipart/form-data body in place of `body`; the client sets its content type.
+    std::optional<QList<FormPart>> form;
+    // Replaces the client's receive time-out for this request.
+    std::optional<std::chrono::milliseconds> receiveTimeout;
 
     QByteArray header(QByteArrayView name) const { return headerValue(headers, name); }
     void setHeader(const QByteArray &name, const QByteArray &value) { setHeaderValue(headers, name, value); }

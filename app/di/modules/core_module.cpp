@@ -36,6 +36,7 @@
 #include "core/sync/party_ref_guard.h"
 #include "core/sync/payload_ref_check.h"
 #include "core/sync/promotion_relay.h"
+#include "core/sync/push/parent_create_hold.h"
 #include "core/sync/rollback_manager.h"
 #include "core/sync/sync_mode.h"
 #include "core/sync/sync_mode_store.h"
@@ -110,6 +111,8 @@ void registerCore(ServiceRegistry &registry)
         .writeGuard = sync::SyncWriteGuard::hookFor(registry),
         .activityLogger = std::shared_ptr<db::ActivityLogger>(std::shared_ptr<void> {}, activityLogger.get()),
         .payloadRefCheck = std::make_shared<sync::PayloadRefCheck>(),
+        // An online-only write whose parent is still unsent waits in the outbox instead.
+        .parentCreateHold = std::make_shared<sync::ParentCreateHold>(database->syncDao()),
         .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
     relay->listen(database->syncDao());
 

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/network/http_types.h"
+#include "core/sync/push/parent_create_hold.h"
+#include "database/tables/sync_tables.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+#include <vector>
+
+namespace korvo {
+class ApiClient;
+}
+
+namespace korvo::db {
+class AppDatabase;
+}
+
+namespace korvo::sync {
+
+// A payload that cannot be sent as it stands (not JSON, not an object).
+class PayloadFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One file to send with an outbox row: from a local file or the bytes of a data URL.
+struct QueuedUpload {
+    QString field;
+    // Without the dot; "jpg" when none could be found.
+    QString extension;
+    std::optional<QString> path;
+    std::optional<QByteArray> bytes;
+
+    QString describe() const;
+};
+
+// An answer as the queue reads it: the body only when it is a JSON object.
+struct PushAnswer {
+    int status = 0;
+    std::optional<nlohmann::ordered_json> body;
+    HttpHeaders headers;
+    // The raw body, cut for log lines.
+    QString bodyForLog;
+
+    bool isSuccess() const { return status >= 200 && status < 300; }
+};
+
+// Finds the image files that outbox payloads name. Only files inside the program's own
+// folder are used: a stored path from an earlier installation is re-rooted at the folder by
+// its last "pending_uploads", "product_images" or "attachments" segment; "..", other
+// absolute paths and URL schemes are refused.
+class UploadPathResolver {
+public:
+    static std::optional<QString> resolve(const QString &storedPath, const QString &supportDir);
+    // Whether the path lies inside `root` once links and "." are resolved.
+    static bool isInside(const QString &path, const QString &root);
+};
+
+// The push queue: sends the outbox to the API in id order.
+class SyncQueue {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // `supportDir` is the program's application-support folder (uploads live below it);
+    // `clock` gives the local time (the back-off is measured with it).
+    SyncQueue(db::AppDatabase &database, ApiClient &client, QString supportDir,
+        std::function<QDateTime()> clock = {});
+
+    // ---- Readiness ----------------------------------------------------------------------
+
+    // The wait after the (index + 1)th failed attempt: 30 s, 120 s, 600 s, 1800 s, then 3600 s.
+    static std::chrono::seconds backoffFor(int index);
+    // The row, read again, when it may be sent now; none when it must wait (its note says
+    // why). `release` runs for a hold that a later pass of this drain may lift.
+    QCoro::Task<std::optional<db::PendingSync>> readyToSend(qint64 rowId, std::function<void()> release);
+
+    // ---- Requests -----------------------------------------------------------------------
+
+    // The REST path of the row, relative to the API base.
+    static QString resolveEndpoint(const db::PendingSync &row);
+    // "Idempotency-Key" for POST and PATCH rows: "<row id>-<created ms>", the same for every
+    // attempt so the server recognises a repeat. Empty for other rows.
+    static HttpHeaders idempotencyHeaders(const db::PendingSync &row);
+    // Server-first writes wait longer for their answer; none keeps the client's default.
+    static std::optional<std::chrono::milliseconds> timeoutFor(const db::PendingSync &row);
+    static PushAnswer asMap(const HttpAnswer &answer);
+    // Writes one JSON value as form fields ("items[0][qty]").
+    static void flattenField(
+        QList<QPair<QString, QString>> &fields, const QString &key, const nlohmann::ordered_json &value);
+    static std::optional<QByteArray> decodeDataUrl(const QString &text);
+    // Takes the upload keys out of the body and answers the files found.
+    std::vector<QueuedUpload> collectUploads(nlohmann::ordered_json &body) const;
+    // Deletes a spooled upload; only files under the folder's "pending_uploads" go.
+    void discardPendingUpload(const std::optional<QString> &path) const;
+    // Sends the row to the path. Throws PayloadFormatError and the client's failures.
+    QCoro::Task<PushAnswer> sendRequest(db::PendingSync row, QString path);
+
+private:
+    enum class Readiness { send, wait, waitAndRelease };
+    // On the database's worker.
+    Readiness checkReadiness(db::PendingSync &row);
+    void noteBlockedBehindCreate(const db::PendingSync &row, const QString &status,
+        const QString &entityType = {}, const QString &localId = {});
+    void noteWaitingForPayment(const db::PendingSync &row, const db::PendingSync &payment);
+    bool closeWaitsForItsDay(const db::PendingSync &row);
+    QDateTime now() const;
+
+    db::AppDatabase &m_db;
+    ApiClient &m_client;
+    QString m_supportDir;
+    std::function<QDateTime()> m_clock;
+    ParentCreateHold m_hold;
+};
+
+} // namespace korvo::sync
