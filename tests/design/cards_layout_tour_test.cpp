@@ -145,7 +145,7 @@ TEST(AppFrameTest, ThemeSwitchDropsOneTurnThenRebuilds)
 
 TEST(TourRegistryTest, NewestAnchorFirstAndRemovalOnDestroy)
 {
-    auto &registry = TourTargetRegistry::current();
+    auto &registry = TourTargetRegistry::shared();
     QSignalSpy notices(&registry, &TourTargetRegistry::changed);
     QWidget page;
     TourAnchor::attach(&page, QStringLiteral("t.list"));
@@ -164,7 +164,7 @@ TEST(TourRegistryTest, NewestAnchorFirstAndRemovalOnDestroy)
 
 TEST(TourRegistryTest, ScreensBecomeCurrentInTheOrderShown)
 {
-    auto &screens = TourScreenRegistry::current();
+    auto &screens = TourScreenRegistry::shared();
     QStringList seen;
     screens.setOnScreenVisible([&seen](const QString &id) { seen.append(id); });
     QWidget list;

@@ -231,13 +231,13 @@ TEST(KorvoDataTableTest, FirstRowOfEveryPageCarriesTheTourAnchor)
         return index == 0 ? QStringLiteral("inv.list.first") : QString();
     };
     KorvoDataTable table(o);
-    EXPECT_EQ(TourTargetRegistry::current().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
+    EXPECT_EQ(TourTargetRegistry::shared().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
     indices.clear();
     table.goToPage(2);
     test::waitMs(5); // the previous page's stand-ins go with their body
     EXPECT_EQ(indices.first(), 0);
     EXPECT_EQ(indices.size(), 5);
-    EXPECT_EQ(TourTargetRegistry::current().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
+    EXPECT_EQ(TourTargetRegistry::shared().contextsFor(QStringLiteral("inv.list.first")).size(), 1);
 }
 
 TEST(KorvoDataTableTest, ClicksTapRowsAndShowActionsOnHover)

@@ -48,7 +48,7 @@ TEST(RouterView, TourScreenFollowsPushAndPop)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     settle();
-    auto &tours = korvo::TourScreenRegistry::current();
+    auto &tours = korvo::TourScreenRegistry::shared();
     EXPECT_EQ(tours.current(), QStringLiteral("/list"));
 
     router.push(QStringLiteral("/details"));

@@ -15,7 +15,7 @@ inline void expectTourAnchors(QWidget *screen, const QStringList &ids)
 {
     for (const QString &id : ids) {
         bool found = false;
-        for (QWidget *target : TourTargetRegistry::current().contextsFor(id)) {
+        for (QWidget *target : TourTargetRegistry::shared().contextsFor(id)) {
             found = found || target == screen || screen->isAncestorOf(target);
         }
         EXPECT_TRUE(found) << "tour anchor not registered: " << id.toStdString();

@@ -20,7 +20,7 @@ class AnchorGuard : public QObject {
 public:
     AnchorGuard(QWidget *widget, const QString &id)
         : QObject(widget)
-        , m_registry(&TourTargetRegistry::current())
+        , m_registry(&TourTargetRegistry::shared())
         , m_widget(widget)
         , m_id(id)
     {
@@ -45,7 +45,7 @@ class ScreenWatcher : public QObject {
 public:
     ScreenWatcher(QWidget *widget, const QString &id)
         : QObject(widget)
-        , m_registry(&TourScreenRegistry::current())
+        , m_registry(&TourScreenRegistry::shared())
         , m_widget(widget)
         , m_id(id)
     {
@@ -110,7 +110,7 @@ template <typename T> T *ownChild(QWidget *widget)
 } // namespace tour_registry
 } // namespace
 
-TourTargetRegistry &TourTargetRegistry::current()
+TourTargetRegistry &TourTargetRegistry::shared()
 {
     di::ServiceRegistry &registry = di::sl();
     if (registry.isRegistered<TourTargetRegistry>())
@@ -157,7 +157,7 @@ void TourTargetRegistry::scheduleNotify()
         [this] { Q_EMIT changed(); });
 }
 
-TourScreenRegistry &TourScreenRegistry::current()
+TourScreenRegistry &TourScreenRegistry::shared()
 {
     di::ServiceRegistry &registry = di::sl();
     if (registry.isRegistered<TourScreenRegistry>())

@@ -17,7 +17,7 @@ class TourTargetRegistry : public QObject {
 public:
     TourTargetRegistry() = default;
     // The registry's; widgets drawn without one (the customer display) share a plain one.
-    static TourTargetRegistry &current();
+    static TourTargetRegistry &shared();
 
     void registerTarget(const QString &tourId, QWidget *widget);
     void unregisterTarget(const QString &tourId, QWidget *widget);
@@ -39,7 +39,7 @@ class TourScreenRegistry : public QObject {
 public:
     TourScreenRegistry() = default;
     // The registry's; widgets drawn without one (the customer display) share a plain one.
-    static TourScreenRegistry &current();
+    static TourScreenRegistry &shared();
 
     int mount(const QString &screenId);
     void unmount(const QString &screenId);
