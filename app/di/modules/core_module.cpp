@@ -54,6 +54,7 @@
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
 #include "features/splash/presentation/splash_wiring.h"
+#include "router/app_router.h"
 #include "router/app_router_setup.h"
 
 #include <QCoreApplication>
@@ -184,11 +185,14 @@ void registerCore(ServiceRegistry &registry)
         hooks.token = [&store]() -> QCoro::Task<std::optional<QString>> {
             co_return store.getString(QStringLiteral("auth_token"));
         };
-        hooks.sessionExpired = [&store]() -> QCoro::Task<void> {
+        // The session is over: forget it, then back to the sign-in.
+        hooks.sessionExpired = [&store, &registry]() -> QCoro::Task<void> {
             for (const char *key : { "auth_token", "user_data", "company_id", "permissions" }) {
                 auto removed = store.write(QString::fromLatin1(key), QVariant());
                 co_await std::move(removed);
             }
+            if (registry.isRegistered<router::AppRouter>())
+                registry.get<router::AppRouter>().go(QStringLiteral("/login"));
         };
         hooks.language = [&locale] { return locale.languageCode(); };
         return std::make_shared<ApiClient>(ApiClientOptions { ApiBaseAddress::resolve(store), {} },
