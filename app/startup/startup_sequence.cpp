@@ -46,19 +46,6 @@ QCoro::Task<void> nothingToDo()
     co_return;
 }
 
-QString describeFailure(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const KorvoException &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 StartupSequence::StartupSequence(StartupSteps steps, QObject *parent)
     : QObject(parent)
     , m_steps(std::move(steps))

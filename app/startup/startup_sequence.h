@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/korvo_exception.h"
 #include "startup/startup_steps.h"
 
 #include <QObject>
@@ -7,9 +8,6 @@
 #include <exception>
 
 namespace korvo::startup {
-
-// The developer's form of a failure for the log: a named failure's text, else what() names.
-QString describeFailure(const std::exception_ptr &error);
 
 // Runs the start-up body inside one guard. Steps up to the home shortcuts are not guarded one
 // by one: the first failure among the awaited or synchronous ones ends the body, is logged

@@ -101,7 +101,7 @@ public:
         s.warmUpPrinters = async(u"warmUpPrinters");
         s.showStartupError = [this](std::exception_ptr error) {
             ++errorPages;
-            errorPageCause = korvo::startup::describeFailure(error);
+            errorPageCause = korvo::describeFailure(error);
         };
         return s;
     }

@@ -1,5 +1,6 @@
 #include "core/activity/activity_logger.h"
 
+#include "core/errors/korvo_exception.h"
 #include "core/settings/preference_store.h"
 #include "core/utils/uuid_generator.h"
 #include "database/app_database.h"
@@ -20,20 +21,9 @@ namespace activity_logger_cpp {
 
 using Json = nlohmann::ordered_json;
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void print(const QString &prefix, const std::exception_ptr &error)
 {
-    qDebug().noquote() << prefix + describe(error);
+    qDebug().noquote() << prefix + describeFailure(error);
 }
 
 std::optional<QString> textAt(const Json &body, const char *key)

@@ -3,6 +3,7 @@
 #include "core/connectivity/internet_check.h"
 #include "core/connectivity/one_shot_timers.h"
 #include "core/connectivity/sync_pass_services.h"
+#include "core/errors/korvo_exception.h"
 #include "core/network/delay.h"
 #include "core/sync/sync_mode.h"
 #include "core/utils/detached_task.h"
@@ -20,17 +21,6 @@ namespace korvo::connectivity {
 namespace {
 namespace connectivity_service_cpp {
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void log(const QString &text)
 {
     qDebug().noquote() << QStringLiteral("ConnectivityService: ") + text;
@@ -38,7 +28,7 @@ void log(const QString &text)
 
 void logFailure(const QString &text, const std::exception_ptr &error)
 {
-    log(text + QStringLiteral(" — ") + describe(error));
+    log(text + QStringLiteral(" — ") + describeFailure(error));
 }
 
 // What a pass may do under the company's mode; no mode known counts as hybrid.

@@ -22,4 +22,15 @@ QString KorvoException::keyedText(const QString &className, const QString &key, 
     return text;
 }
 
+QString describeFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 } // namespace korvo

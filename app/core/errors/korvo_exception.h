@@ -35,4 +35,7 @@ private:
     QByteArray m_utf8;
 };
 
+// The developer's form of any failure, for logs: what it says, or "unknown error".
+QString describeFailure(const std::exception_ptr &error);
+
 } // namespace korvo

@@ -1,5 +1,6 @@
 #include "core/settings/secure_prefs.h"
 
+#include "core/errors/korvo_exception.h"
 #include "core/network/delay.h"
 #include "core/utils/detached_task.h"
 #include "core/utils/number_text.h"
@@ -38,17 +39,6 @@ struct Gate {
     bool settled = false;
 };
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<void> runAfter(std::shared_ptr<Gate> previous, std::shared_ptr<Gate> gate,
     std::shared_ptr<SecureStorage> storage, std::function<QCoro::Task<void>(SecureStorage &)> operation)
 {
@@ -61,7 +51,7 @@ QCoro::Task<void> runAfter(std::shared_ptr<Gate> previous, std::shared_ptr<Gate>
         error = std::current_exception();
     }
     if (error) {
-        qDebug().noquote() << QStringLiteral("SecurePrefs: write failed: ") + errorText(error) + u'\n';
+        qDebug().noquote() << QStringLiteral("SecurePrefs: write failed: ") + describeFailure(error) + u'\n';
     }
     gate->settle(!error);
 }

@@ -1,5 +1,6 @@
 #include "database/daos/stock/stock_transfers_dao.h"
 
+#include "core/errors/korvo_exception.h"
 #include "database/app_database.h"
 #include "database/daos/money/current_actor.h"
 #include "database/daos/stock/stock_on_hand.h"
@@ -16,17 +17,6 @@ namespace korvo::db {
 namespace stock_transfers_dao_detail {
 
 const QString kUnknownProduct = QStringLiteral("Unknown Product");
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace stock_transfers_dao_detail
 
@@ -65,7 +55,7 @@ std::vector<StockTransferItem> StockTransfersDao::getTransferItems(qint64 transf
         return items;
     } catch (...) {
         qDebug().noquote() << QString(QStringLiteral("StockTransfersDao: Error getting transfer items: ")
-            + stock_transfers_dao_detail::errorText(std::current_exception()));
+            + describeFailure(std::current_exception()));
         throw;
     }
 }
@@ -108,7 +98,7 @@ std::vector<StockTransferItemWithProduct> StockTransfersDao::getTransferItemsWit
     } catch (...) {
         qDebug().noquote() << QString(
             QStringLiteral("StockTransfersDao: Error getting transfer items with product names: ")
-            + stock_transfers_dao_detail::errorText(std::current_exception()));
+            + describeFailure(std::current_exception()));
         return {};
     }
 }

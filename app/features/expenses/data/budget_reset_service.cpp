@@ -1,5 +1,6 @@
 #include "features/expenses/data/budget_reset_service.h"
 
+#include "core/errors/korvo_exception.h"
 #include "database/app_database.h"
 #include "database/connection/connection.h"
 #include "database/tables/money_tables.h"
@@ -12,17 +13,6 @@ namespace korvo {
 
 namespace {
 namespace budget_reset_service_cpp {
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 void print(const QString &line)
 {
@@ -73,7 +63,7 @@ void BudgetResetService::checkAndResetIn(const QDateTime &now) const
         } catch (...) {
             budget_reset_service_cpp::print(QStringLiteral("Error resetting budget for category ")
                 + QString::number(category.id) + QStringLiteral(": ")
-                + budget_reset_service_cpp::describe(std::current_exception()));
+                + describeFailure(std::current_exception()));
         }
     }
 }
@@ -100,7 +90,7 @@ QCoro::Task<void> BudgetResetService::checkAndResetBudgets()
         co_await std::move(checked);
     } catch (...) {
         budget_reset_service_cpp::print(QStringLiteral("Error checking and resetting budgets: ")
-            + budget_reset_service_cpp::describe(std::current_exception()));
+            + describeFailure(std::current_exception()));
     }
 }
 
@@ -111,8 +101,7 @@ QCoro::Task<void> BudgetResetService::resetCategoryBudget(qint64 categoryId, QDa
         co_await std::move(reset);
     } catch (...) {
         budget_reset_service_cpp::print(QStringLiteral("Error resetting budget for category ")
-            + QString::number(categoryId) + QStringLiteral(": ")
-            + budget_reset_service_cpp::describe(std::current_exception()));
+            + QString::number(categoryId) + QStringLiteral(": ") + describeFailure(std::current_exception()));
     }
 }
 
@@ -136,8 +125,7 @@ QCoro::Task<double> BudgetResetService::getCurrentPeriodSpent(qint64 categoryId)
         co_return co_await std::move(read);
     } catch (...) {
         budget_reset_service_cpp::print(QStringLiteral("Error getting current period spent for category ")
-            + QString::number(categoryId) + QStringLiteral(": ")
-            + budget_reset_service_cpp::describe(std::current_exception()));
+            + QString::number(categoryId) + QStringLiteral(": ") + describeFailure(std::current_exception()));
     }
     co_return 0.0;
 }
@@ -153,8 +141,7 @@ QCoro::Task<void> BudgetResetService::updateCurrentPeriodSpent(qint64 categoryId
         co_await std::move(added);
     } catch (...) {
         budget_reset_service_cpp::print(QStringLiteral("Error updating current period spent for category ")
-            + QString::number(categoryId) + QStringLiteral(": ")
-            + budget_reset_service_cpp::describe(std::current_exception()));
+            + QString::number(categoryId) + QStringLiteral(": ") + describeFailure(std::current_exception()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/splash/presentation/cubit/splash_cubit.h"
 
 #include "core/errors/api_error_handler.h"
+#include "core/errors/korvo_exception.h"
 #include "core/network/delay.h"
 #include "core/settings/preference_store.h"
 
@@ -11,17 +12,6 @@ namespace korvo {
 
 namespace {
 namespace splash_cubit_cpp {
-
-QString describeError(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace splash_cubit_cpp
 } // namespace
@@ -61,7 +51,7 @@ QCoro::Task<bool> SplashCubit::initApp()
     } catch (...) {
         // "seed_done" stays unset: the next start tries again.
         const std::exception_ptr error = std::current_exception();
-        qDebug().noquote() << QStringLiteral("Uncaught error: ") + splash_cubit_cpp::describeError(error);
+        qDebug().noquote() << QStringLiteral("Uncaught error: ") + describeFailure(error);
         if (self) {
             self->emitState({ SplashState::Phase::Failed, {}, ApiErrorHandler::getReadableMessage(error) });
         }
