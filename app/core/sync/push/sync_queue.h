@@ -2,6 +2,7 @@
 
 #include "core/network/http_types.h"
 #include "core/sync/push/parent_create_hold.h"
+#include "database/daos/sync/sync_hooks.h"
 #include "database/tables/sync_tables.h"
 
 #include <QByteArray>
@@ -25,12 +26,31 @@ namespace korvo::db {
 class AppDatabase;
 }
 
+namespace korvo::events {
+class AppEvents;
+}
+
 namespace korvo::sync {
 
 // A payload that cannot be sent as it stands (not JSON, not an object).
 class PayloadFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Rate limited by the server: the drain stops and shows itself failed.
+class QueuePaused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A row timed out or met a server failure; a few in a row stop the drain as offline.
+class RowTimedOut : public std::runtime_error {
+public:
+    RowTimedOut()
+        : std::runtime_error("row timed out")
+    {
+    }
 };
 
 // One file to send with an outbox row: from a local file or the bytes of a data URL.
@@ -105,7 +125,40 @@ public:
     // Sends the row to the path. Throws PayloadFormatError and the client's failures.
     QCoro::Task<PushAnswer> sendRequest(db::PendingSync row, QString path);
 
+    // ---- Sending one row -----------------------------------------------------------------
+
+    static constexpr int kMaxAttempts = 5;
+
+    // Sends the row and settles it by the answer. In queue mode failures are written on the row
+    // and only the drain signals (QueuePaused, RowTimedOut, NoInternetException) are thrown; with
+    // `throwOnFailure` every failure is thrown as a write failure and the row is left to the caller.
+    QCoro::Task<void> push(db::PendingSync row, bool claimed = false, bool throwOnFailure = false);
+    // Sends an already claimed row at once; completes only when the server took it.
+    QCoro::Task<void> pushPendingNow(qint64 outboxId);
+    // One failed attempt; the fifth gives the row up.
+    QCoro::Task<void> strike(const db::PendingSync &row, const QString &error, bool accepted);
+    QCoro::Task<void> markFailed(const db::PendingSync &row, const QString &message);
+
+    // Where id promotions are announced; none announces nothing.
+    void setEvents(events::AppEvents *events) { m_events = events; }
+    // Refreshes the user's permissions after a 403; none on workers without that service.
+    void setPermissionRefresh(std::function<QCoro::Task<void>()> refresh)
+    {
+        m_refreshPermissions = std::move(refresh);
+    }
+
 private:
+    struct Settle;
+    QCoro::Task<void> settleAnswer(Settle &state, const PushAnswer &answer);
+    QCoro::Task<void> settleSuccess(Settle &state, const PushAnswer &answer);
+    QCoro::Task<void> settleClientError(Settle &state, const PushAnswer &answer, const QString &message);
+    QCoro::Task<void> handleConflict(Settle &state, const PushAnswer &answer, const QString &message);
+    QCoro::Task<void> settleSendFailure(Settle &state, std::exception_ptr error);
+    void refreshPermissionsAfter403();
+    void announce(const QString &entityType, const QList<db::MovedAside> &moved, const QString &localId,
+        const QString &serverId);
+    template <typename F> auto onDb(F fn);
+
     enum class Readiness { send, wait, waitAndRelease };
     // On the database's worker.
     Readiness checkReadiness(db::PendingSync &row);
@@ -120,6 +173,8 @@ private:
     QString m_supportDir;
     std::function<QDateTime()> m_clock;
     ParentCreateHold m_hold;
+    events::AppEvents *m_events = nullptr;
+    std::function<QCoro::Task<void>()> m_refreshPermissions;
 };
 
 } // namespace korvo::sync
