@@ -104,6 +104,7 @@ protected:
         scriptedQueue
             = std::make_unique<SyncQueue>(*database, *scriptedClient, support.path(), [] { return kNow; });
         queue->setEvents(&events);
+        scriptedQueue->setEvents(&events);
     }
 
     std::unique_ptr<ApiClient> makeClient(const QUrl &base)
@@ -349,6 +350,96 @@ TEST_F(SyncQueuePushTest, EachAnswerSettlesTheRowInBothModes)
                 << row->lastError.value_or(QString()).toStdString();
         }
     }
+}
+
+TEST_F(SyncQueuePushTest, CreateAnsweredWithoutAnIdNeedsOneOnlyWhereIdsArePromoted)
+{
+    scriptedAnswer = scriptedJson(201, R"({"success":true,"data":{}})");
+    const qint64 id = queueRow(Kind::customerCreate, QStringLiteral("pending"), 0);
+    EXPECT_FALSE(attempt(scriptedQueue->push(*outboxRow(id))));
+    const auto struck = outboxRow(id);
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(struck->status, u"pending");
+    EXPECT_EQ(struck->retryCount, 1);
+    EXPECT_EQ(struck->lastError, QStringLiteral("Could not send: server reply has no id"));
+
+    // A kind of record the device keeps no table for has nothing to promote.
+    sql(QStringLiteral("UPDATE pending_syncs SET entity_type = 'device_ping', retry_count = 0"));
+    EXPECT_FALSE(attempt(scriptedQueue->push(*outboxRow(id))));
+    EXPECT_FALSE(outboxRow(id));
+}
+
+TEST_F(SyncQueuePushTest, CreateThatAlreadyHoldsItsServerIdIsNotSentAgain)
+{
+    const qint64 id = queueRow(Kind::customerCreate, QStringLiteral("pending"), 1);
+    sql(QStringLiteral("UPDATE pending_syncs SET server_id = '812'"));
+    QStringList promoted;
+    events.listen(&events, [&promoted](const events::AppEventPtr &event) {
+        if (const auto *p = dynamic_cast<const events::LocalIdPromoted *>(event.get())) {
+            promoted.append(p->oldId() + QStringLiteral("→") + p->newId());
+        }
+    });
+    EXPECT_FALSE(attempt(scriptedQueue->push(*outboxRow(id))));
+    EXPECT_TRUE(scripted.requests().isEmpty());
+    EXPECT_FALSE(outboxRow(id));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM customers")), QStringList { QStringLiteral("812") });
+    EXPECT_EQ(promoted, QStringList { QStringLiteral("1000000001→812") });
+}
+
+TEST_F(SyncQueuePushTest, SecondForbiddenWithinAMinuteRefreshesPermissionsOnce)
+{
+    int refreshes = 0;
+    queue->setPermissionRefresh([&refreshes]() -> QCoro::Task<void> {
+        ++refreshes;
+        co_return;
+    });
+    server::FaultRule rule;
+    rule.status = 403;
+    api->faults().add(rule);
+    for (int i = 0; i < 2; ++i) {
+        const qint64 id = queueRow(Kind::customerUpdate, QStringLiteral("pending"), 0);
+        EXPECT_FALSE(attempt(queue->push(*outboxRow(id))));
+        EXPECT_EQ(outboxRow(id)->status, u"failed");
+    }
+    EXPECT_EQ(refreshes, 1);
+}
+
+// The server commits the create and the connection drops before its answer: the write is
+// "Not confirmed", and sending it again with the same key creates nothing twice.
+TEST_F(SyncQueuePushTest, LostAnswerIsNotConfirmedAndTheRetryIsReplayed)
+{
+    const qint64 id = queueRow(Kind::customerCreate, QStringLiteral("pushing"), 0);
+    const auto countOnServer = [this] {
+        HttpRequest request;
+        request.path = QStringLiteral("/customers");
+        request.query.addQueryItem(QStringLiteral("name"), QStringLiteral("Salma"));
+        const HttpAnswer answer = test::await(client->send(std::move(request)));
+        const Json body = Json::parse(answer.body.toStdString());
+        const Json &data = body["data"];
+        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+        return data.is_array() ? data.size() : data.value("data", Json::array()).size();
+    };
+    const std::size_t before = countOnServer();
+    server::FaultRule rule;
+    rule.kind = server::FaultRule::Kind::DropAfterCommit;
+    rule.method = "POST";
+    rule.path = QStringLiteral("/customers");
+    api->faults().add(rule);
+    QString message;
+    EXPECT_STREQ(nameOf(classify(attempt(queue->pushPendingNow(id)), &message)), "noInternet");
+    const auto unconfirmed = outboxRow(id);
+    ASSERT_TRUE(unconfirmed);
+    EXPECT_EQ(unconfirmed->status, u"failed");
+    EXPECT_TRUE(unconfirmed->lastError->startsWith(QStringLiteral("Not confirmed: ")));
+    EXPECT_EQ(countOnServer(), before + 1);
+
+    api->faults().clear();
+    sql(QStringLiteral("UPDATE pending_syncs SET status = 'pending', retry_count = 0, last_error = NULL"));
+    EXPECT_FALSE(attempt(queue->push(*outboxRow(id))));
+    EXPECT_FALSE(outboxRow(id));
+    EXPECT_EQ(countOnServer(), before + 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM customers WHERE id = %1").arg(kLocalCustomer)),
+        QStringList { QStringLiteral("0") });
 }
 
 } // namespace sync_queue_push_test
