@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/connectivity/sync_pass_services.h"
 #include "core/network/http_types.h"
 #include "core/sync/push/parent_create_hold.h"
+#include "core/sync/push/sync_state.h"
 #include "database/daos/sync/sync_hooks.h"
 #include "database/tables/sync_tables.h"
 
@@ -12,6 +14,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -87,7 +90,7 @@ public:
 };
 
 // The push queue: sends the outbox to the API in id order.
-class SyncQueue {
+class SyncQueue : public connectivity::QueueDrainer {
 public:
     using Json = nlohmann::ordered_json;
 
@@ -95,6 +98,24 @@ public:
     // `clock` gives the local time (the back-off is measured with it).
     SyncQueue(db::AppDatabase &database, ApiClient &client, QString supportDir,
         std::function<QDateTime()> clock = {});
+    ~SyncQueue() override;
+
+    // ---- Draining -----------------------------------------------------------------------
+
+    // Drains when the mode drains by itself (the hybrid one; always when no mode is given).
+    // Never fails: failures are logged and shown through the status.
+    QCoro::Task<void> drainQueue() override;
+    // Runs a drain, or waits for the one that is running.
+    QCoro::Task<void> drainCore();
+    // Gives failed and retried rows a fresh start and drains; true when the outbox is empty.
+    QCoro::Task<bool> flushForModeTransition();
+
+    SyncStateNotifier &state() { return *m_state; }
+    void setState(std::shared_ptr<SyncStateNotifier> state) { m_state = std::move(state); }
+    // Progress of the row being sent; none on workers without screens.
+    void setActivity(std::shared_ptr<SyncActivityNotifier> activity) { m_activity = std::move(activity); }
+    // Whether the sync mode lets the queue drain by itself.
+    void setAutoSync(std::function<bool()> autoSync) { m_autoSync = std::move(autoSync); }
 
     // ---- Readiness ----------------------------------------------------------------------
 
@@ -149,6 +170,7 @@ public:
 
 private:
     struct Settle;
+    QCoro::Task<void> runDrain();
     QCoro::Task<void> settleAnswer(Settle &state, const PushAnswer &answer);
     QCoro::Task<void> settleSuccess(Settle &state, const PushAnswer &answer);
     QCoro::Task<void> settleClientError(Settle &state, const PushAnswer &answer, const QString &message);
@@ -175,6 +197,11 @@ private:
     ParentCreateHold m_hold;
     events::AppEvents *m_events = nullptr;
     std::function<QCoro::Task<void>()> m_refreshPermissions;
+    std::shared_ptr<SyncStateNotifier> m_state;
+    std::shared_ptr<SyncActivityNotifier> m_activity;
+    std::function<bool()> m_autoSync;
+    std::unique_ptr<DrainGate> m_gate;
+    bool m_draining = false;
 };
 
 } // namespace korvo::sync

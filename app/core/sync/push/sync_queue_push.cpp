@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_error_message.h"
 #include "core/sync/push/sync_queue.h"
+#include "core/sync/push/sync_queue_db.h"
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
@@ -98,11 +99,6 @@ struct SyncQueue::Settle {
     int attempt() const { return row.retryCount + 1; }
     QString name() const { return sync_queue_push_cpp::rowName(row); }
 };
-
-template <typename F> auto SyncQueue::onDb(F fn)
-{
-    return m_db.run([this, fn = std::move(fn)](db::Connection &) mutable { return fn(m_db.syncDao()); });
-}
 
 QCoro::Task<void> SyncQueue::strike(const db::PendingSync &row, const QString &error, bool accepted)
 {
