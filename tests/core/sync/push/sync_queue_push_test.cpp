@@ -163,6 +163,23 @@ protected:
         sql(QStringLiteral("DELETE FROM pending_syncs; DELETE FROM customers; DELETE FROM invoices;"));
         sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (%1, 'Salma');").arg(kLocalCustomer));
         sql(QStringLiteral("INSERT INTO invoices (id, created_at) VALUES ('inv-a', 5000);"));
+        return addRow(kind, status, retries);
+    }
+
+    // A further customer create, of its own local record.
+    qint64 addCustomerCreate(qint64 localId)
+    {
+        sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (%1, 'C%1');").arg(localId));
+        const qint64 id = addRow(Kind::customerCreate, QStringLiteral("pending"), 0);
+        sql(QStringLiteral(
+            "UPDATE pending_syncs SET local_id = '%1', payload = '{\"name\":\"C%1\"}' WHERE id = %2")
+                .arg(localId)
+                .arg(id));
+        return id;
+    }
+
+    qint64 addRow(Kind kind, const QString &status, int retries)
+    {
         db::PendingSyncsCompanion row;
         row.status = status;
         row.retryCount = retries;
@@ -440,6 +457,128 @@ TEST_F(SyncQueuePushTest, LostAnswerIsNotConfirmedAndTheRetryIsReplayed)
     EXPECT_EQ(countOnServer(), before + 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM customers WHERE id = %1").arg(kLocalCustomer)),
         QStringList { QStringLiteral("0") });
+}
+
+// ---- Drains -------------------------------------------------------------------------------
+
+class SyncQueueDrainTest : public SyncQueuePushTest {
+protected:
+    SyncQueueDrainTest()
+    {
+        sql(QStringLiteral("DELETE FROM pending_syncs; DELETE FROM customers;"));
+        QObject::connect(&queue->state(), &SyncStateNotifier::changed,
+            [this](SyncStatus status) { statuses.append(status); });
+    }
+
+    QStringList outbox()
+    {
+        return rows(QStringLiteral("SELECT id, status, retry_count FROM pending_syncs ORDER BY id"));
+    }
+
+    void failNext(int status, int count)
+    {
+        server::FaultRule rule;
+        rule.status = status;
+        rule.method = "POST";
+        rule.count = count;
+        api->faults().add(rule);
+    }
+
+    QList<SyncStatus> statuses;
+};
+
+TEST_F(SyncQueueDrainTest, TwoServerFailuresInARowGoOnAndThreeStopTheDrainOffline)
+{
+    for (qint64 local = 1; local <= 4; ++local) {
+        addCustomerCreate(kLocalCustomer + local);
+    }
+    failNext(500, 2);
+    test::await(queue->drainCore());
+    // Two struck rows, then the drain went on and sent the others.
+    EXPECT_EQ(outbox(), (QStringList { QStringLiteral("1|pending|1"), QStringLiteral("2|pending|1") }));
+    EXPECT_EQ(queue->state().status(), SyncStatus::idle);
+
+    sql(QStringLiteral("DELETE FROM pending_syncs; DELETE FROM customers;"));
+    for (qint64 local = 11; local <= 14; ++local) {
+        addCustomerCreate(kLocalCustomer + local);
+    }
+    failNext(500, -1);
+    test::await(queue->drainCore());
+    EXPECT_EQ(outbox(),
+        (QStringList { QStringLiteral("5|pending|1"), QStringLiteral("6|pending|1"),
+            QStringLiteral("7|pending|1"), QStringLiteral("8|pending|0") }));
+    EXPECT_EQ(queue->state().status(), SyncStatus::offline);
+}
+
+TEST_F(SyncQueueDrainTest, ExpiredSessionStopsOfflineAndRateLimitStopsFailed)
+{
+    addCustomerCreate(kLocalCustomer + 1);
+    addCustomerCreate(kLocalCustomer + 2);
+    failNext(401, 1);
+    test::await(queue->drainCore());
+    EXPECT_EQ(queue->state().status(), SyncStatus::offline);
+    EXPECT_EQ(outbox(), (QStringList { QStringLiteral("1|pending|0"), QStringLiteral("2|pending|0") }));
+
+    failNext(429, 1);
+    test::await(queue->drainCore());
+    EXPECT_EQ(queue->state().status(), SyncStatus::failed);
+    EXPECT_EQ(outbox(), (QStringList { QStringLiteral("1|pending|0"), QStringLiteral("2|pending|0") }));
+}
+
+TEST_F(SyncQueueDrainTest, TwoRequestsMakeOneDrainAndARowQueuedMeanwhileGoesInIt)
+{
+    addCustomerCreate(kLocalCustomer + 1);
+    auto activity = std::make_shared<SyncActivityNotifier>();
+    queue->setActivity(activity);
+    QList<int> totals;
+    bool added = false;
+    QObject::connect(activity.get(), &SyncActivityNotifier::changed, [&] {
+        if (activity->activity()) {
+            totals.append(activity->activity()->total);
+        }
+        if (!added) {
+            added = true;
+            addCustomerCreate(kLocalCustomer + 2);
+        }
+    });
+    auto first = queue->drainCore();
+    auto second = queue->drainCore();
+    test::await(std::move(second));
+    test::await(std::move(first));
+    EXPECT_EQ(outbox(), QStringList());
+    EXPECT_EQ(statuses, (QList<SyncStatus> { SyncStatus::syncing, SyncStatus::idle }));
+    EXPECT_EQ(totals, (QList<int> { 1, 2 }));
+    EXPECT_FALSE(activity->activity());
+}
+
+TEST_F(SyncQueueDrainTest, PassWhereEveryRowIsHeldEndsTheDrain)
+{
+    const qint64 create = addRow(Kind::customerCreate, QStringLiteral("failed"), 5);
+    const qint64 update = addRow(Kind::customerUpdate, QStringLiteral("pending"), 0);
+    sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (%1, 'Salma');").arg(kLocalCustomer));
+    sql(QStringLiteral("UPDATE pending_syncs SET server_id = NULL"));
+    test::await(queue->drainCore());
+    EXPECT_EQ(outbox(),
+        (QStringList {
+            QStringLiteral("%1|failed|5").arg(create), QStringLiteral("%1|pending|0").arg(update) }));
+    EXPECT_EQ(queue->state().status(), SyncStatus::failed);
+}
+
+TEST_F(SyncQueueDrainTest, FlushBeforeAModeChangeRetriesFailedRowsAndReportsAnEmptyOutbox)
+{
+    const qint64 failed = addCustomerCreate(kLocalCustomer + 1);
+    addCustomerCreate(kLocalCustomer + 2);
+    sql(QStringLiteral("UPDATE pending_syncs SET status = 'failed', retry_count = 5 WHERE id = %1")
+            .arg(failed));
+    sql(QStringLiteral("UPDATE pending_syncs SET retry_count = 2, updated_at = %1 WHERE id <> %2")
+            .arg(kNow.toMSecsSinceEpoch())
+            .arg(failed));
+    EXPECT_TRUE(test::await(queue->flushForModeTransition()));
+    EXPECT_EQ(outbox(), QStringList());
+
+    addCustomerCreate(kLocalCustomer + 3);
+    failNext(422, 1);
+    EXPECT_FALSE(test::await(queue->flushForModeTransition()));
 }
 
 } // namespace sync_queue_push_test
