@@ -117,11 +117,11 @@ void registerCore(ServiceRegistry &registry)
         .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
     relay->listen(database->syncDao());
 
-    // Sends at once go through the push queue's immediate push once one is given; until then
-    // such a send fails and its row waits in the outbox.
+    // Sends at once go through the push queue's immediate push.
     registry.registerLazySingleton<sync::OutboxWriter>([&registry] {
-        return std::make_shared<sync::OutboxWriter>(
-            registry.get<AppDatabase>(), std::shared_ptr<sync::ImmediatePushQueue> {});
+        return std::make_shared<sync::OutboxWriter>(registry.get<AppDatabase>(),
+            std::shared_ptr<sync::ImmediatePushQueue>(
+                std::shared_ptr<void> {}, &registry.get<sync::SyncQueue>()));
     });
 
     registerDao<db::CategoriesDao>(registry, &AppDatabase::categoriesDao);

@@ -2,6 +2,7 @@
 
 #include "core/connectivity/sync_pass_services.h"
 #include "core/network/http_types.h"
+#include "core/sync/immediate_push_queue.h"
 #include "core/sync/push/parent_create_hold.h"
 #include "core/sync/push/sync_state.h"
 #include "database/daos/sync/sync_hooks.h"
@@ -90,7 +91,7 @@ public:
 };
 
 // The push queue: sends the outbox to the API in id order.
-class SyncQueue : public connectivity::QueueDrainer {
+class SyncQueue : public connectivity::QueueDrainer, public ImmediatePushQueue {
 public:
     using Json = nlohmann::ordered_json;
 
@@ -154,8 +155,15 @@ public:
     // and only the drain signals (QueuePaused, RowTimedOut, NoInternetException) are thrown; with
     // `throwOnFailure` every failure is thrown as a write failure and the row is left to the caller.
     QCoro::Task<void> push(db::PendingSync row, bool claimed = false, bool throwOnFailure = false);
-    // Sends an already claimed row at once; completes only when the server took it.
-    QCoro::Task<void> pushPendingNow(qint64 outboxId);
+    // Sends an already claimed row at once; completes only when the server took it. A failure
+    // after which the server may have applied the write leaves the row "failed" as not
+    // confirmed; any other deletes it.
+    QCoro::Task<void> pushPendingNow(qint64 outboxId) override;
+    void showUnconfirmedToast() override;
+    QCoro::Task<void> undoRejected(const db::PendingSync &row) override;
+    bool answerMayBeLost(const std::exception_ptr &error) const override;
+    // A lost answer (the transport's or an unconfirmed write): the server may have applied it.
+    static bool mayHaveApplied(const std::exception_ptr &error);
     // One failed attempt; the fifth gives the row up.
     QCoro::Task<void> strike(const db::PendingSync &row, const QString &error, bool accepted);
     QCoro::Task<void> markFailed(const db::PendingSync &row, const QString &message);

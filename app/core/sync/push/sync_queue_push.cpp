@@ -5,6 +5,7 @@
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/push/sync_queue_db.h"
 #include "core/utils/detached_task.h"
+#include "core/utils/user_notices.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
 
@@ -58,7 +59,7 @@ bool isIntegerText(const QString &text)
 }
 
 // Statuses after which a POST or PATCH may have been applied although no answer came back.
-bool answerMayBeLost(int status)
+bool lostWithStatus(int status)
 {
     static const int lost[] = { 502, 503, 504, 520, 521, 522, 523, 524 };
     return std::find(std::begin(lost), std::end(lost), status) != std::end(lost);
@@ -470,7 +471,7 @@ QCoro::Task<void> SyncQueue::settleAnswer(Settle &state, const PushAnswer &answe
     if (status >= 500) {
         if (state.immediate) {
             const QString method = row.httpMethod.toUpper();
-            if ((method == u"POST" || method == u"PATCH") && answerMayBeLost(status)) {
+            if ((method == u"POST" || method == u"PATCH") && lostWithStatus(status)) {
                 throw OnlineWriteUnconfirmedException(m);
             }
             throw OnlineWriteFailedException(m);
@@ -689,6 +690,40 @@ QCoro::Task<void> SyncQueue::settleSuccess(Settle &state, const PushAnswer &answ
     co_await std::move(finishing);
 }
 
+bool SyncQueue::mayHaveApplied(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OnlineWriteUnconfirmedException &) {
+        return true;
+    } catch (const NoInternetException &failure) {
+        return failure.mayHaveReachedServer();
+    } catch (const RequestTimeoutException &) {
+        // The client cannot say whether the connection was ever made.
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+bool SyncQueue::answerMayBeLost(const std::exception_ptr &error) const
+{
+    return mayHaveApplied(error);
+}
+
+void SyncQueue::showUnconfirmedToast()
+{
+    UserNotices::showGlobalUnconfirmedToast();
+}
+
+QCoro::Task<void> SyncQueue::undoRejected(const db::PendingSync &row)
+{
+    db::AppDatabase *database = &m_db;
+    auto undoing = m_db.transaction(
+        [database, row](db::Connection &) { database->syncDao().discardLocalEffects(row); });
+    co_await std::move(undoing);
+}
+
 QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
 {
     using namespace sync_queue_push_cpp;
@@ -706,18 +741,7 @@ QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
         failure = std::current_exception();
     }
     if (failure) {
-        bool mayHaveApplied = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const OnlineWriteUnconfirmedException &) {
-            mayHaveApplied = true;
-        } catch (const NoInternetException &error) {
-            mayHaveApplied = error.mayHaveReachedServer();
-        } catch (const RequestTimeoutException &) {
-            // The client cannot say whether the connection was ever made.
-            mayHaveApplied = true;
-        } catch (...) {
-        }
+        const bool mayHaveApplied = SyncQueue::mayHaveApplied(failure);
         if (mayHaveApplied) {
             const QString note = QStringLiteral("Not confirmed")
                 + QStringLiteral(": the server may have applied it — check before retrying (")

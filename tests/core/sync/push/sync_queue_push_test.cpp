@@ -448,6 +448,9 @@ TEST_F(SyncQueuePushTest, LostAnswerIsNotConfirmedAndTheRetryIsReplayed)
     ASSERT_TRUE(unconfirmed);
     EXPECT_EQ(unconfirmed->status, u"failed");
     EXPECT_TRUE(unconfirmed->lastError->startsWith(QStringLiteral("Not confirmed: ")));
+    // The outbox writer reads it as such, and holds later writes behind it.
+    EXPECT_TRUE(db::SyncDao::isUnconfirmed(*unconfirmed));
+    EXPECT_TRUE(queue->answerMayBeLost(std::make_exception_ptr(NoInternetException(true))));
     EXPECT_EQ(countOnServer(), before + 1);
 
     api->faults().clear();
