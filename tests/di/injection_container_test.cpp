@@ -5,6 +5,7 @@
 #include "core/permissions/write_permissions.h"
 #include "core/session/data_reset_service.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/push/sync_queue.h"
 #include "core/theme/appearance.h"
 #include "database/app_database.h"
 #include "database/daos/catalog/products_dao.h"
@@ -42,6 +43,18 @@ TEST_F(InjectionContainerTest, DataAccessObjectsAreTheDatabasesOwn)
     // A data-access object keeps its database alive for as long as anyone holds it.
     const auto dao = registry.share<korvo::db::ProductsDao>();
     EXPECT_GT(dao.use_count(), 1);
+}
+
+TEST_F(InjectionContainerTest, ThePushQueueIsWhatTheConnectivityServiceDrains)
+{
+    auto &registry = scope.registry();
+    auto &queue = registry.get<korvo::sync::SyncQueue>();
+    EXPECT_EQ(&registry.get<korvo::connectivity::QueueDrainer>(),
+        static_cast<korvo::connectivity::QueueDrainer *>(&queue));
+    auto &state = registry.get<korvo::sync::SyncStateNotifier>();
+    EXPECT_EQ(&queue.state(), &state);
+    EXPECT_EQ(&registry.get<korvo::connectivity::SyncStatusBoard>(),
+        static_cast<korvo::connectivity::SyncStatusBoard *>(&state));
 }
 
 TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPreferences)

@@ -37,6 +37,7 @@
 #include "core/sync/payload_ref_check.h"
 #include "core/sync/promotion_relay.h"
 #include "core/sync/push/parent_create_hold.h"
+#include "core/sync/push/sync_queue.h"
 #include "core/sync/rollback_manager.h"
 #include "core/sync/sync_mode.h"
 #include "core/sync/sync_mode_store.h"
@@ -117,11 +118,11 @@ void registerCore(ServiceRegistry &registry)
         .promotions = std::shared_ptr<db::PromotionSink>(std::shared_ptr<void> {}, relay.get()) });
     relay->listen(database->syncDao());
 
-    // Sends at once go through the push queue's immediate push once one is given; until then
-    // such a send fails and its row waits in the outbox.
+    // Sends at once go through the push queue's immediate push.
     registry.registerLazySingleton<sync::OutboxWriter>([&registry] {
-        return std::make_shared<sync::OutboxWriter>(
-            registry.get<AppDatabase>(), std::shared_ptr<sync::ImmediatePushQueue> {});
+        return std::make_shared<sync::OutboxWriter>(registry.get<AppDatabase>(),
+            std::shared_ptr<sync::ImmediatePushQueue>(
+                std::shared_ptr<void> {}, &registry.get<sync::SyncQueue>()));
     });
 
     registerDao<db::CategoriesDao>(registry, &AppDatabase::categoriesDao);
@@ -322,6 +323,40 @@ void registerCore(ServiceRegistry &registry)
                         + (fatal ? QStringLiteral("fatal: ") : QStringLiteral("non-fatal: ")) + error
                         + (stack.isEmpty() ? QString() : QLatin1Char('\n') + stack);
             });
+    });
+
+    // The push queue, its status and progress; the connectivity service drains it.
+    registry.registerLazySingleton<sync::SyncStateNotifier>(
+        [] { return std::make_shared<sync::SyncStateNotifier>(); });
+    registry.registerLazySingleton<connectivity::SyncStatusBoard>([&registry] {
+        return std::shared_ptr<connectivity::SyncStatusBoard>(
+            std::shared_ptr<void> {}, &registry.get<sync::SyncStateNotifier>());
+    });
+    registry.registerLazySingleton<sync::SyncActivityNotifier>(
+        [] { return std::make_shared<sync::SyncActivityNotifier>(); });
+    registry.registerLazySingleton<sync::SyncQueue>([&registry] {
+        auto queue = std::make_shared<sync::SyncQueue>(registry.get<AppDatabase>(), registry.get<ApiClient>(),
+            ImageFolders::standard().applicationSupport);
+        queue->setState(std::shared_ptr<sync::SyncStateNotifier>(
+            std::shared_ptr<void> {}, &registry.get<sync::SyncStateNotifier>()));
+        queue->setActivity(std::shared_ptr<sync::SyncActivityNotifier>(
+            std::shared_ptr<void> {}, &registry.get<sync::SyncActivityNotifier>()));
+        queue->setEvents(&registry.get<events::AppEvents>());
+        queue->setAutoSync([&registry] {
+            const auto strategy = sync::registeredStrategy(registry);
+            return !strategy || strategy->autoSync();
+        });
+        queue->setPermissionRefresh([&registry]() -> QCoro::Task<void> {
+            if (registry.isRegistered<connectivity::PermissionsRefresh>()) {
+                auto refreshing = registry.get<connectivity::PermissionsRefresh>().syncFromServer();
+                co_await std::move(refreshing);
+            }
+        });
+        return queue;
+    });
+    registry.registerLazySingleton<connectivity::QueueDrainer>([&registry] {
+        return std::shared_ptr<connectivity::QueueDrainer>(
+            std::shared_ptr<void> {}, &registry.get<sync::SyncQueue>());
     });
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/connectivity/sync_pass_services.h"
 #include "core/network/http_types.h"
+#include "core/sync/immediate_push_queue.h"
 #include "core/sync/push/parent_create_hold.h"
+#include "core/sync/push/sync_state.h"
+#include "database/daos/sync/sync_hooks.h"
 #include "database/tables/sync_tables.h"
 
 #include <QByteArray>
@@ -11,6 +15,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -25,12 +30,31 @@ namespace korvo::db {
 class AppDatabase;
 }
 
+namespace korvo::events {
+class AppEvents;
+}
+
 namespace korvo::sync {
 
 // A payload that cannot be sent as it stands (not JSON, not an object).
 class PayloadFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Rate limited by the server: the drain stops and shows itself failed.
+class QueuePaused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A row timed out or met a server failure; a few in a row stop the drain as offline.
+class RowTimedOut : public std::runtime_error {
+public:
+    RowTimedOut()
+        : std::runtime_error("row timed out")
+    {
+    }
 };
 
 // One file to send with an outbox row: from a local file or the bytes of a data URL.
@@ -67,7 +91,7 @@ public:
 };
 
 // The push queue: sends the outbox to the API in id order.
-class SyncQueue {
+class SyncQueue : public connectivity::QueueDrainer, public ImmediatePushQueue {
 public:
     using Json = nlohmann::ordered_json;
 
@@ -75,6 +99,24 @@ public:
     // `clock` gives the local time (the back-off is measured with it).
     SyncQueue(db::AppDatabase &database, ApiClient &client, QString supportDir,
         std::function<QDateTime()> clock = {});
+    ~SyncQueue() override;
+
+    // ---- Draining -----------------------------------------------------------------------
+
+    // Drains when the mode drains by itself (the hybrid one; always when no mode is given).
+    // Never fails: failures are logged and shown through the status.
+    QCoro::Task<void> drainQueue() override;
+    // Runs a drain, or waits for the one that is running.
+    QCoro::Task<void> drainCore();
+    // Gives failed and retried rows a fresh start and drains; true when the outbox is empty.
+    QCoro::Task<bool> flushForModeTransition();
+
+    SyncStateNotifier &state() { return *m_state; }
+    void setState(std::shared_ptr<SyncStateNotifier> state) { m_state = std::move(state); }
+    // Progress of the row being sent; none on workers without screens.
+    void setActivity(std::shared_ptr<SyncActivityNotifier> activity) { m_activity = std::move(activity); }
+    // Whether the sync mode lets the queue drain by itself.
+    void setAutoSync(std::function<bool()> autoSync) { m_autoSync = std::move(autoSync); }
 
     // ---- Readiness ----------------------------------------------------------------------
 
@@ -105,7 +147,48 @@ public:
     // Sends the row to the path. Throws PayloadFormatError and the client's failures.
     QCoro::Task<PushAnswer> sendRequest(db::PendingSync row, QString path);
 
+    // ---- Sending one row -----------------------------------------------------------------
+
+    static constexpr int kMaxAttempts = 5;
+
+    // Sends the row and settles it by the answer. In queue mode failures are written on the row
+    // and only the drain signals (QueuePaused, RowTimedOut, NoInternetException) are thrown; with
+    // `throwOnFailure` every failure is thrown as a write failure and the row is left to the caller.
+    QCoro::Task<void> push(db::PendingSync row, bool claimed = false, bool throwOnFailure = false);
+    // Sends an already claimed row at once; completes only when the server took it. A failure
+    // after which the server may have applied the write leaves the row "failed" as not
+    // confirmed; any other deletes it.
+    QCoro::Task<void> pushPendingNow(qint64 outboxId) override;
+    void showUnconfirmedToast() override;
+    QCoro::Task<void> undoRejected(const db::PendingSync &row) override;
+    bool answerMayBeLost(const std::exception_ptr &error) const override;
+    // A lost answer (the transport's or an unconfirmed write): the server may have applied it.
+    static bool mayHaveApplied(const std::exception_ptr &error);
+    // One failed attempt; the fifth gives the row up.
+    QCoro::Task<void> strike(const db::PendingSync &row, const QString &error, bool accepted);
+    QCoro::Task<void> markFailed(const db::PendingSync &row, const QString &message);
+
+    // Where id promotions are announced; none announces nothing.
+    void setEvents(events::AppEvents *events) { m_events = events; }
+    // Refreshes the user's permissions after a 403; none on workers without that service.
+    void setPermissionRefresh(std::function<QCoro::Task<void>()> refresh)
+    {
+        m_refreshPermissions = std::move(refresh);
+    }
+
 private:
+    struct Settle;
+    QCoro::Task<void> runDrain();
+    QCoro::Task<void> settleAnswer(Settle &state, const PushAnswer &answer);
+    QCoro::Task<void> settleSuccess(Settle &state, const PushAnswer &answer);
+    QCoro::Task<void> settleClientError(Settle &state, const PushAnswer &answer, const QString &message);
+    QCoro::Task<void> handleConflict(Settle &state, const PushAnswer &answer, const QString &message);
+    QCoro::Task<void> settleSendFailure(Settle &state, std::exception_ptr error);
+    void refreshPermissionsAfter403();
+    void announce(const QString &entityType, const QList<db::MovedAside> &moved, const QString &localId,
+        const QString &serverId);
+    template <typename F> auto onDb(F fn);
+
     enum class Readiness { send, wait, waitAndRelease };
     // On the database's worker.
     Readiness checkReadiness(db::PendingSync &row);
@@ -120,6 +203,13 @@ private:
     QString m_supportDir;
     std::function<QDateTime()> m_clock;
     ParentCreateHold m_hold;
+    events::AppEvents *m_events = nullptr;
+    std::function<QCoro::Task<void>()> m_refreshPermissions;
+    std::shared_ptr<SyncStateNotifier> m_state;
+    std::shared_ptr<SyncActivityNotifier> m_activity;
+    std::function<bool()> m_autoSync;
+    std::unique_ptr<DrainGate> m_gate;
+    bool m_draining = false;
 };
 
 } // namespace korvo::sync

@@ -24,8 +24,12 @@ SyncQueue::SyncQueue(
     , m_supportDir(std::move(supportDir))
     , m_clock(std::move(clock))
     , m_hold(database.syncDao())
+    , m_state(std::make_shared<SyncStateNotifier>())
+    , m_gate(std::make_unique<DrainGate>())
 {
 }
+
+SyncQueue::~SyncQueue() = default;
 
 QDateTime SyncQueue::now() const
 {

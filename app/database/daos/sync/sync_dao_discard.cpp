@@ -14,32 +14,12 @@ namespace sync_dao_discard_cpp {
 
 using Json = nlohmann::ordered_json;
 
-// Steps that other data-access objects own. Each runs once that object offers it; until then
-// it does nothing, so a discard never fails for want of it.
-template <typename Loads> void dropRequestedLoad(Loads &loads, const QString &loadId)
+// A van load that was only requested goes with the close that asked for it.
+void dropRequestedLoad(const VanLoadsDao &loads, const QString &loadId)
 {
-    if constexpr (requires {
-                      loads.loadById(loadId);
-                      loads.deleteLoad(loadId);
-                  }) {
-        const auto load = loads.loadById(loadId);
-        if (load && load->status == QLatin1String("requested")) {
-            loads.deleteLoad(loadId);
-        }
-    }
-}
-
-template <typename Transfers> void revertApproval(Transfers &transfers, qint64 transferId)
-{
-    if constexpr (requires { transfers.revertLocalApproval(transferId); }) {
-        transfers.revertLocalApproval(transferId);
-    }
-}
-
-template <typename Addons> void dropAddonLinks(Addons &addons, const QString &addonId)
-{
-    if constexpr (requires { addons.deleteLinksByAddon(addonId); }) {
-        addons.deleteLinksByAddon(addonId);
+    const auto load = loads.loadById(loadId);
+    if (load && load->status == QLatin1String("requested")) {
+        loads.deleteLoad(loadId);
     }
 }
 
@@ -126,7 +106,7 @@ void SyncDao::discardLocalEffects(const PendingSync &row)
                 + QStringLiteral("\" WHERE id = ?"),
             { row.localId });
         if (row.entityType == QLatin1String("product_addon")) {
-            dropAddonLinks(db().productAddonsDao(), row.localId);
+            db().productAddonsDao().deleteLinksByAddon(row.localId);
         }
         return;
     }
@@ -218,7 +198,7 @@ void SyncDao::discardVaultAdjustment(const PendingSync &row)
 void SyncDao::discardTransferApproval(const PendingSync &row)
 {
     if (const auto id = sync_dao_discard_cpp::integerOf(sync_dao_discard_cpp::deviceId(row))) {
-        sync_dao_discard_cpp::revertApproval(db().stockTransfersDao(), *id);
+        db().stockTransfersDao().revertLocalApproval(*id);
     }
 }
 

@@ -120,6 +120,32 @@ TEST_F(DiscardUnsent, VanDayUndoesOnlyWhatIsStillOpen)
     EXPECT_EQ(rows(QStringLiteral("SELECT id FROM cash_handovers")), QStringList { QStringLiteral("h-2") });
 }
 
+// A refused close takes back the unload it requested; an unload already approved stays.
+TEST_F(DiscardUnsent, VanDayCloseTakesBackItsRequestedUnload)
+{
+    sql(QStringLiteral(R"(
+        INSERT INTO van_loads (id, van_id, kind, status) VALUES ('u-1', 'v', 'unload', 'requested'),
+            ('u-2', 'v', 'unload', 'approved');
+        INSERT INTO pending_syncs (id, entity_type, local_id, operation, payload, endpoint, http_method, created_at, updated_at)
+        VALUES (1, 'van_day', 'd-1', 'update', '{"unloads":[{"id":"u-1"},{"id":"u-2"}]}', '/van-days/{id}/close', 'POST', 1, 1);
+    )"));
+    discardEffects(1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM van_loads")), QStringList { QStringLiteral("u-2") });
+}
+
+TEST_F(DiscardUnsent, RefusedTransferApprovalIsRevertedOnTheDevice)
+{
+    sql(QStringLiteral(R"(
+        INSERT INTO warehouses (id, name) VALUES (1, 'Main'), (2, 'Shop');
+        INSERT INTO stock_transfers (id, from_warehouse_id, to_warehouse_id, status) VALUES (5, 1, 2, 'approved');
+        INSERT INTO pending_syncs (id, entity_type, local_id, server_id, operation, payload, endpoint, http_method, created_at, updated_at)
+        VALUES (1, 'stock_transfer', '5', '5', 'update', '{}', '/stock-transfers/5/approve', 'POST', 1, 1);
+    )"));
+    discardEffects(1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT status FROM stock_transfers")),
+        QStringList { QStringLiteral("pending") });
+}
+
 TEST_F(DiscardUnsent, CreatedPromotionGoesWithItsRow)
 {
     sql(QStringLiteral(R"(
