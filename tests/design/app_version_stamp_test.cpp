@@ -98,16 +98,7 @@ TEST(AppVersionStamp, AClickCopiesTheVersionAndSaysSo)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), full);
 }
 
-struct LookCase {
-    bool dark;
-    Qt::LayoutDirection direction;
-    const char *file;
-};
-
-void PrintTo(const LookCase &c, std::ostream *out)
-{
-    *out << c.file;
-}
+using test::LookCase;
 
 class VersionAndImportViewsLook : public ::testing::TestWithParam<LookCase> { };
 

@@ -11,8 +11,22 @@
 #include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
+#include <ostream>
 
 namespace korvo::test {
+
+// One look of a screenshot test: light or dark, either direction, and the file it is saved as.
+struct LookCase {
+    bool dark;
+    Qt::LayoutDirection direction;
+    const char *file;
+};
+
+// Printed by its file name: the default byte dump reads the padding, which memory checkers flag.
+inline void PrintTo(const LookCase &c, std::ostream *out)
+{
+    *out << c.file;
+}
 
 inline void waitMs(int ms)
 {

@@ -9,17 +9,7 @@
 namespace korvo {
 namespace {
 
-struct GalleryCase {
-    bool dark;
-    Qt::LayoutDirection direction;
-    const char *file;
-};
-
-// Printed by its file name: the default byte dump reads the padding, which memory checkers flag.
-void PrintTo(const GalleryCase &c, std::ostream *out)
-{
-    *out << c.file;
-}
+using GalleryCase = test::LookCase;
 
 class GalleryScreenshotTest : public ::testing::TestWithParam<GalleryCase> { };
 
