@@ -7,6 +7,7 @@
 #include "design/widgets/app_version_stamp.h"
 #include "design_test_support.h"
 #include "features/product_import/presentation/widgets/reference_step_views.h"
+#include "support/artifacts.h"
 #include "support/async.h"
 
 #include <QApplication>
@@ -149,11 +150,7 @@ TEST_P(VersionAndImportViewsLook, Screenshot)
     // The resting look: no focus wash.
     stamp->content()->clearFocus();
     const QImage shot = page.grab().toImage();
-    const QByteArray dir = qgetenv("KORVO_TEST_ARTIFACTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(GetParam().file)));
-    }
+    EXPECT_TRUE(test::saveArtifact(shot, QLatin1String(GetParam().file)));
     guard.appearance().dark = false;
     korvo_ui::applyPalette(*app);
 }

@@ -2,6 +2,7 @@
 #include "design/foundation/korvo_style.h"
 #include "design/widgets/attachment_row.h"
 #include "design_test_support.h"
+#include "support/artifacts.h"
 #include "support/temp_files.h"
 
 #include <QApplication>
@@ -128,11 +129,7 @@ TEST_P(AttachmentRowLook, Screenshot)
         EXPECT_LT(thumb.x(), remove.x());
     }
     const QImage shot = page.grab().toImage();
-    const QByteArray dir = qgetenv("KORVO_TEST_ARTIFACTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(GetParam().file)));
-    }
+    EXPECT_TRUE(test::saveArtifact(shot, QLatin1String(GetParam().file)));
     registry.appearance().dark = false;
     korvo_ui::applyPalette(*app);
 }

@@ -1,6 +1,7 @@
 #include "design/foundation/korvo_style.h"
 #include "design/gallery/korvo_gallery_page.h"
 #include "design_test_support.h"
+#include "support/artifacts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,11 +36,7 @@ TEST_P(GalleryScreenshotTest, RendersEveryComponent)
     // The page background is the active palette's.
     EXPECT_EQ(shot.pixelColor(2, 2).rgb(), KorvoColors::bg().rgb());
 
-    const QByteArray dir = qgetenv("KORVO_TEST_ARTIFACTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(GetParam().file)));
-    }
+    EXPECT_TRUE(test::saveArtifact(shot, QLatin1String(GetParam().file)));
     guard.appearance().dark = false;
     korvo_ui::applyPalette(*app);
 }

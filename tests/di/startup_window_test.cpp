@@ -1,6 +1,7 @@
 #include "design/components/korvo_button.h"
 #include "startup/first_frame.h"
 #include "startup/startup_error_page.h"
+#include "support/artifacts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -33,12 +34,7 @@ TEST(StartupErrorPage, ShowsTheCauseAndQuits)
     QTest::mouseClick(page.quitButton(), Qt::LeftButton);
     EXPECT_EQ(quits, 2);
 
-    const QByteArray dir = qgetenv("KORVO_TEST_ARTIFACTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        EXPECT_TRUE(
-            page.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/startup_error_page.png")));
-    }
+    EXPECT_TRUE(korvo::test::saveArtifact(page.grab().toImage(), QStringLiteral("startup_error_page.png")));
 }
 
 TEST(FirstFrame, CallsBackOnceAfterTheWindowFirstPaints)

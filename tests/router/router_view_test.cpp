@@ -3,6 +3,7 @@
 #include "router/app_router.h"
 #include "router/router_error_page.h"
 #include "router/router_view.h"
+#include "support/artifacts.h"
 
 #include <QDir>
 #include <QLabel>
@@ -113,11 +114,7 @@ TEST(RouterView, TheErrorPageNamesTheLocationAndLeadsBack)
     auto *error = qobject_cast<RouterErrorPage *>(view.topPage());
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->message().contains(QStringLiteral("/customers/7")));
-    const QByteArray dir = qgetenv("KORVO_TEST_ARTIFACTS");
-    if (!dir.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        EXPECT_TRUE(view.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/router_error_page.png")));
-    }
+    EXPECT_TRUE(korvo::test::saveArtifact(view.grab().toImage(), QStringLiteral("router_error_page.png")));
     ASSERT_NE(error->backButton(), nullptr);
     QTest::mouseClick(error->backButton(), Qt::LeftButton);
     view.finishTransitions();
