@@ -36,6 +36,13 @@ class AppEvents;
 
 namespace korvo::sync {
 
+class BulkCreateReconciler;
+class DuplicateCustomerLinker;
+class InvoiceCreateReconciler;
+class LookupCreateRecovery;
+class ShiftCreateRecovery;
+class VariationTempIdRepair;
+
 // A payload that cannot be sent as it stands (not JSON, not an object).
 class PayloadFormatError : public std::runtime_error {
 public:
@@ -210,6 +217,15 @@ private:
     std::function<bool()> m_autoSync;
     std::unique_ptr<DrainGate> m_gate;
     bool m_draining = false;
+
+    // Recoveries of creates the server and the device disagree about, and the repairs the
+    // drain runs before it sends.
+    std::unique_ptr<ShiftCreateRecovery> m_shiftRecovery;
+    std::unique_ptr<LookupCreateRecovery> m_lookupRecovery;
+    std::unique_ptr<DuplicateCustomerLinker> m_customerLinker;
+    std::unique_ptr<InvoiceCreateReconciler> m_invoiceReconciler;
+    std::unique_ptr<BulkCreateReconciler> m_bulkReconciler;
+    std::unique_ptr<VariationTempIdRepair> m_variationRepair;
 };
 
 } // namespace korvo::sync

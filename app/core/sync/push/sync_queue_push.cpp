@@ -2,6 +2,7 @@
 #include "core/events/app_events.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error_message.h"
+#include "core/sync/push/create_recoveries.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/push/sync_queue_db.h"
 #include "core/utils/detached_task.h"
@@ -549,6 +550,16 @@ QCoro::Task<void> SyncQueue::settleClientError(Settle &state, const PushAnswer &
     const qint64 id = row.id;
     const int status = answer.status;
     const int n = state.attempt();
+    if (status == 404) {
+        auto recreating = m_shiftRecovery->tryRecreate(row);
+        if (co_await std::move(recreating)) {
+            co_return;
+        }
+        auto lookingUp = m_lookupRecovery->tryRecreate(row);
+        if (co_await std::move(lookingUp)) {
+            co_return;
+        }
+    }
     if (status == 404 && row.operation != u"create") {
         const QString type = row.entityType;
         const QString recordId = row.serverId && !row.serverId->isEmpty() ? *row.serverId : row.localId;
@@ -569,6 +580,27 @@ QCoro::Task<void> SyncQueue::settleClientError(Settle &state, const PushAnswer &
             co_await std::move(retrying);
             qDebug().noquote() << QStringLiteral("SyncQueue: HTTP 404 — %1 waits for the pull (retry %2/%3)")
                                       .arg(state.name(), QString::number(n), QString::number(kMaxAttempts));
+            co_return;
+        }
+    }
+    if (status == 422) {
+        auto linking = m_customerLinker->tryLink(row, answer.body);
+        if (co_await std::move(linking)) {
+            co_return;
+        }
+        auto adopting = m_invoiceReconciler->tryAdopt(row, answer.body);
+        const InvoiceAdoption adoption = co_await std::move(adopting);
+        if (adoption == InvoiceAdoption::adopted) {
+            co_return;
+        }
+        if (adoption == InvoiceAdoption::unknown) {
+            if (n < kMaxAttempts) {
+                auto retrying = onDb([id, n, m](db::SyncDao &dao) { return dao.incrementRetry(id, n, m); });
+                co_await std::move(retrying);
+            } else {
+                auto failing = markFailed(row, m);
+                co_await std::move(failing);
+            }
             co_return;
         }
     }
@@ -657,6 +689,9 @@ QCoro::Task<void> SyncQueue::settleSuccess(Settle &state, const PushAnswer &answ
             });
             const auto [local, moved] = co_await std::move(promoting);
             announce(type, moved, local, serverId);
+            auto closing = m_shiftRecovery->ensureClosedOnServer(
+                row, serverId, data.is_object() ? std::optional<Json>(data) : std::nullopt);
+            co_await std::move(closing);
             if (!invoiceNumber.isEmpty() || !transferNumber.isEmpty()) {
                 auto numbering = onDb([serverId, invoiceNumber, transferNumber](db::SyncDao &dao) {
                     if (!invoiceNumber.isEmpty()) {
