@@ -31,6 +31,9 @@ TEST(KeptAnswerTest, ReadsTheServersKeptAnswer)
         { "kept refusal", 200, keptBody(422, chunk), State::none },
         { "kept response not an object", 200, keptBody(200, Json::array()), State::none },
         { "kept", 200, keptBody(200, chunk), State::kept },
+        // Not the kept-answer resource at all: nothing is known of the chunk yet.
+        { "2xx without JSON", 200, std::nullopt, State::waiting },
+        { "2xx without its data", 200, Json { { "message", "ok" } }, State::waiting },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
