@@ -40,8 +40,14 @@ KeptAnswer KeptAnswer::from(int status, const std::optional<nlohmann::ordered_js
         return answer;
     }
     const Json data = body && body->is_object() ? body->value("data", Json()) : Json();
-    const Json response = data.is_object() ? data.value("response", Json()) : Json();
-    const Json code = data.is_object() ? data.value("status_code", Json()) : Json();
+    // An answer that is not the kept-answer resource (a proxy's page) says nothing about the
+    // chunk: sending its items alone could create them twice.
+    if (!data.is_object()) {
+        answer.state = State::waiting;
+        return answer;
+    }
+    const Json response = data.value("response", Json());
+    const Json code = data.value("status_code", Json());
     if (!response.is_object() || !code.is_number_integer() || code.get<qint64>() < 200
         || code.get<qint64>() >= 300) {
         answer.state = State::none;

@@ -32,7 +32,8 @@ struct KeptAnswer {
     // Positions of the chunk's items the server refused.
     QSet<qint64> failed;
 
-    // Throws std::invalid_argument when the kept answer's "data" or "errors" is not a list.
+    // A 2xx that is not the kept-answer resource is `waiting`. Throws std::invalid_argument when
+    // the kept answer's "data" or "errors" is not a list.
     static KeptAnswer from(int status, const std::optional<nlohmann::ordered_json> &body);
     // The created object of the item at the position, or none.
     std::optional<nlohmann::ordered_json> createdAt(qint64 position) const;

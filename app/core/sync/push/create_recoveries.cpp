@@ -316,11 +316,14 @@ QCoro::Task<LookupCreateRecovery::OnServer> LookupCreateRecovery::serverState(QS
         const Json current = data.value("current_page", Json());
         const Json last = data.value("last_page", Json());
         if (last.is_number_integer() && current.is_number_integer()) {
+            // A page other than the one asked for skipped or repeated records: not a list to trust.
+            if (current.get<qint64>() != page) {
+                co_return OnServer::unknown;
+            }
             if (current.get<qint64>() >= last.get<qint64>()) {
                 co_return OnServer::absent;
             }
-            if (current.get<qint64>() != page || items.empty()) {
-                // A page that is not the one asked for, or empty before the last: not a list to trust.
+            if (items.empty()) {
                 co_return OnServer::unknown;
             }
             continue;

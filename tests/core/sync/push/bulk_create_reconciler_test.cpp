@@ -31,6 +31,9 @@ TEST(KeptAnswerTest, ReadsTheServersKeptAnswer)
         { "kept refusal", 200, keptBody(422, chunk), State::none },
         { "kept response not an object", 200, keptBody(200, Json::array()), State::none },
         { "kept", 200, keptBody(200, chunk), State::kept },
+        // Not the kept-answer resource at all: nothing is known of the chunk yet.
+        { "2xx without JSON", 200, std::nullopt, State::waiting },
+        { "2xx without its data", 200, Json { { "message", "ok" } }, State::waiting },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,10 +93,19 @@ TEST_F(BulkCreateReconcilerTest, ItemsOfALostChunkAreAdoptedOrSentAloneByTheKept
     const qint64 blue = answer["data"][1]["id"].get<qint64>();
 
     addVariation(-1, "Red", QStringLiteral("chunk-1"), 0);
-    const qint64 refused = addVariation(-2, "Green", QStringLiteral("chunk-1"), 1);
+    addVariation(-2, "Green", QStringLiteral("chunk-1"), 1);
     addVariation(-3, "Blue", QStringLiteral("chunk-1"), 2);
     addVariation(-4, "Black", QStringLiteral("never-sent"), 0);
     addVariation(-5, "White", QStringLiteral("chunk-1"), "2");
+    // The first drain's sends fail: what was to go alone has lost its chunk keys.
+    addFault(server::FaultRule::Kind::Status, "POST", QStringLiteral("/product-variations"), 500);
+    test::await(queue->drainCore());
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT local_id, instr(payload, '_q_bulk') FROM pending_syncs ORDER BY id")),
+        (QStringList { "-2|0", "-4|0", "-5|0" }));
+
+    api->faults().clear();
+    sql(QStringLiteral("UPDATE pending_syncs SET retry_count = 0"));
     test::await(queue->drainCore());
 
     EXPECT_TRUE(outbox().empty());
@@ -111,7 +123,6 @@ TEST_F(BulkCreateReconcilerTest, ItemsOfALostChunkAreAdoptedOrSentAloneByTheKept
         rows(QStringLiteral("SELECT count(*) FROM product_variations WHERE id < 0")), QStringList { "0" });
     EXPECT_TRUE(promoted.contains(QStringLiteral("product_variation:-1→%1").arg(red)));
     EXPECT_TRUE(promoted.contains(QStringLiteral("product_variation:-3→%1").arg(blue)));
-    Q_UNUSED(refused);
 }
 
 TEST_F(BulkCreateReconcilerTest, ChunkStillWorkedOnWaitsAndIsAskedOncePerDrain)
@@ -153,6 +164,36 @@ TEST_F(BulkCreateReconcilerTest, AdoptedProductTakesTheServersSku)
     EXPECT_FALSE(outboxRow(id));
     EXPECT_EQ(posts(), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT id, sku FROM products")), QStringList { "501|SKU-501" });
+}
+
+} // namespace bulk_create_reconciler_test
+} // namespace
+} // namespace korvo::sync
+
+namespace korvo::sync {
+namespace {
+namespace bulk_create_reconciler_test {
+
+// A kept answer the device cannot read fails that row's turn only: the row is struck and waits.
+TEST_F(BulkCreateReconcilerTest, UnreadableKeptAnswerStrikesTheRowAndTheDrainGoesOn)
+{
+    sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (1000000001, 'Salma')"));
+    const qint64 id = addVariation(-1, "Red", QStringLiteral("chunk-3"), 0);
+    const qint64 after = addRow(QStringLiteral("customer"), QStringLiteral("1000000001"),
+        QStringLiteral("create"), QStringLiteral("/customers"), QStringLiteral(R"({"name":"Salma"})"));
+    script = [](const test::ScriptedHttpServer::Request &request) {
+        if (request.method == "GET") {
+            return jsonAnswer(200, keptBody(200, Json { { "data", Json::object() } }));
+        }
+        return jsonAnswer(201, Json { { "data", { { "id", 88 } } } });
+    };
+    test::await(scriptedQueue->drainCore());
+    const auto row = outboxRow(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status, u"pending");
+    EXPECT_EQ(row->retryCount, 1);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_FALSE(outboxRow(after));
 }
 
 } // namespace bulk_create_reconciler_test

@@ -173,6 +173,7 @@ TEST_F(CreateRecoveriesTest, LookupListIsReadPageByPageAndAnUnreadPageDecidesNot
             page(2, 2, Json::array({ Json { { "id", 901 }, { "deleted_at", "2026-12-01" } } })), nullptr, 0 },
         { "on no page", page(2, 2, other), "create", 0 },
         { "second page failed", jsonAnswer(500, Json::object()), "update", 1 },
+        { "third page answered for the second", page(3, 3, other), "update", 1 },
         { "second page not a list",
             jsonAnswer(200, Json { { "data", { { "current_page", 2 }, { "last_page", 2 } } } }), "update",
             1 },

@@ -1,6 +1,7 @@
 #include "core/sync/push/variation_temp_id_repair.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
+#include "queue_server_fixture.h"
 #include "support/async.h"
 #include "support/temp_files.h"
 
@@ -69,6 +70,8 @@ protected:
         = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos.sqlite")));
     VariationTempIdRepair repairer { *database };
 };
+
+class VariationRepairDrainTest : public test_support::QueueServerFixture { };
 
 TEST_F(VariationTempIdRepairTest, UpdatesOfAVariationNoLongerOnTheDeviceAreDropped)
 {
@@ -186,6 +189,26 @@ TEST_F(VariationTempIdRepairTest, WithoutACopyOnTheServerTheFirstUpdateBecomesTh
         QStringLiteral("failed"), 5);
     EXPECT_EQ(repair(), 0);
     EXPECT_EQ(outbox(), QStringList { "-7|update|PUT|failed|5|HTTP 404" });
+}
+
+// The drain repairs before it sends: the new create goes first, then the update, by id.
+TEST_F(VariationRepairDrainTest, DrainSendsTheRepairedCreateBeforeTheUpdates)
+{
+    sql(QStringLiteral("INSERT INTO product_variations (id, product_id, name) VALUES (-7, 12, 'Red')"));
+    for (const char *payload :
+        { R"({"product_id":12,"name":"Red","warehouse_id":null})", R"({"sku":"R-7"})" }) {
+        addRow(QStringLiteral("product_variation"), QStringLiteral("-7"), QStringLiteral("update"),
+            QStringLiteral("/product-variations"), QString::fromLatin1(payload), QStringLiteral("failed"));
+    }
+    sql(QStringLiteral("UPDATE pending_syncs SET retry_count = 5"));
+    test::await(queue->drainCore());
+    EXPECT_TRUE(outbox().empty());
+    const Json onServer = serverList(QStringLiteral("/product-variations"));
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_EQ(onServer[0]["name"], "Red");
+    EXPECT_EQ(onServer[0]["sku"], "R-7");
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM product_variations")),
+        QStringList { QString::number(onServer[0]["id"].get<qint64>()) });
 }
 
 } // namespace variation_temp_id_repair_test
