@@ -454,7 +454,7 @@ QCoro::Task<void> SyncQueue::settleAnswer(Settle &state, const PushAnswer &answe
         if (state.immediate) {
             throw ForbiddenException(m);
         }
-        auto failing = markFailed(row, m);
+        auto failing = failRefused(row, m);
         co_await std::move(failing);
         qDebug().noquote()
             << QStringLiteral("SyncQueue: HTTP 403 — forbidden, failing %1: %2").arg(state.name(), m);
@@ -532,7 +532,7 @@ QCoro::Task<void> SyncQueue::settleAnswer(Settle &state, const PushAnswer &answe
             if (state.immediate) {
                 throw OnlineWriteFailedException(own);
             }
-            auto failing = markFailed(row, own);
+            auto failing = failRefused(row, own);
             co_await std::move(failing);
             qDebug().noquote() << QStringLiteral("SyncQueue: server rejected %1 [%2] — %3")
                                       .arg(state.name(), row.operation, own);
@@ -608,7 +608,7 @@ QCoro::Task<void> SyncQueue::settleClientError(Settle &state, const PushAnswer &
         auto clearing = onDb([id](db::SyncDao &dao) { return dao.clearCreateSent(id); });
         co_await std::move(clearing);
     }
-    auto failing = markFailed(row, m);
+    auto failing = failRefused(row, m);
     co_await std::move(failing);
     qDebug().noquote()
         << QStringLiteral("SyncQueue: failed %1 — HTTP %2: %3").arg(state.name(), QString::number(status), m);
@@ -645,7 +645,7 @@ QCoro::Task<void> SyncQueue::handleConflict(Settle &state, const PushAnswer &ans
                                       .arg(state.name(), QString::number(found->status));
         }
     }
-    auto failing = markFailed(row, m);
+    auto failing = failRefused(row, m);
     co_await std::move(failing);
 }
 
@@ -751,14 +751,6 @@ void SyncQueue::showUnconfirmedToast()
     UserNotices::showGlobalUnconfirmedToast();
 }
 
-QCoro::Task<void> SyncQueue::undoRejected(const db::PendingSync &row)
-{
-    db::AppDatabase *database = &m_db;
-    auto undoing = m_db.transaction(
-        [database, row](db::Connection &) { database->syncDao().discardLocalEffects(row); });
-    co_await std::move(undoing);
-}
-
 QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
 {
     using namespace sync_queue_push_cpp;
@@ -785,10 +777,8 @@ QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
                 return dao.updateStatus(outboxId, QStringLiteral("failed"), note);
             });
             co_await std::move(marking);
-        } else {
-            auto deleting = onDb([outboxId](db::SyncDao &dao) { return dao.deletePendingSync(outboxId); });
-            co_await std::move(deleting);
         }
+        // A refused row stays claimed: the writer's undo deletes it with the write's effects.
         std::rethrow_exception(failure);
     }
     auto rereading = onDb([outboxId](db::SyncDao &dao) { return dao.getPendingById(outboxId); });
@@ -796,8 +786,6 @@ QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
     if (!left) {
         co_return;
     }
-    auto deleting = onDb([outboxId](db::SyncDao &dao) { return dao.deletePendingSync(outboxId); });
-    co_await std::move(deleting);
     throw OnlineWriteFailedException(left->lastError && !left->lastError->isEmpty()
             ? *left->lastError
             : QStringLiteral("Server rejected the write"));
