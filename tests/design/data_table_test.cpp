@@ -107,6 +107,14 @@ TEST(KorvoDataTableTest, HeaderCheckCoversEveryPage)
     EXPECT_EQ(spy.count(), 22);
 }
 
+// AddressSanitizer slows everything several times over; the budget grows with it, so that it
+// still catches a slow algorithm rather than the instrumentation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSelectAllBudgetMs = 1000;
+#else
+constexpr qint64 kSelectAllBudgetMs = 200;
+#endif
+
 TEST(KorvoDataTableTest, SelectAllOnTenThousandRowsIsQuick)
 {
     auto o = rowsOf(10000, 50);
@@ -127,8 +135,8 @@ TEST(KorvoDataTableTest, SelectAllOnTenThousandRowsIsQuick)
     table.toggleAll();
     const qint64 clearMs = timer.elapsed();
     EXPECT_EQ(table.selectedCount(), 0);
-    EXPECT_LT(selectMs, 200);
-    EXPECT_LT(clearMs, 200);
+    EXPECT_LT(selectMs, kSelectAllBudgetMs);
+    EXPECT_LT(clearMs, kSelectAllBudgetMs);
 }
 
 TEST(KorvoDataTableTest, RemovedRowsStayCountedUntilCleared)

@@ -1,3 +1,5 @@
+#include "support/queued_work.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KORVO_TWO_SCREENS_CONFIG);
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    korvo::test::finishQueuedWork();
+    return result;
 }

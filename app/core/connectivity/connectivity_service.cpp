@@ -171,10 +171,18 @@ QCoro::Task<bool> ConnectivityService::probeInternet()
     // Keeps the checker alive across the waits whatever happens to the service.
     const std::shared_ptr<InternetCheck> internet = m_platform.internet;
     const std::shared_ptr<Delay> delay = m_platform.delay;
+    QPointer<ConnectivityService> self(this);
     if (co_await internet->hasInternet()) {
         co_return true;
     }
-    co_await delay->wait(kSecondProbeDelay);
+    // A service that goes meanwhile ends the pause and asks no more: nobody is left to tell.
+    if (!self) {
+        co_return false;
+    }
+    co_await delay->waitWhile(kSecondProbeDelay, *this);
+    if (!self) {
+        co_return false;
+    }
     co_return co_await internet->hasInternet();
 }
 

@@ -17,11 +17,12 @@ struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
-// Aborts the reply when it is still running at the deadline.
+// Aborts the reply when it is still running at the deadline. The wait ends early when the
+// download does (`download` goes with it).
 QCoro::Task<void> deadline(std::shared_ptr<Delay> delay, std::chrono::milliseconds overall,
-    QPointer<QNetworkReply> reply, std::shared_ptr<bool> timedOut)
+    const QObject &download, QPointer<QNetworkReply> reply, std::shared_ptr<bool> timedOut)
 {
-    auto wait = delay->wait(overall);
+    auto wait = delay->waitWhile(overall, download);
     co_await std::move(wait);
     if (reply && !reply->isFinished()) {
         *timedOut = true;
@@ -69,7 +70,8 @@ QCoro::Task<std::optional<QByteArray>> downloadCapped(
         }
     });
     auto timedOut = std::make_shared<bool>(false);
-    startDetached(deadline(std::move(delay), limits.overall, QPointer<QNetworkReply>(reply.get()), timedOut),
+    startDetached(
+        deadline(std::move(delay), limits.overall, watch, QPointer<QNetworkReply>(reply.get()), timedOut),
         QStringLiteral("downloadCapped"));
 
     co_await replyFinished(reply.get());

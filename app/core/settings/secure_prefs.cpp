@@ -7,8 +7,10 @@
 
 #include <QDebug>
 #include <QFuture>
+#include <QObject>
 #include <QPromise>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorofuture.h>
 #include <stdexcept>
@@ -32,11 +34,14 @@ struct Gate {
         settled = true;
         promise.addResult(ok);
         promise.finish();
+        pending.reset();
     }
 
     QPromise<bool> promise;
     QFuture<bool> future;
     bool settled = false;
+    // Lives until the operation settles; the time-out's wait ends with it.
+    std::unique_ptr<QObject> pending = std::make_unique<QObject>();
 };
 
 QCoro::Task<void> runAfter(std::shared_ptr<Gate> previous, std::shared_ptr<Gate> gate,
@@ -59,7 +64,10 @@ QCoro::Task<void> runAfter(std::shared_ptr<Gate> previous, std::shared_ptr<Gate>
 // The time-out runs from the moment of queueing, so it includes the wait for earlier operations.
 QCoro::Task<void> expire(std::shared_ptr<Delay> delay, std::shared_ptr<Gate> gate)
 {
-    QCoro::Task<void> waiting = delay->wait(SecurePrefs::kOperationTimeout);
+    if (gate->settled) {
+        co_return;
+    }
+    QCoro::Task<void> waiting = delay->waitWhile(SecurePrefs::kOperationTimeout, *gate->pending);
     co_await std::move(waiting);
     if (!gate->settled) {
         qDebug().noquote() << QStringLiteral(

@@ -323,6 +323,19 @@ TEST_F(ConnectivityServiceTest, OnlyTheNewestOfOverlappingEvaluationsApplies)
     EXPECT_EQ(delay->waits(), std::vector<std::chrono::milliseconds> { 1200ms });
 }
 
+TEST_F(ConnectivityServiceTest, AServiceThatGoesDuringTheProbePauseAsksNoMore)
+{
+    internet->answers = { false };
+    delay->holds = true;
+    service().start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delay->waits().size() == 1; }, 2000));
+    EXPECT_EQ(internet->calls, 1);
+    m_service.reset();
+    // Never released: the pause ended with the service and let go of the delay.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delay.use_count() == 1; }, 2000));
+    EXPECT_EQ(internet->calls, 1);
+}
+
 TEST_F(ConnectivityServiceTest, WhatAPassDoesInEachMode)
 {
     struct Case {

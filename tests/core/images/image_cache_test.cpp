@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -363,8 +364,10 @@ TEST(WebSafeImage, SourcesAndDecodeSizes)
     EXPECT_EQ(decodeSideFor(2, 500), 720);
     EXPECT_EQ(decodeSideFor(0, 200), 200);
 
-    EXPECT_TRUE(ImageMemoryTuner::install());
+    // Installed once per process: an earlier run of this test may have done it already.
+    ImageMemoryTuner::install();
     EXPECT_FALSE(ImageMemoryTuner::install());
+    EXPECT_EQ(QPixmapCache::cacheLimit(), ImageMemoryTuner::kMaxBytes / 1024);
 }
 
 } // namespace image_cache_test

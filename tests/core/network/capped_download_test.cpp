@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -98,6 +99,26 @@ TEST_F(CappedDownloadTest, DownloadStillRunningAtTheDeadlineGivesNothing)
     timer.start();
     EXPECT_EQ(download(server), std::nullopt);
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST_F(CappedDownloadTest, TheDeadlineEndsWithTheDownload)
+{
+    // Kept, refused by status, refused by size: the deadline lets go of its delay (and all its
+    // coroutine holds) as soon as the download is over, not when the 45 s have passed.
+    const std::pair<int, QByteArray> answers[] = {
+        { 200, "picture" },
+        { 404, "missing" },
+        { 200, QByteArray(kCap + 1, 'x') },
+    };
+    for (const auto &[status, body] : answers) {
+        ScriptedHttpServer server([&](QTcpSocket &socket, const auto &) {
+            socket.write(
+                ScriptedHttpServer::head(status, { { "Content-Length", lengthHeader(body.size()) } }) + body);
+        });
+        download(server);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delay.use_count() == 1; }, 2000)) << status << body.size();
+    }
+    EXPECT_EQ(delay->waits().size(), 3u);
 }
 
 } // namespace capped_download_test

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
@@ -216,6 +217,17 @@ TEST(SecurePrefs, AnOperationBehindAStalledOneGivesFalseAtItsOwnTimeOut)
     QCoreApplication::processEvents();
     EXPECT_EQ(store.storage->entries.value(QStringLiteral("a")), QStringLiteral("S1"));
     EXPECT_EQ(prefs->getString(QStringLiteral("a")), QStringLiteral("1"));
+}
+
+TEST(SecurePrefs, ATimeOutEndsWhenItsOperationSettles)
+{
+    Store store;
+    const auto prefs = store.open();
+    const long idle = store.delay.use_count();
+    EXPECT_TRUE(await(prefs->setString(QStringLiteral("a"), QStringLiteral("1"))));
+    // Never released: the time-out's wait ended with the write and let go of the delay.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.delay.use_count() == idle; }, 2000));
+    EXPECT_EQ(store.delay->waits().size(), 1u);
 }
 
 TEST(SecurePrefs, AnUnreadableStorageLeavesAnEmptyUsableStore)

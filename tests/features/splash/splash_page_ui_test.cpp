@@ -12,6 +12,7 @@
 #include "support/manual_delay.h"
 #include "support/test_registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -42,6 +43,13 @@ struct SplashFixture {
         korvo::test::await(registry.store().write(SplashCubit::kSeedDone, true));
         korvo::test::await(registry.store().write(SplashCubit::kCountry, QStringLiteral("DZ")));
         router.start(QStringLiteral("/splash"));
+    }
+    ~SplashFixture()
+    {
+        // The splash flows still pausing run to their end, so none outlives the test.
+        delay->holds = false;
+        delay->release();
+        QCoreApplication::processEvents();
     }
     std::shared_ptr<SplashCubit> cubit(bool seedFails = false)
     {

@@ -414,6 +414,12 @@ TEST_F(SyncQueuePushTest, CreateThatAlreadyHoldsItsServerIdIsNotSentAgain)
 
 TEST_F(SyncQueuePushTest, SecondForbiddenWithinAMinuteRefreshesPermissionsOnce)
 {
+    // The refresh gap is shared by the whole process: each run of this test starts a day after
+    // the last, so an earlier run's refresh is long over.
+    static int run = 0;
+    const QDateTime start = kNow.addDays(++run);
+    queue = std::make_unique<SyncQueue>(*database, *client, support.path(), [start] { return start; });
+    queue->setEvents(&events);
     int refreshes = 0;
     queue->setPermissionRefresh([&refreshes]() -> QCoro::Task<void> {
         ++refreshes;
