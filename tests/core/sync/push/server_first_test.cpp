@@ -4,6 +4,7 @@
 #include "core/network/network_speed.h"
 #include "core/network/remote_failures.h"
 #include "core/network/server_clock.h"
+#include "core/session/server_first_channel.h"
 #include "core/sync/outbox_writer.h"
 #include "core/sync/push/online_only_drain.h"
 #include "core/sync/push/online_rejection_undo.h"
@@ -316,6 +317,76 @@ TEST_F(ServerFirstTest, ConnectivityDrainsSendRowsHeldInOnlineOnlyMode)
                        "'{}', '/customers', 'PUT', 'pending', 1, 1);"));
     test::await(drain.drainQueue());
     EXPECT_EQ(outbox(), QStringLiteral("pending"));
+}
+
+TEST_F(ServerFirstTest, RefusedOnlineOnlyCreateTakesTheRecordAndItsRowBack)
+{
+    mode = SyncMode::onlineOnly;
+    const auto create = [this](qint64 id) {
+        db::AppDatabase *db = database.get();
+        return writer->writeThenEnqueue<qint64>(
+            [db, id] {
+                db->connection().execute(
+                    QStringLiteral("INSERT INTO customers (id, name) VALUES (?, 'Salma')"), { id });
+                return id;
+            },
+            [db](const qint64 &customer) {
+                return db->syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
+                    QStringLiteral("POST"), customer, QStringLiteral("create"),
+                    QStringLiteral(R"({"name":"Salma"})"));
+            });
+    };
+    server::FaultRule refuse;
+    refuse.status = 422;
+    refuse.path = QStringLiteral("/customers");
+    refuse.count = 1;
+    api->faults().add(refuse);
+    EXPECT_THROW(std::rethrow_exception(attempt(create(1000000001))), OnlineWriteFailedException);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM customers")), QStringLiteral("0"));
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+
+    // Accepted: the record stands under the server's id.
+    EXPECT_FALSE(attempt(create(1000000002)));
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(id) FROM customers")), QStringLiteral("1"));
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+}
+
+TEST_F(ServerFirstTest, CompanyWipeRequestLeavesNoRowWhateverItsAnswer)
+{
+    QueueServerFirstChannel channel(*database, *queue);
+    const ServerFirstRequest wipe { .httpMethod = QStringLiteral("DELETE"),
+        .endpoint = QStringLiteral("/company/data"),
+        .entityType = QStringLiteral("company_data"),
+        .localId = QStringLiteral("all"),
+        .operation = QStringLiteral("delete_all"),
+        .payload = QStringLiteral("{}") };
+    const auto send = [&]() -> std::exception_ptr {
+        try {
+            test::await(channel.send(wipe));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+
+    server::FaultRule forbid;
+    forbid.status = 403;
+    forbid.path = QStringLiteral("/company/data");
+    forbid.count = 1;
+    api->faults().add(forbid);
+    EXPECT_THROW(std::rethrow_exception(send()), ForbiddenException);
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+
+    server::FaultRule drop;
+    drop.kind = server::FaultRule::Kind::DropAfterCommit;
+    drop.path = QStringLiteral("/company/data");
+    api->faults().add(drop);
+    EXPECT_TRUE(send());
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+
+    api->faults().clear();
+    EXPECT_FALSE(send());
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
 }
 
 } // namespace server_first_test
