@@ -120,17 +120,18 @@ protected:
                 .arg(id));
     }
 
-    // The device approves the transfer and queues the approval, in one transaction.
-    QCoro::Task<qint64> approve(qint64 id, bool serverFirst)
+    // The device approves the transfer through the server-first gate.
+    QCoro::Task<qint64> approve(qint64 id)
     {
         db::AppDatabase *db = database.get();
-        return writer->writeThenEnqueue<qint64>(
+        return gate.write<qint64>(
+            *writer,
             [db, id] {
                 db->connection().execute(
                     QStringLiteral("UPDATE stock_transfers SET status = 'approved' WHERE id = ?"), { id });
                 return id;
             },
-            [db, serverFirst](const qint64 &transfer) {
+            [db](const qint64 &transfer, bool serverFirst) {
                 return db->syncDao().enqueue(kApprove, QStringLiteral("stock_transfer"),
                     QStringLiteral("POST"), transfer, QStringLiteral("update"), QStringLiteral("{}"),
                     { .serverFirst = serverFirst, .serverId = transfer });
@@ -161,6 +162,10 @@ protected:
     SyncMode mode = SyncMode::hybrid;
     std::shared_ptr<SyncQueue> queue;
     std::unique_ptr<OutboxWriter> writer;
+    ServerFirstWrite gate { *database,
+        { .strategy = [this]() -> std::shared_ptr<const SyncStrategy> { return strategyFor(mode); },
+            .requireOnline = [] {},
+            .drain = [this] { return queue->drainCore(); } } };
     QStringList pulled;
 };
 
@@ -168,7 +173,7 @@ TEST_F(ServerFirstTest, ApprovalIsStoredWithItsRequestAndTakenBackWhenRefused)
 {
     // Accepted: both stand, the outbox is empty, the server approved it.
     const qint64 accepted = sharedTransfer();
-    EXPECT_FALSE(attempt(approve(accepted, true)));
+    EXPECT_FALSE(attempt(approve(accepted)));
     EXPECT_EQ(localStatus(accepted), QStringLiteral("approved"));
     EXPECT_EQ(outbox(), QStringLiteral("null"));
     EXPECT_EQ(serverStatus(accepted), QStringLiteral("approved"));
@@ -176,7 +181,7 @@ TEST_F(ServerFirstTest, ApprovalIsStoredWithItsRequestAndTakenBackWhenRefused)
     // Refused (the server has no such transfer): the approval and its row go together, and the
     // lists it touched are pulled again.
     localTransfer(777777);
-    const std::exception_ptr refused = attempt(approve(777777, true));
+    const std::exception_ptr refused = attempt(approve(777777));
     EXPECT_THROW(std::rethrow_exception(refused), OnlineWriteFailedException);
     EXPECT_EQ(localStatus(777777), QStringLiteral("pending"));
     EXPECT_EQ(outbox(), QStringLiteral("null"));
@@ -191,7 +196,7 @@ TEST_F(ServerFirstTest, ApprovalIsStoredWithItsRequestAndTakenBackWhenRefused)
     drop.path = QStringLiteral("/stock-transfers/%1/approve").arg(lost);
     // Every answer is lost, the transport's own resend of a dropped connection included.
     api->faults().add(drop);
-    EXPECT_TRUE(attempt(approve(lost, true)));
+    EXPECT_TRUE(attempt(approve(lost)));
     EXPECT_EQ(localStatus(lost), QStringLiteral("approved"));
     EXPECT_EQ(outbox(), QStringLiteral("failed"));
     EXPECT_TRUE(text(QStringLiteral("SELECT last_error FROM pending_syncs")).startsWith(u"Not confirmed"));
