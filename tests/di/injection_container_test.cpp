@@ -6,6 +6,7 @@
 #include "core/session/data_reset_service.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/push/online_only_drain.h"
+#include "core/sync/push/server_first_write.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/theme/appearance.h"
 #include "database/app_database.h"
@@ -53,6 +54,10 @@ TEST_F(InjectionContainerTest, ThePushQueueIsWhatTheConnectivityServiceDrains)
     // Over the queue, so that rows held back in online-only mode go too.
     EXPECT_NE(
         dynamic_cast<korvo::sync::OnlineOnlyAwareDrain *>(&registry.get<korvo::connectivity::QueueDrainer>()),
+        nullptr);
+    // Server-first requests whose local part waits for the answer go through the queue too.
+    EXPECT_NE(
+        dynamic_cast<korvo::sync::QueueServerFirstChannel *>(&registry.get<korvo::ServerFirstChannel>()),
         nullptr);
     auto &state = registry.get<korvo::sync::SyncStateNotifier>();
     EXPECT_EQ(&queue.state(), &state);

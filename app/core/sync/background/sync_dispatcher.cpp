@@ -71,48 +71,55 @@ QCoro::Task<bool> SyncDispatcher::runTask(QString taskName)
         co_return true;
     }
     std::unique_ptr<db::BackgroundAppDatabase> database;
+    // Kept out of the try block: g++ 12 loses a co_return's value inside one.
+    std::exception_ptr failure;
     try {
-        auto opening = m_env.openSettings();
-        const std::shared_ptr<PreferenceStore> settings = co_await std::move(opening);
-        const std::optional<QString> token = settings->getString(QStringLiteral("auth_token"));
-        const SyncModeStore modes(*settings);
-        if (!shouldDrainInBackground(token, modes.mode())) {
-            co_return true;
-        }
-
-        database = m_env.openDatabase();
-        auto probing = database->openIfMigrated();
-        if (!co_await std::move(probing)) {
-            qDebug().noquote() << QStringLiteral("SyncDispatcher: schema not migrated yet — skipping ")
-                    + taskName;
-            database->close();
-            co_return true;
-        }
-        // No registry here: no mode hook, so the drain runs as in hybrid mode.
-        database->syncDao().setHooks({ .promotions = m_env.promotions });
-
-        ServerClock clock;
-        NetworkSpeed speed;
-        const QUrl base = m_env.baseUrl ? *m_env.baseUrl : ApiBaseAddress::resolve(*settings);
-        std::unique_ptr<ApiClient> client = backgroundClient(*token, base, m_env.language, clock, speed);
-        SyncQueue queue(*database, *client, m_env.supportDir);
-        queue.setState(std::make_shared<SyncStateNotifier>());
-        auto draining = queue.drainQueue();
-        co_await std::move(draining);
-
-        qDebug().noquote() << QStringLiteral("SyncDispatcher: task ") + taskName
-                + QStringLiteral(" completed");
-        database->close();
-        co_return true;
+        auto running = drain(taskName, database);
+        co_await std::move(running);
     } catch (...) {
-        const QString error = describeFailure(std::current_exception());
-        if (database) {
-            database->close();
-        }
+        failure = std::current_exception();
+    }
+    if (database) {
+        database->close();
+    }
+    if (failure) {
         qDebug().noquote() << QStringLiteral("SyncDispatcher: task ") + taskName + QStringLiteral(" failed: ")
-                + error;
+                + describeFailure(failure);
         co_return false;
     }
+    co_return true;
+}
+
+QCoro::Task<void> SyncDispatcher::drain(
+    QString taskName, std::unique_ptr<db::BackgroundAppDatabase> &database)
+{
+    auto opening = m_env.openSettings();
+    const std::shared_ptr<PreferenceStore> settings = co_await std::move(opening);
+    const std::optional<QString> token = settings->getString(QStringLiteral("auth_token"));
+    const SyncModeStore modes(*settings);
+    if (!shouldDrainInBackground(token, modes.mode())) {
+        co_return;
+    }
+
+    database = m_env.openDatabase();
+    auto probing = database->openIfMigrated();
+    if (!co_await std::move(probing)) {
+        qDebug().noquote() << QStringLiteral("SyncDispatcher: schema not migrated yet — skipping ")
+                + taskName;
+        co_return;
+    }
+    // No registry here: no mode hook, so the drain runs as in hybrid mode.
+    database->syncDao().setHooks({ .promotions = m_env.promotions });
+
+    ServerClock clock;
+    NetworkSpeed speed;
+    const QUrl base = m_env.baseUrl ? *m_env.baseUrl : ApiBaseAddress::resolve(*settings);
+    std::unique_ptr<ApiClient> client = backgroundClient(*token, base, m_env.language, clock, speed);
+    SyncQueue queue(*database, *client, m_env.supportDir);
+    queue.setState(std::make_shared<SyncStateNotifier>());
+    auto draining = queue.drainQueue();
+    co_await std::move(draining);
+    qDebug().noquote() << QStringLiteral("SyncDispatcher: task ") + taskName + QStringLiteral(" completed");
 }
 
 } // namespace korvo::sync

@@ -62,6 +62,9 @@ public:
     QCoro::Task<bool> runTask(QString taskName);
 
 private:
+    // Steps up to the drain; the database it opened is handed back to be closed.
+    QCoro::Task<void> drain(QString taskName, std::unique_ptr<db::BackgroundAppDatabase> &database);
+
     BackgroundSyncEnvironment m_env;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/server_first_channel.h"
+#include "core/sync/outbox_writer.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +19,10 @@ class SyncQueue;
 class SyncStrategy;
 
 // The gate of writes that must reach the server before they count (zeroing vaults or stock,
-// approving transfers, seeding stock, starting afresh, sending branch orders). The caller
-// then stores its local change and its request (`SyncDao::EnqueueOptions::serverFirst` set to
-// what `prepare` answered) in one transaction and runs `OutboxWriter::finishEnqueue`: the
-// request goes out after the commit, and a refusal takes both back.
+// approving transfers, seeding stock, starting afresh, sending branch orders): `write` asks
+// `prepare`, stores the local change with its request (`SyncDao::EnqueueOptions::serverFirst`
+// set to what `prepare` answered) in one transaction and sends the request after the commit;
+// a refusal takes both back.
 class ServerFirstWrite {
 public:
     struct Inputs {
@@ -42,6 +43,23 @@ public:
     // where it is applied locally only. Offline: OfflineWriteBlockedException. Work still
     // unsent after a drain: UserFacingException "zero_picker.sync_first".
     QCoro::Task<bool> prepare();
+    // The whole road: `prepare`, then the local change and its request (queued by `enqueueStep`
+    // with the flag `prepare` answered) in one transaction, then the send. Refused: both are
+    // taken back and the failure reaches the caller; unanswered: both stay, not confirmed,
+    // and the failure reaches the caller.
+    template <typename T>
+    QCoro::Task<T> write(OutboxWriter &writer, std::function<T()> change,
+        std::function<qint64(const T &, bool serverFirst)> enqueueStep)
+    {
+        auto preparing = prepare();
+        const bool serverFirst = co_await std::move(preparing);
+        auto writing = writer.writeThenEnqueue<T>(
+            std::move(change), [enqueueStep = std::move(enqueueStep), serverFirst](const T &result) {
+                return enqueueStep(result, serverFirst);
+            });
+        co_return co_await std::move(writing);
+    }
+
     // Deletes the outbox rows of the request, by its endpoint as queued, kind and local id.
     QCoro::Task<void> discard(QString endpoint, QString entityType, QString localId);
 

@@ -4,6 +4,7 @@
 #include "core/network/network_speed.h"
 #include "core/network/remote_failures.h"
 #include "core/network/server_clock.h"
+#include "core/session/server_first_channel.h"
 #include "core/sync/outbox_writer.h"
 #include "core/sync/push/online_only_drain.h"
 #include "core/sync/push/online_rejection_undo.h"
@@ -119,17 +120,18 @@ protected:
                 .arg(id));
     }
 
-    // The device approves the transfer and queues the approval, in one transaction.
-    QCoro::Task<qint64> approve(qint64 id, bool serverFirst)
+    // The device approves the transfer through the server-first gate.
+    QCoro::Task<qint64> approve(qint64 id)
     {
         db::AppDatabase *db = database.get();
-        return writer->writeThenEnqueue<qint64>(
+        return gate.write<qint64>(
+            *writer,
             [db, id] {
                 db->connection().execute(
                     QStringLiteral("UPDATE stock_transfers SET status = 'approved' WHERE id = ?"), { id });
                 return id;
             },
-            [db, serverFirst](const qint64 &transfer) {
+            [db](const qint64 &transfer, bool serverFirst) {
                 return db->syncDao().enqueue(kApprove, QStringLiteral("stock_transfer"),
                     QStringLiteral("POST"), transfer, QStringLiteral("update"), QStringLiteral("{}"),
                     { .serverFirst = serverFirst, .serverId = transfer });
@@ -160,6 +162,10 @@ protected:
     SyncMode mode = SyncMode::hybrid;
     std::shared_ptr<SyncQueue> queue;
     std::unique_ptr<OutboxWriter> writer;
+    ServerFirstWrite gate { *database,
+        { .strategy = [this]() -> std::shared_ptr<const SyncStrategy> { return strategyFor(mode); },
+            .requireOnline = [] {},
+            .drain = [this] { return queue->drainCore(); } } };
     QStringList pulled;
 };
 
@@ -167,7 +173,7 @@ TEST_F(ServerFirstTest, ApprovalIsStoredWithItsRequestAndTakenBackWhenRefused)
 {
     // Accepted: both stand, the outbox is empty, the server approved it.
     const qint64 accepted = sharedTransfer();
-    EXPECT_FALSE(attempt(approve(accepted, true)));
+    EXPECT_FALSE(attempt(approve(accepted)));
     EXPECT_EQ(localStatus(accepted), QStringLiteral("approved"));
     EXPECT_EQ(outbox(), QStringLiteral("null"));
     EXPECT_EQ(serverStatus(accepted), QStringLiteral("approved"));
@@ -175,7 +181,7 @@ TEST_F(ServerFirstTest, ApprovalIsStoredWithItsRequestAndTakenBackWhenRefused)
     // Refused (the server has no such transfer): the approval and its row go together, and the
     // lists it touched are pulled again.
     localTransfer(777777);
-    const std::exception_ptr refused = attempt(approve(777777, true));
+    const std::exception_ptr refused = attempt(approve(777777));
     EXPECT_THROW(std::rethrow_exception(refused), OnlineWriteFailedException);
     EXPECT_EQ(localStatus(777777), QStringLiteral("pending"));
     EXPECT_EQ(outbox(), QStringLiteral("null"));
@@ -190,7 +196,7 @@ TEST_F(ServerFirstTest, ApprovalIsStoredWithItsRequestAndTakenBackWhenRefused)
     drop.path = QStringLiteral("/stock-transfers/%1/approve").arg(lost);
     // Every answer is lost, the transport's own resend of a dropped connection included.
     api->faults().add(drop);
-    EXPECT_TRUE(attempt(approve(lost, true)));
+    EXPECT_TRUE(attempt(approve(lost)));
     EXPECT_EQ(localStatus(lost), QStringLiteral("approved"));
     EXPECT_EQ(outbox(), QStringLiteral("failed"));
     EXPECT_TRUE(text(QStringLiteral("SELECT last_error FROM pending_syncs")).startsWith(u"Not confirmed"));
@@ -316,6 +322,76 @@ TEST_F(ServerFirstTest, ConnectivityDrainsSendRowsHeldInOnlineOnlyMode)
                        "'{}', '/customers', 'PUT', 'pending', 1, 1);"));
     test::await(drain.drainQueue());
     EXPECT_EQ(outbox(), QStringLiteral("pending"));
+}
+
+TEST_F(ServerFirstTest, RefusedOnlineOnlyCreateTakesTheRecordAndItsRowBack)
+{
+    mode = SyncMode::onlineOnly;
+    const auto create = [this](qint64 id) {
+        db::AppDatabase *db = database.get();
+        return writer->writeThenEnqueue<qint64>(
+            [db, id] {
+                db->connection().execute(
+                    QStringLiteral("INSERT INTO customers (id, name) VALUES (?, 'Salma')"), { id });
+                return id;
+            },
+            [db](const qint64 &customer) {
+                return db->syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
+                    QStringLiteral("POST"), customer, QStringLiteral("create"),
+                    QStringLiteral(R"({"name":"Salma"})"));
+            });
+    };
+    server::FaultRule refuse;
+    refuse.status = 422;
+    refuse.path = QStringLiteral("/customers");
+    refuse.count = 1;
+    api->faults().add(refuse);
+    EXPECT_THROW(std::rethrow_exception(attempt(create(1000000001))), OnlineWriteFailedException);
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM customers")), QStringLiteral("0"));
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+
+    // Accepted: the record stands under the server's id.
+    EXPECT_FALSE(attempt(create(1000000002)));
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat(id) FROM customers")), QStringLiteral("1"));
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+}
+
+TEST_F(ServerFirstTest, CompanyWipeRequestLeavesNoRowWhateverItsAnswer)
+{
+    QueueServerFirstChannel channel(*database, *queue);
+    const ServerFirstRequest wipe { .httpMethod = QStringLiteral("DELETE"),
+        .endpoint = QStringLiteral("/company/data"),
+        .entityType = QStringLiteral("company_data"),
+        .localId = QStringLiteral("all"),
+        .operation = QStringLiteral("delete_all"),
+        .payload = QStringLiteral("{}") };
+    const auto send = [&]() -> std::exception_ptr {
+        try {
+            test::await(channel.send(wipe));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+
+    server::FaultRule forbid;
+    forbid.status = 403;
+    forbid.path = QStringLiteral("/company/data");
+    forbid.count = 1;
+    api->faults().add(forbid);
+    EXPECT_THROW(std::rethrow_exception(send()), ForbiddenException);
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+
+    server::FaultRule drop;
+    drop.kind = server::FaultRule::Kind::DropAfterCommit;
+    drop.path = QStringLiteral("/company/data");
+    api->faults().add(drop);
+    EXPECT_TRUE(send());
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
+
+    api->faults().clear();
+    EXPECT_FALSE(send());
+    EXPECT_EQ(outbox(), QStringLiteral("null"));
 }
 
 } // namespace server_first_test
