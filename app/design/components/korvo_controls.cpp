@@ -279,6 +279,21 @@ KorvoBadge::KorvoBadge(const QString &text, KorvoBadgeVariant variant, QWidget *
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void KorvoBadge::setText(const QString &text)
+{
+    if (text != m_text) {
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+}
+
+void KorvoBadge::setVariant(KorvoBadgeVariant variant)
+{
+    m_variant = variant;
+    update();
+}
+
 void KorvoBadge::setDot(bool dot)
 {
     m_dot = dot;

@@ -138,6 +138,11 @@ public:
         QWidget *parent = nullptr);
     void setDot(bool dot);
     void setSquare(bool square);
+    // A badge that counts down or changes its state keeps its place.
+    void setText(const QString &text);
+    void setVariant(KorvoBadgeVariant variant);
+    QString text() const { return m_text; }
+    KorvoBadgeVariant variant() const { return m_variant; }
     double badgeHeight() const;
     QSize sizeHint() const override;
 

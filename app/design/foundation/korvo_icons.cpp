@@ -225,6 +225,151 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         poly({ { 14, 4 }, { 20, 4 }, { 20, 10 } });
         poly({ { 20, 4 }, { 11, 13 } });
         break;
+    case KorvoIcon::arrowBack:
+        poly({ { 20, 12 }, { 4.5, 12 } });
+        poly({ { 11, 5 }, { 4, 12 }, { 11, 19 } });
+        break;
+    case KorvoIcon::arrowForward:
+        poly({ { 4, 12 }, { 19.5, 12 } });
+        poly({ { 13, 5 }, { 20, 12 }, { 13, 19 } });
+        break;
+    case KorvoIcon::visibility:
+    case KorvoIcon::visibilityOff:
+        path.moveTo(2, 12);
+        path.cubicTo(6, 5, 18, 5, 22, 12);
+        path.cubicTo(18, 19, 6, 19, 2, 12);
+        path.addEllipse(QPointF(12, 12), 3, 3);
+        if (icon == KorvoIcon::visibilityOff) {
+            poly({ { 4, 3.5 }, { 20, 20.5 } });
+        }
+        break;
+    case KorvoIcon::mail:
+        path.addRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+        poly({ { 3.5, 7 }, { 12, 13 }, { 20.5, 7 } });
+        break;
+    case KorvoIcon::send:
+        poly({ { 3, 4 }, { 21, 12 }, { 3, 20 }, { 5.5, 12 }, { 3, 4 } });
+        poly({ { 5.5, 12 }, { 12, 12 } });
+        break;
+    case KorvoIcon::rocket:
+        path.moveTo(12, 2.5);
+        path.cubicTo(16.5, 6, 16.5, 12, 15, 16);
+        path.lineTo(9, 16);
+        path.cubicTo(7.5, 12, 7.5, 6, 12, 2.5);
+        path.addEllipse(QPointF(12, 9), 1.6, 1.6);
+        poly({ { 8.6, 12 }, { 5.5, 15 }, { 5.5, 18 }, { 9, 16 } });
+        poly({ { 15.4, 12 }, { 18.5, 15 }, { 18.5, 18 }, { 15, 16 } });
+        poly({ { 10.5, 19 }, { 12, 21.5 }, { 13.5, 19 } });
+        break;
+    case KorvoIcon::language:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        path.addEllipse(QRectF(8, 3, 8, 18));
+        poly({ { 3, 12 }, { 21, 12 } });
+        break;
+    case KorvoIcon::refresh:
+        path.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 60);
+        path.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 300);
+        poly({ { 15, 3.5 }, { 16, 6.3 }, { 13, 7.5 } });
+        break;
+    case KorvoIcon::verified:
+    case KorvoIcon::shield:
+        poly({ { 12, 2.5 }, { 19.5, 5.5 }, { 19.5, 11 } });
+        path.cubicTo(19.5, 16, 16, 19.5, 12, 21.5);
+        path.cubicTo(8, 19.5, 4.5, 16, 4.5, 11);
+        path.lineTo(4.5, 5.5);
+        path.lineTo(12, 2.5);
+        if (icon == KorvoIcon::verified) {
+            poly({ { 8.5, 12 }, { 11, 14.5 }, { 15.5, 9.5 } });
+        }
+        break;
+    case KorvoIcon::handshake:
+        poly({ { 2, 9 }, { 6, 6 }, { 10, 8 }, { 14, 6 }, { 18, 6 }, { 22, 9 } });
+        poly({ { 5, 13 }, { 9, 17 }, { 11, 17 }, { 13, 19 }, { 15, 17 }, { 19, 13 } });
+        poly({ { 10, 8 }, { 8, 11 }, { 10, 12.5 }, { 13, 10 }, { 18, 14 } });
+        break;
+    case KorvoIcon::store:
+        poly({ { 4, 9 }, { 5.5, 4 }, { 18.5, 4 }, { 20, 9 }, { 4, 9 } });
+        poly({ { 5, 9 }, { 5, 20 }, { 19, 20 }, { 19, 9 } });
+        poly({ { 10, 20 }, { 10, 14 }, { 14, 14 }, { 14, 20 } });
+        break;
+    case KorvoIcon::lockReset:
+        path.arcMoveTo(QRectF(3.5, 3.5, 17, 17), 150);
+        path.arcTo(QRectF(3.5, 3.5, 17, 17), 150, -300);
+        poly({ { 2.5, 9 }, { 4.7, 7.7 }, { 6.5, 10 } });
+        path.addRoundedRect(QRectF(9, 11.5, 6, 5), 1, 1);
+        path.moveTo(10.2, 11.5);
+        path.lineTo(10.2, 10);
+        path.arcTo(QRectF(10.2, 8.2, 3.6, 3.6), 180, -180);
+        path.lineTo(13.8, 11.5);
+        break;
+    case KorvoIcon::timer:
+        path.addEllipse(QPointF(12, 13.5), 7.5, 7.5);
+        poly({ { 12, 13.5 }, { 12, 9.5 } });
+        poly({ { 9.5, 2.5 }, { 14.5, 2.5 } });
+        break;
+    case KorvoIcon::supportAgent:
+        path.arcMoveTo(QRectF(4.5, 3, 15, 15), 180);
+        path.arcTo(QRectF(4.5, 3, 15, 15), 180, -180);
+        path.addRoundedRect(QRectF(3.5, 10, 3.5, 5.5), 1.2, 1.2);
+        path.addRoundedRect(QRectF(17, 10, 3.5, 5.5), 1.2, 1.2);
+        poly({ { 18.8, 15.5 }, { 18.8, 17.5 }, { 14, 19.5 } });
+        dot(13, 19.5, 1.3);
+        break;
+    case KorvoIcon::login:
+        poly({ { 14, 4 }, { 19, 4 }, { 19, 20 }, { 14, 20 } });
+        poly({ { 3.5, 12 }, { 14, 12 } });
+        poly({ { 10, 8 }, { 14, 12 }, { 10, 16 } });
+        break;
+    case KorvoIcon::personAdd:
+        path.addEllipse(QPointF(10, 8), 4, 4);
+        path.moveTo(2.5, 20);
+        path.cubicTo(2.5, 14, 17.5, 14, 17.5, 20);
+        poly({ { 19.5, 7 }, { 19.5, 13 } });
+        poly({ { 16.5, 10 }, { 22.5, 10 } });
+        break;
+    case KorvoIcon::tune:
+        poly({ { 4, 6 }, { 20, 6 } });
+        poly({ { 4, 12 }, { 20, 12 } });
+        poly({ { 4, 18 }, { 20, 18 } });
+        dot(15, 6, 2.2);
+        dot(8, 12, 2.2);
+        dot(13, 18, 2.2);
+        break;
+    case KorvoIcon::atSign:
+        path.addEllipse(QPointF(12, 12), 3.5, 3.5);
+        path.moveTo(15.5, 9);
+        path.lineTo(15.5, 13.5);
+        path.cubicTo(15.5, 16.5, 20.5, 16.5, 20.5, 12);
+        path.arcTo(QRectF(3.5, 3.5, 17, 17), 0, 300);
+        break;
+    case KorvoIcon::checkCircle:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        poly({ { 8, 12.5 }, { 11, 15.5 }, { 16, 9.5 } });
+        break;
+    case KorvoIcon::cancel:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        poly({ { 9, 9 }, { 15, 15 } });
+        poly({ { 15, 9 }, { 9, 15 } });
+        break;
+    case KorvoIcon::linkOff:
+        path.addRoundedRect(QRectF(2.5, 8.5, 8, 7), 3.5, 3.5);
+        path.addRoundedRect(QRectF(13.5, 8.5, 8, 7), 3.5, 3.5);
+        poly({ { 4, 3 }, { 20, 21 } });
+        break;
+    case KorvoIcon::desktop:
+        path.addRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+        poly({ { 12, 16 }, { 12, 20 } });
+        poly({ { 8, 20 }, { 16, 20 } });
+        break;
+    case KorvoIcon::laptop:
+        path.addRoundedRect(QRectF(4.5, 5, 15, 10.5), 1.5, 1.5);
+        poly({ { 2, 19 }, { 22, 19 } });
+        break;
+    case KorvoIcon::devices:
+        path.addRoundedRect(QRectF(2.5, 4, 14, 10), 1.5, 1.5);
+        poly({ { 5, 18 }, { 13, 18 } });
+        path.addRoundedRect(QRectF(15.5, 9, 6, 11), 1.2, 1.2);
+        break;
     }
     painter.drawPath(path);
     painter.restore();

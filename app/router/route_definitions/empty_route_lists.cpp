@@ -8,10 +8,6 @@ RouteList auth_routes::authRoutes()
 {
     return {};
 }
-RouteList onboarding_routes::onboardingRoutes()
-{
-    return {};
-}
 RouteList profile_routes::profileRoutes()
 {
     return {};
