@@ -59,6 +59,10 @@
 #include "design/utils/file_dialogs.h"
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
+#include "features/auth/data/auth_local_storage_service.h"
+#include "features/auth/data/biometric_auth_service.h"
+#include "features/auth/data/pin_code_service.h"
+#include "features/auth/data/user_switch_service.h"
 #include "features/splash/presentation/splash_wiring.h"
 #include "router/app_router.h"
 #include "router/app_router_setup.h"
@@ -191,12 +195,10 @@ void registerCore(ServiceRegistry &registry)
         hooks.token = [&store]() -> QCoro::Task<std::optional<QString>> {
             co_return store.getString(QStringLiteral("auth_token"));
         };
-        // The session is over: forget it, then back to the sign-in.
-        hooks.sessionExpired = [&store, &registry]() -> QCoro::Task<void> {
-            for (const char *key : { "auth_token", "user_data", "company_id", "permissions" }) {
-                auto removed = store.write(QString::fromLatin1(key), QVariant());
-                co_await std::move(removed);
-            }
+        // The session is over: forget it, then back to the sign-in (not when forgetting failed).
+        hooks.sessionExpired = [&registry]() -> QCoro::Task<void> {
+            auto clearing = registry.get<AuthLocalStorageService>().clearAuthData();
+            co_await std::move(clearing);
             if (registry.isRegistered<router::AppRouter>())
                 registry.get<router::AppRouter>().go(QStringLiteral("/login"));
         };
@@ -428,6 +430,28 @@ void registerCore(ServiceRegistry &registry)
                 },
                 .errorToast = [](const QString &key) { UserNotices::showGlobalErrorToast(key); },
             });
+    });
+
+    // App lock and user switch: the PIN service is the PIN pad's checker; this build has no
+    // biometrics; a switch restarts the program.
+    registry.registerLazySingleton<PinCodeService>(
+        [&registry] { return std::make_shared<PinCodeService>(registry.get<PreferenceStore>()); });
+    registry.registerLazySingleton<PinCodeChecker>([&registry] { return registry.share<PinCodeService>(); });
+    registry.registerLazySingleton<BiometricAuthService>([&registry] {
+        return std::make_shared<BiometricAuthService>(
+            registry.get<PreferenceStore>(), std::make_shared<UnavailableLocalAuthentication>());
+    });
+    registry.registerLazySingleton<UserSwitchService>([&registry] {
+        UserSwitchService::Inputs in;
+        in.refreshAccessScope
+            = [&registry]() -> QCoro::Task<void> { return UserAccessScope::current(registry).refresh(); };
+        in.logUserSwitch
+            = [&registry](std::optional<qint64> id, std::optional<QString> name) -> QCoro::Task<void> {
+            return registry.get<ActivityLogger>().logUserSwitch(id, std::move(name));
+        };
+        in.restarter = std::make_shared<ProcessAppRestarter>();
+        return std::make_shared<UserSwitchService>(registry.get<AppDatabase>(),
+            registry.get<PreferenceStore>(), registry.get<PermissionService>(), std::move(in));
     });
 }
 
