@@ -30,11 +30,12 @@ test: build
 # with leak detection on. Heavy: run it before closing work that touches memory, threads or parsing.
 ASAN_DIR ?= build-asan
 ASAN_JOBS ?= 3
+ASAN_TEST_JOBS ?= 1
 asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON \
 		-DKORVO_UNITY_BUILD=ON -DKORVO_UNITY_BATCH_MAX=4 -DKORVO_BUILD_BENCH=OFF -DKORVO_LINE_TABLES_ONLY=ON
 	nice cmake --build $(ASAN_DIR) -j $(ASAN_JOBS)
-	bash scripts/asan-test.sh $(ASAN_DIR)
+	bash scripts/asan-test.sh $(ASAN_DIR) $(ASAN_TEST_JOBS)
 
 format-check: deps
 	bash scripts/format-check.sh

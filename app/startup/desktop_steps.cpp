@@ -12,8 +12,10 @@
 #include "core/session/company_settings_service.h"
 #include "core/session/current_actor.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/background/sync_work_scheduler.h"
 #include "core/sync/online_state.h"
 #include "core/sync/promotion_relay.h"
+#include "core/sync/sync_mode_store.h"
 #include "core/theme/system_bars_registry.h"
 #include "database/app_database.h"
 #include "database/connection/connection.h"
@@ -124,6 +126,9 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
     };
 
     steps.initBackgroundScheduler = [sl] { return sl->get<BackgroundTaskScheduler>().initialize(); };
+    steps.applySyncWorkSchedule = [sl] {
+        return sl->get<sync::SyncWorkScheduler>().applyForMode(sl->get<sync::SyncModeStore>().mode());
+    };
 
     steps.initNotification = desktop_steps_cpp::initNotification;
     steps.warmUpDeviceIdentity = [sl] { return sl->get<DeviceIdentityService>().warmUp(); };

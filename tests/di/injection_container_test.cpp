@@ -5,6 +5,7 @@
 #include "core/permissions/write_permissions.h"
 #include "core/session/data_reset_service.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/push/online_only_drain.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/theme/appearance.h"
 #include "database/app_database.h"
@@ -49,8 +50,10 @@ TEST_F(InjectionContainerTest, ThePushQueueIsWhatTheConnectivityServiceDrains)
 {
     auto &registry = scope.registry();
     auto &queue = registry.get<korvo::sync::SyncQueue>();
-    EXPECT_EQ(&registry.get<korvo::connectivity::QueueDrainer>(),
-        static_cast<korvo::connectivity::QueueDrainer *>(&queue));
+    // Over the queue, so that rows held back in online-only mode go too.
+    EXPECT_NE(
+        dynamic_cast<korvo::sync::OnlineOnlyAwareDrain *>(&registry.get<korvo::connectivity::QueueDrainer>()),
+        nullptr);
     auto &state = registry.get<korvo::sync::SyncStateNotifier>();
     EXPECT_EQ(&queue.state(), &state);
     EXPECT_EQ(&registry.get<korvo::connectivity::SyncStatusBoard>(),

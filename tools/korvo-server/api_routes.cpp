@@ -1,5 +1,6 @@
 #include "api_routes.h"
 
+#include "account_routes.h"
 #include "credentials.h"
 #include "record_store.h"
 #include "resource_service.h"
@@ -70,7 +71,11 @@ ApiResponse login(RecordStore &store, const ApiRequest &request)
         }
         return fail(422, QStringLiteral("The given data was invalid."), std::move(errors));
     }
-    const auto credential = store.credential(username);
+    // Registered user names are kept in lower case.
+    auto credential = store.credential(username);
+    if (!credential) {
+        credential = store.credential(username.toLower());
+    }
     // The hash is computed either way so that a missing user takes as long as a wrong password.
     const bool match = credentials::verifyPassword(
         password, credential ? credential->passwordHash : credentials::hashPassword(QStringLiteral("-")));
@@ -83,6 +88,9 @@ ApiResponse login(RecordStore &store, const ApiRequest &request)
     if (flagOf(user, "is_active", true) != true) {
         return fail(403, QStringLiteral("This account is disabled."));
     }
+    if (auto unverified = account_routes::refuseUnverified(store, credential->userId)) {
+        return *unverified;
+    }
     const QString token = credentials::randomHex(32);
     Session session;
     session.userId = credential->userId;
@@ -92,6 +100,7 @@ ApiResponse login(RecordStore &store, const ApiRequest &request)
     session.device = fingerprint.isEmpty() ? QStringLiteral("session-") + session.tokenHash.left(16)
                                            : fingerprint.left(191);
     store.addSession(session, request.now.toMSecsSinceEpoch());
+    account_routes::recordDevice(store, request, session, user);
 
     const Json role = recordOrEmpty(store, credential->companyId, "roles", idOf(user, "role_id"));
     auto [company, settings] = companyParts(store, credential->companyId);
@@ -214,8 +223,14 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
     routes.add(
         "POST", QStringLiteral("/auth/login"), [&store](const ApiRequest &r) { return login(store, r); },
         Access::Public);
+    // {"forget_device": true} also takes the device off the company's list.
     routes.add("POST", QStringLiteral("/auth/logout"), [&store](const ApiRequest &r) {
         store.removeSession(r.session->tokenHash);
+        if (r.body.is_object() && r.body.value("forget_device", Json()) == true) {
+            if (const auto device = store.deviceOf(r.session->companyId, r.session->device)) {
+                store.removeDevice(*device);
+            }
+        }
         return ok(nullptr, QStringLiteral("Signed out."));
     });
     routes.add("GET", QStringLiteral("/auth/company-status"), [&store](const ApiRequest &r) {

@@ -51,6 +51,8 @@ struct ApiResponse {
     int status = 200;
     Json body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // A refusal whose writes still count (a wrong one-time code uses up a try).
+    bool keepWrites = false;
 };
 
 // Envelopes of the API.

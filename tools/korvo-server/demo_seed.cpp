@@ -86,6 +86,9 @@ void seed(RecordStore &store, ResourceService &resources, const QString &passwor
             create(resources, "products",
                 product("Cane sugar 500 g", "DEMO-003", "2000000000039", 0.9, 1.75, 60.0), now);
         }
+        // Referral codes of the partner programme: one in force, one suspended.
+        store.putPartnerCode(kPartnerCode, QStringLiteral("active"));
+        store.putPartnerCode(kSuspendedPartnerCode, QStringLiteral("suspended"));
         // The demo password is a setting: whatever it is now is what signs in.
         if (const auto credential = store.credential(kUsername)) {
             store.putCredential(

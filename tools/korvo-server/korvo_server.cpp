@@ -1,5 +1,6 @@
 #include "korvo_server.h"
 
+#include "account_routes.h"
 #include "api_routes.h"
 #include "credentials.h"
 #include "demo_seed.h"
@@ -25,6 +26,7 @@ namespace korvo_server_impl {
 
 const QString kApiPrefix = QStringLiteral("/api/v1");
 const QString kControlPath = QStringLiteral("/__test/faults");
+const QString kMailPath = QStringLiteral("/__test/mail");
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
@@ -128,6 +130,8 @@ KorvoServer::KorvoServer(ServerOptions options, QObject *parent)
     m_store = std::make_unique<RecordStore>(
         QDir(m_options.dataDir).filePath(QStringLiteral("korvo-server.sqlite")));
     m_resources = std::make_unique<ResourceService>(*m_store, m_catalog);
+    m_mail = std::make_unique<MailOutbox>(QDir(m_options.dataDir).filePath(QStringLiteral("mail")));
+    account_routes::addRoutes(m_routes, *m_store, *m_resources, *m_mail);
     addApiRoutes(m_routes, *m_store, *m_resources);
     demo_seed::seed(*m_store, *m_resources, m_options.demoPassword, now());
 }
@@ -170,6 +174,10 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     if (m_options.testControl && fullPath == kControlPath) {
         send(socket, handleControl(method, request.body()), close);
+        return true;
+    }
+    if (m_options.testControl && fullPath == kMailPath) {
+        send(socket, handleMailControl(method, request.body()), close);
         return true;
     }
     if (fullPath != kApiPrefix && !fullPath.startsWith(kApiPrefix + QLatin1Char('/'))) {
@@ -318,7 +326,11 @@ ApiResponse KorvoServer::runWrite(
     m_store->begin();
     ApiResponse response = handler(request);
     if (response.status >= 400) {
-        m_store->rollback();
+        if (response.keepWrites) {
+            m_store->commit();
+        } else {
+            m_store->rollback();
+        }
         return response;
     }
     if (keyed && keepsAnswer(response.status)) {
@@ -362,6 +374,25 @@ ApiResponse KorvoServer::handleControl(const QByteArray &method, const QByteArra
     Json data = Json::object();
     data["rules"] = m_faults.size();
     return ok(std::move(data), QStringLiteral("Fault added."), 201);
+}
+
+// GET: the e-mails sent so far; DELETE: forget them; POST {"fail": true|false}: make sending
+// fail or work again.
+ApiResponse KorvoServer::handleMailControl(const QByteArray &method, const QByteArray &raw)
+{
+    if (method == "GET") {
+        return ok(m_mail->toJson());
+    }
+    if (method == "DELETE") {
+        m_mail->clear();
+        return ok(nullptr, QStringLiteral("Mail cleared."));
+    }
+    const Json body = json_body::read(raw).value_or(Json());
+    if (method != "POST" || !body.is_object() || !body.contains("fail") || !body["fail"].is_boolean()) {
+        return fail(422, QStringLiteral("Expected {\"fail\": true|false}."));
+    }
+    m_mail->setFailing(body["fail"].get<bool>());
+    return ok(nullptr, QStringLiteral("Mail sending set."));
 }
 
 QByteArray KorvoServer::render(const ApiResponse &response, bool close) const

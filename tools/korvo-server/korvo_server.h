@@ -2,6 +2,7 @@
 
 #include "fault_injector.h"
 #include "form_decoder.h"
+#include "mail_outbox.h"
 #include "resource_catalog.h"
 #include "route_table.h"
 
@@ -21,7 +22,7 @@ class ResourceService;
 struct ServerOptions {
     QString dataDir; // holds korvo-server.sqlite and uploads/
     quint16 port = 0; // 0 = any free port
-    bool testControl = false; // enables "/__test/faults"
+    bool testControl = false; // enables "/__test/faults" and "/__test/mail"
     bool logRequests = true;
     QString demoPassword = QStringLiteral("korvo-demo");
     qint64 maxBodyBytes = 16 * 1024 * 1024; // a larger request body is answered 413
@@ -45,6 +46,7 @@ public:
 
     FaultInjector &faults() { return m_faults; }
     RecordStore &store() { return *m_store; }
+    MailOutbox &mail() { return *m_mail; }
     const ServerOptions &options() const { return m_options; }
 
 protected:
@@ -54,6 +56,7 @@ protected:
 private:
     ApiResponse handleApi(ApiRequest &request, const form_decoder::Form *form);
     ApiResponse handleControl(const QByteArray &method, const QByteArray &raw);
+    ApiResponse handleMailControl(const QByteArray &method, const QByteArray &raw);
     ApiResponse runWrite(
         ApiRequest &request, const RouteTable::Handler &handler, const form_decoder::Form *form);
     std::optional<Session> authenticate(const ApiRequest &request) const;
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<RecordStore> m_store;
     ResourceCatalog m_catalog;
     std::unique_ptr<ResourceService> m_resources;
+    std::unique_ptr<MailOutbox> m_mail;
     RouteTable m_routes;
     FaultInjector m_faults;
     quint16 m_port = 0;

@@ -49,6 +49,34 @@ CREATE TABLE IF NOT EXISTS kept_answers (
   response TEXT NOT NULL,
   created_ms INTEGER NOT NULL,
   PRIMARY KEY (company_id, device, key));
+CREATE TABLE IF NOT EXISTS email_verifications (
+  user_id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL,
+  verified_ms INTEGER);
+CREATE TABLE IF NOT EXISTS one_time_codes (
+  purpose TEXT NOT NULL,
+  user_id INTEGER NOT NULL,
+  code_hash TEXT NOT NULL,
+  sent_ms INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (purpose, user_id));
+CREATE TABLE IF NOT EXISTS reset_tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS devices (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  company_id INTEGER NOT NULL,
+  fingerprint TEXT NOT NULL,
+  device_name TEXT NOT NULL DEFAULT '',
+  platform TEXT NOT NULL DEFAULT '',
+  last_user_name TEXT NOT NULL DEFAULT '',
+  last_login_ms INTEGER,
+  fcm_token TEXT,
+  revoked_ms INTEGER,
+  UNIQUE (company_id, fingerprint));
+CREATE TABLE IF NOT EXISTS partner_codes (code TEXT PRIMARY KEY, status TEXT NOT NULL);
 )sql";
 
 // One prepared statement, finalized when it goes out of scope.
@@ -432,6 +460,285 @@ void RecordStore::keepAnswer(
     s.bind(1, company).bind(2, device).bind(3, key).bind(4, answer.method).bind(5, answer.path);
     s.bind(6, std::int64_t(answer.status)).bind(7, answer.response.dump()).bind(8, answer.createdMs);
     s.step();
+}
+
+// ---- Accounts ------------------------------------------------------------------------
+
+std::int64_t RecordStore::nextCompanyId() const
+{
+    Statement s(m_db, "SELECT coalesce(max(id), 0) + 1 FROM companies");
+    s.step();
+    return s.integer(0);
+}
+
+void RecordStore::startIdsAt(std::int64_t company, const QString &resource, std::int64_t nextId)
+{
+    Statement s(m_db, "INSERT OR IGNORE INTO counters (company_id, resource, next_id) VALUES (?, ?, ?)");
+    s.bind(1, company).bind(2, resource).bind(3, nextId);
+    s.step();
+}
+
+std::optional<RecordStore::Credential> RecordStore::credentialOf(std::int64_t userId) const
+{
+    Statement s(m_db, "SELECT user_id, company_id, password_hash FROM credentials WHERE user_id = ?");
+    s.bind(1, userId);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return Credential { s.integer(0), s.integer(1), s.qtext(2) };
+}
+
+std::vector<std::int64_t> RecordStore::userIdsWithEmail(const QString &email) const
+{
+    Statement s(m_db,
+        "SELECT id FROM records WHERE resource = 'users' AND deleted_ms IS NULL"
+        " AND json_type(body, '$.email') = 'text' AND lower(trim(json_extract(body, '$.email'))) = lower(?)"
+        " ORDER BY seq");
+    s.bind(1, email.trimmed());
+    std::vector<std::int64_t> out;
+    while (s.step()) {
+        bool numeric = false;
+        const std::int64_t id = s.qtext(0).toLongLong(&numeric);
+        if (numeric) {
+            out.push_back(id);
+        }
+    }
+    return out;
+}
+
+void RecordStore::removeSessionsOfExcept(std::int64_t userId, const QString &keptTokenHash)
+{
+    Statement s(m_db, "DELETE FROM sessions WHERE user_id = ? AND token_hash <> ?");
+    s.bind(1, userId).bind(2, keptTokenHash);
+    s.step();
+}
+
+void RecordStore::putVerification(
+    std::int64_t userId, const QString &email, std::optional<std::int64_t> verifiedMs)
+{
+    Statement s(
+        m_db, "INSERT OR REPLACE INTO email_verifications (user_id, email, verified_ms) VALUES (?, ?, ?)");
+    s.bind(1, userId).bind(2, email);
+    if (verifiedMs) {
+        s.bind(3, *verifiedMs);
+    } else {
+        s.bindNull(3);
+    }
+    s.step();
+}
+
+std::optional<RecordStore::Verification> RecordStore::verification(std::int64_t userId) const
+{
+    Statement s(m_db, "SELECT email, verified_ms FROM email_verifications WHERE user_id = ?");
+    s.bind(1, userId);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    Verification out { s.qtext(0), std::nullopt };
+    if (!s.isNull(1)) {
+        out.verifiedMs = s.integer(1);
+    }
+    return out;
+}
+
+void RecordStore::putCode(const QString &purpose, std::int64_t userId, const OneTimeCode &code)
+{
+    Statement s(m_db,
+        "INSERT OR REPLACE INTO one_time_codes (purpose, user_id, code_hash, sent_ms, expires_ms, attempts)"
+        " VALUES (?, ?, ?, ?, ?, ?)");
+    s.bind(1, purpose).bind(2, userId).bind(3, code.codeHash).bind(4, code.sentMs).bind(5, code.expiresMs);
+    s.bind(6, std::int64_t(code.attempts));
+    s.step();
+}
+
+std::optional<RecordStore::OneTimeCode> RecordStore::code(const QString &purpose, std::int64_t userId) const
+{
+    Statement s(m_db,
+        "SELECT code_hash, sent_ms, expires_ms, attempts FROM one_time_codes WHERE purpose = ? AND user_id = "
+        "?");
+    s.bind(1, purpose).bind(2, userId);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return OneTimeCode { s.qtext(0), s.integer(1), s.integer(2), int(s.integer(3)) };
+}
+
+void RecordStore::removeCode(const QString &purpose, std::int64_t userId)
+{
+    Statement s(m_db, "DELETE FROM one_time_codes WHERE purpose = ? AND user_id = ?");
+    s.bind(1, purpose).bind(2, userId);
+    s.step();
+}
+
+void RecordStore::putResetToken(const QString &tokenHash, std::int64_t userId, std::int64_t expiresMs)
+{
+    Statement s(
+        m_db, "INSERT OR REPLACE INTO reset_tokens (token_hash, user_id, expires_ms) VALUES (?, ?, ?)");
+    s.bind(1, tokenHash).bind(2, userId).bind(3, expiresMs);
+    s.step();
+}
+
+std::optional<RecordStore::ResetToken> RecordStore::resetToken(const QString &tokenHash) const
+{
+    Statement s(m_db, "SELECT user_id, expires_ms FROM reset_tokens WHERE token_hash = ?");
+    s.bind(1, tokenHash);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return ResetToken { s.integer(0), s.integer(1) };
+}
+
+void RecordStore::removeResetTokensOf(std::int64_t userId)
+{
+    Statement s(m_db, "DELETE FROM reset_tokens WHERE user_id = ?");
+    s.bind(1, userId);
+    s.step();
+}
+
+namespace {
+namespace record_store_impl {
+
+const char *const kDeviceColumns = "id, company_id, fingerprint, device_name, platform, last_user_name,"
+                                   " last_login_ms, fcm_token, revoked_ms";
+
+RecordStore::Device deviceFrom(const Statement &s)
+{
+    RecordStore::Device d;
+    d.id = s.integer(0);
+    d.companyId = s.integer(1);
+    d.fingerprint = s.qtext(2);
+    d.name = s.qtext(3);
+    d.platform = s.qtext(4);
+    d.lastUserName = s.qtext(5);
+    if (!s.isNull(6)) {
+        d.lastLoginMs = s.integer(6);
+    }
+    if (!s.isNull(7)) {
+        d.fcmToken = s.qtext(7);
+    }
+    if (!s.isNull(8)) {
+        d.revokedMs = s.integer(8);
+    }
+    return d;
+}
+
+} // namespace record_store_impl
+} // namespace
+
+void RecordStore::recordDeviceLogin(std::int64_t company, const QString &fingerprint, const QString &name,
+    const QString &platform, const QString &userName, std::int64_t loginMs)
+{
+    // A name the company gave the device stays; the device's own name fills an empty one.
+    Statement s(m_db,
+        "INSERT INTO devices (company_id, fingerprint, device_name, platform, last_user_name, last_login_ms)"
+        " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (company_id, fingerprint) DO UPDATE SET"
+        " device_name = CASE WHEN devices.device_name = '' THEN excluded.device_name ELSE "
+        "devices.device_name END,"
+        " platform = CASE WHEN excluded.platform = '' THEN devices.platform ELSE excluded.platform END,"
+        " last_user_name = excluded.last_user_name, last_login_ms = excluded.last_login_ms, revoked_ms = "
+        "NULL");
+    s.bind(1, company)
+        .bind(2, fingerprint)
+        .bind(3, name)
+        .bind(4, platform)
+        .bind(5, userName)
+        .bind(6, loginMs);
+    s.step();
+}
+
+std::vector<RecordStore::Device> RecordStore::devices(std::int64_t company) const
+{
+    Statement s(m_db,
+        (std::string("SELECT ") + record_store_impl::kDeviceColumns
+            + " FROM devices WHERE company_id = ? ORDER BY last_login_ms DESC, id")
+            .c_str());
+    s.bind(1, company);
+    std::vector<Device> out;
+    while (s.step()) {
+        out.push_back(record_store_impl::deviceFrom(s));
+    }
+    return out;
+}
+
+std::optional<RecordStore::Device> RecordStore::device(std::int64_t company, std::int64_t id) const
+{
+    Statement s(m_db,
+        (std::string("SELECT ") + record_store_impl::kDeviceColumns
+            + " FROM devices WHERE company_id = ? AND id = ?")
+            .c_str());
+    s.bind(1, company).bind(2, id);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return record_store_impl::deviceFrom(s);
+}
+
+void RecordStore::renameDevice(std::int64_t id, const QString &name)
+{
+    Statement s(m_db, "UPDATE devices SET device_name = ? WHERE id = ?");
+    s.bind(1, name).bind(2, id);
+    s.step();
+}
+
+void RecordStore::setDeviceFcmToken(std::int64_t company, const QString &fingerprint, const QString &token)
+{
+    Statement s(m_db, "UPDATE devices SET fcm_token = ? WHERE company_id = ? AND fingerprint = ?");
+    s.bind(1, token).bind(2, company).bind(3, fingerprint);
+    s.step();
+}
+
+void RecordStore::revokeDevice(const Device &device, std::int64_t revokedMs)
+{
+    Statement s(m_db, "UPDATE devices SET revoked_ms = ?, fcm_token = NULL WHERE id = ?");
+    s.bind(1, revokedMs).bind(2, device.id);
+    s.step();
+    removeSessionsOfDevice(device.companyId, device.fingerprint);
+}
+
+void RecordStore::removeDevice(const Device &device)
+{
+    Statement s(m_db, "DELETE FROM devices WHERE id = ?");
+    s.bind(1, device.id);
+    s.step();
+    removeSessionsOfDevice(device.companyId, device.fingerprint);
+}
+
+std::optional<RecordStore::Device> RecordStore::deviceOf(
+    std::int64_t company, const QString &fingerprint) const
+{
+    Statement s(m_db,
+        (std::string("SELECT ") + record_store_impl::kDeviceColumns
+            + " FROM devices WHERE company_id = ? AND fingerprint = ?")
+            .c_str());
+    s.bind(1, company).bind(2, fingerprint);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return record_store_impl::deviceFrom(s);
+}
+
+void RecordStore::removeSessionsOfDevice(std::int64_t company, const QString &fingerprint)
+{
+    Statement s(m_db, "DELETE FROM sessions WHERE company_id = ? AND device = ?");
+    s.bind(1, company).bind(2, fingerprint);
+    s.step();
+}
+
+void RecordStore::putPartnerCode(const QString &code, const QString &status)
+{
+    Statement s(m_db, "INSERT OR REPLACE INTO partner_codes (code, status) VALUES (?, ?)");
+    s.bind(1, code).bind(2, status);
+    s.step();
+}
+
+std::optional<QString> RecordStore::partnerCodeStatus(const QString &code) const
+{
+    Statement s(m_db, "SELECT status FROM partner_codes WHERE code = ?");
+    s.bind(1, code);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    return s.qtext(0);
 }
 
 } // namespace korvo::server

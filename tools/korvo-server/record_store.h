@@ -90,6 +90,74 @@ public:
     void keepAnswer(
         std::int64_t company, const QString &device, const QString &key, const KeptAnswer &answer);
 
+    // ---- Accounts: registration, e-mail verification, one-time codes, devices ----
+
+    std::int64_t nextCompanyId() const;
+    // Makes the company's ids of `resource` start at `nextId` unless it has given ids already.
+    void startIdsAt(std::int64_t company, const QString &resource, std::int64_t nextId);
+    std::optional<Credential> credentialOf(std::int64_t userId) const;
+    // The ids of live users of any company whose e-mail is `email` (any letter case), oldest
+    // first.
+    std::vector<std::int64_t> userIdsWithEmail(const QString &email) const;
+    void removeSessionsOfExcept(std::int64_t userId, const QString &keptTokenHash);
+
+    // A registered account's address; accounts without a row (the demo, users an administrator
+    // made) count as verified.
+    struct Verification {
+        QString email;
+        std::optional<std::int64_t> verifiedMs;
+    };
+    void putVerification(std::int64_t userId, const QString &email, std::optional<std::int64_t> verifiedMs);
+    std::optional<Verification> verification(std::int64_t userId) const;
+
+    // One e-mailed code per purpose and user, kept as a digest only.
+    struct OneTimeCode {
+        QString codeHash;
+        std::int64_t sentMs = 0;
+        std::int64_t expiresMs = 0;
+        int attempts = 0;
+    };
+    void putCode(const QString &purpose, std::int64_t userId, const OneTimeCode &code);
+    std::optional<OneTimeCode> code(const QString &purpose, std::int64_t userId) const;
+    void removeCode(const QString &purpose, std::int64_t userId);
+
+    struct ResetToken {
+        std::int64_t userId = 0;
+        std::int64_t expiresMs = 0;
+    };
+    void putResetToken(const QString &tokenHash, std::int64_t userId, std::int64_t expiresMs);
+    std::optional<ResetToken> resetToken(const QString &tokenHash) const;
+    void removeResetTokensOf(std::int64_t userId);
+
+    // The devices a company's users signed in on, by the login's fingerprint.
+    struct Device {
+        std::int64_t id = 0;
+        std::int64_t companyId = 0;
+        QString fingerprint;
+        QString name;
+        QString platform;
+        QString lastUserName;
+        std::optional<std::int64_t> lastLoginMs;
+        std::optional<QString> fcmToken;
+        std::optional<std::int64_t> revokedMs;
+    };
+    void recordDeviceLogin(std::int64_t company, const QString &fingerprint, const QString &name,
+        const QString &platform, const QString &userName, std::int64_t loginMs);
+    std::vector<Device> devices(std::int64_t company) const;
+    std::optional<Device> device(std::int64_t company, std::int64_t id) const;
+    std::optional<Device> deviceOf(std::int64_t company, const QString &fingerprint) const;
+    void renameDevice(std::int64_t id, const QString &name);
+    void setDeviceFcmToken(std::int64_t company, const QString &fingerprint, const QString &token);
+    // Ends the device's sessions; it stays in the list.
+    void revokeDevice(const Device &device, std::int64_t revokedMs);
+    // Ends the device's sessions and forgets it.
+    void removeDevice(const Device &device);
+    void removeSessionsOfDevice(std::int64_t company, const QString &fingerprint);
+
+    // "active" or "suspended".
+    void putPartnerCode(const QString &code, const QString &status);
+    std::optional<QString> partnerCodeStatus(const QString &code) const;
+
     // SQLite's integrity check of the whole file.
     bool integrityOk() const;
 

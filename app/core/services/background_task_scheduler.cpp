@@ -6,6 +6,12 @@ namespace korvo {
 
 BackgroundTaskScheduler::~BackgroundTaskScheduler() = default;
 
+QCoro::Task<void> BackgroundTaskScheduler::registerPeriodicTask(PeriodicTask)
+{
+    throw std::runtime_error("no background task scheduler on this platform");
+    co_return;
+}
+
 QCoro::Task<void> NoBackgroundTaskScheduler::initialize()
 {
     throw std::runtime_error("no background task scheduler on this platform");

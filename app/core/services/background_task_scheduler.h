@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <qcoro/qcorotask.h>
 
 namespace korvo {
@@ -15,6 +16,18 @@ public:
     virtual QCoro::Task<void> initialize() = 0;
     // Drops the task registered under `uniqueName`, if any.
     virtual void cancelByUniqueName(const QString &uniqueName) = 0;
+
+    // A task the system runs now and then while the program is closed.
+    struct PeriodicTask {
+        QString uniqueName;
+        QString taskName;
+        std::chrono::minutes period { 15 };
+        std::chrono::minutes initialDelay { 0 };
+        bool needsNetwork = true;
+    };
+    // Registers it, keeping or replacing one of the same unique name; fails where there is no
+    // scheduler (the default).
+    virtual QCoro::Task<void> registerPeriodicTask(PeriodicTask task);
 };
 
 // The automatic backup task of older versions, now run by the backup services themselves.

@@ -2,6 +2,8 @@
 
 #include "database/codecs/json_read.h"
 
+#include <nlohmann/json.hpp>
+
 namespace korvo {
 
 namespace {
@@ -126,6 +128,7 @@ AuthDataModel AuthDataModel::fromJson(const nlohmann::ordered_json &json)
     data.token = text(json, "token").value_or(QString());
     data.user = UserModel::fromJson(member(json, "user"));
     data.company = CompanyApiModel::fromJson(member(json, "company"));
+    data.companySettings = CompanySettingsApiModel::fromJson(member(json, "company_settings"));
     data.role = RoleApiModel::fromJson(member(json, "role"));
     const Json &list = member(json, "permissions");
     if (list.is_array()) {
@@ -134,6 +137,120 @@ AuthDataModel AuthDataModel::fromJson(const nlohmann::ordered_json &json)
         }
     }
     return data;
+}
+
+namespace {
+namespace auth_data_model_cpp {
+
+void putIfPresent(Json &out, const char *key, const std::optional<QString> &value)
+{
+    if (value) {
+        out[key] = value->toStdString();
+    }
+}
+
+} // namespace auth_data_model_cpp
+} // namespace
+
+nlohmann::ordered_json UserModel::toJson() const
+{
+    using namespace auth_data_model_cpp;
+    Json out = Json::object();
+    out["id"] = id;
+    out["company_id"] = companyId ? Json(*companyId) : Json();
+    out["name"] = name.toStdString();
+    out["username"] = username.toStdString();
+    out["role_id"] = roleId;
+    out["is_active"] = isActive;
+    putIfPresent(out, "email", email);
+    putIfPresent(out, "phone", phone);
+    return out;
+}
+
+nlohmann::ordered_json CompanyApiModel::toJson() const
+{
+    using namespace auth_data_model_cpp;
+    Json out = Json::object();
+    out["id"] = id;
+    out["name"] = name.toStdString();
+    putIfPresent(out, "email", email);
+    putIfPresent(out, "phone", phone);
+    putIfPresent(out, "address", address);
+    putIfPresent(out, "tax_number", taxNumber);
+    putIfPresent(out, "currency", currency);
+    putIfPresent(out, "currency_code", currencyCode);
+    putIfPresent(out, "country", country);
+    putIfPresent(out, "requested_country", requestedCountry);
+    putIfPresent(out, "logo_url", logoUrl);
+    out["sync_mode"] = sync::syncModeText(syncMode).toStdString();
+    if (freshStartAt) {
+        out["fresh_start_at"] = freshStartAt->toUTC().toString(Qt::ISODateWithMs).toStdString();
+    }
+    return out;
+}
+
+CompanySettingsApiModel CompanySettingsApiModel::fromJson(const nlohmann::ordered_json &json)
+{
+    using namespace auth_data_model_cpp;
+    CompanySettingsApiModel settings;
+    settings.allowNegativeSales = lenientBool(json, "allow_negative_sales");
+    settings.showPurchasePrice = lenientBool(json, "show_purchase_price");
+    settings.invoiceSaveOption = text(json, "invoice_save_option");
+    settings.productDisplayMode = text(json, "product_display_mode");
+    return settings;
+}
+
+nlohmann::ordered_json CompanySettingsApiModel::toJson() const
+{
+    using namespace auth_data_model_cpp;
+    Json out = Json::object();
+    out["allow_negative_sales"] = allowNegativeSales;
+    out["show_purchase_price"] = showPurchasePrice;
+    putIfPresent(out, "invoice_save_option", invoiceSaveOption);
+    putIfPresent(out, "product_display_mode", productDisplayMode);
+    return out;
+}
+
+nlohmann::ordered_json PermissionApiModel::toJson() const
+{
+    using namespace auth_data_model_cpp;
+    Json out = Json::object();
+    out["id"] = id;
+    out["name"] = name.value_or(QString()).toStdString();
+    out["code"] = code.toStdString();
+    return out;
+}
+
+nlohmann::ordered_json RoleApiModel::toJson() const
+{
+    using namespace auth_data_model_cpp;
+    Json list = Json::array();
+    for (const PermissionApiModel &p : permissions) {
+        list.push_back(p.toJson());
+    }
+    Json out = Json::object();
+    out["id"] = id;
+    out["name"] = name.toStdString();
+    out["is_system_role"] = isSystemRole;
+    out["permissions"] = std::move(list);
+    return out;
+}
+
+nlohmann::ordered_json AuthDataModel::toJson() const
+{
+    using namespace auth_data_model_cpp;
+    Json codes = Json::array();
+    for (const QString &code : permissions) {
+        codes.push_back(code.toStdString());
+    }
+    Json out = Json::object();
+    out["token"] = token.toStdString();
+    out["user"] = user.toJson();
+    out["company"] = company.toJson();
+    out["company_settings"] = companySettings.toJson();
+    out["role"] = role.toJson();
+    out["permissions"] = std::move(codes);
+    return out;
 }
 
 } // namespace korvo

@@ -26,6 +26,8 @@ struct UserModel {
     std::optional<QString> phone;
 
     static UserModel fromJson(const nlohmann::ordered_json &json);
+    // id, company_id, name, username, role_id, is_active, then email and phone when present.
+    nlohmann::ordered_json toJson() const;
 };
 
 struct CompanyApiModel {
@@ -45,6 +47,19 @@ struct CompanyApiModel {
     std::optional<QDateTime> freshStartAt;
 
     static CompanyApiModel fromJson(const nlohmann::ordered_json &json);
+    // id and name, the optional texts when present, sync_mode, fresh_start_at (UTC) when present.
+    nlohmann::ordered_json toJson() const;
+};
+
+// The company-wide options that come with the login.
+struct CompanySettingsApiModel {
+    bool allowNegativeSales = false;
+    bool showPurchasePrice = false;
+    std::optional<QString> invoiceSaveOption;
+    std::optional<QString> productDisplayMode;
+
+    static CompanySettingsApiModel fromJson(const nlohmann::ordered_json &json);
+    nlohmann::ordered_json toJson() const;
 };
 
 struct PermissionApiModel {
@@ -54,6 +69,7 @@ struct PermissionApiModel {
     QString code;
 
     static PermissionApiModel fromJson(const nlohmann::ordered_json &json);
+    nlohmann::ordered_json toJson() const;
 };
 
 struct RoleApiModel {
@@ -64,6 +80,7 @@ struct RoleApiModel {
     std::vector<PermissionApiModel> permissions;
 
     static RoleApiModel fromJson(const nlohmann::ordered_json &json);
+    nlohmann::ordered_json toJson() const;
 };
 
 // The `data` of a login reply.
@@ -71,11 +88,13 @@ struct AuthDataModel {
     QString token;
     UserModel user;
     CompanyApiModel company;
+    CompanySettingsApiModel companySettings;
     RoleApiModel role;
     // Each entry as text; empty when absent or not a list.
     QStringList permissions;
 
     static AuthDataModel fromJson(const nlohmann::ordered_json &json);
+    nlohmann::ordered_json toJson() const;
 };
 
 } // namespace korvo

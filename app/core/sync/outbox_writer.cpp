@@ -50,14 +50,14 @@ QCoro::Task<void> OutboxWriter::finishEnqueue(qint64 outboxId)
         || row->localId != note->localId) {
         co_return;
     }
-    // Immediate writes hand every failure to their caller, so they keep no snapshot.
-    const std::optional<db::PendingSync> snapshot = note->immediate ? std::nullopt : row;
+    const db::PendingSync snapshot = *row;
 
-    if (snapshot) {
+    // A write sent at once on request never waits: its caller is waiting for the answer.
+    if (!note->immediate) {
         bool hold = answersUncertain();
         if (!hold) {
-            auto behindTask = database->run([database, r = *snapshot](db::Connection &) {
-                return database->syncDao().behindUnconfirmed(r);
+            auto behindTask = database->run([database, snapshot](db::Connection &) {
+                return database->syncDao().behindUnconfirmed(snapshot);
             });
             hold = co_await std::move(behindTask);
         }
@@ -81,17 +81,19 @@ QCoro::Task<void> OutboxWriter::finishEnqueue(qint64 outboxId)
     if (!failure) {
         co_return;
     }
-    if (!snapshot) {
-        std::rethrow_exception(failure);
-    }
     if (answerMayBeLost(failure)) {
-        // The server may have applied it: the local write stands, the row waits "failed".
+        // The server may have applied it: the write stands and its row waits "Not confirmed".
+        // A caller that asked for the answer hears of it itself.
+        if (note->immediate) {
+            std::rethrow_exception(failure);
+        }
         lost(note->entityType);
         co_return;
     }
-    auto undoTask = undoRejected(*snapshot);
+    auto undoTask = undoRejected(snapshot);
     co_await std::move(undoTask);
     if (note->dropOnRefusal) {
+        // Also when the undo failed: a refused create leaves no record behind.
         auto dropTask = database->run(
             [database, entityType = note->entityType, localId = note->localId](
                 db::Connection &) { database->syncDao().dropLocalCreate(entityType, localId); });
@@ -104,20 +106,13 @@ QCoro::Task<void> OutboxWriter::writeThenEnqueueSteps(
     std::function<void()> write, std::function<qint64()> enqueueStep)
 {
     db::AppDatabase *database = &m_db;
-    qint64 outboxId = 0;
-    if (database->syncDao().sendsWritesNow()) {
-        // The local row is stored for good before its request goes out.
-        auto writeTask = database->transaction([write](db::Connection &) { write(); });
-        co_await std::move(writeTask);
-        auto enqueueTask = database->run([enqueueStep](db::Connection &) { return enqueueStep(); });
-        outboxId = co_await std::move(enqueueTask);
-    } else {
-        auto bothTask = database->transaction([write, enqueueStep](db::Connection &) {
-            write();
-            return enqueueStep();
-        });
-        outboxId = co_await std::move(bothTask);
-    }
+    // The write and its request stand or fall together; a row to be sent at once is stored
+    // "pushing" with them and goes out once they are committed.
+    auto bothTask = database->transaction([write, enqueueStep](db::Connection &) {
+        write();
+        return enqueueStep();
+    });
+    const qint64 outboxId = co_await std::move(bothTask);
     auto finishTask = finishEnqueue(outboxId);
     co_await std::move(finishTask);
 }

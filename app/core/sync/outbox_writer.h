@@ -30,12 +30,13 @@ public:
 
     // Outside any database block, after the enqueueing transaction committed: sends the row
     // when it was written to be sent at once (otherwise does nothing). A refusal undoes the
-    // write's local effects and rethrows; a lost answer leaves the row "failed" and returns.
+    // write (its row and its local effects together) and rethrows; a lost answer leaves both,
+    // the row "failed" as not confirmed, and returns, or rethrows for a write that asked to be
+    // sent at once (server-first writes and explicit immediate ones).
     QCoro::Task<void> finishEnqueue(qint64 outboxId);
 
-    // The write and the enqueueing of its request: in one transaction, or, when writes are sent
-    // at once, the write committed first and then its request queued and sent. `enqueueStep`
-    // answers the outbox id it queued.
+    // The write and the enqueueing of its request in one transaction, then `finishEnqueue`.
+    // `enqueueStep` answers the outbox id it queued.
     template <typename T>
     QCoro::Task<T> writeThenEnqueue(std::function<T()> write, std::function<qint64(const T &)> enqueueStep)
     {

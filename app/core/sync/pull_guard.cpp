@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace korvo::sync {
 
@@ -40,44 +41,46 @@ void PullGuard::noteOldest(std::optional<QDateTime> &oldest, const std::optional
 
 bool PullGuard::keepsLocal(const QString &id, const std::optional<QDateTime> &changedAt)
 {
+    const bool promoted = m_promotedAway.contains(id);
+    if (!promoted && !m_held.contains(id)) {
+        return false;
+    }
+    // Each id is logged, and its change time counted, once per pull.
+    if (m_reported.contains(id)) {
+        return true;
+    }
+    m_reported.insert(id);
     const QString where = m_entityType + QLatin1Char('#') + id;
-    if (m_held.contains(id)) {
-        if (m_unsentCreates.contains(id)) {
-            noteOldest(m_oldestUnsentCreate, changedAt);
-        }
-        if (!m_reported.contains(id)) {
-            m_reported.insert(id);
-            qDebug().noquote() << QString(QStringLiteral("PullGuard: keeping local ") + where
-                + QStringLiteral(" — unsent write in the queue"));
-        }
-        return true;
+    qDebug().noquote() << (promoted ? QString(QStringLiteral("PullGuard: holding ") + where
+                               + QStringLiteral(" — this id was just promoted away"))
+                                    : QString(QStringLiteral("PullGuard: keeping local ") + where
+                                        + QStringLiteral(" — unsent write in the queue")));
+    if (m_unsentCreates.contains(id)) {
+        noteOldest(m_oldestUnsentCreate, changedAt);
     }
-    if (m_promotedAway.contains(id)) {
+    if (promoted) {
         noteOldest(m_oldestPromotedAway, changedAt);
-        if (!m_reported.contains(id)) {
-            m_reported.insert(id);
-            qDebug().noquote() << QString(QStringLiteral("PullGuard: holding ") + where
-                + QStringLiteral(" — this id was just promoted away"));
-        }
-        return true;
     }
-    return false;
+    return true;
 }
 
 QDateTime PullGuard::watermark(const QDateTime &next, const std::optional<QDateTime> &previous) const
 {
+    const bool hasPrevious = previous && previous->isValid();
     QDateTime result = next;
-    // Older unsent creates are left to the next full pull rather than pinning the watermark.
-    if (m_oldestUnsentCreate && *m_oldestUnsentCreate < result && *m_oldestUnsentCreate >= next.addDays(-7)) {
-        result = *m_oldestUnsentCreate;
+    // Unsent creates hold the mark back only on a list pulled before, and only for a week:
+    // older ones are left to a later full pull rather than pinning the watermark.
+    if (m_oldestUnsentCreate && hasPrevious && *m_oldestUnsentCreate < next
+        && *m_oldestUnsentCreate >= next.addSecs(-kMaxHoldSeconds)) {
+        result = std::max(*m_oldestUnsentCreate, *previous);
     }
-    if (m_oldestPromotedAway && *m_oldestPromotedAway < result) {
-        result = *m_oldestPromotedAway;
+    if (!m_oldestPromotedAway || *m_oldestPromotedAway >= result) {
+        return result;
     }
-    if (previous && previous->isValid() && result < *previous) {
-        result = *previous;
+    if (hasPrevious && *m_oldestPromotedAway < *previous) {
+        return *previous;
     }
-    return result;
+    return *m_oldestPromotedAway;
 }
 
 } // namespace korvo::sync

@@ -33,9 +33,12 @@ public:
     // first answer for an id says why in the log. `changedAt`: the pulled row's change time.
     bool keepsLocal(const QString &id, const std::optional<QDateTime> &changedAt = std::nullopt);
 
+    // How far back an unsent create may hold a watermark.
+    static constexpr qint64 kMaxHoldSeconds = 604800;
+
     // The watermark to store after the pull: `next`, moved back to the oldest kept unsent
-    // create (when at most 7 days older) and to the oldest held promoted-away row, but never
-    // before `previous`.
+    // create (when the list was pulled before and that row is at most 7 days older) and to the
+    // oldest held promoted-away row, but never before `previous`.
     QDateTime watermark(const QDateTime &next, const std::optional<QDateTime> &previous) const;
 
     const QString &entityType() const { return m_entityType; }

@@ -30,17 +30,22 @@
 #include "core/session/discarded_work_sink.h"
 #include "core/session/server_first_channel.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/background/sync_work_scheduler.h"
 #include "core/sync/delete_guard.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
 #include "core/sync/party_ref_guard.h"
 #include "core/sync/payload_ref_check.h"
 #include "core/sync/promotion_relay.h"
+#include "core/sync/push/online_only_drain.h"
+#include "core/sync/push/online_rejection_undo.h"
 #include "core/sync/push/parent_create_hold.h"
+#include "core/sync/push/server_first_write.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/rollback_manager.h"
 #include "core/sync/sync_mode.h"
 #include "core/sync/sync_mode_store.h"
+#include "core/sync/sync_mode_transition_service.h"
 #include "core/sync/sync_write_guard.h"
 #include "core/sync/unsynced_tracker.h"
 #include "core/theme/appearance.h"
@@ -54,6 +59,10 @@
 #include "design/utils/file_dialogs.h"
 #include "design/utils/image_picker.h"
 #include "di/service_registry.h"
+#include "features/auth/data/auth_local_storage_service.h"
+#include "features/auth/data/biometric_auth_service.h"
+#include "features/auth/data/pin_code_service.h"
+#include "features/auth/data/user_switch_service.h"
 #include "features/splash/presentation/splash_wiring.h"
 #include "router/app_router.h"
 #include "router/app_router_setup.h"
@@ -186,12 +195,10 @@ void registerCore(ServiceRegistry &registry)
         hooks.token = [&store]() -> QCoro::Task<std::optional<QString>> {
             co_return store.getString(QStringLiteral("auth_token"));
         };
-        // The session is over: forget it, then back to the sign-in.
-        hooks.sessionExpired = [&store, &registry]() -> QCoro::Task<void> {
-            for (const char *key : { "auth_token", "user_data", "company_id", "permissions" }) {
-                auto removed = store.write(QString::fromLatin1(key), QVariant());
-                co_await std::move(removed);
-            }
+        // The session is over: forget it, then back to the sign-in (not when forgetting failed).
+        hooks.sessionExpired = [&registry]() -> QCoro::Task<void> {
+            auto clearing = registry.get<AuthLocalStorageService>().clearAuthData();
+            co_await std::move(clearing);
             if (registry.isRegistered<router::AppRouter>())
                 registry.get<router::AppRouter>().go(QStringLiteral("/login"));
         };
@@ -346,6 +353,12 @@ void registerCore(ServiceRegistry &registry)
             const auto strategy = sync::registeredStrategy(registry);
             return !strategy || strategy->autoSync();
         });
+        queue->rejectionUndo().setPull([&registry](QString key) -> QCoro::Task<void> {
+            if (registry.isRegistered<sync::SingleListPull>()) {
+                auto pulling = registry.get<sync::SingleListPull>().forceSyncOne(std::move(key), true);
+                co_await std::move(pulling);
+            }
+        });
         queue->setPermissionRefresh([&registry]() -> QCoro::Task<void> {
             if (registry.isRegistered<connectivity::PermissionsRefresh>()) {
                 auto refreshing = registry.get<connectivity::PermissionsRefresh>().syncFromServer();
@@ -354,9 +367,91 @@ void registerCore(ServiceRegistry &registry)
         });
         return queue;
     });
+    // The connectivity service's drains also send rows held back in online-only mode.
     registry.registerLazySingleton<connectivity::QueueDrainer>([&registry] {
-        return std::shared_ptr<connectivity::QueueDrainer>(
-            std::shared_ptr<void> {}, &registry.get<sync::SyncQueue>());
+        return std::make_shared<sync::OnlineOnlyAwareDrain>(
+            registry.get<sync::SyncQueue>(), [&registry] { return sync::registeredStrategy(registry); });
+    });
+
+    // Writes that reach the server before they count, and the undo of refused ones: the lists
+    // a refusal touched are pulled again by the pull engine, once it is registered.
+    registry.registerLazySingleton<sync::ServerFirstWrite>([&registry] {
+        return std::make_shared<sync::ServerFirstWrite>(registry.get<AppDatabase>(),
+            sync::ServerFirstWrite::Inputs {
+                .strategy = [&registry] { return sync::registeredStrategy(registry); },
+                .requireOnline = [&registry] { sync::SyncWriteGuard::requireOnline(false, registry); },
+                .drain = [&registry] { return registry.get<sync::SyncQueue>().drainCore(); },
+            });
+    });
+    registry.registerLazySingleton<ServerFirstChannel>([&registry] {
+        return std::make_shared<sync::QueueServerFirstChannel>(
+            registry.get<AppDatabase>(), registry.get<sync::SyncQueue>());
+    });
+
+    // Mode changes decided on the server, and the system's periodic drain that follows the
+    // mode. The connectivity service is reached once its start-up step made it the online
+    // state; the switch back to the session's owner once the sign-in side registers it.
+    registry.registerLazySingleton<sync::SyncWorkScheduler>([&registry] {
+        return std::make_shared<sync::SyncWorkScheduler>(registry.get<BackgroundTaskScheduler>());
+    });
+    registry.registerLazySingleton<sync::SyncModeTransitionService>([&registry] {
+        auto connectivity = [&registry]() -> connectivity::ConnectivityService * {
+            return registry.isRegistered<sync::OnlineState>()
+                ? &registry.get<connectivity::ConnectivityService>()
+                : nullptr;
+        };
+        return std::make_shared<sync::SyncModeTransitionService>(registry.get<sync::SyncModeStore>(),
+            registry.get<sync::SyncWorkScheduler>(),
+            sync::SyncModeTransitionService::Inputs {
+                .isOnline =
+                    [&registry] {
+                        return registry.isRegistered<sync::OnlineState>()
+                            && registry.get<sync::OnlineState>().isOnline();
+                    },
+                .flush = [&registry] { return registry.get<sync::SyncQueue>().flushForModeTransition(); },
+                .requestSync = [connectivity]() -> QCoro::Task<void> {
+                    if (connectivity::ConnectivityService *service = connectivity()) {
+                        auto syncing = service->requestSync();
+                        co_await std::move(syncing);
+                    }
+                },
+                .markCacheRefreshNeeded =
+                    [connectivity] {
+                        if (connectivity::ConnectivityService *service = connectivity()) {
+                            service->markCacheRefreshNeeded();
+                        }
+                    },
+                .switchBackToTokenOwner = [&registry]() -> QCoro::Task<bool> {
+                    if (!registry.isRegistered<sync::TokenOwnerSwitch>()) {
+                        co_return false;
+                    }
+                    auto switching = registry.get<sync::TokenOwnerSwitch>().switchBackToTokenOwner();
+                    co_return co_await std::move(switching);
+                },
+                .errorToast = [](const QString &key) { UserNotices::showGlobalErrorToast(key); },
+            });
+    });
+
+    // App lock and user switch: the PIN service is the PIN pad's checker; this build has no
+    // biometrics; a switch restarts the program.
+    registry.registerLazySingleton<PinCodeService>(
+        [&registry] { return std::make_shared<PinCodeService>(registry.get<PreferenceStore>()); });
+    registry.registerLazySingleton<PinCodeChecker>([&registry] { return registry.share<PinCodeService>(); });
+    registry.registerLazySingleton<BiometricAuthService>([&registry] {
+        return std::make_shared<BiometricAuthService>(
+            registry.get<PreferenceStore>(), std::make_shared<UnavailableLocalAuthentication>());
+    });
+    registry.registerLazySingleton<UserSwitchService>([&registry] {
+        UserSwitchService::Inputs in;
+        in.refreshAccessScope
+            = [&registry]() -> QCoro::Task<void> { return UserAccessScope::current(registry).refresh(); };
+        in.logUserSwitch
+            = [&registry](std::optional<qint64> id, std::optional<QString> name) -> QCoro::Task<void> {
+            return registry.get<ActivityLogger>().logUserSwitch(id, std::move(name));
+        };
+        in.restarter = std::make_shared<ProcessAppRestarter>();
+        return std::make_shared<UserSwitchService>(registry.get<AppDatabase>(),
+            registry.get<PreferenceStore>(), registry.get<PermissionService>(), std::move(in));
     });
 }
 

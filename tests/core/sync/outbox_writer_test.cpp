@@ -12,7 +12,8 @@ using namespace korvo;
 using korvo::test::SyncDaoTest;
 using korvo::test::TestStrategy;
 
-// Stands in for the push queue: accepts, refuses or loses the answer of each send.
+// Stands in for the push queue: accepts, refuses or loses the answer of each send. A refused
+// row is left to the undo, which deletes it.
 struct FakePushQueue : sync::ImmediatePushQueue {
     enum Answer { Accept, Refuse, Lose } answer = Accept;
     db::AppDatabase *db = nullptr;
@@ -30,7 +31,7 @@ struct FakePushQueue : sync::ImmediatePushQueue {
             if (a == Lose) {
                 database->syncDao().updateStatus(outboxId, QStringLiteral("failed"),
                     QStringLiteral("Not confirmed: the server may have applied it"));
-            } else {
+            } else if (a == Accept) {
                 database->syncDao().deletePendingSync(outboxId);
             }
         });
@@ -49,7 +50,11 @@ struct FakePushQueue : sync::ImmediatePushQueue {
         if (undoFails) {
             throw std::runtime_error("stock row locked");
         }
-        co_return;
+        db::AppDatabase *database = db;
+        const qint64 id = row.id;
+        auto task
+            = database->run([database, id](db::Connection &) { database->syncDao().deletePendingSync(id); });
+        co_await std::move(task);
     }
     bool answerMayBeLost(const std::exception_ptr &) const override { return false; }
 };
@@ -146,12 +151,22 @@ TEST_F(OutboxWriterTest, ServerFirstWriteHandsEveryFailureToItsCaller)
     EXPECT_EQ(queue->pushed, std::vector<qint64> { id });
     EXPECT_FALSE(row(id).has_value());
 
-    // No undo of ours, and no hold even while answers are uncertain.
+    // Refused: undone like any write stored before its answer, and the caller hears of it.
     queue->answer = FakePushQueue::Refuse;
-    EXPECT_THROW(finish(serverFirst()), std::runtime_error);
-    EXPECT_TRUE(queue->undone.isEmpty());
+    const qint64 refused = serverFirst();
+    EXPECT_THROW(finish(refused), std::runtime_error);
+    EXPECT_EQ(queue->undone, QStringList { QStringLiteral("company_data fresh_start") });
+    EXPECT_FALSE(row(refused).has_value());
+
+    // Lost: the write and its row stay, not confirmed; the caller hears of it, without the
+    // toast and without holding later writes back.
     queue->answer = FakePushQueue::Lose;
-    EXPECT_THROW(finish(serverFirst()), OnlineWriteUnconfirmedException);
+    const qint64 lost = serverFirst();
+    EXPECT_THROW(finish(lost), OnlineWriteUnconfirmedException);
+    EXPECT_TRUE(db::SyncDao::isUnconfirmed(*row(lost)));
+    EXPECT_EQ(queue->undone.size(), 1);
+    EXPECT_EQ(queue->toasts, 0);
+    EXPECT_FALSE(writer->answersUncertain());
 }
 
 TEST_F(OutboxWriterTest, WriteWaitsBehindItsRecordsUnsentCreate)
@@ -228,7 +243,7 @@ TEST_F(OutboxWriterTest, WithoutAPushQueueASendAtOnceFails)
     EXPECT_THROW(finish(enqueueCustomer(1000000005)), std::logic_error);
 }
 
-TEST_F(OutboxWriterTest, WriteThenEnqueueCommitsTheWriteFirstOnlineOnly)
+TEST_F(OutboxWriterTest, WriteAndItsRequestStandOrFallTogetherInEveryMode)
 {
     exec(QStringLiteral("INSERT INTO categories (id, name) VALUES (1000000001, 'Tea')"));
     auto write = [this]() {
@@ -238,24 +253,48 @@ TEST_F(OutboxWriterTest, WriteThenEnqueueCommitsTheWriteFirstOnlineOnly)
     };
     auto name
         = [this] { return scalar(QStringLiteral("SELECT name FROM categories WHERE id = 1000000001")); };
-
-    // Hybrid: a failing enqueue step takes the write back with it.
-    useMode(TestStrategy::Hybrid);
-    EXPECT_THROW(test::await(writer->writeThenEnqueue<qint64>(
-                     write, [](const qint64 &) -> qint64 { throw std::runtime_error("refused"); })),
-        std::runtime_error);
-    EXPECT_EQ(name(), db::SqlValue(QStringLiteral("Tea")));
-
-    // Online-only and refused: the write had committed; the undo is the push queue's.
-    useMode(TestStrategy::OnlineOnly);
-    auto queue = usePushQueue(FakePushQueue::Refuse);
     auto enqueueStep = [this](const qint64 &id) {
         return db->syncDao().enqueue(QStringLiteral("/categories"), QStringLiteral("category"),
             QStringLiteral("PUT"), id, QStringLiteral("update"), QStringLiteral("{}"));
     };
+
+    // A failing enqueue step takes the write back with it, online-only included.
+    for (const TestStrategy::Mode mode : { TestStrategy::Hybrid, TestStrategy::OnlineOnly }) {
+        useMode(mode);
+        EXPECT_THROW(test::await(writer->writeThenEnqueue<qint64>(
+                         write, [](const qint64 &) -> qint64 { throw std::runtime_error("refused"); })),
+            std::runtime_error);
+        EXPECT_EQ(name(), db::SqlValue(QStringLiteral("Tea")));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pending_syncs")), db::SqlValue(qint64(0)));
+    }
+
+    // Online-only: the send goes out after both were committed, the row claimed for it.
+    struct Seen : FakePushQueue {
+        std::vector<std::pair<db::SqlValue, db::SqlValue>> atSend;
+        QCoro::Task<void> pushPendingNow(qint64 outboxId) override
+        {
+            db::AppDatabase *database = db;
+            auto looking = database->run([](db::Connection &c) {
+                return std::make_pair(
+                    c.scalar(QStringLiteral("SELECT name FROM categories WHERE id = 1000000001")),
+                    c.scalar(QStringLiteral("SELECT status FROM pending_syncs")));
+            });
+            atSend.push_back(co_await std::move(looking));
+            auto sending = FakePushQueue::pushPendingNow(outboxId);
+            co_await std::move(sending);
+        }
+    };
+    auto seen = std::make_shared<Seen>();
+    seen->answer = FakePushQueue::Refuse;
+    seen->db = db.get();
+    writer = std::make_unique<sync::OutboxWriter>(*db, seen, [this] { return clock; });
     EXPECT_THROW(test::await(writer->writeThenEnqueue<qint64>(write, enqueueStep)), std::runtime_error);
-    EXPECT_EQ(name(), db::SqlValue(QStringLiteral("Coffee")));
-    EXPECT_EQ(queue->undone, QStringList { QStringLiteral("category 1000000001") });
+    ASSERT_EQ(seen->atSend.size(), 1U);
+    EXPECT_EQ(seen->atSend[0].first, db::SqlValue(QStringLiteral("Coffee")));
+    EXPECT_EQ(seen->atSend[0].second, db::SqlValue(QStringLiteral("pushing")));
+    // Refused: the undo took the row (and, in the program, the write's effects).
+    EXPECT_EQ(seen->undone, QStringList { QStringLiteral("category 1000000001") });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pending_syncs")), db::SqlValue(qint64(0)));
 }
 
 } // namespace

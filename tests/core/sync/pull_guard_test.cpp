@@ -58,10 +58,17 @@ TEST(PullGuard, WatermarkGoesBackToKeptRowsButNeverBeforeThePreviousOne)
     };
     const Case cases[] = {
         { "nothing kept", std::nullopt, std::nullopt, std::nullopt, kNow },
-        { "unsent create 7 days back", kNow.addDays(-7), std::nullopt, std::nullopt, kNow.addDays(-7) },
-        { "unsent create older than 7 days", kNow.addDays(-7).addSecs(-1), std::nullopt, std::nullopt, kNow },
-        { "promoted row earlier still", kNow.addDays(-2), kNow.addDays(-30), std::nullopt,
-            kNow.addDays(-30) },
+        { "unsent create 1 h back, previous 2 h back", kNow.addSecs(-3600), std::nullopt, kNow.addSecs(-7200),
+            kNow.addSecs(-3600) },
+        { "unsent create 1 h back, previous 30 min back", kNow.addSecs(-3600), std::nullopt,
+            kNow.addSecs(-1800), kNow.addSecs(-1800) },
+        { "unsent create 7 days back", kNow.addDays(-7), std::nullopt, kNow.addDays(-8), kNow.addDays(-7) },
+        { "unsent create 8 days back", kNow.addDays(-8), std::nullopt, kNow.addDays(-9), kNow },
+        { "unsent create on a first pull", kNow.addSecs(-3600), std::nullopt, std::nullopt, kNow },
+        { "promoted 10 min back on a first pull", std::nullopt, kNow.addSecs(-600), std::nullopt,
+            kNow.addSecs(-600) },
+        { "promoted row earlier still", kNow.addDays(-2), kNow.addDays(-30), kNow.addDays(-3),
+            kNow.addDays(-3) },
         { "previous watermark is the floor", kNow.addDays(-2), std::nullopt, kNow.addDays(-1),
             kNow.addDays(-1) },
     };
@@ -73,6 +80,14 @@ TEST(PullGuard, WatermarkGoesBackToKeptRowsButNeverBeforeThePreviousOne)
         guard.keepsLocal(QStringLiteral("12"), kNow.addDays(-3));
         EXPECT_EQ(guard.watermark(kNow, c.previous), c.expected) << c.name;
     }
+}
+
+TEST(PullGuard, AnIdAskedTwiceCountsItsChangeTimeOnce)
+{
+    PullGuard guard = customersGuard();
+    guard.keepsLocal(QStringLiteral("-3"), kNow.addSecs(-600));
+    guard.keepsLocal(QStringLiteral("-3"), kNow.addSecs(-3000));
+    EXPECT_EQ(guard.watermark(kNow, kNow.addDays(-1)), kNow.addSecs(-600));
 }
 
 class PullGuardLoadTest : public korvo::test::SyncDbFixture { };

@@ -36,6 +36,15 @@ class AppEvents;
 
 namespace korvo::sync {
 
+class BulkCreateReconciler;
+class DuplicateCustomerLinker;
+class InvoiceCreateReconciler;
+class LookupCreateRecovery;
+class ShiftCreateRecovery;
+class VariationTempIdRepair;
+
+class OnlineRejectionUndo;
+
 // A payload that cannot be sent as it stands (not JSON, not an object).
 class PayloadFormatError : public std::runtime_error {
 public:
@@ -170,6 +179,13 @@ public:
 
     // Where id promotions are announced; none announces nothing.
     void setEvents(events::AppEvents *events) { m_events = events; }
+    // ---- Refused writes stored before their answer -----------------------------------------
+
+    // Undoes refused writes sent at once and refused server-first rows of the drain.
+    OnlineRejectionUndo &rejectionUndo();
+    // Whether the row must reach the server before it counts (its body says so).
+    static bool isServerFirst(const db::PendingSync &row);
+
     // Refreshes the user's permissions after a 403; none on workers without that service.
     void setPermissionRefresh(std::function<QCoro::Task<void>()> refresh)
     {
@@ -185,6 +201,8 @@ private:
     QCoro::Task<void> handleConflict(Settle &state, const PushAnswer &answer, const QString &message);
     QCoro::Task<void> settleSendFailure(Settle &state, std::exception_ptr error);
     void refreshPermissionsAfter403();
+    // A refusal of the server in the drain: a server-first row is undone, any other fails.
+    QCoro::Task<void> failRefused(const db::PendingSync &row, const QString &message);
     void announce(const QString &entityType, const QList<db::MovedAside> &moved, const QString &localId,
         const QString &serverId);
     template <typename F> auto onDb(F fn);
@@ -210,6 +228,17 @@ private:
     std::function<bool()> m_autoSync;
     std::unique_ptr<DrainGate> m_gate;
     bool m_draining = false;
+
+    // Recoveries of creates the server and the device disagree about, and the repairs the
+    // drain runs before it sends.
+    std::unique_ptr<ShiftCreateRecovery> m_shiftRecovery;
+    std::unique_ptr<LookupCreateRecovery> m_lookupRecovery;
+    std::unique_ptr<DuplicateCustomerLinker> m_customerLinker;
+    std::unique_ptr<InvoiceCreateReconciler> m_invoiceReconciler;
+    std::unique_ptr<BulkCreateReconciler> m_bulkReconciler;
+    std::unique_ptr<VariationTempIdRepair> m_variationRepair;
+
+    std::shared_ptr<OnlineRejectionUndo> m_undo;
 };
 
 } // namespace korvo::sync

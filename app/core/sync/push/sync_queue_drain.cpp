@@ -1,6 +1,8 @@
 #include "core/network/remote_failures.h"
+#include "core/sync/push/bulk_create_reconciler.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/push/sync_queue_db.h"
+#include "core/sync/push/variation_temp_id_repair.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
 
@@ -68,6 +70,7 @@ QCoro::Task<void> SyncQueue::runDrain()
 {
     using namespace sync_queue_drain_cpp;
     m_state->markSyncing();
+    m_bulkReconciler->forget();
 
     struct Step {
         int (db::SyncDao::*run)();
@@ -83,6 +86,16 @@ QCoro::Task<void> SyncQueue::runDrain()
         { &db::SyncDao::repairFailedRefs, "repaired ", " failed row(s) from their local rows" },
     };
     for (const Step &step : housekeeping) {
+        // Variation updates stuck on a temporary id are settled before failed rows are repaired.
+        if (step.run == &db::SyncDao::repairFailedRefs) {
+            auto repairing
+                = m_db.run([repair = m_variationRepair.get()](db::Connection &c) { return repair->run(c); });
+            const int repaired = co_await std::move(repairing);
+            if (repaired > 0) {
+                qDebug().noquote() << QStringLiteral("SyncQueue: repaired ") + QString::number(repaired)
+                        + QStringLiteral(" variation row(s) stuck on a temp id");
+            }
+        }
         auto running = onDb([run = step.run](db::SyncDao &dao) { return (dao.*run)(); });
         const int count = co_await std::move(running);
         if (count > 0) {

@@ -2,6 +2,7 @@
 #include "core/events/app_events.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error_message.h"
+#include "core/sync/push/create_recoveries.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/push/sync_queue_db.h"
 #include "core/utils/detached_task.h"
@@ -453,7 +454,7 @@ QCoro::Task<void> SyncQueue::settleAnswer(Settle &state, const PushAnswer &answe
         if (state.immediate) {
             throw ForbiddenException(m);
         }
-        auto failing = markFailed(row, m);
+        auto failing = failRefused(row, m);
         co_await std::move(failing);
         qDebug().noquote()
             << QStringLiteral("SyncQueue: HTTP 403 — forbidden, failing %1: %2").arg(state.name(), m);
@@ -531,7 +532,7 @@ QCoro::Task<void> SyncQueue::settleAnswer(Settle &state, const PushAnswer &answe
             if (state.immediate) {
                 throw OnlineWriteFailedException(own);
             }
-            auto failing = markFailed(row, own);
+            auto failing = failRefused(row, own);
             co_await std::move(failing);
             qDebug().noquote() << QStringLiteral("SyncQueue: server rejected %1 [%2] — %3")
                                       .arg(state.name(), row.operation, own);
@@ -549,6 +550,16 @@ QCoro::Task<void> SyncQueue::settleClientError(Settle &state, const PushAnswer &
     const qint64 id = row.id;
     const int status = answer.status;
     const int n = state.attempt();
+    if (status == 404) {
+        auto recreating = m_shiftRecovery->tryRecreate(row);
+        if (co_await std::move(recreating)) {
+            co_return;
+        }
+        auto lookingUp = m_lookupRecovery->tryRecreate(row);
+        if (co_await std::move(lookingUp)) {
+            co_return;
+        }
+    }
     if (status == 404 && row.operation != u"create") {
         const QString type = row.entityType;
         const QString recordId = row.serverId && !row.serverId->isEmpty() ? *row.serverId : row.localId;
@@ -572,11 +583,32 @@ QCoro::Task<void> SyncQueue::settleClientError(Settle &state, const PushAnswer &
             co_return;
         }
     }
+    if (status == 422) {
+        auto linking = m_customerLinker->tryLink(row, answer.body);
+        if (co_await std::move(linking)) {
+            co_return;
+        }
+        auto adopting = m_invoiceReconciler->tryAdopt(row, answer.body);
+        const InvoiceAdoption adoption = co_await std::move(adopting);
+        if (adoption == InvoiceAdoption::adopted) {
+            co_return;
+        }
+        if (adoption == InvoiceAdoption::unknown) {
+            if (n < kMaxAttempts) {
+                auto retrying = onDb([id, n, m](db::SyncDao &dao) { return dao.incrementRetry(id, n, m); });
+                co_await std::move(retrying);
+            } else {
+                auto failing = markFailed(row, m);
+                co_await std::move(failing);
+            }
+            co_return;
+        }
+    }
     if (state.tracked && !state.sentBefore && id > 0) {
         auto clearing = onDb([id](db::SyncDao &dao) { return dao.clearCreateSent(id); });
         co_await std::move(clearing);
     }
-    auto failing = markFailed(row, m);
+    auto failing = failRefused(row, m);
     co_await std::move(failing);
     qDebug().noquote()
         << QStringLiteral("SyncQueue: failed %1 — HTTP %2: %3").arg(state.name(), QString::number(status), m);
@@ -613,7 +645,7 @@ QCoro::Task<void> SyncQueue::handleConflict(Settle &state, const PushAnswer &ans
                                       .arg(state.name(), QString::number(found->status));
         }
     }
-    auto failing = markFailed(row, m);
+    auto failing = failRefused(row, m);
     co_await std::move(failing);
 }
 
@@ -657,6 +689,9 @@ QCoro::Task<void> SyncQueue::settleSuccess(Settle &state, const PushAnswer &answ
             });
             const auto [local, moved] = co_await std::move(promoting);
             announce(type, moved, local, serverId);
+            auto closing = m_shiftRecovery->ensureClosedOnServer(
+                row, serverId, data.is_object() ? std::optional<Json>(data) : std::nullopt);
+            co_await std::move(closing);
             if (!invoiceNumber.isEmpty() || !transferNumber.isEmpty()) {
                 auto numbering = onDb([serverId, invoiceNumber, transferNumber](db::SyncDao &dao) {
                     if (!invoiceNumber.isEmpty()) {
@@ -716,14 +751,6 @@ void SyncQueue::showUnconfirmedToast()
     UserNotices::showGlobalUnconfirmedToast();
 }
 
-QCoro::Task<void> SyncQueue::undoRejected(const db::PendingSync &row)
-{
-    db::AppDatabase *database = &m_db;
-    auto undoing = m_db.transaction(
-        [database, row](db::Connection &) { database->syncDao().discardLocalEffects(row); });
-    co_await std::move(undoing);
-}
-
 QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
 {
     using namespace sync_queue_push_cpp;
@@ -750,10 +777,8 @@ QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
                 return dao.updateStatus(outboxId, QStringLiteral("failed"), note);
             });
             co_await std::move(marking);
-        } else {
-            auto deleting = onDb([outboxId](db::SyncDao &dao) { return dao.deletePendingSync(outboxId); });
-            co_await std::move(deleting);
         }
+        // A refused row stays claimed: the writer's undo deletes it with the write's effects.
         std::rethrow_exception(failure);
     }
     auto rereading = onDb([outboxId](db::SyncDao &dao) { return dao.getPendingById(outboxId); });
@@ -761,8 +786,6 @@ QCoro::Task<void> SyncQueue::pushPendingNow(qint64 outboxId)
     if (!left) {
         co_return;
     }
-    auto deleting = onDb([outboxId](db::SyncDao &dao) { return dao.deletePendingSync(outboxId); });
-    co_await std::move(deleting);
     throw OnlineWriteFailedException(left->lastError && !left->lastError->isEmpty()
             ? *left->lastError
             : QStringLiteral("Server rejected the write"));

@@ -1,4 +1,7 @@
+#include "core/sync/push/bulk_create_reconciler.h"
+#include "core/sync/push/create_recoveries.h"
 #include "core/sync/push/sync_queue.h"
+#include "core/sync/push/variation_temp_id_repair.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
 
@@ -27,6 +30,15 @@ SyncQueue::SyncQueue(
     , m_state(std::make_shared<SyncStateNotifier>())
     , m_gate(std::make_unique<DrainGate>())
 {
+    const PromotionAnnouncer announcer
+        = [this](const QString &type, const QList<db::MovedAside> &moved, const QString &local,
+              const QString &server) { announce(type, moved, local, server); };
+    m_shiftRecovery = std::make_unique<ShiftCreateRecovery>(database);
+    m_lookupRecovery = std::make_unique<LookupCreateRecovery>(database, client);
+    m_customerLinker = std::make_unique<DuplicateCustomerLinker>(database, client, announcer);
+    m_invoiceReconciler = std::make_unique<InvoiceCreateReconciler>(database, client);
+    m_bulkReconciler = std::make_unique<BulkCreateReconciler>(database, client, announcer);
+    m_variationRepair = std::make_unique<VariationTempIdRepair>(database);
 }
 
 SyncQueue::~SyncQueue() = default;
@@ -61,6 +73,13 @@ QCoro::Task<std::optional<db::PendingSync>> SyncQueue::readyToSend(
     }
     if (readiness != Readiness::send) {
         co_return std::nullopt;
+    }
+    // An item of a bulk chunk whose answer was lost goes only when the chunk did not create it.
+    if (BulkCreateReconciler::carriesKey(*row)) {
+        auto resolving = m_bulkReconciler->resolve(*row);
+        if (co_await std::move(resolving) != BulkResolution::send) {
+            co_return std::nullopt;
+        }
     }
     co_return row;
 }

@@ -195,13 +195,13 @@ int SyncDao::resetStalePushing()
     Connection &c = connection();
     const PendingSyncsTable &table = db().pendingSyncs();
 
-    // A server-first write had its writer waiting for the answer; sending it later would be a
-    // surprise, so it goes.
-    const int dropped
-        = table.deleteWhere(c, stale + QStringLiteral(" AND ") + serverFirstCondition(), window);
+    // A company wipe changes the device only after its answer, so an interrupted one left
+    // nothing behind and is asked for again by the user. Every other row, server-first ones
+    // included, has its local part stored already: it is sent again under the same key.
+    const int dropped = table.deleteWhere(
+        c, stale + QStringLiteral(" AND entity_type = 'company_data' AND operation = 'delete_all'"), window);
     if (dropped > 0) {
-        qDebug().noquote()
-            << QStringLiteral("SyncDao: dropped %1 interrupted server-first write(s)").arg(dropped);
+        qDebug().noquote() << QStringLiteral("SyncDao: dropped %1 interrupted company wipe(s)").arg(dropped);
     }
 
     PendingSyncsCompanion revive;

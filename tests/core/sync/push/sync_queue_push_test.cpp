@@ -300,7 +300,7 @@ TEST_F(SyncQueuePushTest, EachAnswerSettlesTheRowInBothModes)
             { Thrown::failed } },
         // Refused: the record surely is not on the server, so its create loses the sent marker.
         { "422", Kind::customerCreate, 0, 422, {}, {}, { Thrown::nothing, "failed", 0, "Injected failure." },
-            { Thrown::failed }, sentMarker, "0", "" },
+            { Thrown::failed }, sentMarker, "0", "1" },
         { "429", Kind::customerUpdate, 2, 429, {}, {}, { Thrown::paused, "pending", 2, "Injected failure." },
             { Thrown::failed } },
         { "503 with retry-after", Kind::customerUpdate, 2, 503, { { "Retry-After", "5" } }, {},
@@ -316,7 +316,8 @@ TEST_F(SyncQueuePushTest, EachAnswerSettlesTheRowInBothModes)
         { "502 to a PUT", Kind::customerUpdate, 0, 502, {}, {},
             { Thrown::timedOut, "pending", 1, "Injected failure." }, { Thrown::failed } },
         { "2xx with status fail", Kind::customerCreate, 0, 0, {}, scriptedJson(200, refusedInBody),
-            { Thrown::nothing, "failed", 0, "Phone already used" }, { Thrown::failed }, sentMarker, "0", "" },
+            { Thrown::nothing, "failed", 0, "Phone already used" }, { Thrown::failed }, sentMarker, "0",
+            "0" },
         { "2xx without JSON", Kind::customerUpdate, 0, 0, {}, scriptedJson(200, "<html>ok</html>"),
             { Thrown::nothing, "pending", 1, "Could not send: HTTP 200 without a JSON reply" },
             { Thrown::failed } },
@@ -355,6 +356,14 @@ TEST_F(SyncQueuePushTest, EachAnswerSettlesTheRowInBothModes)
                     QString::fromLatin1(immediate ? c.immediateRows : c.queuedRows));
             }
             const auto row = outboxRow(id);
+            if (immediate && !want.status && want.thrown != Thrown::nothing
+                && want.thrown != Thrown::unconfirmed) {
+                // Refused: left claimed for the writer's undo, which deletes it with the write.
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->status, QStringLiteral("pushing"));
+                EXPECT_EQ(row->retryCount, c.retriesBefore);
+                continue;
+            }
             if (!want.status) {
                 EXPECT_FALSE(row) << row->status.toStdString() << ' '
                                   << row->lastError.value_or(QString()).toStdString();

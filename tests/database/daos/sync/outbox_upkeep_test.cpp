@@ -63,9 +63,28 @@ TEST_F(OutboxUpkeep, StalePushingRowsAreRevivedFailedOrDropped)
             "pending", 4, true },
         { "clock moved back", { .status = QStringLiteral("pushing"), .updatedOffset = 180 }, "pending", 1,
             true },
+        // Its local part is stored: it goes again under its key, never silently away.
         { "server-first",
-            { .payload = serverFirst, .status = QStringLiteral("pushing"), .updatedOffset = -121 }, nullptr,
-            0, false },
+            { .payload = serverFirst, .status = QStringLiteral("pushing"), .updatedOffset = -121 }, "pending",
+            1, true },
+        // A wipe waits for its answer before touching the device: nothing is left to send for.
+        { "company wipe",
+            { .entityType = QStringLiteral("company_data"),
+                .localId = QStringLiteral("all"),
+                .operation = QStringLiteral("delete_all"),
+                .payload = serverFirst,
+                .method = QStringLiteral("DELETE"),
+                .status = QStringLiteral("pushing"),
+                .updatedOffset = -121 },
+            nullptr, 0, false },
+        { "company wipe alive",
+            { .entityType = QStringLiteral("company_data"),
+                .localId = QStringLiteral("all"),
+                .operation = QStringLiteral("delete_all"),
+                .payload = serverFirst,
+                .method = QStringLiteral("DELETE"),
+                .status = QStringLiteral("pushing") },
+            "pushing", 0, false },
         { "server-first alive", { .payload = serverFirst, .status = QStringLiteral("pushing") }, "pushing", 0,
             false },
         { "look-alike marker",
@@ -82,10 +101,9 @@ TEST_F(OutboxUpkeep, StalePushingRowsAreRevivedFailedOrDropped)
     const QDateTime before = row(ids[1])->updatedAt;
 
     korvo::test::LogCapture log;
-    EXPECT_EQ(run([&](Connection &) { return dao().resetStalePushing(); }), 5);
+    EXPECT_EQ(run([&](Connection &) { return dao().resetStalePushing(); }), 6);
     EXPECT_EQ(
-        log.linesStartingWith(QStringLiteral("SyncDao: dropped 1 interrupted server-first write(s)")).size(),
-        1);
+        log.linesStartingWith(QStringLiteral("SyncDao: dropped 1 interrupted company wipe(s)")).size(), 1);
 
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);

@@ -1,0 +1,21 @@
+#include "core/sync/pull/members/members.h"
+
+namespace korvo::sync {
+
+// One line per pulled list: a key of the key table and its member pull. A key without a line
+// is not registered with the runner.
+MemberPulls standardMemberPulls()
+{
+    MemberPulls pulls;
+    pulls.add(QStringLiteral("categories"), members::categories());
+    pulls.add(QStringLiteral("units"), members::units());
+    pulls.add(QStringLiteral("taxes"), members::taxes());
+    pulls.add(QStringLiteral("warehouses"), members::warehouses());
+    pulls.add(QStringLiteral("price_levels"), members::priceLevels());
+    pulls.add(QStringLiteral("cash_vaults"), members::cashVaults());
+    pulls.add(QStringLiteral("customer_types"), members::customerTypes());
+    pulls.add(QStringLiteral("expense_categories"), members::expenseCategories());
+    return pulls;
+}
+
+} // namespace korvo::sync

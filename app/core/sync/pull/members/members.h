@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/sync/pull/member_pull.h"
+
+// The member pulls, one function per list; each is added under its key in member_pulls.cpp.
+namespace korvo::sync::members {
+
+MemberPull categories();
+MemberPull units();
+MemberPull taxes();
+MemberPull warehouses();
+MemberPull priceLevels();
+MemberPull cashVaults();
+MemberPull customerTypes();
+MemberPull expenseCategories();
+
+} // namespace korvo::sync::members

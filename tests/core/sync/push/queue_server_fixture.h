@@ -1,0 +1,216 @@
+#pragma once
+
+#include "core/events/app_events.h"
+#include "core/network/api_client.h"
+#include "core/network/network_speed.h"
+#include "core/network/server_clock.h"
+#include "core/sync/push/sync_queue.h"
+#include "database/app_database.h"
+#include "database/daos/sync/sync_dao.h"
+#include "fault_injector.h"
+#include "korvo_server.h"
+#include "support/async.h"
+#include "support/manual_delay.h"
+#include "support/scripted_http_server.h"
+#include "support/temp_files.h"
+
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace korvo::sync::test_support {
+
+// A device database, the reference server signed in as one device, and a scripted server for
+// answers the reference server does not give; a queue talks to each.
+class QueueServerFixture : public ::testing::Test {
+protected:
+    using Json = nlohmann::ordered_json;
+    // Answers one request of the scripted server (status line, headers and body).
+    using Script = std::function<QByteArray(const test::ScriptedHttpServer::Request &)>;
+
+    QueueServerFixture()
+    {
+        server::ServerOptions options;
+        options.dataDir = serverDir.path();
+        options.logRequests = false;
+        api = std::make_unique<server::KorvoServer>(std::move(options));
+        api->start();
+        client = makeClient(QUrl(api->baseUrl()));
+        scriptedClient = makeClient(scripted.url(QStringLiteral("/api/v1")));
+        signIn();
+        queue = std::make_unique<SyncQueue>(*database, *client, support.path());
+        scriptedQueue = std::make_unique<SyncQueue>(*database, *scriptedClient, support.path());
+        queue->setEvents(&events);
+        scriptedQueue->setEvents(&events);
+        events.listen(&events, [this](const events::AppEventPtr &event) {
+            if (const auto *p = dynamic_cast<const events::LocalIdPromoted *>(event.get())) {
+                promoted.append(p->entityType() + u':' + p->oldId() + QStringLiteral("→") + p->newId());
+            }
+        });
+    }
+
+    std::unique_ptr<ApiClient> makeClient(const QUrl &base)
+    {
+        ApiClientHooks hooks;
+        hooks.token = [this]() -> QCoro::Task<std::optional<QString>> {
+            co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+        };
+        return std::make_unique<ApiClient>(
+            ApiClientOptions { base, {} }, std::move(hooks), clock, speed, delay);
+    }
+
+    void signIn()
+    {
+        const auto [status, body] = apiCall("POST", QStringLiteral("/auth/login"),
+            Json { { "username", "admin" }, { "password", "korvo-demo" },
+                { "device_fingerprint_hash", "device-a" } });
+        ASSERT_EQ(status, 200);
+        token = QString::fromStdString(body["data"]["token"].get<std::string>());
+    }
+
+    // One call to the reference server as this device.
+    std::pair<int, Json> apiCall(const QByteArray &method, const QString &path, const Json &body = Json(),
+        const QByteArray &idempotencyKey = {})
+    {
+        HttpRequest request;
+        request.method = method;
+        const qsizetype q = path.indexOf(u'?');
+        request.path = q < 0 ? path : path.left(q);
+        if (q >= 0) {
+            request.query = QUrlQuery(path.mid(q + 1));
+        }
+        if (!body.is_null()) {
+            request.body = QByteArray::fromStdString(body.dump());
+        }
+        request.idempotencyKey = QString::fromLatin1(idempotencyKey);
+        const HttpAnswer answer = test::await(client->send(std::move(request)));
+        Json decoded = Json::parse(answer.body.toStdString(), nullptr, false);
+        return { answer.status, decoded.is_discarded() ? Json() : decoded };
+    }
+
+    // The server's records of a list, tombstones left out.
+    Json serverList(const QString &path, const QString &query = {})
+    {
+        const auto [status, body] = apiCall("GET", path + QStringLiteral("?per_page=1000") + query);
+        EXPECT_EQ(status, 200) << body.dump();
+        return body["data"]["data"];
+    }
+
+    template <typename F> auto run(F fn)
+    {
+        return test::await(database->run([&](db::Connection &c) { return fn(c); }));
+    }
+    void sql(const QString &script)
+    {
+        run([&](db::Connection &c) {
+            c.executeScript(script);
+            return 0;
+        });
+    }
+    QStringList rows(const QString &query)
+    {
+        return run([&](db::Connection &c) {
+            QStringList out;
+            for (const db::ResultRow &r : c.select(query)) {
+                QStringList cells;
+                for (int i = 0; i < r.size(); ++i) {
+                    cells.append(
+                        db::isNull(r.at(i)) ? QStringLiteral("null") : r.textValue(r.labels().at(i)));
+                }
+                out.append(cells.join(u'|'));
+            }
+            return out;
+        });
+    }
+
+    qint64 addRow(const QString &entityType, const QString &localId, const QString &operation,
+        const QString &endpoint, const QString &payload, const QString &status = QStringLiteral("pending"))
+    {
+        db::PendingSyncsCompanion row;
+        row.entityType = entityType;
+        row.localId = localId;
+        row.operation = operation;
+        row.httpMethod = operation == u"create" ? QStringLiteral("POST")
+            : operation == u"delete"            ? QStringLiteral("DELETE")
+                                                : QStringLiteral("PUT");
+        row.endpoint = endpoint;
+        row.payload = payload;
+        row.status = status;
+        row.retryCount = 0;
+        row.createdAt = QDateTime::currentDateTime();
+        row.updatedAt = row.createdAt.value();
+        if (operation != u"create") {
+            row.serverId = localId;
+        }
+        return run([&](db::Connection &c) { return database->pendingSyncs().insert(c, row); });
+    }
+
+    std::optional<db::PendingSync> outboxRow(qint64 id)
+    {
+        return run([&](db::Connection &) { return database->syncDao().getPendingById(id); });
+    }
+    std::vector<db::PendingSync> outbox()
+    {
+        return run([&](db::Connection &c) {
+            return database->pendingSyncs().select(c, QStringLiteral("ORDER BY id"));
+        });
+    }
+    static Json payloadOf(const db::PendingSync &row) { return Json::parse(row.payload.toStdString()); }
+
+    std::exception_ptr attempt(QCoro::Task<void> task)
+    {
+        try {
+            test::await(std::move(task));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+
+    static QByteArray jsonAnswer(int status, const Json &body)
+    {
+        const QByteArray bytes = QByteArray::fromStdString(body.dump());
+        return test::ScriptedHttpServer::head(status,
+                   { { "Content-Length", QByteArray::number(bytes.size()) }, { "Connection", "close" },
+                       { "Content-Type", "application/json" } })
+            + bytes;
+    }
+
+    void addFault(server::FaultRule::Kind kind, const QByteArray &method, const QString &path,
+        int status = 503, int count = -1)
+    {
+        server::FaultRule rule;
+        rule.kind = kind;
+        rule.method = method;
+        rule.path = path;
+        rule.status = status;
+        rule.count = count;
+        api->faults().add(rule);
+    }
+
+    QTemporaryDir serverDir;
+    QTemporaryDir support;
+    test::TempFolder folder;
+    std::unique_ptr<db::AppDatabase> database
+        = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos.sqlite")));
+    std::unique_ptr<server::KorvoServer> api;
+    Script script;
+    test::ScriptedHttpServer scripted { [this](QTcpSocket &socket,
+                                            const test::ScriptedHttpServer::Request &request) {
+        socket.write(script ? script(request) : jsonAnswer(500, Json::object()));
+        socket.disconnectFromHost();
+    } };
+    ServerClock clock { [] { return QDateTime::currentDateTimeUtc(); } };
+    NetworkSpeed speed;
+    std::shared_ptr<test::ManualDelay> delay = std::make_shared<test::ManualDelay>();
+    events::AppEvents events;
+    QStringList promoted;
+    QString token;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<ApiClient> scriptedClient;
+    std::unique_ptr<SyncQueue> queue;
+    std::unique_ptr<SyncQueue> scriptedQueue;
+};
+
+} // namespace korvo::sync::test_support
