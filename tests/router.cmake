@@ -15,3 +15,8 @@ set_tests_properties(korvo_router_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVO_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
   TIMEOUT 900)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/support/test_main_gui.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The sign-in screens are also driven against the reference server.
+if(TARGET korvo_server_lib)
+  target_link_libraries(korvo_router_tests PRIVATE korvo_server_lib)
+  target_compile_definitions(korvo_router_tests PRIVATE KORVO_WITH_SERVER=1)
+endif()

@@ -4,10 +4,6 @@
 // and defines its lists next to its pages' wiring.
 namespace korvo::router {
 
-RouteList auth_routes::authRoutes()
-{
-    return {};
-}
 RouteList profile_routes::profileRoutes()
 {
     return {};
@@ -233,10 +229,6 @@ RouteList notification_routes::notificationRoutes()
     return {};
 }
 RouteList static_routes::staticRoutes()
-{
-    return {};
-}
-RouteList devices_routes::devicesRoutes()
 {
     return {};
 }

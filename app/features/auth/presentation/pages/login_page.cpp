@@ -69,6 +69,11 @@ LoginPage::~LoginPage()
     m_flow->close();
 }
 
+KorvoModal *LoginPage::unsentWorkQuestion() const
+{
+    return m_question;
+}
+
 void LoginPage::setLoading(bool loading)
 {
     if (auto *desktop = qobject_cast<login::DesktopLayout *>(m_layout->current())) {

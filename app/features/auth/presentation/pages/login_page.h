@@ -27,7 +27,7 @@ public:
     AdaptiveLayout *layout() const { return m_layout; }
     LoginFlow &flow() const { return *m_flow; }
     // The unsent-work question while it is open.
-    KorvoModal *unsentWorkQuestion() const { return m_question; }
+    KorvoModal *unsentWorkQuestion() const;
 
 private:
     void onState(const LoginFlow::State &state);

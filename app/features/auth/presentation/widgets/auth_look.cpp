@@ -55,7 +55,7 @@ QColor over(const QColor &base, const QColor &top)
         float(channel(base.greenF(), top.greenF())), float(channel(base.blueF(), top.blueF())));
 }
 
-KorvoToast *toast(QWidget *anchor, const QString &text, ToastKind kind)
+KorvoToast *toast(QWidget *anchor, const QString &text, ToastKind kind, int durationMs)
 {
     if (!anchor || !anchor->window()) {
         return nullptr;
@@ -76,7 +76,8 @@ KorvoToast *toast(QWidget *anchor, const QString &text, ToastKind kind)
         icon = KorvoIcon::warning;
         break;
     }
-    return new KorvoToast(anchor->window(), text, {}, colour, icon, KorvoToast::Place::topCentre, 3000, true);
+    return new KorvoToast(
+        anchor->window(), text, {}, colour, icon, KorvoToast::Place::topCentre, durationMs, true);
 }
 
 namespace {

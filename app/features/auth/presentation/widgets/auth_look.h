@@ -29,8 +29,8 @@ QColor softBorder();
 QColor over(const QColor &base, const QColor &over);
 
 enum class ToastKind { success, error, warning };
-// The pages' transient message: 3 s, filled, coloured by kind.
-KorvoToast *toast(QWidget *anchor, const QString &text, ToastKind kind);
+// The pages' transient message: filled, coloured by kind, 3 s unless told.
+KorvoToast *toast(QWidget *anchor, const QString &text, ToastKind kind, int durationMs = 3000);
 
 // The support chat: the address of the setting "support_chat_url", opened only over https.
 // False when there is none or nothing took it.
