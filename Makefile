@@ -30,6 +30,7 @@ test: build
 # with leak detection on. Heavy: run it before closing work that touches memory, threads or parsing.
 ASAN_DIR ?= build-asan
 ASAN_JOBS ?= 3
+# Test programs run at once (ctest -j); one by one keeps the timing of each steady.
 ASAN_TEST_JOBS ?= 1
 asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVO_SANITIZE=ON \

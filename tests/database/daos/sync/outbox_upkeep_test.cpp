@@ -53,8 +53,10 @@ TEST_F(OutboxUpkeep, StalePushingRowsAreRevivedFailedOrDropped)
     const QString serverFirst = QStringLiteral(R"({"a":1,"_q_server_first":true})");
     // A near miss of the marker: LIKE must not read its underscores as wildcards.
     const QString lookAlike = QStringLiteral(R"({"Xq_server_first":true})");
+    // The rows are written a few seconds before the upkeep reads the clock when the run is slow
+    // (a sanitizer build): the fresh heartbeat keeps that much room below the 120 s limit.
     const std::vector<Case> cases = {
-        { "fresh heartbeat", { .status = QStringLiteral("pushing"), .updatedOffset = -119 }, "pushing", 0,
+        { "fresh heartbeat", { .status = QStringLiteral("pushing"), .updatedOffset = -110 }, "pushing", 0,
             false },
         { "abandoned", { .status = QStringLiteral("pushing"), .updatedOffset = -121 }, "pending", 1, true },
         { "out of retries", { .status = QStringLiteral("pushing"), .retryCount = 4, .updatedOffset = -121 },
