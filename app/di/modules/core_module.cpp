@@ -30,6 +30,7 @@
 #include "core/session/discarded_work_sink.h"
 #include "core/session/server_first_channel.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/balance_holds.h"
 #include "core/sync/delete_guard.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
@@ -358,6 +359,10 @@ void registerCore(ServiceRegistry &registry)
         return std::shared_ptr<connectivity::QueueDrainer>(
             std::shared_ptr<void> {}, &registry.get<sync::SyncQueue>());
     });
+
+    // Balance holds: the pulls of parties and vaults keep the balances unsent money has moved.
+    registry.registerFactory<sync::BalanceHoldsReader>(
+        [&registry] { return std::make_unique<sync::BalanceHoldsReader>(registry.get<AppDatabase>()); });
 }
 
 } // namespace korvo::di::core_module
