@@ -80,6 +80,7 @@ QCoro::Task<void> SyncQueue::runDrain()
         { &db::SyncDao::dropDeferredCompanyWipes, "dropped ", " deferred company wipe(s)" },
         { &db::SyncDao::dropOrphanCatalogChildren, "dropped ", " orphan barcode/add-on row(s)" },
         { &db::SyncDao::requeueNotFoundDeletes, "re-queued ", " delete(s) buried on HTTP 404" },
+        { &db::SyncDao::foldStrandedUpdates, "folded ", " update(s) into their unsent create" },
         { &db::SyncDao::repairFailedRefs, "repaired ", " failed row(s) from their local rows" },
     };
     for (const Step &step : housekeeping) {
