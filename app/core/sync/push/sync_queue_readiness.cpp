@@ -26,6 +26,7 @@ SyncQueue::SyncQueue(
     , m_hold(database.syncDao())
     , m_state(std::make_shared<SyncStateNotifier>())
     , m_gate(std::make_unique<DrainGate>())
+    , m_activityBatches(std::make_unique<ActivityBatchPusher>(database, client))
 {
 }
 
