@@ -31,6 +31,8 @@
 #include "core/session/server_first_channel.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/background/sync_work_scheduler.h"
+
+#include "core/sync/balance_holds.h"
 #include "core/sync/delete_guard.h"
 #include "core/sync/immediate_push_queue.h"
 #include "core/sync/outbox_writer.h"
@@ -453,6 +455,10 @@ void registerCore(ServiceRegistry &registry)
         return std::make_shared<UserSwitchService>(registry.get<AppDatabase>(),
             registry.get<PreferenceStore>(), registry.get<PermissionService>(), std::move(in));
     });
+
+    // Balance holds: the pulls of parties and vaults keep the balances unsent money has moved.
+    registry.registerFactory<sync::BalanceHoldsReader>(
+        [&registry] { return std::make_unique<sync::BalanceHoldsReader>(registry.get<AppDatabase>()); });
 }
 
 } // namespace korvo::di::core_module

@@ -3,6 +3,7 @@
 #include "core/connectivity/sync_pass_services.h"
 #include "core/network/http_types.h"
 #include "core/sync/immediate_push_queue.h"
+#include "core/sync/push/activity_batch_pusher.h"
 #include "core/sync/push/parent_create_hold.h"
 #include "core/sync/push/sync_state.h"
 #include "database/daos/sync/sync_hooks.h"
@@ -177,6 +178,9 @@ public:
     QCoro::Task<void> strike(const db::PendingSync &row, const QString &error, bool accepted);
     QCoro::Task<void> markFailed(const db::PendingSync &row, const QString &message);
 
+    // Sends the activity log in bulk; the drain runs it first, logout once more.
+    ActivityBatchPusher &activityBatches() { return *m_activityBatches; }
+
     // Where id promotions are announced; none announces nothing.
     void setEvents(events::AppEvents *events) { m_events = events; }
     // ---- Refused writes stored before their answer -----------------------------------------
@@ -227,6 +231,7 @@ private:
     std::shared_ptr<SyncActivityNotifier> m_activity;
     std::function<bool()> m_autoSync;
     std::unique_ptr<DrainGate> m_gate;
+    std::unique_ptr<ActivityBatchPusher> m_activityBatches;
     bool m_draining = false;
 
     // Recoveries of creates the server and the device disagree about, and the repairs the

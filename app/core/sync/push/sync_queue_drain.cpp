@@ -83,6 +83,7 @@ QCoro::Task<void> SyncQueue::runDrain()
         { &db::SyncDao::dropDeferredCompanyWipes, "dropped ", " deferred company wipe(s)" },
         { &db::SyncDao::dropOrphanCatalogChildren, "dropped ", " orphan barcode/add-on row(s)" },
         { &db::SyncDao::requeueNotFoundDeletes, "re-queued ", " delete(s) buried on HTTP 404" },
+        { &db::SyncDao::foldStrandedUpdates, "folded ", " update(s) into their unsent create" },
         { &db::SyncDao::repairFailedRefs, "repaired ", " failed row(s) from their local rows" },
     };
     for (const Step &step : housekeeping) {
@@ -104,14 +105,34 @@ QCoro::Task<void> SyncQueue::runDrain()
         }
     }
 
+    // The activity log goes in bulk first; while the bulk road is only deferred, this drain
+    // leaves the activity rows for the next one rather than sending them one by one.
+    bool activitiesDeferred = false;
+    {
+        bool lost = false;
+        try {
+            auto batches = m_activityBatches->pushAll();
+            activitiesDeferred = co_await std::move(batches) == ActivityBatchOutcome::deferred;
+        } catch (const NoInternetException &) {
+            lost = true;
+        }
+        if (lost) {
+            qDebug().noquote() << QStringLiteral(
+                "SyncQueue: lost internet sending activities — stopping drain");
+            m_state->markOffline();
+            co_return;
+        }
+    }
+
     QSet<QString> tried;
     int doneCount = 0;
     int timeouts = 0;
     for (;;) {
-        auto listing = onDb([](db::SyncDao &dao) { return dao.getPending(); });
+        // Without payloads: each row is read again in full before it is sent.
+        auto listing = onDb([](db::SyncDao &dao) { return dao.pendingHeads(); });
         std::vector<db::PendingSync> pass;
         for (db::PendingSync &row : co_await std::move(listing)) {
-            if (!tried.contains(keyOf(row))) {
+            if (!tried.contains(keyOf(row)) && !(activitiesDeferred && row.entityType == u"user_activity")) {
                 pass.push_back(std::move(row));
             }
         }

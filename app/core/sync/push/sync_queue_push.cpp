@@ -3,6 +3,8 @@
 #include "core/network/api_client.h"
 #include "core/network/api_error_message.h"
 #include "core/sync/push/create_recoveries.h"
+
+#include "core/sync/balance_holds.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/push/sync_queue_db.h"
 #include "core/utils/detached_task.h"
@@ -710,6 +712,7 @@ QCoro::Task<void> SyncQueue::settleSuccess(Settle &state, const PushAnswer &answ
     const db::PendingSync sent = row;
     auto finishing = onDb([sent, id](db::SyncDao &dao) {
         dao.notePushedStock(sent);
+        BalanceHolds::notePushed(dao, sent);
         QString pushedId = sent.serverId.value_or(sent.localId);
         if (id > 0) {
             if (auto fresh = dao.getPendingById(id);

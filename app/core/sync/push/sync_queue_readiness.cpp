@@ -29,6 +29,7 @@ SyncQueue::SyncQueue(
     , m_hold(database.syncDao())
     , m_state(std::make_shared<SyncStateNotifier>())
     , m_gate(std::make_unique<DrainGate>())
+    , m_activityBatches(std::make_unique<ActivityBatchPusher>(database, client))
 {
     const PromotionAnnouncer announcer
         = [this](const QString &type, const QList<db::MovedAside> &moved, const QString &local,

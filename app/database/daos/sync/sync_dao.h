@@ -189,6 +189,9 @@ public:
     int dropDeferredCompanyWipes();
     int dropOrphanCatalogChildren();
     int requeueNotFoundDeletes();
+    // Merges queued updates into their record's create where it waits again ("pending" or
+    // "failed"); answers how many were folded.
+    int foldStrandedUpdates();
     int repairFailedRefs();
     // Back to "pending" with a clean slate, whatever the status.
     int resetForRetry(qint64 rowId);

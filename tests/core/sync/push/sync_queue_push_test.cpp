@@ -572,7 +572,8 @@ TEST_F(SyncQueueDrainTest, TwoRequestsMakeOneDrainAndARowQueuedMeanwhileGoesInIt
 TEST_F(SyncQueueDrainTest, PassWhereEveryRowIsHeldEndsTheDrain)
 {
     const qint64 create = addRow(Kind::customerCreate, QStringLiteral("failed"), 5);
-    const qint64 update = addRow(Kind::customerUpdate, QStringLiteral("pending"), 0);
+    // A delete: an update would be folded into the failed create and sent with it.
+    const qint64 update = addRow(Kind::customerDelete, QStringLiteral("pending"), 0);
     sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (%1, 'Salma');").arg(kLocalCustomer));
     sql(QStringLiteral("UPDATE pending_syncs SET server_id = NULL"));
     test::await(queue->drainCore());

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/network/api_client.h"
+#include "core/network/network_speed.h"
+#include "core/network/server_clock.h"
+#include "database/app_database.h"
+#include "database/daos/sync/sync_dao.h"
+#include "korvo_server.h"
+#include "record_store.h"
+#include "support/async.h"
+#include "support/manual_delay.h"
+#include "support/temp_files.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace korvo::test {
+
+// A device database and the reference server over a real socket, signed in as the demo admin.
+// `onRequest` sees each API request as the server received it.
+class PushServerFixture : public ::testing::Test {
+protected:
+    using Json = nlohmann::ordered_json;
+
+    PushServerFixture()
+    {
+        server::ServerOptions options;
+        options.dataDir = serverDir.path();
+        options.logRequests = false;
+        options.onRequest = [this](const server::ApiRequest &request) {
+            if (onRequest) {
+                onRequest(request);
+            }
+        };
+        api = std::make_unique<server::KorvoServer>(std::move(options));
+        api->start();
+        client = makeClient(QUrl(api->baseUrl()));
+        signIn();
+    }
+
+    std::unique_ptr<ApiClient> makeClient(const QUrl &base)
+    {
+        ApiClientHooks hooks;
+        hooks.token = [this]() -> QCoro::Task<std::optional<QString>> {
+            co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+        };
+        return std::make_unique<ApiClient>(
+            ApiClientOptions { base, {} }, std::move(hooks), clock, speed, delay);
+    }
+
+    void signIn()
+    {
+        HttpRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/auth/login");
+        request.body = R"({"username":"admin","password":"korvo-demo","device_fingerprint_hash":"device-a"})";
+        const HttpAnswer answer = await(client->send(std::move(request)));
+        ASSERT_EQ(answer.status, 200);
+        token = QString::fromStdString(
+            Json::parse(answer.body.toStdString())["data"]["token"].get<std::string>());
+    }
+
+    // The server's company of the demo admin.
+    static constexpr std::int64_t kCompany = 1;
+
+    template <typename F> auto run(F fn)
+    {
+        return await(database->run([&](db::Connection &c) { return fn(c); }));
+    }
+
+    void sql(const QString &script)
+    {
+        run([&](db::Connection &c) {
+            c.executeScript(script);
+            return 0;
+        });
+    }
+
+    // Each row's cells joined with "|"; NULL reads "null".
+    QStringList rows(const QString &query)
+    {
+        return run([&](db::Connection &c) {
+            QStringList out;
+            for (const db::ResultRow &r : c.select(query)) {
+                QStringList cells;
+                for (int i = 0; i < r.size(); ++i) {
+                    cells.append(
+                        db::isNull(r.at(i)) ? QStringLiteral("null") : r.textValue(r.labels().at(i)));
+                }
+                out.append(cells.join(u'|'));
+            }
+            return out;
+        });
+    }
+
+    // A list as one text per line, so a failed comparison shows it readably.
+    static std::string lines(const QStringList &list) { return list.join(u'\n').toStdString(); }
+
+    qint64 queueRow(const QString &entityType, const QString &localId, const QString &operation,
+        const QString &method, const QString &endpoint, const QString &payload, const QDateTime &at)
+    {
+        return run([&](db::Connection &c) {
+            auto row = db::PendingSyncsCompanion::insert(
+                entityType, localId, operation, payload, endpoint, method, at, at);
+            return database->pendingSyncs().insert(c, row);
+        });
+    }
+
+    QTemporaryDir serverDir;
+    QTemporaryDir support;
+    TempFolder folder;
+    std::unique_ptr<db::AppDatabase> database
+        = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos.sqlite")));
+    std::function<void(const server::ApiRequest &)> onRequest;
+    std::unique_ptr<server::KorvoServer> api;
+    ServerClock clock;
+    NetworkSpeed speed;
+    std::shared_ptr<ManualDelay> delay = std::make_shared<ManualDelay>();
+    QString token;
+    std::unique_ptr<ApiClient> client;
+};
+
+} // namespace korvo::test
