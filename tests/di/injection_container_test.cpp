@@ -7,6 +7,10 @@
 #include "core/settings/preference_store.h"
 #include "core/sync/push/online_only_drain.h"
 #include "core/sync/push/server_first_write.h"
+
+#include "core/sync/pull/master_data_sync.h"
+#include "core/sync/pull/permission_sync_service.h"
+#include "core/sync/pull/sync_change_poller.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/theme/appearance.h"
 #include "database/app_database.h"
@@ -63,6 +67,23 @@ TEST_F(InjectionContainerTest, ThePushQueueIsWhatTheConnectivityServiceDrains)
     EXPECT_EQ(&queue.state(), &state);
     EXPECT_EQ(&registry.get<korvo::connectivity::SyncStatusBoard>(),
         static_cast<korvo::connectivity::SyncStatusBoard *>(&state));
+}
+
+TEST_F(InjectionContainerTest, ThePullEngineHasEveryCoreKeyBeforeTheConnectivityServiceRunsIt)
+{
+    auto &registry = scope.registry();
+    auto &runner = registry.get<korvo::sync::MasterDataSync>();
+    EXPECT_TRUE(runner.registeredKeys().isEmpty());
+    EXPECT_EQ(&registry.get<korvo::connectivity::PullEngine>(),
+        static_cast<korvo::connectivity::PullEngine *>(&runner));
+    const QStringList keys = runner.registeredKeys();
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keys.first(), QStringLiteral("categories"));
+    EXPECT_EQ(&registry.get<korvo::connectivity::ChangeFeedPoller>(),
+        static_cast<korvo::connectivity::ChangeFeedPoller *>(&registry.get<korvo::sync::SyncChangePoller>()));
+    EXPECT_EQ(&registry.get<korvo::connectivity::PermissionsRefresh>(),
+        static_cast<korvo::connectivity::PermissionsRefresh *>(
+            &registry.get<korvo::sync::PermissionSyncService>()));
 }
 
 TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPreferences)

@@ -41,6 +41,14 @@
 #include "core/sync/promotion_relay.h"
 #include "core/sync/push/online_only_drain.h"
 #include "core/sync/push/online_rejection_undo.h"
+
+#include "core/sync/pull/master_data_sync.h"
+#include "core/sync/pull/master_data_sync_service.h"
+#include "core/sync/pull/party_create_payloads.h"
+#include "core/sync/pull/permission_sync_service.h"
+#include "core/sync/pull/sync_change_poller.h"
+#include "core/sync/pull/transactional_sync_service.h"
+#include "core/sync/pull/unsynced_party_recovery.h"
 #include "core/sync/push/parent_create_hold.h"
 #include "core/sync/push/server_first_write.h"
 #include "core/sync/push/sync_queue.h"
@@ -53,6 +61,7 @@
 #include "core/theme/appearance.h"
 #include "core/theme/system_bars_registry.h"
 #include "core/theme/window_metrics.h"
+#include "core/utils/detached_task.h"
 #include "core/utils/sound_helper.h"
 #include "core/utils/user_notices.h"
 #include "database/all_daos.h"
@@ -459,6 +468,124 @@ void registerCore(ServiceRegistry &registry)
     // Balance holds: the pulls of parties and vaults keep the balances unsent money has moved.
     registry.registerFactory<sync::BalanceHoldsReader>(
         [&registry] { return std::make_unique<sync::BalanceHoldsReader>(registry.get<AppDatabase>()); });
+
+    // The pull engine: the runner, the two core pull services with their keys, the change
+    // poller and the permission refresh.
+    registry.registerLazySingleton<sync::MasterDataSync>([&registry] {
+        sync::PullRunnerServices services;
+        services.strategy = [&registry] { return sync::registeredStrategy(registry); };
+        services.queue = [&registry]() -> connectivity::QueueDrainer * {
+            return registry.isRegistered<connectivity::QueueDrainer>()
+                ? &registry.get<connectivity::QueueDrainer>()
+                : nullptr;
+        };
+        services.serverClock = &registry.get<ServerClock>();
+        return std::make_shared<sync::MasterDataSync>(
+            registry.get<AppDatabase>(), registry.get<sync::SyncActivityNotifier>(), std::move(services));
+    });
+    const auto pullOptions = [&registry] {
+        sync::ListPullOptions options;
+        options.serverClock = &registry.get<ServerClock>();
+        // Pictures named by pulled rows go to the image cache without being waited for.
+        options.warmImages = [&registry](const QStringList &urls) {
+            if (registry.isRegistered<ImageCacheStore>()) {
+                startDetached(
+                    registry.get<ImageCacheStore>().warm(urls), QStringLiteral("ImageCacheStore: warm"));
+            }
+        };
+        options.signedInUserId = [&registry]() -> std::optional<qint64> {
+            return registry.get<PreferenceStore>().getInt64(QStringLiteral("loggedInUserId"));
+        };
+        options.refreshAccessScope = [&registry] {
+            startDetached(
+                UserAccessScope::current(registry).refresh(), QStringLiteral("UserAccessScope: refresh"));
+        };
+        return options;
+    };
+    registry.registerLazySingleton<sync::MasterDataSyncService>([&registry, pullOptions] {
+        const auto strategy = [&registry] { return sync::registeredStrategy(registry); };
+        auto recovery = [&registry, strategy](sync::MasterDataSyncService &service) {
+            sync::UnsyncedPartyRecovery::Services services;
+            services.fetch = [&service](QString path) {
+                sync::PagedFetch::Options options;
+                options.recordMark = false;
+                return service.fetchAll(std::move(path), options, nullptr);
+            };
+            services.strategy = strategy;
+            services.seesWholeCompany = [&registry] {
+                return registry.get<PreferenceStore>()
+                    .getBool(PermissionService::kIsAdminKey)
+                    .value_or(false);
+            };
+            if (registry.isRegistered<sync::PartyCreatePayloads>()) {
+                sync::PartyCreatePayloads &payloads = registry.get<sync::PartyCreatePayloads>();
+                services.customerPayload
+                    = [&payloads](db::Connection &c, qint64 id) { return payloads.customer(c, id); };
+                services.supplierPayload
+                    = [&payloads](db::Connection &c, qint64 id) { return payloads.supplier(c, id); };
+            }
+            return std::make_unique<sync::UnsyncedPartyRecovery>(
+                registry.get<AppDatabase>(), std::move(services));
+        };
+        auto startDrain = [&registry] {
+            if (registry.isRegistered<connectivity::QueueDrainer>()) {
+                startDetached(registry.get<connectivity::QueueDrainer>().drainQueue(),
+                    QStringLiteral("SyncQueue: drain"));
+            }
+        };
+        auto service = std::make_shared<sync::MasterDataSyncService>(registry.get<ApiClient>(),
+            registry.get<AppDatabase>(), pullOptions(), std::move(recovery), std::move(startDrain));
+        service->registerAll(registry.get<sync::MasterDataSync>());
+        return service;
+    });
+    registry.registerLazySingleton<sync::TransactionalSyncService>([&registry, pullOptions] {
+        auto service = std::make_shared<sync::TransactionalSyncService>(
+            registry.get<ApiClient>(), registry.get<AppDatabase>(), pullOptions());
+        service->registerAll(registry.get<sync::MasterDataSync>());
+        return service;
+    });
+    // The connectivity service's pulls: both core services first, so master data precedes documents.
+    registry.registerLazySingleton<connectivity::PullEngine>([&registry] {
+        registry.get<sync::MasterDataSyncService>();
+        registry.get<sync::TransactionalSyncService>();
+        return std::shared_ptr<connectivity::PullEngine>(
+            std::shared_ptr<void> {}, &registry.get<sync::MasterDataSync>());
+    });
+    registry.registerLazySingleton<sync::SyncChangePoller>([&registry] {
+        sync::ChangePollerServices services;
+        services.maySync = [&registry] {
+            return registry.isRegistered<connectivity::ConnectivityService>()
+                && registry.get<connectivity::ConnectivityService>().canSyncInBackground();
+        };
+        services.drain = [&registry]() -> QCoro::Task<void> {
+            if (registry.isRegistered<connectivity::ConnectivityService>()) {
+                auto draining = registry.get<connectivity::ConnectivityService>().drainQueueIfPending();
+                co_await std::move(draining);
+            }
+        };
+        services.serverClock = &registry.get<ServerClock>();
+        return std::make_shared<sync::SyncChangePoller>(registry.get<ApiClient>(),
+            registry.get<sync::MasterDataSync>(), registry.get<AppDatabase>(), std::move(services));
+    });
+    registry.registerLazySingleton<connectivity::ChangeFeedPoller>([&registry] {
+        return std::shared_ptr<connectivity::ChangeFeedPoller>(
+            std::shared_ptr<void> {}, &registry.get<sync::SyncChangePoller>());
+    });
+    registry.registerLazySingleton<sync::PermissionSyncService>([&registry] {
+        sync::PermissionSyncServices services;
+        services.strategy = [&registry] { return sync::registeredStrategy(registry); };
+        services.refreshAccessScope = [&registry]() -> QCoro::Task<void> {
+            auto refreshing = UserAccessScope::current(registry).refresh();
+            co_await std::move(refreshing);
+        };
+        return std::make_shared<sync::PermissionSyncService>(registry.get<ApiClient>(),
+            registry.get<PreferenceStore>(), registry.get<PermissionService>(), registry.get<AppDatabase>(),
+            std::move(services));
+    });
+    registry.registerLazySingleton<connectivity::PermissionsRefresh>([&registry] {
+        return std::shared_ptr<connectivity::PermissionsRefresh>(
+            std::shared_ptr<void> {}, &registry.get<sync::PermissionSyncService>());
+    });
 }
 
 } // namespace korvo::di::core_module

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -8,6 +9,7 @@
 
 namespace korvo::db {
 class AppDatabase;
+class Connection;
 } // namespace korvo::db
 
 namespace korvo::sync {
@@ -32,6 +34,11 @@ struct HeldBalances {
     // `mark`, never before `previous`; `mark` otherwise.
     QDateTime watermark(const QDateTime &mark, const std::optional<QDateTime> &previous) const;
 };
+
+// The stored balances (`column` of `table`, both the program's own names) of the held ids that
+// are whole numbers and exist; a NULL balance reads as none. Inside a database block.
+QHash<qint64, std::optional<double>> localBalances(
+    db::Connection &c, const QString &table, const QString &column, const QSet<QString> &ids);
 
 // Reads the holds from the outbox, inside the pull's transaction.
 using HeldBalancesLoader = std::function<HeldBalances(db::AppDatabase &)>;

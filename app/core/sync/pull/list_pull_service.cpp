@@ -104,6 +104,8 @@ QCoro::Task<void> ListPullService::runSkeleton(
 
     const QDateTime mark = m_marks.take(spec.path);
     const QDateTime deviceNow = now();
+    const std::optional<qint64> signedIn
+        = m_options.signedInUserId ? m_options.signedInUserId() : std::optional<qint64>();
     const HeldBalancesLoader holdsLoader = m_options.holds;
     const QString prefix = m_name + QStringLiteral(": ");
     db::AppDatabase *database = &m_db;
@@ -121,7 +123,7 @@ QCoro::Task<void> ListPullService::runSkeleton(
                 dao.pushedDuringPull(row->guard));
         }
         PulledList pulledList(PulledList::Context { *database, c, *row, *list, guard ? &*guard : nullptr,
-            holds ? &*holds : nullptr, prefix, deviceNow });
+            holds ? &*holds : nullptr, prefix, deviceNow, signedIn });
         member.apply(pulledList);
 
         QDateTime watermark = mark;

@@ -36,6 +36,11 @@ struct ListPullOptions {
     HeldBalancesLoader holds;
     // Hands picture addresses to the image cache without waiting; none warms nothing.
     std::function<void(const QStringList &)> warmImages;
+    // The signed-in user's id, read on the main thread before a pull writes; none when nobody
+    // is signed in.
+    std::function<std::optional<qint64>()> signedInUserId;
+    // Reloads the signed-in user's warehouse, vault and van scope without waiting.
+    std::function<void()> refreshAccessScope;
 };
 
 // A pull service: registers its rows of the key table with the runner and pulls each by the
@@ -65,6 +70,13 @@ public:
     QCoro::Task<std::optional<Items>> fetchAll(
         QString path, PagedFetch::Options options, PullOutcome *outcome);
     PullWatermarks &watermarks() { return m_marks; }
+    // Reloads the signed-in user's scope (after the users list changed).
+    void refreshAccessScope()
+    {
+        if (m_options.refreshAccessScope) {
+            m_options.refreshAccessScope();
+        }
+    }
     // The http(s) picture addresses of the items' "image_url", to the image cache.
     void warmImages(const Items &items, const char *key = "image_url");
 

@@ -36,6 +36,8 @@ public:
         QString logPrefix;
         // The device's time.
         QDateTime now;
+        // The signed-in user, whom no pull deactivates.
+        std::optional<qint64> signedInUserId;
     };
 
     explicit PulledList(Context context)
@@ -50,6 +52,7 @@ public:
     PullGuard *guard() const { return m_context.guard; }
     HeldBalances *holds() const { return m_context.holds; }
     const QDateTime &now() const { return m_context.now; }
+    const std::optional<qint64> &signedInUserId() const { return m_context.signedInUserId; }
 
     // Writes every item in list order: a tombstone removes its row (unless the row waits to be
     // created), a row with unsent local work is left alone, any other goes to `upsert`. An item

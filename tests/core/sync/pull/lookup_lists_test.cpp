@@ -1,8 +1,6 @@
 #include "core/sync/pull/held_balances.h"
-#include "core/sync/pull/member_pull.h"
-#include "core/sync/pull/pulled_list.h"
 #include "core/sync/pull_guard.h"
-#include "database/daos/sync/sync_dao_fixture.h"
+#include "member_pull_fixture.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +9,10 @@ namespace korvo::sync {
 namespace {
 namespace lookup_lists_test {
 
-using Json = nlohmann::ordered_json;
-const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+using test_pull::kNow;
+using test_pull::MemberPullTest;
 
-class LookupListsTest : public test::SyncDbFixture {
-protected:
-    // Writes the items through the key's member pull, as the pull skeleton does.
-    void apply(
-        const QString &key, const char *items, HeldBalances *holds = nullptr, PullGuard *guard = nullptr)
-    {
-        const Json parsed = Json::parse(items);
-        const PulledList::Items list(parsed.begin(), parsed.end());
-        const MemberPulls members = standardMemberPulls();
-        run([&](db::Connection &c) {
-            c.transaction([&] {
-                PulledList pulled(PulledList::Context { *db, c, *pullKeySpec(key), list, guard, holds,
-                    QStringLiteral("MasterDataSyncService: "), kNow });
-                members.find(key)->apply(pulled);
-            });
-            return 0;
-        });
-    }
-};
+using LookupListsTest = MemberPullTest;
 
 TEST_F(LookupListsTest, ColumnReadingsAndTheirFallBacks)
 {

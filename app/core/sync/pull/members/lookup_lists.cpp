@@ -43,30 +43,6 @@ template <typename Table, typename Build> void replaceRows(PulledList &list, con
         [&](qint64 id) { table.deleteWhere(c, QStringLiteral("id = ?"), { id }); });
 }
 
-// The device's balances of the vaults whose balance an unsent document moved.
-QHash<qint64, std::optional<double>> heldVaultBalances(PulledList &list)
-{
-    QHash<qint64, std::optional<double>> balances;
-    if (!list.holds() || list.holds()->vaults.isEmpty()) {
-        return balances;
-    }
-    QStringList ids;
-    for (const QString &id : list.holds()->vaults) {
-        bool ok = false;
-        id.toLongLong(&ok);
-        if (ok) {
-            ids.append(id);
-        }
-    }
-    db::in_list::forEachChunk(ids, [&](const QString &marks, const std::vector<db::SqlValue> &chunk) {
-        for (const db::CashVault &vault : list.database().cashVaults().select(
-                 list.connection(), QStringLiteral("WHERE id IN (") + marks + QLatin1Char(')'), chunk)) {
-            balances.insert(vault.id, vault.currentBalance);
-        }
-    });
-    return balances;
-}
-
 } // namespace lookup_lists_cpp
 } // namespace
 
@@ -174,8 +150,10 @@ MemberPull priceLevels()
 MemberPull cashVaults()
 {
     return MemberPull { [](PulledList &list) {
-                           const QHash<qint64, std::optional<double>> held
-                               = lookup_lists_cpp::heldVaultBalances(list);
+                           const QHash<qint64, std::optional<double>> held = list.holds()
+                               ? localBalances(list.connection(), QStringLiteral("cash_vaults"),
+                                   QStringLiteral("current_balance"), list.holds()->vaults)
+                               : QHash<qint64, std::optional<double>> {};
                            replaceRows(list, list.database().cashVaults(), [&](const Json &item, qint64 id) {
                                db::CashVaultsCompanion cs;
                                cs.id = id;

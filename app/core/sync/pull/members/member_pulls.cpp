@@ -15,6 +15,15 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("cash_vaults"), members::cashVaults());
     pulls.add(QStringLiteral("customer_types"), members::customerTypes());
     pulls.add(QStringLiteral("expense_categories"), members::expenseCategories());
+    pulls.add(QStringLiteral("suppliers"), members::suppliers());
+    pulls.add(QStringLiteral("customers"), members::customers());
+    pulls.add(QStringLiteral("users"), members::users());
+    pulls.add(QStringLiteral("roles"), members::roles());
+    pulls.add(QStringLiteral("notifications"), members::notifications());
+    pulls.add(QStringLiteral("employees"), members::employees());
+    pulls.add(QStringLiteral("employee_advances"), members::employeeAdvances());
+    pulls.add(QStringLiteral("employee_salary_payments"), members::employeeSalaryPayments());
+    pulls.add(QStringLiteral("employee_attendance"), members::employeeAttendance());
     return pulls;
 }
 

@@ -13,5 +13,14 @@ MemberPull priceLevels();
 MemberPull cashVaults();
 MemberPull customerTypes();
 MemberPull expenseCategories();
+MemberPull suppliers();
+MemberPull customers();
+MemberPull notifications();
+MemberPull users();
+MemberPull roles();
+MemberPull employees();
+MemberPull employeeAdvances();
+MemberPull employeeSalaryPayments();
+MemberPull employeeAttendance();
 
 } // namespace korvo::sync::members
