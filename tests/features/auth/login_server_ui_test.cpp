@@ -11,23 +11,31 @@
 #include "features/auth/presentation/auth_cubit_login_flow.h"
 #include "features/auth/presentation/cubit/auth_cubit.h"
 #include "features/auth/presentation/layers/desktop/login_desktop_layout.h"
+#include "features/auth/presentation/layers/password_reset_layouts.h"
 #include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/password_reset_pages.h"
+#include "features/auth/presentation/widgets/otp_code_field.h"
 #include "korvo_server.h"
 #include "router/app_router.h"
+#include "router/router_view.h"
 #include "support/async.h"
 #include "support/log_capture.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 namespace login_server_ui_test {
 
 using namespace korvo;
+using router::RouterView;
 
 // The whole program's registry on a fresh data folder, talking to a reference server on
 // 127.0.0.1.
@@ -128,6 +136,114 @@ TEST(LoginAgainstTheServer, AWrongPasswordShowsTheServersMessageAndTheDemoSignIn
         if (!token.isEmpty()) {
             EXPECT_FALSE(line.contains(token)) << line.toStdString();
         }
+    }
+}
+
+// The last code the server e-mailed for a purpose, read through its test control endpoint.
+QString mailedCode(server::KorvoServer &server, const std::string &purpose)
+{
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(
+        QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/__test/mail").arg(server.port()))));
+    EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
+    const auto body = nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
+    reply->deleteLater();
+    QString code;
+    if (body.is_object() && body.contains("data")) {
+        for (const auto &mail : body["data"]) {
+            if (mail.value("purpose", std::string()) == purpose) {
+                code = QString::fromStdString(mail.value("code", std::string()));
+            }
+        }
+    }
+    return code;
+}
+
+template <typename T> T *shown(RouterView &view)
+{
+    view.finishTransitions();
+    QWidget *top = view.topPage();
+    if (!top) {
+        return nullptr;
+    }
+    if (auto *self = qobject_cast<T *>(top)) {
+        return self;
+    }
+    return top->findChild<T *>();
+}
+
+void typeCode(OtpCodeField *field, const QString &code)
+{
+    field->box(0)->setFocus();
+    field->box(0)->setText(code);
+    Q_EMIT field->box(0)->textEdited(code);
+}
+
+TEST(PasswordResetAgainstTheServer, ThreeStepsWithAWrongCodeAThrottledResendAndBackToTheLogin)
+{
+    test::LogCapture log;
+    ProgramWithServer program;
+    RouterView view(program.router());
+    view.resize(1280, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    program.router().start(QStringLiteral("/login"));
+    program.router().push(QStringLiteral("/forgot-password"));
+
+    auto *identify = shown<password_reset::IdentifyLayout>(view);
+    ASSERT_NE(identify, nullptr);
+    auto *identifier = identify->identifierField()->findChild<QLineEdit *>();
+    identifier->setFocus();
+    QTest::keyClicks(identifier, QStringLiteral(" admin "));
+    QTest::mouseClick(identify->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.router().location() == QStringLiteral("/forgot-password/verify"); }, 15000));
+
+    auto *codePage = shown<VerifyResetCodePage>(view);
+    ASSERT_NE(codePage, nullptr);
+    auto *code = shown<password_reset::CodeLayout>(view);
+    ASSERT_NE(code, nullptr);
+    EXPECT_GT(codePage->expiry().remaining(), 500);
+    EXPECT_GT(codePage->resendWait().remaining(), 0);
+    const QString mailed = mailedCode(*program.server, "password_reset");
+    ASSERT_EQ(mailed.size(), 6);
+
+    // A wrong code: the boxes are emptied and the error names the attempts left.
+    const QString wrong
+        = mailed == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    typeCode(code->codeField(), wrong);
+    QTest::mouseClick(code->verifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return code->codeField()->code().isEmpty(); }, 15000));
+    EXPECT_EQ(program.router().location(), QStringLiteral("/forgot-password/verify"));
+
+    // Asking again at once is refused with a wait, which the resend countdown takes over.
+    codePage->resendWait().start(0);
+    Q_EMIT code->resendRequested();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codePage->resendWait().remaining() > 0; }, 15000));
+
+    typeCode(code->codeField(), mailed);
+    QTest::mouseClick(code->verifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.router().location() == QStringLiteral("/forgot-password/new"); }, 15000));
+    EXPECT_EQ(program.router().history().size(), 4u);
+
+    auto *fresh = shown<password_reset::NewPasswordLayout>(view);
+    ASSERT_NE(fresh, nullptr);
+    fresh->setPasswords(QStringLiteral("brand-new-pass"), QStringLiteral("brand-new-pass"));
+    QTest::mouseClick(fresh->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program.router().location() == QStringLiteral("/login"); }, 15000));
+    // The stack is the login alone, with the user name handed over.
+    ASSERT_EQ(program.router().history().size(), 1u);
+    const auto extra = std::any_cast<QVariantMap>(program.router().history().back()->state().extra);
+    EXPECT_EQ(extra.value(QStringLiteral("username")).toString(), QStringLiteral("admin"));
+    auto *login = shown<login::DesktopLayout>(view);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->usernameField()->text(), QStringLiteral("admin"));
+
+    for (const QString &line : log.lines()) {
+        EXPECT_FALSE(line.contains(mailed)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("brand-new-pass"))) << line.toStdString();
     }
 }
 
