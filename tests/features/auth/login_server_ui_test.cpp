@@ -12,8 +12,11 @@
 #include "features/auth/presentation/cubit/auth_cubit.h"
 #include "features/auth/presentation/layers/desktop/login_desktop_layout.h"
 #include "features/auth/presentation/layers/password_reset_layouts.h"
+#include "features/auth/presentation/layers/register_layouts.h"
+#include "features/auth/presentation/layers/verify_email_layouts.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/password_reset_pages.h"
+#include "features/auth/presentation/pages/verify_email_page.h"
 #include "features/auth/presentation/widgets/otp_code_field.h"
 #include "korvo_server.h"
 #include "router/app_router.h"
@@ -244,6 +247,52 @@ TEST(PasswordResetAgainstTheServer, ThreeStepsWithAWrongCodeAThrottledResendAndB
     for (const QString &line : log.lines()) {
         EXPECT_FALSE(line.contains(mailed)) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("brand-new-pass"))) << line.toStdString();
+    }
+}
+
+TEST(RegistrationAgainstTheServer, RegistersVerifiesTheCodeAndSignsTheNewAdministratorIn)
+{
+    test::LogCapture log;
+    ProgramWithServer program;
+    RouterView view(program.router());
+    view.resize(1280, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    program.router().start(QStringLiteral("/register"));
+
+    auto *form = shown<RegisterLayout>(view);
+    ASSERT_NE(form, nullptr);
+    const std::pair<const char *, const char *> values[] = { { "company_name", "Corner Shop" },
+        { "user_name", "New.Owner" }, { "admin_email", "owner@shop.test" }, { "password", "s3cret-pass" },
+        { "confirm_password", "s3cret-pass" } };
+    for (const auto &[key, value] : values) {
+        form->setValue(QString::fromLatin1(key), QString::fromLatin1(value));
+    }
+    form->setTermsAccepted(true);
+    form->submit();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program.router().location() == QStringLiteral("/verify-email"); }, 15000));
+
+    auto *page = shown<VerifyEmailPage>(view);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->email(), QStringLiteral("owner@shop.test"));
+    // The status says a code is pending: the countdown runs and no second code is asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->countdown().remaining() > 0; }, 15000));
+    const QString mailed = mailedCode(*program.server, "email_verification");
+    ASSERT_EQ(mailed.size(), 6);
+
+    auto *layout = shown<VerifyEmailLayout>(view);
+    ASSERT_NE(layout, nullptr);
+    typeCode(layout->codeField(), mailed);
+    QTest::mouseClick(layout->verifyButton(), Qt::LeftButton);
+    // Verified in this run: the new administrator is signed in at once.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program.router().location() == QStringLiteral("/main"); }, 20000));
+    EXPECT_FALSE(program.store().getString(QStringLiteral("auth_token")).value_or(QString()).isEmpty());
+
+    for (const QString &line : log.lines()) {
+        EXPECT_FALSE(line.contains(mailed)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("s3cret-pass"))) << line.toStdString();
     }
 }
 
