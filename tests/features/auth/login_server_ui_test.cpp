@@ -1,13 +1,17 @@
 #ifdef KORVO_WITH_SERVER
 
 #include "core/settings/preference_store.h"
+#include "core/theme/appearance.h"
 #include "core/theme/window_metrics.h"
 #include "design/components/korvo_button.h"
+#include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
+#include "design/components/korvo_states.h"
 #include "design/layout/adaptive_layout.h"
 #include "design/utils/app_utils.h"
 #include "di/injection_container.h"
 #include "di/service_registry.h"
+#include "features/auth/auth_ui_test_support.h"
 #include "features/auth/presentation/auth_cubit_login_flow.h"
 #include "features/auth/presentation/cubit/auth_cubit.h"
 #include "features/auth/presentation/layers/desktop/login_desktop_layout.h"
@@ -18,9 +22,12 @@
 #include "features/auth/presentation/pages/password_reset_pages.h"
 #include "features/auth/presentation/pages/verify_email_page.h"
 #include "features/auth/presentation/widgets/otp_code_field.h"
+#include "features/devices/presentation/pages/devices_page.h"
+#include "features/devices/presentation/widgets/device_tile.h"
 #include "korvo_server.h"
 #include "router/app_router.h"
 #include "router/router_view.h"
+#include "support/artifacts.h"
 #include "support/async.h"
 #include "support/log_capture.h"
 
@@ -294,6 +301,188 @@ TEST(RegistrationAgainstTheServer, RegistersVerifiesTheCodeAndSignsTheNewAdminis
         EXPECT_FALSE(line.contains(mailed)) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("s3cret-pass"))) << line.toStdString();
     }
+}
+
+// Another till signs in to the demo company over plain HTTP.
+void signInElsewhere(server::KorvoServer &server, const char *device)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("/auth/login")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const nlohmann::ordered_json body { { "username", "admin" }, { "password", "korvo-demo" },
+        { "device_fingerprint_hash", device }, { "device_name", device }, { "platform", "windows" } };
+    QNetworkReply *reply = network.post(request, QByteArray::fromStdString(body.dump()));
+    EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply->deleteLater();
+}
+
+// Whether the server lists a revoked device of the account.
+bool revokedOnServer(ProgramWithServer &program)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(program.server->baseUrl() + QStringLiteral("/auth/devices")));
+    request.setRawHeader("Authorization",
+        "Bearer " + program.store().getString(QStringLiteral("auth_token")).value_or(QString()).toLatin1());
+    QNetworkReply *reply = network.get(request);
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000)) {
+        return false;
+    }
+    const auto body = nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
+    reply->deleteLater();
+    if (!body.is_object() || !body.contains("data")) {
+        return false;
+    }
+    for (const auto &device : body["data"].value("devices", nlohmann::ordered_json::array())) {
+        if (device.value("is_revoked", false)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<DeviceTile *> tiles(RouterView &view)
+{
+    auto *page = shown<DevicesPage>(view);
+    return page ? page->listArea()->findChildren<DeviceTile *>() : QList<DeviceTile *>();
+}
+
+KorvoModal *openModal(QWidget *window)
+{
+    KorvoModal *found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (KorvoModal *m : window->findChildren<KorvoModal *>()) {
+                if (m->isVisible()) {
+                    found = m;
+                }
+            }
+            return found != nullptr;
+        },
+        2000);
+    return found;
+}
+
+// Presses the dialog's confirming action (the last labelled button; the close cross has none).
+void pressLast(KorvoModal *modal)
+{
+    KorvoButton *confirm = nullptr;
+    for (KorvoButton *button : modal->findChildren<KorvoButton *>()) {
+        if (!button->text().isEmpty()) {
+            confirm = button;
+        }
+    }
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+}
+
+TEST(DevicesAgainstTheServer, ListsRenamesRevokesAndRemovesTheOtherTill)
+{
+    ProgramWithServer program;
+    signInElsewhere(*program.server, "till-2");
+    {
+        auto auth = std::shared_ptr<AuthCubit>(program.scope.registry().make<AuthCubit>());
+        auto signingIn = auth->login(QStringLiteral("admin"), QStringLiteral("korvo-demo"));
+        test::await(std::move(signingIn));
+        ASSERT_EQ(auth->state().kind, AuthState::Kind::authenticated) << auth->state().message.toStdString();
+    }
+    RouterView view(program.router());
+    view.resize(1280, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    program.router().start(QStringLiteral("/devices"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles(view).size() == 2; }, 15000));
+
+    DeviceTile *mine = nullptr;
+    DeviceTile *other = nullptr;
+    for (DeviceTile *tile : tiles(view)) {
+        (tile->device().isCurrent ? mine : other) = tile;
+    }
+    ASSERT_TRUE(mine && other);
+    // The current device offers rename and revoke, never remove.
+    EXPECT_NE(mine->renameButton(), nullptr);
+    EXPECT_NE(mine->revokeButton(), nullptr);
+    EXPECT_EQ(mine->removeButton(), nullptr);
+    ASSERT_NE(other->removeButton(), nullptr);
+    // Labelled from the tables, not the raw platform text.
+    EXPECT_NE(device_display::devicePlatformLabel(other->device().platform), QStringLiteral("windows"));
+
+    QTest::mouseClick(other->renameButton(), Qt::LeftButton);
+    KorvoModal *rename = openModal(view.window());
+    ASSERT_NE(rename, nullptr);
+    auto *field = rename->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("  Back till "));
+    pressLast(rename);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (DeviceTile *tile : tiles(view)) {
+                if (tile->device().deviceName == QStringLiteral("Back till")) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        15000));
+
+    if (!qEnvironmentVariableIsEmpty("KORVO_TEST_ARTIFACTS")) {
+        for (const bool dark : { false, true }) {
+            for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+                program.scope.registry().get<Appearance>().dark = dark;
+                view.setLayoutDirection(direction);
+                program.router().go(QStringLiteral("/devices"));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return tiles(view).size() == 2; }, 15000));
+                QTest::qWait(50);
+                test::saveArtifact(view.grab().toImage(),
+                    QStringLiteral("devices_%1_%2.png")
+                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                            direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr")));
+            }
+        }
+        program.scope.registry().get<Appearance>().dark = false;
+        view.setLayoutDirection(Qt::LeftToRight);
+        program.router().go(QStringLiteral("/devices"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tiles(view).size() == 2; }, 15000));
+    }
+
+    auto otherTile = [&]() -> DeviceTile * {
+        for (DeviceTile *tile : tiles(view)) {
+            if (!tile->device().isCurrent) {
+                return tile;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(otherTile(), nullptr);
+    QTest::mouseClick(otherTile()->revokeButton(), Qt::LeftButton);
+    KorvoModal *revoke = openModal(view.window());
+    ASSERT_NE(revoke, nullptr);
+    pressLast(revoke);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return revokedOnServer(program); }, 15000));
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return otherTile() && otherTile()->removeButton()->isEnabled(); }, 15000));
+    QTest::mouseClick(otherTile()->removeButton(), Qt::LeftButton);
+    KorvoModal *remove = openModal(view.window());
+    ASSERT_NE(remove, nullptr);
+    pressLast(remove);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles(view).size() == 1; }, 15000))
+        << (KorvoSnackbar::current(view.window())
+                   ? KorvoSnackbar::current(view.window())->message().toStdString()
+                   : std::string("no message"));
+}
+
+TEST(DevicesAgainstTheServer, WithoutTheViewPermissionThePageSaysSo)
+{
+    ProgramWithServer program;
+    RouterView view(program.router());
+    view.resize(800, 600);
+    view.show();
+    program.router().start(QStringLiteral("/devices"));
+    view.finishTransitions();
+    EXPECT_EQ(shown<DevicesPage>(view), nullptr);
+    EXPECT_NE(shown<KorvoEmptyState>(view), nullptr);
 }
 
 } // namespace login_server_ui_test
