@@ -3,6 +3,8 @@
 #include "core/settings/preference_store.h"
 #include "core/theme/appearance.h"
 #include "core/theme/window_metrics.h"
+#include "database/app_database.h"
+#include "database/daos/sync/sync_dao.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
@@ -471,6 +473,80 @@ TEST(DevicesAgainstTheServer, ListsRenamesRevokesAndRemovesTheOtherTill)
         << (KorvoSnackbar::current(view.window())
                    ? KorvoSnackbar::current(view.window())->message().toStdString()
                    : std::string("no message"));
+}
+
+// POSTs a JSON body to the server's API; the reply's body.
+nlohmann::ordered_json post(
+    server::KorvoServer &server, const QString &path, const nlohmann::ordered_json &body)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(server.baseUrl() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = network.post(request, QByteArray::fromStdString(body.dump()));
+    EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000));
+    const auto answer = nlohmann::ordered_json::parse(reply->readAll().toStdString(), nullptr, false);
+    reply->deleteLater();
+    return answer;
+}
+
+int unsentWork(ProgramWithServer &program)
+{
+    auto &database = program.scope.registry().get<db::AppDatabase>();
+    auto counting
+        = database.run([&database](db::Connection &) { return database.syncDao().countUnsentWork(); });
+    return test::await(std::move(counting));
+}
+
+TEST(LoginAgainstTheServer, AnotherCompanysUnsentWorkIsKeptOnCancelAndWipedOnConfirm)
+{
+    ProgramWithServer program;
+    {
+        auto auth = std::shared_ptr<AuthCubit>(program.scope.registry().make<AuthCubit>());
+        auto signingIn = auth->login(QStringLiteral("admin"), QStringLiteral("korvo-demo"));
+        test::await(std::move(signingIn));
+        ASSERT_EQ(auth->state().kind, AuthState::Kind::authenticated);
+    }
+    const QString demoToken = program.store().getString(QStringLiteral("auth_token")).value_or(QString());
+    // The demo company's work that never reached the server.
+    auto &database = program.scope.registry().get<db::AppDatabase>();
+    auto queueing = database.transaction([&database](db::Connection &) {
+        return database.syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customers"),
+            QStringLiteral("POST"), 424242, QStringLiteral("create"), QStringLiteral(R"({"name":"Kept"})"));
+    });
+    test::await(std::move(queueing));
+    ASSERT_GT(unsentWork(program), 0);
+
+    // Another company registers and confirms its address.
+    const auto registered = post(*program.server, QStringLiteral("/auth/register"),
+        { { "company_name", "Corner Shop" }, { "user_name", "Other.Owner" },
+            { "admin_email", "other@shop.test" }, { "password", "s3cret-pass" },
+            { "password_confirmation", "s3cret-pass" }, { "utc_offset_minutes", 60 } });
+    ASSERT_TRUE(registered.contains("data")) << registered.dump();
+    const auto userId = registered["data"]["user"]["id"].get<std::int64_t>();
+    const auto verified = post(*program.server, QStringLiteral("/verification/verify-otp"),
+        { { "user_id", userId },
+            { "code", mailedCode(*program.server, "email_verification").toStdString() } });
+    ASSERT_TRUE(verified.value("success", false)) << verified.dump();
+
+    auto page = program.openLogin();
+    signIn(*page, QStringLiteral("other.owner"), QStringLiteral("s3cret-pass"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->unsentWorkQuestion() != nullptr; }, 15000));
+    KorvoModal *question = page->unsentWorkQuestion();
+    QTest::mouseClick(question->findChildren<KorvoButton *>().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->unsentWorkQuestion() == nullptr; }, 5000));
+    QTest::qWait(200);
+    // Cancel leaves everything: the session, the data and its unsent work.
+    EXPECT_EQ(program.router().location(), QStringLiteral("/login"));
+    EXPECT_EQ(program.store().getString(QStringLiteral("auth_token")).value_or(QString()), demoToken);
+    EXPECT_GT(unsentWork(program), 0);
+
+    signIn(*page, QStringLiteral("other.owner"), QStringLiteral("s3cret-pass"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->unsentWorkQuestion() != nullptr; }, 15000));
+    QTest::mouseClick(page->unsentWorkQuestion()->findChildren<KorvoButton *>().last(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program.router().location() == QStringLiteral("/main"); }, 20000));
+    EXPECT_NE(program.store().getString(QStringLiteral("auth_token")).value_or(QString()), demoToken);
+    EXPECT_EQ(unsentWork(program), 0);
 }
 
 TEST(DevicesAgainstTheServer, WithoutTheViewPermissionThePageSaysSo)
