@@ -256,6 +256,12 @@ struct LookCase {
     const char *file;
 };
 
+// Printed by its file name: the default byte dump reads the padding.
+void PrintTo(const LookCase &c, std::ostream *out)
+{
+    *out << c.file;
+}
+
 class LoginLooks : public ::testing::TestWithParam<LookCase> { };
 
 TEST_P(LoginLooks, Screenshot)

@@ -463,8 +463,11 @@ TEST(DevicesAgainstTheServer, ListsRenamesRevokesAndRemovesTheOtherTill)
     pressLast(revoke);
     ASSERT_TRUE(QTest::qWaitFor([&] { return revokedOnServer(program); }, 15000));
 
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return otherTile() && otherTile()->removeButton()->isEnabled(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return otherTile() && otherTile()->removeButton() && otherTile()->removeButton()->isEnabled();
+        },
+        15000));
     QTest::mouseClick(otherTile()->removeButton(), Qt::LeftButton);
     KorvoModal *remove = openModal(view.window());
     ASSERT_NE(remove, nullptr);
