@@ -263,14 +263,25 @@ void KorvoButton::paintEvent(QPaintEvent *)
         x += width + korvo_button::kGap;
         return QRectF(start, 0, width, box.height());
     };
+    // "Back" and "forward" arrows point along the reading direction.
+    auto directed = [rtl](KorvoIcon icon) {
+        if (rtl && icon == KorvoIcon::arrowBack) {
+            return KorvoIcon::arrowForward;
+        }
+        if (rtl && icon == KorvoIcon::arrowForward) {
+            return KorvoIcon::arrowBack;
+        }
+        return icon;
+    };
     if (m_icon != KorvoIcon::none) {
-        paintIcon(painter, m_icon, place(korvo_button::kIcon), korvo_button::kIcon, c.content);
+        paintIcon(painter, directed(m_icon), place(korvo_button::kIcon), korvo_button::kIcon, c.content);
     }
     if (showLabel) {
         korvo_ui::drawText(painter, place(labelWidth), text(), style, scale, Qt::AlignCenter, c.content);
     }
     if (m_trailingIcon != KorvoIcon::none) {
-        paintIcon(painter, m_trailingIcon, place(korvo_button::kIcon), korvo_button::kIcon, c.content);
+        paintIcon(
+            painter, directed(m_trailingIcon), place(korvo_button::kIcon), korvo_button::kIcon, c.content);
     }
 }
 

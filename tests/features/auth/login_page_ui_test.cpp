@@ -1,3 +1,5 @@
+#include "core/links/link_policy.h"
+#include "core/settings/preference_store.h"
 #include "core/theme/appearance.h"
 #include "core/theme/window_metrics.h"
 #include "design/components/korvo_button.h"
@@ -13,6 +15,7 @@
 #include "features/auth/presentation/widgets/auth_mobile_chrome.h"
 #include "router/app_router.h"
 #include "support/artifacts.h"
+#include "support/async.h"
 #include "support/tour_anchor_check.h"
 
 #include <QLabel>
@@ -249,12 +252,52 @@ TEST(LoginPage, MobileChecksOnSubmitAndFoldsTheSheetWhileAFieldHasFocus)
     EXPECT_EQ(mobile->sheetHeight(), open);
 }
 
+// Records what the program hands to the operating system.
+class RecordingLauncher : public UrlLauncher {
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+TEST(LoginPage, TheSupportChatOpensOnlyAnHttpsAddressFromTheSettings)
+{
+    struct Case {
+        const char *setting;
+        bool opens;
+    };
+    for (const Case &c : { Case { nullptr, false }, Case { "http://chat.example.com/support", false },
+             Case { "javascript:alert(1)", false }, Case { "https://chat.example.com/support?n=1", true } }) {
+        LoginFixture f;
+        auto launcher = std::make_shared<RecordingLauncher>();
+        f.registry.registry().registerLazySingleton<UrlLauncher>([launcher] { return launcher; });
+        if (c.setting) {
+            test::await(
+                f.registry.store().write(QStringLiteral("support_chat_url"), QString::fromLatin1(c.setting)));
+        }
+        QTest::mouseClick(f.desktop()->supportButton(), Qt::LeftButton);
+        EXPECT_EQ(launcher->opened.size(), c.opens ? 1 : 0) << (c.setting ? c.setting : "none");
+        KorvoSnackbar *bar = KorvoSnackbar::current(f.loginPage->window());
+        EXPECT_EQ(bar != nullptr && bar->message() == QStringLiteral("could_not_open_whatsapp"), !c.opens)
+            << (c.setting ? c.setting : "none");
+    }
+}
+
 struct LookCase {
     bool dark;
     Qt::LayoutDirection direction;
     QSize size;
     const char *file;
 };
+
+// Printed by its file name: the default byte dump reads the padding.
+void PrintTo(const LookCase &c, std::ostream *out)
+{
+    *out << c.file;
+}
 
 class LoginLooks : public ::testing::TestWithParam<LookCase> { };
 

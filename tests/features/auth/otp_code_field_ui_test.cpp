@@ -66,6 +66,11 @@ struct EditCase {
     int focus;
 };
 
+void PrintTo(const EditCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class OtpEdits : public ::testing::TestWithParam<EditCase> { };
 
 QString dotted(const QString &code)

@@ -532,7 +532,9 @@ void AuthPrimaryButton::paintEvent(QPaintEvent *)
     painter.setOpacity(paintOpacity());
     const QRectF box(0, 0, width(), dp(52));
     const double r = dp(16);
-    korvo_ui::paintShadows(painter, box, r, { { auth_look::brand(0.30).rgba(), 8, 16 } });
+    // A shadow that stays inside the button's own area below the surface.
+    korvo_ui::paintShadows(
+        painter, box.adjusted(6, 0, -6, 0), r, { { auth_look::brand(0.30).rgba(), 5, 8 } });
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
     gradient.setColorAt(0, auth_look::brand());
     gradient.setColorAt(1, auth_look::brand(0.8));

@@ -280,8 +280,9 @@ AuthGlassCard::AuthGlassCard(QWidget *child, QWidget *parent)
     : QWidget(parent)
 {
     using auth_look::dp;
+    // The card stands 8 px inside the widget on each side and 16 px above its bottom: room for its shadow.
     auth_mobile_chrome_cpp::insetColumn(
-        this, child, QMargins(int(dp(22)), int(dp(22)), int(dp(22)), int(dp(28))));
+        this, child, QMargins(int(dp(22)) + 8, int(dp(22)) + 2, int(dp(22)) + 8, int(dp(28)) + 16));
 }
 
 void AuthGlassCard::paintEvent(QPaintEvent *)
@@ -289,8 +290,8 @@ void AuthGlassCard::paintEvent(QPaintEvent *)
     using auth_look::dp;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -20);
-    korvo_ui::paintShadows(painter, box, dp(32), { { auth_look::brand(0.16).rgba(), 18, 34 } });
+    const QRectF box = QRectF(rect()).adjusted(8, 2, -8, -16);
+    korvo_ui::paintShadows(painter, box, dp(32), { { auth_look::brand(0.16).rgba(), 8, 14 } });
     QPainterPath clip;
     clip.addRoundedRect(box, dp(32), dp(32));
     painter.fillPath(clip, auth_look::cardColor());
@@ -305,7 +306,7 @@ AuthFormCard::AuthFormCard(QWidget *child, QWidget *parent)
 {
     using auth_look::dp;
     auth_mobile_chrome_cpp::insetColumn(
-        this, child, QMargins(int(dp(22)), int(dp(24)), int(dp(22)), int(dp(22)) + 18));
+        this, child, QMargins(int(dp(22)) + 8, int(dp(24)) + 1, int(dp(22)) + 8, int(dp(22)) + 14));
 }
 
 void AuthFormCard::paintEvent(QPaintEvent *)
@@ -313,9 +314,9 @@ void AuthFormCard::paintEvent(QPaintEvent *)
     using auth_look::dp;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -18);
+    const QRectF box = QRectF(rect()).adjusted(8, 1, -8, -14);
     korvo_ui::paintShadows(
-        painter, box, dp(28), { { 0x0A0F172A, 1, 2 }, { auth_look::brand(0.10).rgba(), 18, 40 } });
+        painter, box, dp(28), { { 0x0A0F172A, 1, 2 }, { auth_look::brand(0.10).rgba(), 6, 14 } });
     QPainterPath clip;
     clip.addRoundedRect(box, dp(28), dp(28));
     painter.fillPath(clip, auth_look::cardColor());

@@ -109,12 +109,9 @@ OtpCodeField::OtpCodeField(Options options, QWidget *parent)
     place();
 }
 
-OtpCodeField::~OtpCodeField()
-{
-    if (m_options.controller && m_options.controller->m_field == this) {
-        m_options.controller->m_field = nullptr;
-    }
-}
+// The controller's guarded pointer lets go of the field by itself; the controller may already
+// be gone (a page's member goes before the page's child widgets), so it is not touched here.
+OtpCodeField::~OtpCodeField() = default;
 
 QString OtpCodeField::code() const
 {
