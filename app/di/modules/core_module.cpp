@@ -486,9 +486,10 @@ void registerCore(ServiceRegistry &registry)
     const auto pullOptions = [&registry] {
         sync::ListPullOptions options;
         options.serverClock = &registry.get<ServerClock>();
-        // Pictures named by pulled rows go to the image cache without being waited for.
+        // Pictures named by pulled rows go to the image cache, once the start-up has loaded it,
+        // without being waited for.
         options.warmImages = [&registry](const QStringList &urls) {
-            if (registry.isRegistered<ImageCacheStore>()) {
+            if (registry.isRegistered<ImageCacheStore>() && registry.get<ImageCacheStore>().isLoaded()) {
                 startDetached(
                     registry.get<ImageCacheStore>().warm(urls), QStringLiteral("ImageCacheStore: warm"));
             }

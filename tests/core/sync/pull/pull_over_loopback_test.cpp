@@ -156,3 +156,48 @@ TEST_F(PullOverLoopbackTest, TheMasterKeysComeFirstInTableOrder)
 } // namespace pull_over_loopback_test
 } // namespace
 } // namespace korvo::sync::test_pull
+
+namespace korvo::sync::test_pull {
+namespace {
+namespace pull_over_loopback_test {
+
+TEST_F(PullOverLoopbackTest, UsersAskForTheWholeListAndRolesForEverythingSinceTheEpoch)
+{
+    for (int run = 0; run < 2; ++run) {
+        test::await(runner->pullNow(QStringLiteral("users")));
+        test::await(runner->pullNow(QStringLiteral("roles")));
+        EXPECT_FALSE(
+            listQueries(QStringLiteral("/users")).last().hasQueryItem(QStringLiteral("updated_after")));
+        EXPECT_EQ(
+            listQueries(QStringLiteral("/roles")).last().queryItemValue(QStringLiteral("updated_after")),
+            QStringLiteral("1"));
+    }
+    EXPECT_EQ(watermark(QStringLiteral("roles")), serverNow.addSecs(-120));
+}
+
+TEST_F(PullOverLoopbackTest, AnEmptyListStillMovesTheWatermarkAndAFailedFetchLeavesIt)
+{
+    test::LogCapture log;
+    test::await(runner->pullNow(QStringLiteral("price_levels")));
+    EXPECT_EQ(watermark(QStringLiteral("price_levels")), serverNow.addSecs(-120));
+    EXPECT_EQ(
+        log.linesStartingWith(QStringLiteral("MasterDataSyncService: synced 0 price levels")).size(), 1);
+
+    const std::optional<QDateTime> before = watermark(QStringLiteral("price_levels"));
+    serverNow = serverNow.addSecs(600);
+    server::FaultRule rule;
+    rule.path = QStringLiteral("/price-levels");
+    rule.status = 500;
+    api->faults().add(rule);
+    test::await(runner->pullNow(QStringLiteral("price_levels")));
+    EXPECT_EQ(watermark(QStringLiteral("price_levels")), before);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("MasterDataSyncService: synced")).size(), 1);
+    EXPECT_EQ(failureOf(QStringLiteral("price_levels")), QStringLiteral("HTTP 500"));
+    // Asked by name, notifications go through the runner.
+    test::await(master->syncNotifications());
+    EXPECT_EQ(listQueries(QStringLiteral("/notifications")).size(), 1);
+}
+
+} // namespace pull_over_loopback_test
+} // namespace
+} // namespace korvo::sync::test_pull
