@@ -136,6 +136,30 @@ TEST_F(InvoiceStatus, DraftsMoveNothingAndAConfirmedInvoiceNeverGoesBackToDraft)
     EXPECT_EQ(count(QStringLiteral("pending_syncs")), 1);
 }
 
+TEST_F(InvoiceStatus, ConfirmingADraftAppliesTheFullEffectsOfANewInvoice)
+{
+    storedSale(QStringLiteral("d1"), QStringLiteral("draft"), QStringLiteral("deferred"), 60, 40);
+    sql(QStringLiteral("UPDATE invoice_items SET unit_price = 25, total = 100 WHERE invoice_id = 'd1'"));
+    auto svc = service();
+    run(svc.updateInvoiceStatus(QStringLiteral("d1"), QStringLiteral("confirmed")));
+    EXPECT_DOUBLE_EQ(vault(Till), 1060);
+    EXPECT_DOUBLE_EQ(customerBalance(), 50);
+    EXPECT_DOUBLE_EQ(stock(2), 6);
+    // Costed at the product's purchase price of 8: (25 - 8) x 4.
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT profit FROM invoice_items")), 68);
+    QString endpoint;
+    EXPECT_EQ(request(&endpoint).dump(),
+        R"({"status":"confirmed","_q_moved":{"customer":["20"],"cash_vault":["7"]}})");
+    EXPECT_EQ(endpoint, QStringLiteral("PUT /invoices"));
+
+    // Stock is checked again under the write.
+    storedSale(QStringLiteral("d2"), QStringLiteral("draft"), QStringLiteral("cash"), 100, 0);
+    sql(QStringLiteral("UPDATE invoice_items SET quantity = 7 WHERE invoice_id = 'd2'"));
+    EXPECT_EQ(refusalOf(svc.updateInvoiceStatus(QStringLiteral("d2"), QStringLiteral("confirmed"))),
+        QStringLiteral("failed_to_update_invoice_status"));
+    EXPECT_DOUBLE_EQ(stock(2), 6);
+}
+
 TEST_F(InvoiceStatus, AFailureInsideTheWriteIsWrappedAndLeavesNothing)
 {
     auto svc = service();

@@ -5,12 +5,17 @@
 #include "core/localisation/translator.h"
 #include "core/permissions/write_permissions.h"
 #include "database/app_database.h"
+#include "database/daos/catalog/product_variations_dao.h"
+#include "database/daos/catalog/products_dao.h"
+#include "database/daos/catalog/units_dao.h"
 #include "database/daos/sales/invoice_payments_dao.h"
 #include "database/daos/sales/invoices_dao.h"
 #include "database/daos/sync/sync_dao.h"
 #include "database/tables/money_tables.h"
 #include "features/invoices/data/models/invoice_payment_line.h"
+#include "features/invoices/data/services/invoice_arithmetic.h"
 #include "features/invoices/data/services/invoice_effects.h"
+#include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/vault_fx.h"
 
 #include <QDebug>
@@ -130,6 +135,111 @@ QString detailOf(const std::exception_ptr &error)
     }
 }
 
+// The lines of a stored document as the save would have had them.
+std::vector<CartItemModel> linesOf(
+    db::AppDatabase &db, InvoiceTypeModel type, const std::vector<db::InvoiceItem> &rows)
+{
+    std::vector<CartItemModel> lines;
+    for (const db::InvoiceItem &row : rows) {
+        CartItemModel line;
+        if (row.productId) {
+            line.product = db.productsDao().getById(*row.productId);
+        }
+        line.name = row.itemName;
+        if (row.unitId && *row.unitId > 0) {
+            line.unit = db.unitsDao().getById(*row.unitId);
+            if (!line.unit) {
+                db::Unit unit;
+                unit.id = *row.unitId;
+                line.unit = unit;
+            }
+        }
+        if (row.variationId != 0) {
+            line.variation = db.productVariationsDao().getById(row.variationId);
+        }
+        line.quantity = row.quantity.value_or(0);
+        line.unitPrice = row.unitPrice.value_or(0);
+        line.discount = row.discount.value_or(0);
+        line.addons = CartAddon::decodeList(row.addons);
+        line.totalPrice = row.total.value_or(0) - line.addonsUnitTotal() * line.quantity + line.discount;
+        line.actualCostPrice = row.actualCostPrice.value_or(0);
+        line.warehouseId = row.warehouseId;
+        line.promotionId = row.promotionId;
+        line.conversionFactor = row.conversionFactor;
+        line.note = row.note;
+        line.scannedWeight = row.scannedWeight;
+        line.scaleBarcode = row.scaleBarcode;
+        line.invoiceType = type;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A draft carries no local effects: confirming it applies everything a new invoice applies,
+// with stock checked again under the write.
+void applyDraft(db::AppDatabase &db, const costing::CostingEnvironment &environment,
+    const InvoiceSaveSettings &settings, const db::Invoice &row, Moved &moved)
+{
+    if (!row.invoiceType) {
+        return;
+    }
+    const InvoiceTypeModel type = invoice_type::fromString(*row.invoiceType);
+    const VaultFx fx = VaultFx::stored(row.currency, row.exchangeRate);
+    const std::vector<db::InvoiceItem> rows = db.invoiceItems().select(
+        db.connection(), QStringLiteral("WHERE invoice_id = ? ORDER BY id"), { row.id });
+    std::vector<CartItemModel> lines = invoice_factors::withFactors(db, linesOf(db, type, rows));
+    InvoiceService::assertStockAvailable(db, type, lines, settings.negativeSalesAllowed);
+    if ((type == InvoiceTypeModel::ReturnSale || type == InvoiceTypeModel::ReturnPurchase)
+        && row.relatedInvoiceId) {
+        InvoiceService::assertReturnWithinOriginal(db, type, lines, *row.relatedInvoiceId);
+    }
+    lines = applyCosting(db, settings.costing, environment, lines,
+        { .type = type,
+            .invoiceId = row.id,
+            .relatedInvoiceId = row.relatedInvoiceId,
+            .invoiceDiscount = row.discount.value_or(0),
+            .rate = fx.rate,
+            .tax = row.tax.value_or(0) });
+    for (size_t i = 0; i < lines.size(); ++i) {
+        db::InvoiceItemsCompanion change;
+        change.actualCostPrice = std::optional<double>(lines[i].actualCostPrice);
+        change.profit = std::optional<double>(ProfitCalculator::calculateItemProfit(lines[i], type, fx.rate));
+        db.invoiceItems().update(db.connection(), change, QStringLiteral("id = ?"), { rows[i].id });
+    }
+    db.invoicesDao().updateProfitTotal(row.id,
+        ProfitCalculator::calculateTotalProfit(
+            lines, type, row.discount.value_or(0) + row.loyaltyDiscount.value_or(0), fx.rate));
+
+    InventoryService(db, environment).updateInventory(type, lines);
+    AddonStockService(db).applyForCart(type, lines);
+    const double paid = row.paidAmount.value_or(0);
+    const bool deferred = row.paymentType == QStringLiteral("deferred");
+    PaymentLines payments;
+    for (const db::InvoicePayment &payment : db.invoicePaymentsDao().forInvoice(row.id)) {
+        payments.push_back(InvoicePaymentLine::fromRow(payment));
+    }
+    VaultService vaults(db);
+    if (!payments.empty()) {
+        vaults.applyTender(type, payments);
+        for (const InvoicePaymentLine &line : payments) {
+            Moved::add(moved.vaults, line.vaultId);
+        }
+    } else if (row.vaultId && paid > 0) {
+        vaults.applyVaultBalance(row.vaultId, type, paid);
+        Moved::add(moved.vaults, row.vaultId);
+    }
+    const double due = row.dueAmount.value_or(0);
+    if (deferred && due > 0) {
+        BalanceService(db).updateCustomerSupplierBalance(
+            type, row.customerId, row.supplierId, fx.toBase(due));
+        if (invoice_type::isCustomerSide(type)) {
+            Moved::add(moved.customers, row.customerId);
+        } else {
+            Moved::add(moved.suppliers, row.supplierId);
+        }
+    }
+}
+
 } // namespace invoice_status_service_cpp
 } // namespace
 
@@ -210,11 +320,9 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
     if (before && before->status == QStringLiteral("confirmed") && status == QStringLiteral("draft")) {
         throw UserFacingException(QStringLiteral("invoice_confirmed_cannot_be_draft"));
     }
-    if (before && status == QStringLiteral("confirmed") && before->status == QStringLiteral("draft")) {
-        // Confirming applies a new invoice's full effects; that runs through the save path.
-        throw UserFacingException(QStringLiteral("invoice_draft_confirm_unavailable"));
-    }
     const costing::CostingEnvironment env = environment();
+    const InvoiceSaveSettings settings
+        = m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
     if (cancelling && type == InvoiceTypeModel::Purchase) {
         auto check = db.run([&db, env, invoiceId](db::Connection &) {
             costing::PurchaseRebook(db, env).assertUndrawn(invoiceId);
@@ -231,13 +339,27 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
                 throw UserFacingException(QStringLiteral("invoice_not_found"));
             }
             Moved moved;
+            const bool confirmingDraft
+                = status == QStringLiteral("confirmed") && row->status == QStringLiteral("draft");
             if (cancelling && row->status == QStringLiteral("confirmed")) {
                 revertConfirmed(db, env, *row, moved);
+            } else if (confirmingDraft) {
+                applyDraft(db, env, settings, *row, moved);
             }
             db::InvoicesCompanion change;
             change.status = status;
             change.updatedAt = std::optional<QDateTime>(QDateTime::currentDateTime());
             db.invoices().update(c, change, QStringLiteral("id = ?"), { invoiceId });
+            if (confirmingDraft) {
+                json body = json::object();
+                body["status"] = "confirmed";
+                moved.into(body);
+                db::SyncDao::EnqueueOptions options;
+                options.serverId = invoiceId;
+                db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+                    QStringLiteral("PUT"), invoiceId, QStringLiteral("update"),
+                    QString::fromStdString(body.dump()), options);
+            }
             if (cancelling) {
                 json body = json::object();
                 moved.into(body);

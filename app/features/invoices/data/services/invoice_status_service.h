@@ -38,8 +38,9 @@ public:
     };
     explicit InvoiceStatusService(Inputs inputs);
 
-    // "cancelled" undoes a confirmed invoice; setting a confirmed invoice back to "draft" is
-    // refused ("invoice_confirmed_cannot_be_draft"): a later confirmation would apply it twice.
+    // "cancelled" undoes a confirmed invoice; "confirmed" gives a draft the full effects of a new
+    // invoice. Setting a confirmed invoice back to "draft" is refused
+    // ("invoice_confirmed_cannot_be_draft"): a later confirmation would apply it twice.
     QCoro::Task<void> updateInvoiceStatus(QString invoiceId, QString status);
     QCoro::Task<void> deleteInvoice(QString invoiceId);
 
