@@ -350,7 +350,7 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
             change.status = status;
             change.updatedAt = std::optional<QDateTime>(QDateTime::currentDateTime());
             db.invoices().update(c, change, QStringLiteral("id = ?"), { invoiceId });
-            if (confirmingDraft) {
+            if (status == QStringLiteral("confirmed")) {
                 json body = json::object();
                 body["status"] = "confirmed";
                 moved.into(body);
