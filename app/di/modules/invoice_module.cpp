@@ -13,6 +13,7 @@
 #include "di/service_registry.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
+#include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
 
 namespace korvo::di::invoice_module {
@@ -67,6 +68,25 @@ void registerInvoice(ServiceRegistry &registry)
         in.loyalty = optional<InvoiceLoyaltyStamp>(registry);
         in.debtAlerts = optional<DebtAlerts>(registry);
         return std::make_shared<InvoiceService>(std::move(in));
+    });
+    registry.registerLazySingleton<InvoiceStatusService>([&registry] {
+        InvoiceStatusService::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.registry = &registry;
+        in.store = &registry.get<PreferenceStore>();
+        in.costing.ownsVariances = [&registry] {
+            const auto strategy
+                = registry.isRegistered<sync::SyncStrategy>() ? registry.make<sync::SyncStrategy>() : nullptr;
+            return costing::ownsVariancesUnder(strategy.get());
+        };
+        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
+        in.startDrain = [&registry] {
+            if (registry.isRegistered<sync::SyncQueue>()) {
+                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
+                    QStringLiteral("InvoiceStatusService: drain"));
+            }
+        };
+        return std::make_shared<InvoiceStatusService>(std::move(in));
     });
 }
 

@@ -2,6 +2,7 @@
 #include "core/events/app_events.h"
 #include "core/permissions/permission_service.h"
 #include "core/settings/preference_store.h"
+#include "features/invoices/data/services/confirmed_invoice_request.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
 #include "features/invoices/invoice_fixture.h"
@@ -40,6 +41,7 @@ protected:
     InvoiceService service()
     {
         InvoiceService::Inputs in;
+        in.multiCurrency = [this] { return multiCurrency; };
         in.database = database.get();
         in.registry = &registry.registry();
         in.store = &registry.store();
@@ -106,6 +108,7 @@ protected:
     std::shared_ptr<events::AppEvents> appEvents = std::make_shared<events::AppEvents>();
     LocalInvoiceNumberService numbers { registry.store(), *database };
     std::vector<QString> announced;
+    MultiCurrency multiCurrency;
 };
 
 TEST_F(InvoiceSave, ACashSaleStoresItsRowsEffectsAndExactlyOneCreateRequest)
@@ -178,6 +181,42 @@ TEST_F(InvoiceSave, ASplitTenderStoresItsLinesAndSendsThem)
     EXPECT_EQ(body["vault_id"], Safe);
     ASSERT_EQ(body["payments"].size(), 2U);
     EXPECT_EQ(body["payments"][1]["amount"], 100.0);
+}
+
+TEST_F(InvoiceSave, AForeignVaultSetsTheDocumentRateAndConvertsTheBalanceChange)
+{
+    multiCurrency = { true, QStringLiteral("SAR") };
+    sql(QStringLiteral(
+        "INSERT INTO currencies (code, name, rate) VALUES ('EUR', 'Euro', 2), ('GBP', 'Pound', NULL)"));
+    sql(QStringLiteral("UPDATE cash_vaults SET currency = 'EUR' WHERE id = 8"));
+    sql(QStringLiteral("UPDATE cash_vaults SET currency = 'GBP' WHERE id = 7"));
+    SaveInvoiceRequest r = cashSale();
+    r.customerId = Customer;
+    r.vaultId = Safe;
+    r.paidAmount = 80;
+    r.previousBalance = 100;
+    r.currentBalance = 150;
+    save(r);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT currency FROM invoices")), db::SqlValue(QStringLiteral("EUR")));
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT current_balance FROM invoices")), 200);
+    // 50 due in euros is 100 owed in the base currency; the vault takes euros.
+    EXPECT_DOUBLE_EQ(customerBalance(), 110);
+    EXPECT_DOUBLE_EQ(vault(Safe), 580);
+    const auto body = nlohmann::ordered_json::parse(payload().toStdString());
+    EXPECT_EQ(body["currency"], "EUR");
+    EXPECT_EQ(body["exchange_rate"], 2.0);
+
+    SaveInvoiceRequest noRate = cashSale();
+    QStringList args;
+    EXPECT_EQ(refusalOf(noRate, &args), QStringLiteral("multi_currency.vault_no_rate"));
+    EXPECT_EQ(args, QStringList { QStringLiteral("GBP") });
+
+    SaveInvoiceRequest mixed = cashSale();
+    mixed.vaultId = Safe;
+    mixed.paymentLines = PaymentLines { InvoicePaymentLine::make(Safe, M::Card, 100),
+        InvoicePaymentLine::make(Till, M::Cash, 30) };
+    sql(QStringLiteral("UPDATE cash_vaults SET currency = '' WHERE id = 7"));
+    EXPECT_EQ(refusalOf(mixed), QStringLiteral("split_payment.vault_currency"));
 }
 
 TEST_F(InvoiceSave, AQuotationMovesNothingButIsStillQueued)
@@ -254,6 +293,25 @@ TEST_F(InvoiceSave, AReturnIsHeldToWhatIsStillReturnableInBaseUnits)
     EXPECT_EQ(refusalOf(r), QString());
     EXPECT_DOUBLE_EQ(stock(1), 124);
     EXPECT_DOUBLE_EQ(vault(Till), 970);
+}
+
+TEST_F(InvoiceSave, AConfirmedRequestSavesWithItsBalanceSnapshot)
+{
+    ConfirmedInvoiceRequest request;
+    request.invoiceNumber = QStringLiteral("K7QD-00009");
+    request.invoiceDate = kNow;
+    request.customerId = Customer;
+    request.vaultId = Till;
+    request.items = cashSale().lines;
+    request.totalAmount = request.netTotal = 130;
+    request.paidAmount = 100;
+    request.customerBalance = 10;
+    auto svc = std::make_shared<InvoiceService>(service());
+    const QString id = test::await(request.saveWith(*svc));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id FROM invoices")), db::SqlValue(id));
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT previous_balance FROM invoices")), 10);
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT current_balance FROM invoices")), 40);
+    EXPECT_DOUBLE_EQ(customerBalance(), 40);
 }
 
 } // namespace invoice_save_test

@@ -446,7 +446,7 @@ QCoro::Task<QString> InvoiceService::saveInvoice(Settled s)
     const InvoiceTypeModel type = r.invoiceType;
     const InvoiceSaveSettings settings
         = m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
-    const MultiCurrency setup = settings.multiCurrency;
+    const MultiCurrency setup = m_in.multiCurrency ? m_in.multiCurrency() : settings.multiCurrency;
     // Rights as they stand at this save, copied for the database worker.
     costing::CostingEnvironment costingEnvironment = m_in.costing;
     if (!costingEnvironment.hasPermission && m_in.store) {

@@ -135,6 +135,8 @@ public:
         std::shared_ptr<InvoiceShiftLookup> shifts;
         std::shared_ptr<InvoiceLoyaltyStamp> loyalty;
         std::shared_ptr<DebtAlerts> debtAlerts;
+        // The company's multi-currency set-up; unset is off (every rate 1).
+        std::function<MultiCurrency()> multiCurrency;
         std::function<QDateTime()> clock;
     };
 

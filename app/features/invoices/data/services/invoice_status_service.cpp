@@ -1,0 +1,432 @@
+#include "features/invoices/data/services/invoice_status_service.h"
+
+#include "core/costing/purchase_rebook.h"
+#include "core/errors/user_facing_exception.h"
+#include "core/localisation/translator.h"
+#include "core/permissions/write_permissions.h"
+#include "database/app_database.h"
+#include "database/daos/catalog/product_variations_dao.h"
+#include "database/daos/catalog/products_dao.h"
+#include "database/daos/catalog/units_dao.h"
+#include "database/daos/sales/invoice_payments_dao.h"
+#include "database/daos/sales/invoices_dao.h"
+#include "database/daos/sync/sync_dao.h"
+#include "database/tables/money_tables.h"
+#include "features/invoices/data/models/invoice_payment_line.h"
+#include "features/invoices/data/services/invoice_arithmetic.h"
+#include "features/invoices/data/services/invoice_effects.h"
+#include "features/invoices/data/services/invoice_service.h"
+#include "features/invoices/data/services/vault_fx.h"
+
+#include <QDebug>
+#include <nlohmann/json.hpp>
+
+namespace korvo {
+
+namespace {
+namespace invoice_status_service_cpp {
+
+using json = nlohmann::ordered_json;
+
+// The balances a write moved locally, so a pull does not overwrite them before the server
+// has the change.
+struct Moved {
+    std::vector<qint64> vaults;
+    std::vector<qint64> customers;
+    std::vector<qint64> suppliers;
+
+    static void add(std::vector<qint64> &list, std::optional<qint64> id)
+    {
+        if (id && std::find(list.begin(), list.end(), *id) == list.end()) {
+            list.push_back(*id);
+        }
+    }
+    // {"_q_moved": {...}} merged into `body`, nothing when no balance moved.
+    void into(json &body) const
+    {
+        json moved = json::object();
+        const auto put = [&moved](const char *kind, const std::vector<qint64> &ids) {
+            if (!ids.empty()) {
+                json list = json::array();
+                for (const qint64 id : ids) {
+                    list.push_back(std::to_string(id));
+                }
+                moved[kind] = std::move(list);
+            }
+        };
+        put("customer", customers);
+        put("supplier", suppliers);
+        put("cash_vault", vaults);
+        if (!moved.empty()) {
+            body["_q_moved"] = std::move(moved);
+        }
+    }
+};
+
+// Undoes what a confirmed invoice did: the vault money its own payment brought (money
+// collected later by receipts stays), stock, add-on stock and costing, and the party balance
+// (due part and collected part). An invoice without a vault still has its stock, costing and
+// balance effects undone.
+void revertConfirmed(
+    db::AppDatabase &db, const costing::CostingEnvironment &environment, const db::Invoice &row, Moved &moved)
+{
+    if (!row.invoiceType) {
+        return;
+    }
+    const InvoiceTypeModel type = invoice_type::fromString(*row.invoiceType);
+    const double settled = settledLater(db, row);
+    const bool deferred = row.paymentType == QStringLiteral("deferred");
+
+    PaymentLines lines;
+    for (const db::InvoicePayment &payment : db.invoicePaymentsDao().forInvoice(row.id)) {
+        lines.push_back(InvoicePaymentLine::fromRow(payment));
+    }
+    VaultService vaults(db);
+    if (!lines.empty()) {
+        vaults.revertTender(type, lines);
+        for (const InvoicePaymentLine &line : lines) {
+            Moved::add(moved.vaults, line.vaultId);
+        }
+    } else if (row.vaultId) {
+        double own = 0;
+        if (row.paidAmount) {
+            own = *row.paidAmount > settled ? *row.paidAmount - settled : 0;
+        } else if (!deferred) {
+            own = row.netTotal.value_or(row.totalAmount.value_or(0));
+        }
+        if (own > 0) {
+            vaults.revertVaultBalance(row.vaultId, type, own);
+            Moved::add(moved.vaults, row.vaultId);
+        }
+    }
+
+    const std::vector<db::InvoiceItem> items = db.invoiceItems().select(
+        db.connection(), QStringLiteral("WHERE invoice_id = ? ORDER BY id"), { row.id });
+    InventoryService(db, environment).revertInventory(type, items, row.id);
+    AddonStockService(db).applyForRows(type, items);
+
+    if (!deferred && settled <= 0) {
+        return;
+    }
+    const double amount = row.dueAmount.value_or(0) + settled;
+    if (amount > 0) {
+        BalanceService(db).revertCustomerSupplierBalance(
+            type, row.customerId, row.supplierId, VaultFx::round(amount * row.exchangeRate.value_or(1)));
+        if (invoice_type::isCustomerSide(type)) {
+            Moved::add(moved.customers, row.customerId);
+        } else {
+            Moved::add(moved.suppliers, row.supplierId);
+        }
+    }
+}
+
+// The underlying failure as the user reads it (on the UI thread).
+QString detailOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const KorvoException &failure) {
+        return failure.ownMessage().isEmpty() ? l10n::text(failure.key(), failure.args())
+                                              : failure.ownMessage();
+    } catch (const std::exception &failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return describeFailure(error);
+    }
+}
+
+// The lines of a stored document as the save would have had them.
+std::vector<CartItemModel> linesOf(
+    db::AppDatabase &db, InvoiceTypeModel type, const std::vector<db::InvoiceItem> &rows)
+{
+    std::vector<CartItemModel> lines;
+    for (const db::InvoiceItem &row : rows) {
+        CartItemModel line;
+        if (row.productId) {
+            line.product = db.productsDao().getById(*row.productId);
+        }
+        line.name = row.itemName;
+        if (row.unitId && *row.unitId > 0) {
+            line.unit = db.unitsDao().getById(*row.unitId);
+            if (!line.unit) {
+                db::Unit unit;
+                unit.id = *row.unitId;
+                line.unit = unit;
+            }
+        }
+        if (row.variationId != 0) {
+            line.variation = db.productVariationsDao().getById(row.variationId);
+        }
+        line.quantity = row.quantity.value_or(0);
+        line.unitPrice = row.unitPrice.value_or(0);
+        line.discount = row.discount.value_or(0);
+        line.addons = CartAddon::decodeList(row.addons);
+        line.totalPrice = row.total.value_or(0) - line.addonsUnitTotal() * line.quantity + line.discount;
+        line.actualCostPrice = row.actualCostPrice.value_or(0);
+        line.warehouseId = row.warehouseId;
+        line.promotionId = row.promotionId;
+        line.conversionFactor = row.conversionFactor;
+        line.note = row.note;
+        line.scannedWeight = row.scannedWeight;
+        line.scaleBarcode = row.scaleBarcode;
+        line.invoiceType = type;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A draft carries no local effects: confirming it applies everything a new invoice applies,
+// with stock checked again under the write.
+void applyDraft(db::AppDatabase &db, const costing::CostingEnvironment &environment,
+    const InvoiceSaveSettings &settings, const db::Invoice &row, Moved &moved)
+{
+    if (!row.invoiceType) {
+        return;
+    }
+    const InvoiceTypeModel type = invoice_type::fromString(*row.invoiceType);
+    const VaultFx fx = VaultFx::stored(row.currency, row.exchangeRate);
+    const std::vector<db::InvoiceItem> rows = db.invoiceItems().select(
+        db.connection(), QStringLiteral("WHERE invoice_id = ? ORDER BY id"), { row.id });
+    std::vector<CartItemModel> lines = invoice_factors::withFactors(db, linesOf(db, type, rows));
+    InvoiceService::assertStockAvailable(db, type, lines, settings.negativeSalesAllowed);
+    if ((type == InvoiceTypeModel::ReturnSale || type == InvoiceTypeModel::ReturnPurchase)
+        && row.relatedInvoiceId) {
+        InvoiceService::assertReturnWithinOriginal(db, type, lines, *row.relatedInvoiceId);
+    }
+    lines = applyCosting(db, settings.costing, environment, lines,
+        { .type = type,
+            .invoiceId = row.id,
+            .relatedInvoiceId = row.relatedInvoiceId,
+            .invoiceDiscount = row.discount.value_or(0),
+            .rate = fx.rate,
+            .tax = row.tax.value_or(0) });
+    for (size_t i = 0; i < lines.size(); ++i) {
+        db::InvoiceItemsCompanion change;
+        change.actualCostPrice = std::optional<double>(lines[i].actualCostPrice);
+        change.profit = std::optional<double>(ProfitCalculator::calculateItemProfit(lines[i], type, fx.rate));
+        db.invoiceItems().update(db.connection(), change, QStringLiteral("id = ?"), { rows[i].id });
+    }
+    db.invoicesDao().updateProfitTotal(row.id,
+        ProfitCalculator::calculateTotalProfit(
+            lines, type, row.discount.value_or(0) + row.loyaltyDiscount.value_or(0), fx.rate));
+
+    InventoryService(db, environment).updateInventory(type, lines);
+    AddonStockService(db).applyForCart(type, lines);
+    const double paid = row.paidAmount.value_or(0);
+    const bool deferred = row.paymentType == QStringLiteral("deferred");
+    PaymentLines payments;
+    for (const db::InvoicePayment &payment : db.invoicePaymentsDao().forInvoice(row.id)) {
+        payments.push_back(InvoicePaymentLine::fromRow(payment));
+    }
+    VaultService vaults(db);
+    if (!payments.empty()) {
+        vaults.applyTender(type, payments);
+        for (const InvoicePaymentLine &line : payments) {
+            Moved::add(moved.vaults, line.vaultId);
+        }
+    } else if (row.vaultId && paid > 0) {
+        vaults.applyVaultBalance(row.vaultId, type, paid);
+        Moved::add(moved.vaults, row.vaultId);
+    }
+    const double due = row.dueAmount.value_or(0);
+    if (deferred && due > 0) {
+        BalanceService(db).updateCustomerSupplierBalance(
+            type, row.customerId, row.supplierId, fx.toBase(due));
+        if (invoice_type::isCustomerSide(type)) {
+            Moved::add(moved.customers, row.customerId);
+        } else {
+            Moved::add(moved.suppliers, row.supplierId);
+        }
+    }
+}
+
+} // namespace invoice_status_service_cpp
+} // namespace
+
+double settledLater(db::AppDatabase &db, const db::Invoice &invoice)
+{
+    const std::vector<db::Receipt> receipts
+        = db.receipts().select(db.connection(), QStringLiteral("WHERE invoice_id = ?"), { invoice.id });
+    if (receipts.empty()) {
+        return 0;
+    }
+    const double rate = invoice.exchangeRate && *invoice.exchangeRate > 0 ? *invoice.exchangeRate : 1.0;
+    double sum = 0;
+    QStringList ids;
+    for (const db::Receipt &receipt : receipts) {
+        ids.append(QString::number(receipt.id));
+        const double applied = receipt.appliedAmount.value_or(receipt.amount.value_or(0));
+        if (!invoice.currency) {
+            sum += applied;
+        } else if (receipt.currency == invoice.currency) {
+            sum += receipt.amount.value_or(0);
+        } else {
+            sum += applied / rate;
+        }
+    }
+    double released = 0;
+    for (const db::Receipt &receipt : receipts) {
+        const db::SqlValue value = db.connection().scalar(
+            QStringLiteral(
+                "SELECT COALESCE(SUM(released_amount), 0) FROM cheques WHERE origin_receipt_id = ?"),
+            { receipt.id });
+        if (const double *d = std::get_if<double>(&value)) {
+            released += *d;
+        } else if (const qint64 *i = std::get_if<qint64>(&value)) {
+            released += double(*i);
+        }
+    }
+    if (invoice.currency) {
+        released /= rate;
+    }
+    return VaultFx::round(sum - released);
+}
+
+InvoiceStatusService::InvoiceStatusService(Inputs inputs)
+    : m_in(std::move(inputs))
+{
+}
+
+costing::CostingEnvironment InvoiceStatusService::environment() const
+{
+    costing::CostingEnvironment env = m_in.costing;
+    if (!env.hasPermission && m_in.store) {
+        env.hasPermission = costing::sessionPermissions(*m_in.store);
+    }
+    const bool owns = env.writesVariances();
+    env.ownsVariances = [owns] { return owns; };
+    return env;
+}
+
+QCoro::Task<std::optional<db::Invoice>> InvoiceStatusService::read(const QString &invoiceId)
+{
+    db::AppDatabase &db = *m_in.database;
+    auto reading = db.run([&db, invoiceId](db::Connection &) { return db.invoicesDao().getById(invoiceId); });
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, QString status)
+{
+    using namespace invoice_status_service_cpp;
+    db::AppDatabase &db = *m_in.database;
+    const bool cancelling = status == QStringLiteral("cancelled");
+    auto reading = read(invoiceId);
+    const std::optional<db::Invoice> before = co_await std::move(reading);
+    const std::optional<InvoiceTypeModel> type = before && before->invoiceType
+        ? std::optional<InvoiceTypeModel>(invoice_type::fromString(*before->invoiceType))
+        : std::nullopt;
+    WritePermissions::require(
+        cancelling ? WriteAction::invoiceCancel : WriteAction::invoiceUpdate, type, *m_in.registry);
+    if (before && before->status == QStringLiteral("confirmed") && status == QStringLiteral("draft")) {
+        throw UserFacingException(QStringLiteral("invoice_confirmed_cannot_be_draft"));
+    }
+    const costing::CostingEnvironment env = environment();
+    const InvoiceSaveSettings settings
+        = m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
+    if (cancelling && type == InvoiceTypeModel::Purchase) {
+        auto check = db.run([&db, env, invoiceId](db::Connection &) {
+            costing::PurchaseRebook(db, env).assertUndrawn(invoiceId);
+        });
+        co_await std::move(check);
+    }
+    try {
+        if (m_in.writeGuard) {
+            m_in.writeGuard();
+        }
+        auto writing = db.transaction([&](db::Connection &c) {
+            const std::optional<db::Invoice> row = db.invoicesDao().getById(invoiceId);
+            if (!row) {
+                throw UserFacingException(QStringLiteral("invoice_not_found"));
+            }
+            Moved moved;
+            const bool confirmingDraft
+                = status == QStringLiteral("confirmed") && row->status == QStringLiteral("draft");
+            if (cancelling && row->status == QStringLiteral("confirmed")) {
+                revertConfirmed(db, env, *row, moved);
+            } else if (confirmingDraft) {
+                applyDraft(db, env, settings, *row, moved);
+            }
+            db::InvoicesCompanion change;
+            change.status = status;
+            change.updatedAt = std::optional<QDateTime>(QDateTime::currentDateTime());
+            db.invoices().update(c, change, QStringLiteral("id = ?"), { invoiceId });
+            if (status == QStringLiteral("confirmed")) {
+                json body = json::object();
+                body["status"] = "confirmed";
+                moved.into(body);
+                db::SyncDao::EnqueueOptions options;
+                options.serverId = invoiceId;
+                db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+                    QStringLiteral("PUT"), invoiceId, QStringLiteral("update"),
+                    QString::fromStdString(body.dump()), options);
+            }
+            if (cancelling) {
+                json body = json::object();
+                moved.into(body);
+                db::SyncDao::EnqueueOptions options;
+                options.serverId = invoiceId;
+                db.syncDao().enqueue(QStringLiteral("/invoices/") + invoiceId + QStringLiteral("/cancel"),
+                    QStringLiteral("invoice"), QStringLiteral("POST"), invoiceId, QStringLiteral("cancel"),
+                    QString::fromStdString(body.dump()), options);
+            }
+        });
+        co_await std::move(writing);
+    } catch (...) {
+        throw UserFacingException(QStringLiteral("failed_to_update_invoice_status"),
+            { invoice_status_service_cpp::detailOf(std::current_exception()) });
+    }
+    if (m_in.startDrain) {
+        m_in.startDrain();
+    }
+}
+
+QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
+{
+    using namespace invoice_status_service_cpp;
+    db::AppDatabase &db = *m_in.database;
+    auto reading = read(invoiceId);
+    const std::optional<db::Invoice> before = co_await std::move(reading);
+    const std::optional<InvoiceTypeModel> type = before && before->invoiceType
+        ? std::optional<InvoiceTypeModel>(invoice_type::fromString(*before->invoiceType))
+        : std::nullopt;
+    WritePermissions::require(WriteAction::invoiceDelete, type, *m_in.registry);
+    const costing::CostingEnvironment env = environment();
+    if (type == InvoiceTypeModel::Purchase) {
+        auto check = db.run([&db, env, invoiceId](db::Connection &) {
+            costing::PurchaseRebook(db, env).assertUndrawn(invoiceId);
+        });
+        co_await std::move(check);
+    }
+    try {
+        if (m_in.writeGuard) {
+            m_in.writeGuard();
+        }
+        auto writing = db.transaction([&](db::Connection &c) {
+            Moved moved;
+            const std::optional<db::Invoice> row = db.invoicesDao().getById(invoiceId);
+            if (row && row->status == QStringLiteral("confirmed")
+                && row->invoiceType != QStringLiteral("offer")) {
+                revertConfirmed(db, env, *row, moved);
+            }
+            c.execute(QStringLiteral("DELETE FROM invoice_payments WHERE invoice_id = ?"), { invoiceId });
+            c.execute(QStringLiteral("DELETE FROM invoice_items WHERE invoice_id = ?"), { invoiceId });
+            c.execute(QStringLiteral("DELETE FROM invoices WHERE id = ?"), { invoiceId });
+            json body = json::object();
+            moved.into(body);
+            db::SyncDao::EnqueueOptions options;
+            options.serverId = invoiceId;
+            db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+                QStringLiteral("DELETE"), invoiceId, QStringLiteral("delete"),
+                QString::fromStdString(body.dump()), options);
+        });
+        co_await std::move(writing);
+    } catch (...) {
+        throw UserFacingException(QStringLiteral("failed_to_delete_invoice"),
+            { invoice_status_service_cpp::detailOf(std::current_exception()) });
+    }
+    if (m_in.startDrain) {
+        m_in.startDrain();
+    }
+}
+
+} // namespace korvo
