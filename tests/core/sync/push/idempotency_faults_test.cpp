@@ -42,9 +42,11 @@ TEST_F(IdempotencyFaultsTest, CreateWhoseAnswerWasLostIsNotCreatedTwiceByTheNext
     test::await(queue->drainCore());
     EXPECT_EQ(queue->state().status(), SyncStatus::offline);
     ASSERT_EQ(salmasOnServer().size(), 1u);
-    // The device does not know the server took it: both rows wait, the local id stands.
+    // The drain folded the update into its unsent create before sending; the device does not
+    // know the server took it, so the create waits and the local id stands.
     EXPECT_EQ(outboxRow(create)->status, u"pending");
-    EXPECT_TRUE(outboxRow(update));
+    EXPECT_FALSE(outboxRow(update));
+    EXPECT_EQ(salmasOnServer()[0]["name"], "Salma B.");
     EXPECT_TRUE(promoted.isEmpty());
 
     api->faults().clear();
