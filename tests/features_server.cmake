@@ -1,0 +1,4 @@
+# The account features' tests talk to the reference server, started in process.
+if(TARGET korvo_server_lib AND TARGET korvo_features_tests)
+  target_link_libraries(korvo_features_tests PRIVATE korvo_server_lib)
+endif()
