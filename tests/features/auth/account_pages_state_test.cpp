@@ -7,6 +7,8 @@
 #include "record_store.h"
 #include "support/log_capture.h"
 
+#include <QCoreApplication>
+
 namespace korvo {
 namespace {
 namespace account_pages_state_test {
@@ -162,5 +164,46 @@ TEST_F(AccountPagesTest, ChangingThePasswordShowsTheServersAnswer)
 }
 
 } // namespace account_pages_state_test
+} // namespace
+} // namespace korvo
+
+namespace korvo {
+namespace {
+namespace push_token_test {
+
+// A platform whose refreshed tokens the test hands over.
+class HandedTokens : public PushTokenPlatform {
+public:
+    QCoro::Task<std::optional<QString>> read() override { co_return QStringLiteral("push-0"); }
+    void onRefresh(std::function<void(QString)> onToken) override { refresh = std::move(onToken); }
+    std::function<void(QString)> refresh;
+};
+
+class PushTokenTest : public test::AuthServerFixture { };
+
+TEST_F(PushTokenTest, ARefreshIsSentOnlyWhileSignedIn)
+{
+    auto platform = std::make_shared<HandedTokens>();
+    FcmTokenService tokens(*auth, storage, platform);
+    tokens.listenForRefresh();
+    tokens.listenForRefresh();
+    ASSERT_TRUE(platform->refresh);
+    platform->refresh(QStringLiteral("push-1"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(requestsTo(QStringLiteral("/auth/fcm-token")).isEmpty());
+
+    auto cubit = makeCubit([&tokens](AuthCubitInputs &in) { in.fcm = &tokens; });
+    test::await(cubit->login(QStringLiteral("admin"), QStringLiteral("korvo-demo")));
+    EXPECT_EQ(requestsTo(QStringLiteral("/auth/login")).front().body["fcm_token"], "push-0");
+    platform->refresh(QStringLiteral("push-2"));
+    for (int i = 0; i < 50 && requestsTo(QStringLiteral("/auth/fcm-token")).isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const auto sent = requestsTo(QStringLiteral("/auth/fcm-token"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.front().body.dump(), R"({"fcm_token":"push-2"})");
+}
+
+} // namespace push_token_test
 } // namespace
 } // namespace korvo
