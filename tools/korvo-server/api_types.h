@@ -31,6 +31,7 @@ struct ApiRequest {
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
     Json body; // a JSON or multipart body decoded to JSON; null when there was none
+    QByteArray rawBody; // as it arrived
     QMap<QString, QString> params; // the {name} segments of the matched route
     std::optional<Session> session;
     QDateTime now; // one clock reading for the whole request

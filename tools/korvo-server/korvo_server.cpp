@@ -191,6 +191,7 @@ bool KorvoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     api.query = request.query();
     api.headers = request.headers();
     api.now = now();
+    api.rawBody = request.body();
     if (m_options.onRequest) {
         m_options.onRequest(api);
     }
