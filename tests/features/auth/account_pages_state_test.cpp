@@ -8,6 +8,7 @@
 #include "support/log_capture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace korvo {
 namespace {
@@ -196,8 +197,11 @@ TEST_F(PushTokenTest, ARefreshIsSentOnlyWhileSignedIn)
     test::await(cubit->login(QStringLiteral("admin"), QStringLiteral("korvo-demo")));
     EXPECT_EQ(requestsTo(QStringLiteral("/auth/login")).front().body["fcm_token"], "push-0");
     platform->refresh(QStringLiteral("push-2"));
-    for (int i = 0; i < 50 && requestsTo(QStringLiteral("/auth/fcm-token")).isEmpty(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // processEvents returns at once when nothing is queued; the answer needs real time.
+    QElapsedTimer waited;
+    waited.start();
+    while (requestsTo(QStringLiteral("/auth/fcm-token")).isEmpty() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     const auto sent = requestsTo(QStringLiteral("/auth/fcm-token"));
     ASSERT_EQ(sent.size(), 1);
