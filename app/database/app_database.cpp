@@ -278,6 +278,11 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
                "cost_layer_consumptions "
                "(invoice_id)",
                  {} },
+             // The push queue asks, for every row it looks at, whether its record's create is
+             // still unsent.
+             { "CREATE INDEX IF NOT EXISTS idx_perf_pending_syncs_record ON pending_syncs (entity_type, "
+               "local_id)",
+                 {} },
          }) {
         try {
             bool present = false;
