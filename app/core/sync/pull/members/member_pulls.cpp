@@ -15,6 +15,7 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("cash_vaults"), members::cashVaults());
     pulls.add(QStringLiteral("customer_types"), members::customerTypes());
     pulls.add(QStringLiteral("expense_categories"), members::expenseCategories());
+    pulls.add(QStringLiteral("invoices"), members::invoices());
     return pulls;
 }
 

@@ -13,5 +13,6 @@ MemberPull priceLevels();
 MemberPull cashVaults();
 MemberPull customerTypes();
 MemberPull expenseCategories();
+MemberPull invoices();
 
 } // namespace korvo::sync::members
