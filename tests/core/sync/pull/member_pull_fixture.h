@@ -5,10 +5,39 @@
 #include "core/sync/pull_guard.h"
 #include "database/daos/sync/sync_dao_fixture.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <nlohmann/json.hpp>
+#include <time.h>
 
 namespace korvo::sync::test_pull {
+
+// Runs a test under another local time zone and restores the previous one.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(const char *zone)
+        : m_previous(qgetenv("TZ"))
+        , m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (m_had) {
+            qputenv("TZ", m_previous);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+    ZoneGuard(const ZoneGuard &) = delete;
+    ZoneGuard &operator=(const ZoneGuard &) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
 
 // A device database and the member pulls, applied the way the pull skeleton applies them:
 // one transaction, the key's guard loaded from the outbox first.

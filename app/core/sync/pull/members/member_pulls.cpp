@@ -16,6 +16,8 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("customer_types"), members::customerTypes());
     pulls.add(QStringLiteral("expense_categories"), members::expenseCategories());
     pulls.add(QStringLiteral("invoices"), members::invoices());
+    pulls.add(QStringLiteral("receipts"), members::receipts());
+    pulls.add(QStringLiteral("expenses"), members::expenses());
     return pulls;
 }
 

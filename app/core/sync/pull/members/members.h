@@ -14,5 +14,7 @@ MemberPull cashVaults();
 MemberPull customerTypes();
 MemberPull expenseCategories();
 MemberPull invoices();
+MemberPull receipts();
+MemberPull expenses();
 
 } // namespace korvo::sync::members
