@@ -18,6 +18,7 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("invoices"), members::invoices());
     pulls.add(QStringLiteral("receipts"), members::receipts());
     pulls.add(QStringLiteral("expenses"), members::expenses());
+    pulls.add(QStringLiteral("shifts"), members::shifts());
     return pulls;
 }
 

@@ -16,5 +16,6 @@ MemberPull expenseCategories();
 MemberPull invoices();
 MemberPull receipts();
 MemberPull expenses();
+MemberPull shifts();
 
 } // namespace korvo::sync::members
