@@ -19,6 +19,7 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("receipts"), members::receipts());
     pulls.add(QStringLiteral("expenses"), members::expenses());
     pulls.add(QStringLiteral("shifts"), members::shifts());
+    pulls.add(QStringLiteral("stock_transfers"), members::stockTransfers());
     return pulls;
 }
 

@@ -17,5 +17,6 @@ MemberPull invoices();
 MemberPull receipts();
 MemberPull expenses();
 MemberPull shifts();
+MemberPull stockTransfers();
 
 } // namespace korvo::sync::members
