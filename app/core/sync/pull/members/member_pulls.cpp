@@ -20,6 +20,8 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("expenses"), members::expenses());
     pulls.add(QStringLiteral("shifts"), members::shifts());
     pulls.add(QStringLiteral("stock_transfers"), members::stockTransfers());
+    pulls.add(QStringLiteral("inventory_closing"), members::inventoryClosing());
+    pulls.add(QStringLiteral("stocktakes"), members::stocktakes());
     return pulls;
 }
 

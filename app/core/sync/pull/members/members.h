@@ -18,5 +18,7 @@ MemberPull receipts();
 MemberPull expenses();
 MemberPull shifts();
 MemberPull stockTransfers();
+MemberPull stocktakes();
+MemberPull inventoryClosing();
 
 } // namespace korvo::sync::members
