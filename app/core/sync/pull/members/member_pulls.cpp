@@ -22,6 +22,8 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("stock_transfers"), members::stockTransfers());
     pulls.add(QStringLiteral("inventory_closing"), members::inventoryClosing());
     pulls.add(QStringLiteral("stocktakes"), members::stocktakes());
+    pulls.add(QStringLiteral("cash_vault_adjustments"), members::cashVaultAdjustments());
+    pulls.add(QStringLiteral("cash_vault_transfers"), members::cashVaultTransfers());
     return pulls;
 }
 

@@ -20,5 +20,7 @@ MemberPull shifts();
 MemberPull stockTransfers();
 MemberPull stocktakes();
 MemberPull inventoryClosing();
+MemberPull cashVaultAdjustments();
+MemberPull cashVaultTransfers();
 
 } // namespace korvo::sync::members
