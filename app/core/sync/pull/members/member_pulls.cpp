@@ -24,6 +24,9 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("stocktakes"), members::stocktakes());
     pulls.add(QStringLiteral("cash_vault_adjustments"), members::cashVaultAdjustments());
     pulls.add(QStringLiteral("cash_vault_transfers"), members::cashVaultTransfers());
+    pulls.add(QStringLiteral("zakat_periods"), members::zakatPeriods());
+    pulls.add(QStringLiteral("zakat_adjustments"), members::zakatAdjustments());
+    pulls.add(QStringLiteral("zakat_payments"), members::zakatPayments());
     return pulls;
 }
 

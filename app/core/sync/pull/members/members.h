@@ -22,5 +22,8 @@ MemberPull stocktakes();
 MemberPull inventoryClosing();
 MemberPull cashVaultAdjustments();
 MemberPull cashVaultTransfers();
+MemberPull zakatPeriods();
+MemberPull zakatAdjustments();
+MemberPull zakatPayments();
 
 } // namespace korvo::sync::members
