@@ -37,7 +37,7 @@ db::InventoryClosingCompanion countedLine(const db::InventoryClosingTable &table
     cs.updatedAt = pulled::instantOf(item, "updated_at");
     const db::VerificationResult checked = table.validateIntegrity(cs, true);
     if (!checked.isValid()) {
-        throw db::InvalidDataException(QStringLiteral("inventory_closing"), checked.failures);
+        throw db::InvalidDataException(cs.toString(), checked.failures);
     }
     return cs;
 }
