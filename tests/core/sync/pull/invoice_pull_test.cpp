@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace invoice_pull_test {
 
-class InvoicePullTest : public MemberPullTest {
+class InvoicePullTest : public DocumentPullTest {
 protected:
     void clear()
     {

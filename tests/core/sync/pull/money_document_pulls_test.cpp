@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace money_document_pulls_test {
 
-class MoneyDocumentPullsTest : public MemberPullTest { };
+class MoneyDocumentPullsTest : public DocumentPullTest { };
 
 TEST_F(MoneyDocumentPullsTest, ReceiptsKeepTheStoredShiftGroupAndPictureLinks)
 {

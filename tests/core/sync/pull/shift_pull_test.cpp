@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace shift_pull_test {
 
-class ShiftPullTest : public MemberPullTest { };
+class ShiftPullTest : public DocumentPullTest { };
 
 TEST_F(ShiftPullTest, ColumnReadingsAndFallBacks)
 {

@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace stock_count_pulls_test {
 
-class StockCountPullsTest : public MemberPullTest {
+class StockCountPullsTest : public DocumentPullTest {
 protected:
     // Five counted lines of stocktake S (ids 1 to 5) and two of T (ids 6 and 7).
     void seedLines()

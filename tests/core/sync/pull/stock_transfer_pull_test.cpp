@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace stock_transfer_pull_test {
 
-class StockTransferPullTest : public MemberPullTest {
+class StockTransferPullTest : public DocumentPullTest {
 protected:
     const QDateTime stored = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
 

@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace vault_movement_pulls_test {
 
-class VaultMovementPullsTest : public MemberPullTest {
+class VaultMovementPullsTest : public DocumentPullTest {
 protected:
     const QDateTime at = QDateTime(QDate(2024, 5, 1), QTime(9, 30));
 

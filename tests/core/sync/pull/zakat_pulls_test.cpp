@@ -1,4 +1,4 @@
-#include "member_pull_fixture.h"
+#include "document_pull_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace korvo::sync::test_pull {
 namespace {
 namespace zakat_pulls_test {
 
-class ZakatPullsTest : public MemberPullTest {
+class ZakatPullsTest : public DocumentPullTest {
 protected:
     const QDateTime lockedHere = QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC);
 

@@ -41,7 +41,7 @@ private:
 
 // A device database and the member pulls, applied the way the pull skeleton applies them:
 // one transaction, the key's guard loaded from the outbox first.
-class MemberPullTest : public test::SyncDbFixture {
+class DocumentPullTest : public test::SyncDbFixture {
 protected:
     using Json = nlohmann::ordered_json;
 
