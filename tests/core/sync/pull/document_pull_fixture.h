@@ -59,8 +59,13 @@ protected:
                     guard.emplace(spec.guard, sync.queuedRefsOf(spec.guard),
                         sync.recentlyPromotedAway(spec.guard), sync.pushedDuringPull(spec.guard));
                 }
-                PulledList pulled(PulledList::Context { *db, c, spec, list, guard ? &*guard : nullptr,
-                    nullptr, QStringLiteral("TransactionalSyncService: "), now });
+                PulledList pulled(PulledList::Context { .database = *db,
+                    .connection = c,
+                    .spec = spec,
+                    .items = list,
+                    .guard = guard ? &*guard : nullptr,
+                    .logPrefix = QStringLiteral("TransactionalSyncService: "),
+                    .now = now });
                 members.find(key)->apply(pulled);
             });
             return 0;
