@@ -24,6 +24,19 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("employee_advances"), members::employeeAdvances());
     pulls.add(QStringLiteral("employee_salary_payments"), members::employeeSalaryPayments());
     pulls.add(QStringLiteral("employee_attendance"), members::employeeAttendance());
+
+    pulls.add(QStringLiteral("invoices"), members::invoices());
+    pulls.add(QStringLiteral("receipts"), members::receipts());
+    pulls.add(QStringLiteral("expenses"), members::expenses());
+    pulls.add(QStringLiteral("shifts"), members::shifts());
+    pulls.add(QStringLiteral("stock_transfers"), members::stockTransfers());
+    pulls.add(QStringLiteral("inventory_closing"), members::inventoryClosing());
+    pulls.add(QStringLiteral("stocktakes"), members::stocktakes());
+    pulls.add(QStringLiteral("cash_vault_adjustments"), members::cashVaultAdjustments());
+    pulls.add(QStringLiteral("cash_vault_transfers"), members::cashVaultTransfers());
+    pulls.add(QStringLiteral("zakat_periods"), members::zakatPeriods());
+    pulls.add(QStringLiteral("zakat_adjustments"), members::zakatAdjustments());
+    pulls.add(QStringLiteral("zakat_payments"), members::zakatPayments());
     return pulls;
 }
 

@@ -23,4 +23,17 @@ MemberPull employeeAdvances();
 MemberPull employeeSalaryPayments();
 MemberPull employeeAttendance();
 
+MemberPull invoices();
+MemberPull receipts();
+MemberPull expenses();
+MemberPull shifts();
+MemberPull stockTransfers();
+MemberPull stocktakes();
+MemberPull inventoryClosing();
+MemberPull cashVaultAdjustments();
+MemberPull cashVaultTransfers();
+MemberPull zakatPeriods();
+MemberPull zakatAdjustments();
+MemberPull zakatPayments();
+
 } // namespace korvo::sync::members
