@@ -65,7 +65,8 @@ protected:
                     .items = list,
                     .guard = guard ? &*guard : nullptr,
                     .logPrefix = QStringLiteral("TransactionalSyncService: "),
-                    .now = now });
+                    .now = now,
+                    .signedInUserId = std::nullopt });
                 members.find(key)->apply(pulled);
             });
             return 0;
