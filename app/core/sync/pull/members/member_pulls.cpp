@@ -24,6 +24,8 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("employee_advances"), members::employeeAdvances());
     pulls.add(QStringLiteral("employee_salary_payments"), members::employeeSalaryPayments());
     pulls.add(QStringLiteral("employee_attendance"), members::employeeAttendance());
+    // Catalogue pulls.
+    pulls.add(QStringLiteral("customer_product_prices"), members::customerProductPrices());
     return pulls;
 }
 

@@ -22,5 +22,7 @@ MemberPull employees();
 MemberPull employeeAdvances();
 MemberPull employeeSalaryPayments();
 MemberPull employeeAttendance();
+// Catalogue pulls.
+MemberPull customerProductPrices();
 
 } // namespace korvo::sync::members
