@@ -26,6 +26,7 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("employee_attendance"), members::employeeAttendance());
     // Catalogue pulls.
     pulls.add(QStringLiteral("customer_product_prices"), members::customerProductPrices());
+    pulls.add(QStringLiteral("cheques"), members::cheques());
     return pulls;
 }
 

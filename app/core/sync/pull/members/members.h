@@ -24,5 +24,6 @@ MemberPull employeeSalaryPayments();
 MemberPull employeeAttendance();
 // Catalogue pulls.
 MemberPull customerProductPrices();
+MemberPull cheques();
 
 } // namespace korvo::sync::members
