@@ -40,6 +40,29 @@ TEST_F(CataloguePullsOverLoopbackTest, CustomerPricesArePulledOnlyWhileTheOption
     EXPECT_EQ(watermark(QStringLiteral("customer_product_prices")), serverNow.addSecs(-120));
 }
 
+TEST_F(CataloguePullsOverLoopbackTest, ChequesComeInPagesOfFiveHundredAndCostListsOfOneThousand)
+{
+    call("POST", QStringLiteral("/cheques"), { { "id", "c-1" }, { "amount", 50 } });
+    call(
+        "POST", QStringLiteral("/cost-variances"), { { "id", "v-1" }, { "product_id", 3 }, { "amount", 2 } });
+    for (const char *key : { "cheques", "cost_layers", "cost_variances" }) {
+        test::await(runner->pullNow(QString::fromLatin1(key)));
+    }
+    const std::pair<const char *, const char *> sizes[] { { "/cheques", "500" }, { "/cost-layers", "1000" },
+        { "/cost-variances", "1000" } };
+    for (const auto &[path, size] : sizes) {
+        const QList<QUrlQuery> queries = listQueries(QString::fromLatin1(path));
+        ASSERT_FALSE(queries.isEmpty()) << path;
+        EXPECT_EQ(queries.front().queryItemValue(QStringLiteral("per_page")), QLatin1String(size)) << path;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, amount, status FROM cheques")),
+        QStringList { QStringLiteral("c-1|50|legacy") });
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, amount FROM cost_variances")),
+        QStringList { QStringLiteral("v-1|2") });
+    EXPECT_EQ(watermark(QStringLiteral("cheques")), serverNow.addSecs(-120));
+    EXPECT_EQ(watermark(QStringLiteral("cost_layers")), serverNow.addSecs(-120));
+}
+
 } // namespace catalogue_pulls_over_loopback_test
 } // namespace
 } // namespace korvo::sync::test_pull

@@ -27,6 +27,8 @@ MemberPulls standardMemberPulls()
     // Catalogue pulls.
     pulls.add(QStringLiteral("customer_product_prices"), members::customerProductPrices());
     pulls.add(QStringLiteral("cheques"), members::cheques());
+    pulls.add(QStringLiteral("cost_layers"), members::costLayers());
+    pulls.add(QStringLiteral("cost_variances"), members::costVariances());
     return pulls;
 }
 

@@ -25,5 +25,7 @@ MemberPull employeeAttendance();
 // Catalogue pulls.
 MemberPull customerProductPrices();
 MemberPull cheques();
+MemberPull costLayers();
+MemberPull costVariances();
 
 } // namespace korvo::sync::members
