@@ -29,6 +29,7 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("cheques"), members::cheques());
     pulls.add(QStringLiteral("cost_layers"), members::costLayers());
     pulls.add(QStringLiteral("cost_variances"), members::costVariances());
+    pulls.add(QStringLiteral("products"), members::products());
     return pulls;
 }
 

@@ -27,5 +27,6 @@ MemberPull customerProductPrices();
 MemberPull cheques();
 MemberPull costLayers();
 MemberPull costVariances();
+MemberPull products();
 
 } // namespace korvo::sync::members
