@@ -63,6 +63,34 @@ TEST_F(CataloguePullsOverLoopbackTest, ChequesComeInPagesOfFiveHundredAndCostLis
     EXPECT_EQ(watermark(QStringLiteral("cost_layers")), serverNow.addSecs(-120));
 }
 
+TEST_F(CataloguePullsOverLoopbackTest, ProductsArriveWithTheirListsAndDeletionsRemoveThem)
+{
+    const qint64 tea = create(QStringLiteral("/products"),
+        { { "name", "Tea" }, { "sku", "T-1" }, { "selling_price", 10 },
+            { "units",
+                Json::array({ { { "unit_id", 2 }, { "conversion_factor", 2 }, { "unit_price", 19.995 } } }) },
+            { "stocks", Json::array({ { { "warehouse_id", 1 }, { "quantity", 7 } } }) } });
+    test::await(runner->pullNow(QStringLiteral("products")));
+    EXPECT_EQ(listQueries(QStringLiteral("/products")).front().queryItemValue(QStringLiteral("per_page")),
+        QStringLiteral("200"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT p.name, u.price_follows_base, s.quantity FROM products p "
+                                  "JOIN product_units u ON u.product_id = p.id "
+                                  "JOIN product_stocks s ON s.product_id = p.id WHERE p.id = %1")
+                       .arg(tea)),
+        QStringList { QStringLiteral("Tea|1|7") });
+
+    serverNow = serverNow.addSecs(600);
+    call("DELETE", QStringLiteral("/products/%1").arg(tea));
+    test::await(runner->pullNow(QStringLiteral("products")));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT (SELECT count(*) FROM products WHERE id = %1) + (SELECT count(*) FROM "
+                            "product_units WHERE product_id = %1) + (SELECT count(*) FROM product_stocks "
+                            "WHERE product_id = %1)")
+                 .arg(tea)),
+        QStringList { QStringLiteral("0") });
+    EXPECT_EQ(watermark(QStringLiteral("products")), serverNow.addSecs(-120));
+}
+
 } // namespace catalogue_pulls_over_loopback_test
 } // namespace
 } // namespace korvo::sync::test_pull
