@@ -31,6 +31,18 @@ QDateTime ListPullService::now() const
     return m_options.clock ? m_options.clock() : QDateTime::currentDateTime();
 }
 
+bool ListPullService::flag(const QString &key) const
+{
+    if (!m_options.flag) {
+        return false;
+    }
+    try {
+        return m_options.flag(key);
+    } catch (...) {
+        return false;
+    }
+}
+
 void ListPullService::log(const QString &line) const
 {
     qDebug().noquote() << m_name + QStringLiteral(": ") + line;
@@ -69,7 +81,7 @@ QCoro::Task<void> ListPullService::pullKey(QString key, PullOutcome *outcome)
 {
     const PullKeySpec *spec = pullKeySpec(key);
     const MemberPull *member = m_members.find(key);
-    if (!spec || !member) {
+    if (!spec || !member || (member->runs && !member->runs(*this))) {
         co_return;
     }
     auto pulling = runSkeleton(*spec, *member, outcome);

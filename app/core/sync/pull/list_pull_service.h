@@ -41,6 +41,8 @@ struct ListPullOptions {
     std::function<std::optional<qint64>()> signedInUserId;
     // Reloads the signed-in user's warehouse, vault and van scope without waiting.
     std::function<void()> refreshAccessScope;
+    // Reads a boolean setting; unset, unreadable or none read as off.
+    std::function<bool(const QString &key)> flag;
 };
 
 // A pull service: registers its rows of the key table with the runner and pulls each by the
@@ -79,6 +81,9 @@ public:
     }
     // The http(s) picture addresses of the items' "image_url", to the image cache.
     void warmImages(const Items &items, const char *key = "image_url");
+
+    // The boolean setting `key`; off when it cannot be read.
+    bool flag(const QString &key) const;
 
     const QString &name() const { return m_name; }
     ApiClient &client() { return m_client; }

@@ -17,6 +17,9 @@ struct MemberPull {
     // Runs on the main thread once the watermark is stored (picture warming); a failure is
     // logged and undoes nothing.
     std::function<void(ListPullService &, const PulledList::Items &)> afterStore;
+    // Whether the list is pulled now; a list that is off fetches, writes and stores nothing.
+    // None: always.
+    std::function<bool(const ListPullService &)> runs = {};
 };
 
 // Member pulls by pull key.

@@ -37,6 +37,13 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("zakat_periods"), members::zakatPeriods());
     pulls.add(QStringLiteral("zakat_adjustments"), members::zakatAdjustments());
     pulls.add(QStringLiteral("zakat_payments"), members::zakatPayments());
+
+    // Catalogue pulls.
+    pulls.add(QStringLiteral("customer_product_prices"), members::customerProductPrices());
+    pulls.add(QStringLiteral("cheques"), members::cheques());
+    pulls.add(QStringLiteral("cost_layers"), members::costLayers());
+    pulls.add(QStringLiteral("cost_variances"), members::costVariances());
+    pulls.add(QStringLiteral("products"), members::products());
     return pulls;
 }
 

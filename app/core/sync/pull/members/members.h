@@ -22,6 +22,12 @@ MemberPull employees();
 MemberPull employeeAdvances();
 MemberPull employeeSalaryPayments();
 MemberPull employeeAttendance();
+// Catalogue pulls.
+MemberPull customerProductPrices();
+MemberPull cheques();
+MemberPull costLayers();
+MemberPull costVariances();
+MemberPull products();
 
 MemberPull invoices();
 MemberPull receipts();
