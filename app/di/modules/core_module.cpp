@@ -31,7 +31,6 @@
 #include "core/session/server_first_channel.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/background/sync_work_scheduler.h"
-
 #include "core/sync/balance_holds.h"
 #include "core/sync/delete_guard.h"
 #include "core/sync/immediate_push_queue.h"
@@ -39,9 +38,6 @@
 #include "core/sync/party_ref_guard.h"
 #include "core/sync/payload_ref_check.h"
 #include "core/sync/promotion_relay.h"
-#include "core/sync/push/online_only_drain.h"
-#include "core/sync/push/online_rejection_undo.h"
-
 #include "core/sync/pull/master_data_sync.h"
 #include "core/sync/pull/master_data_sync_service.h"
 #include "core/sync/pull/party_create_payloads.h"
@@ -49,6 +45,8 @@
 #include "core/sync/pull/sync_change_poller.h"
 #include "core/sync/pull/transactional_sync_service.h"
 #include "core/sync/pull/unsynced_party_recovery.h"
+#include "core/sync/push/online_only_drain.h"
+#include "core/sync/push/online_rejection_undo.h"
 #include "core/sync/push/parent_create_hold.h"
 #include "core/sync/push/server_first_write.h"
 #include "core/sync/push/sync_queue.h"
@@ -550,6 +548,13 @@ void registerCore(ServiceRegistry &registry)
         registry.get<sync::MasterDataSyncService>();
         registry.get<sync::TransactionalSyncService>();
         return std::shared_ptr<connectivity::PullEngine>(
+            std::shared_ptr<void> {}, &registry.get<sync::MasterDataSync>());
+    });
+    // The undo of a refused online write pulls the lists it touched through the same runner.
+    registry.registerLazySingleton<sync::SingleListPull>([&registry] {
+        // Through the pull engine, so that every core key is registered before the first undo.
+        registry.get<connectivity::PullEngine>();
+        return std::shared_ptr<sync::SingleListPull>(
             std::shared_ptr<void> {}, &registry.get<sync::MasterDataSync>());
     });
     registry.registerLazySingleton<sync::SyncChangePoller>([&registry] {
