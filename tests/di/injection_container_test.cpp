@@ -17,6 +17,7 @@
 #include "database/daos/sync/sync_dao.h"
 #include "di/injection_container.h"
 #include "di/service_registry.h"
+#include "features/auth/data/user_switch_service.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
 #include "support/async.h"
@@ -92,6 +93,13 @@ TEST_F(InjectionContainerTest, TheUndoOfARefusedWritePullsThroughTheRunnerWithIt
     auto &runner = registry.get<korvo::sync::MasterDataSync>();
     EXPECT_EQ(&pull, static_cast<korvo::sync::SingleListPull *>(&runner));
     EXPECT_TRUE(runner.isRegistered(QStringLiteral("customers")));
+}
+
+TEST_F(InjectionContainerTest, LeavingOfflineOnlySwitchesBackThroughTheAccountsUserSwitch)
+{
+    auto &registry = scope.registry();
+    EXPECT_EQ(&registry.get<korvo::sync::TokenOwnerSwitch>(),
+        static_cast<korvo::sync::TokenOwnerSwitch *>(&registry.get<korvo::UserSwitchService>()));
 }
 
 TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPreferences)

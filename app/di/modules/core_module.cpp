@@ -463,6 +463,10 @@ void registerCore(ServiceRegistry &registry)
             registry.get<PreferenceStore>(), registry.get<PermissionService>(), std::move(in));
     });
 
+    // Leaving offline-only mode as another local user first switches back to the token's owner.
+    registry.registerLazySingleton<sync::TokenOwnerSwitch>(
+        [&registry] { return registry.share<UserSwitchService>(); });
+
     // Balance holds: the pulls of parties and vaults keep the balances unsent money has moved.
     registry.registerFactory<sync::BalanceHoldsReader>(
         [&registry] { return std::make_unique<sync::BalanceHoldsReader>(registry.get<AppDatabase>()); });
