@@ -5,12 +5,11 @@
 #include "core/permissions/write_permissions.h"
 #include "core/session/data_reset_service.h"
 #include "core/settings/preference_store.h"
-#include "core/sync/push/online_only_drain.h"
-#include "core/sync/push/server_first_write.h"
-
 #include "core/sync/pull/master_data_sync.h"
 #include "core/sync/pull/permission_sync_service.h"
 #include "core/sync/pull/sync_change_poller.h"
+#include "core/sync/push/online_only_drain.h"
+#include "core/sync/push/server_first_write.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/theme/appearance.h"
 #include "database/app_database.h"
@@ -18,6 +17,7 @@
 #include "database/daos/sync/sync_dao.h"
 #include "di/injection_container.h"
 #include "di/service_registry.h"
+#include "features/auth/data/user_switch_service.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
 #include "support/async.h"
@@ -84,6 +84,22 @@ TEST_F(InjectionContainerTest, ThePullEngineHasEveryCoreKeyBeforeTheConnectivity
     EXPECT_EQ(&registry.get<korvo::connectivity::PermissionsRefresh>(),
         static_cast<korvo::connectivity::PermissionsRefresh *>(
             &registry.get<korvo::sync::PermissionSyncService>()));
+}
+
+TEST_F(InjectionContainerTest, TheUndoOfARefusedWritePullsThroughTheRunnerWithItsKeys)
+{
+    auto &registry = scope.registry();
+    auto &pull = registry.get<korvo::sync::SingleListPull>();
+    auto &runner = registry.get<korvo::sync::MasterDataSync>();
+    EXPECT_EQ(&pull, static_cast<korvo::sync::SingleListPull *>(&runner));
+    EXPECT_TRUE(runner.isRegistered(QStringLiteral("customers")));
+}
+
+TEST_F(InjectionContainerTest, LeavingOfflineOnlySwitchesBackThroughTheAccountsUserSwitch)
+{
+    auto &registry = scope.registry();
+    EXPECT_EQ(&registry.get<korvo::sync::TokenOwnerSwitch>(),
+        static_cast<korvo::sync::TokenOwnerSwitch *>(&registry.get<korvo::UserSwitchService>()));
 }
 
 TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPreferences)

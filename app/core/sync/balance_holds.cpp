@@ -1,6 +1,7 @@
 #include "core/sync/balance_holds.h"
 
 #include "database/app_database.h"
+#include "database/daos/in_list.h"
 #include "database/daos/sync/sync_dao.h"
 
 #include <QStringList>
@@ -236,42 +237,47 @@ void BalanceHolds::collect(const QString &entityType, const Json &payload)
 QHash<qint64, std::optional<double>> BalanceHolds::localBalances(
     db::Connection &connection, Kind kind, const QSet<QString> &ids)
 {
-    QStringList integers;
+    const balance_holds_cpp::Storage storage = balance_holds_cpp::storageOf(kind);
+    return sync::localBalances(connection, QLatin1String(storage.table), QLatin1String(storage.column), ids);
+}
+
+QHash<qint64, std::optional<double>> localBalances(
+    db::Connection &connection, const QString &table, const QString &column, const QSet<QString> &ids)
+{
+    QList<qint64> integers;
     for (const QString &id : ids) {
         bool ok = false;
         const qint64 value = id.toLongLong(&ok);
         if (ok) {
-            integers.append(QString::number(value));
+            integers.append(value);
         }
     }
     QHash<qint64, std::optional<double>> balances;
-    if (integers.isEmpty()) {
-        return balances;
-    }
-    // Table and column come from our own list, the ids were read back as integers.
-    const balance_holds_cpp::Storage storage = balance_holds_cpp::storageOf(kind);
-    const QString sql
-        = QStringLiteral("SELECT id, \"%1\" AS balance FROM \"%2\" WHERE id IN (%3)")
-              .arg(QLatin1String(storage.column), QLatin1String(storage.table), integers.join(u','));
-    for (const db::ResultRow &row : connection.select(sql)) {
-        const db::SqlValue balance = row.value(QStringLiteral("balance"));
-        std::optional<double> value;
-        if (const auto *d = std::get_if<double>(&balance)) {
-            value = *d;
-        } else if (const auto *i = std::get_if<qint64>(&balance)) {
-            value = double(*i);
-        } else if (const auto *s = std::get_if<QString>(&balance)) {
-            value = number(Json(s->toStdString()));
+    // Table and column come from our own names, the ids are bound as integers.
+    db::in_list::forEachChunk(integers, [&](const QString &marks, const std::vector<db::SqlValue> &chunk) {
+        for (const db::ResultRow &row :
+            connection.select(QStringLiteral("SELECT id, \"%1\" AS balance FROM \"%2\" WHERE id IN (%3)")
+                                  .arg(column, table, marks),
+                chunk)) {
+            const db::SqlValue balance = row.value(QStringLiteral("balance"));
+            std::optional<double> value;
+            if (const auto *d = std::get_if<double>(&balance)) {
+                value = *d;
+            } else if (const auto *i = std::get_if<qint64>(&balance)) {
+                value = double(*i);
+            } else if (const auto *s = std::get_if<QString>(&balance)) {
+                value = BalanceHolds::number(BalanceHolds::Json(s->toStdString()));
+            }
+            const db::SqlValue id = row.value(QStringLiteral("id"));
+            if (const auto *i = std::get_if<qint64>(&id)) {
+                balances.insert(*i, value);
+            }
         }
-        const db::SqlValue id = row.value(QStringLiteral("id"));
-        if (const auto *i = std::get_if<qint64>(&id)) {
-            balances.insert(*i, value);
-        }
-    }
+    });
     return balances;
 }
 
-void BalanceHolds::keptAt(const std::optional<QDateTime> &changedAt, const QDateTime &now)
+void BalanceHolds::noteKept(const std::optional<QDateTime> &changedAt, const QDateTime &now)
 {
     if (!changedAt || !changedAt->isValid()) {
         return;
@@ -286,7 +292,7 @@ void BalanceHolds::keptAt(const std::optional<QDateTime> &changedAt, const QDate
 
 QDateTime BalanceHolds::watermark(const QDateTime &next, const std::optional<QDateTime> &previous) const
 {
-    if (!oldestKept || !previous) {
+    if (!oldestKept || !previous || !previous->isValid()) {
         return next;
     }
     const qint64 back = oldestKept->msecsTo(next);

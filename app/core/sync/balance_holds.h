@@ -94,7 +94,7 @@ public:
 
     // A pulled record kept its local balance; `changedAt` is its server change time. Times
     // older than 7 days before `now` are ignored; the earliest wins.
-    void keptAt(
+    void noteKept(
         const std::optional<QDateTime> &changedAt, const QDateTime &now = QDateTime::currentDateTimeUtc());
     // The watermark to store after the pull: back to the earliest kept change, but never before
     // the previous watermark and never more than 7 days back.
@@ -114,6 +114,11 @@ public:
     // text is not a finite number.
     static std::optional<double> number(const Json &value);
 };
+
+// The stored balances (`column` of `table`, both the program's own names) of the ids that are
+// whole numbers and have a row; a NULL balance reads as none. On the database's worker.
+QHash<qint64, std::optional<double>> localBalances(
+    db::Connection &connection, const QString &table, const QString &column, const QSet<QString> &ids);
 
 // The holds as the pulls read them, each in one hop to the database's worker.
 class BalanceHoldsReader {

@@ -463,6 +463,10 @@ void registerCore(ServiceRegistry &registry)
             registry.get<PreferenceStore>(), registry.get<PermissionService>(), std::move(in));
     });
 
+    // Leaving offline-only mode as another local user first switches back to the token's owner.
+    registry.registerLazySingleton<sync::TokenOwnerSwitch>(
+        [&registry] { return registry.share<UserSwitchService>(); });
+
     // Balance holds: the pulls of parties and vaults keep the balances unsent money has moved.
     registry.registerFactory<sync::BalanceHoldsReader>(
         [&registry] { return std::make_unique<sync::BalanceHoldsReader>(registry.get<AppDatabase>()); });
@@ -552,6 +556,13 @@ void registerCore(ServiceRegistry &registry)
         registry.get<sync::MasterDataSyncService>();
         registry.get<sync::TransactionalSyncService>();
         return std::shared_ptr<connectivity::PullEngine>(
+            std::shared_ptr<void> {}, &registry.get<sync::MasterDataSync>());
+    });
+    // The undo of a refused online write pulls the lists it touched through the same runner.
+    registry.registerLazySingleton<sync::SingleListPull>([&registry] {
+        // Through the pull engine, so that every core key is registered before the first undo.
+        registry.get<connectivity::PullEngine>();
+        return std::shared_ptr<sync::SingleListPull>(
             std::shared_ptr<void> {}, &registry.get<sync::MasterDataSync>());
     });
     registry.registerLazySingleton<sync::SyncChangePoller>([&registry] {

@@ -87,12 +87,12 @@ TEST(BalanceHoldsTest, KeepsTheEarliestRecentChangeAndMovesTheWatermarkBackToIt)
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1765792800, Qt::UTC);
     BalanceHolds holds;
     EXPECT_EQ(holds.watermark(now, now.addDays(-1)), now);
-    holds.keptAt(now.addDays(-9), now);
-    holds.keptAt(std::nullopt, now);
+    holds.noteKept(now.addDays(-9), now);
+    holds.noteKept(std::nullopt, now);
     EXPECT_FALSE(holds.oldestKept);
-    holds.keptAt(now.addDays(-2), now);
-    holds.keptAt(now.addDays(-3), now);
-    holds.keptAt(now.addDays(-1), now);
+    holds.noteKept(now.addDays(-2), now);
+    holds.noteKept(now.addDays(-3), now);
+    holds.noteKept(now.addDays(-1), now);
     ASSERT_TRUE(holds.oldestKept);
     EXPECT_EQ(*holds.oldestKept, now.addDays(-3));
 

@@ -32,8 +32,9 @@ struct ListPullOptions {
     std::function<QDateTime()> clock;
     // The server's clock, for lists stamped with it.
     ServerClock *serverClock = nullptr;
-    // The balance holds of the outbox; none holds nothing.
-    HeldBalancesLoader holds;
+    // The balance holds of the outbox (the push side's, read in the pull's transaction); none
+    // holds nothing.
+    HeldBalancesLoader holds = &BalanceHolds::load;
     // Hands picture addresses to the image cache without waiting; none warms nothing.
     std::function<void(const QStringList &)> warmImages;
     // The signed-in user's id, read on the main thread before a pull writes; none when nobody

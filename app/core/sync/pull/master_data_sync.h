@@ -2,6 +2,7 @@
 
 #include "core/connectivity/sync_pass_services.h"
 #include "core/sync/pull/pull_failures.h"
+#include "core/sync/push/online_rejection_undo.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -65,7 +66,7 @@ struct PullRunnerServices {
 // The registry and runner of every pulled list: each key has a pull function and a maximum
 // age. Keys run one after another within an operation, and never two runs of one key at once.
 // Lives on the main thread.
-class MasterDataSync : public QObject, public connectivity::PullEngine {
+class MasterDataSync : public QObject, public connectivity::PullEngine, public SingleListPull {
     Q_OBJECT
 
 public:
@@ -86,7 +87,7 @@ public:
     QCoro::Task<void> forceSyncAll() override { return forceSyncAll(false); }
     QCoro::Task<void> forceSyncAll(bool fromScratch);
     // Drains the outbox, then pulls one key; never fails.
-    QCoro::Task<void> forceSyncOne(QString key, bool fromScratch = false);
+    QCoro::Task<void> forceSyncOne(QString key, bool fromScratch = false) override;
     // Pulls the key now (after a run in flight); its failure reaches the caller.
     QCoro::Task<void> pullNow(QString key);
     // Drains, rewinds every list and pulls everything again.

@@ -17,7 +17,8 @@ class Connection;
 namespace korvo::sync {
 
 class PullGuard;
-struct HeldBalances;
+class BalanceHolds;
+using HeldBalances = BalanceHolds;
 
 // A fetched list as a member pull writes it, inside the pull's one transaction on the
 // database's worker.

@@ -1,6 +1,7 @@
 #include "core/sync/push/online_rejection_undo.h"
 
 #include "core/errors/korvo_exception.h"
+#include "core/sync/balance_holds.h"
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "database/daos/sync/sync_dao.h"
@@ -21,14 +22,6 @@ bool isOneOf(const QString &text, std::initializer_list<const char *> names)
         }
     }
     return false;
-}
-
-// Writes that moved a party's or a vault's balance.
-bool movesMoney(const QString &entityType)
-{
-    return isOneOf(entityType,
-        { "invoice", "receipt", "expense", "employee_advance", "employee_salary_payment",
-            "cash_vault_transfer" });
 }
 
 // Writes that moved stock and its cost.
@@ -55,7 +48,8 @@ QStringList OnlineRejectionUndo::pullTypesFor(const db::PendingSync &row)
     if (row.operation != QLatin1String("create")) {
         types.append(row.entityType);
     }
-    if (movesMoney(row.entityType)) {
+    // Writes that moved a party's or a vault's balance: the holds' own rule.
+    if (BalanceHolds::isMoneyRow(row)) {
         types.append(
             { QStringLiteral("customer"), QStringLiteral("supplier"), QStringLiteral("cash_vault") });
     }

@@ -7,6 +7,7 @@
 #include "database/daos/people/role_permissions_dao.h"
 #include "database/daos/people/roles_dao.h"
 #include "database/daos/people/users_dao.h"
+#include "features/auth/data/auth_local_storage_service.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -88,6 +89,16 @@ QCoro::Task<bool> UserSwitchService::switchBackTo(qint64 userId)
         co_return false;
     }
     auto switching = switchTo(SwitchUser { row->id, row->name, row->username, row->roleId });
+    co_return co_await std::move(switching);
+}
+
+QCoro::Task<bool> UserSwitchService::switchBackToTokenOwner()
+{
+    const std::optional<UserModel> owner = AuthLocalStorageService(m_store).getUserData();
+    if (!owner) {
+        co_return false;
+    }
+    auto switching = switchBackTo(owner->id);
     co_return co_await std::move(switching);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sync/sync_mode_transition_service.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,7 +43,7 @@ struct SwitchUser {
 // activity record naming the user left, then a restart. The bearer token and the stored user
 // stay the signing-in account's, so server calls keep that account's rights. It checks no
 // password: its callers do.
-class UserSwitchService {
+class UserSwitchService : public sync::TokenOwnerSwitch {
 public:
     struct Inputs {
         std::function<QCoro::Task<void>()> refreshAccessScope;
@@ -59,6 +61,8 @@ public:
     // False when no user is active, the user is already the active one, or no local row has
     // the id.
     QCoro::Task<bool> switchBackTo(qint64 userId);
+    // Back to the stored signed-in user, whose token the device holds; false without one.
+    QCoro::Task<bool> switchBackToTokenOwner() override;
 
 private:
     db::AppDatabase &m_db;

@@ -98,7 +98,7 @@ TEST_F(LookupListsTest, AHeldVaultKeepsItsBalanceAndHoldsTheWatermark)
     EXPECT_EQ(rows(QStringLiteral("SELECT id, name, current_balance FROM cash_vaults ORDER BY id")),
         (QStringList { QStringLiteral("4|Main till|80"), QStringLiteral("5|Safe|10") }));
     const QDateTime kept(QDate(2026, 12, 15), QTime(11, 0), Qt::UTC);
-    EXPECT_EQ(holds.keptAt, kept);
+    EXPECT_EQ(holds.oldestKept, kept);
     EXPECT_EQ(holds.watermark(kNow, kNow.addSecs(-7200)), kept);
     EXPECT_EQ(holds.watermark(kNow, kNow.addSecs(-1800)), kNow.addSecs(-1800));
     EXPECT_EQ(holds.watermark(kNow, std::nullopt), kNow);

@@ -29,7 +29,7 @@ TEST_F(PartiesTest, CustomersKeepTheirBarcodePointsAndHeldBalance)
                             "ORDER BY id")),
         (QStringList { QStringLiteral("1|Salma B.|C-1|40|75|null"), QStringLiteral("2|Omar|null|12|4|36.7"),
             QStringLiteral("3|Lina||0|null|null"), QStringLiteral("8|New|null|null|15|null") }));
-    EXPECT_EQ(holds.keptAt, QDateTime(QDate(2026, 12, 15), QTime(11, 0), Qt::UTC));
+    EXPECT_EQ(holds.oldestKept, QDateTime(QDate(2026, 12, 15), QTime(11, 0), Qt::UTC));
 }
 
 TEST_F(PartiesTest, AHeldRowOlderThanAWeekKeepsItsBalanceButHoldsNothing)
@@ -43,7 +43,7 @@ TEST_F(PartiesTest, AHeldRowOlderThanAWeekKeepsItsBalanceButHoldsNothing)
         &holds);
     EXPECT_EQ(rows(QStringLiteral("SELECT id, balance, is_active FROM suppliers ORDER BY id")),
         (QStringList { QStringLiteral("4|300|null"), QStringLiteral("5|null|null") }));
-    EXPECT_EQ(holds.keptAt, std::nullopt);
+    EXPECT_EQ(holds.oldestKept, std::nullopt);
     EXPECT_EQ(holds.watermark(kNow, kNow.addDays(-1)), kNow);
 }
 

@@ -84,6 +84,40 @@ TEST_F(PullOverLoopbackTest, ARowWithAnUnsentLocalChangeIsLeftAlone)
             QStringLiteral("%1|Local tea").arg(tea), QStringLiteral("%1|Server rice").arg(rice) }));
 }
 
+TEST_F(PullOverLoopbackTest, AnUnsentReceiptKeepsItsCustomersBalanceUntilItIsSent)
+{
+    const QString key = QStringLiteral("customers");
+    test::await(runner->pullNow(key));
+    serverNow = serverNow.addSecs(60);
+    const qint64 salma = create(QStringLiteral("/customers"), { { "name", "Salma" }, { "balance", 100 } });
+    test::await(runner->pullNow(key));
+    const QString balanceOf = QStringLiteral("SELECT name, balance FROM customers WHERE id = %1").arg(salma);
+    ASSERT_EQ(rows(balanceOf), QStringList { QStringLiteral("Salma|100") });
+
+    // A receipt of 30 taken here, not sent yet; the customer is renamed elsewhere meanwhile.
+    exec(QStringLiteral("UPDATE customers SET balance = 70 WHERE id = ?"), { salma });
+    const qint64 receipt = queue(db::PendingSyncsCompanion::insert(QStringLiteral("receipt"),
+        QStringLiteral("1000000001"), QStringLiteral("create"),
+        QStringLiteral(R"({"source_type":"customer","source_id":%1,"vault_id":1,"amount":30})").arg(salma),
+        QStringLiteral("/receipts"), QStringLiteral("POST"), deviceNow, deviceNow));
+    serverNow = serverNow.addSecs(600);
+    const QDateTime renamedAt = serverNow;
+    call("PUT", QStringLiteral("/customers/%1").arg(salma), { { "name", "Salma B." } });
+    serverNow = serverNow.addSecs(600);
+    test::await(runner->pullNow(key));
+    EXPECT_EQ(rows(balanceOf), QStringList { QStringLiteral("Salma B.|70") });
+    // Held back to the kept row's change, so it is asked for again once the receipt is sent.
+    EXPECT_EQ(watermark(key), renamedAt);
+
+    // Sent: the server's balance counts, another device's receipt included.
+    exec(QStringLiteral("DELETE FROM pending_syncs WHERE id = ?"), { receipt });
+    call("PUT", QStringLiteral("/customers/%1").arg(salma), { { "balance", 65 } });
+    serverNow = serverNow.addSecs(600);
+    test::await(runner->pullNow(key));
+    EXPECT_EQ(rows(balanceOf), QStringList { QStringLiteral("Salma B.|65") });
+    EXPECT_EQ(watermark(key), serverNow.addSecs(-120));
+}
+
 TEST_F(PullOverLoopbackTest, AFaultOnPageTwoWritesNothingAndTheNextRunCompletes)
 {
     for (int i = 0; i < 201; ++i) {

@@ -82,6 +82,22 @@ TEST_F(OnlineRejectionUndoTest, RefusedWriteGoesWithItsRowAndTheListsItTouchedAr
     }
 }
 
+TEST(OnlineRejectionUndoTypesTest, MoneyWritesPullThePartiesAndVaultsTheirHoldsName)
+{
+    const auto typesOf = [](const char *entityType, const char *operation) {
+        db::PendingSync row;
+        row.entityType = QString::fromLatin1(entityType);
+        row.operation = QString::fromLatin1(operation);
+        return OnlineRejectionUndo::pullTypesFor(row);
+    };
+    const QStringList money
+        = { QStringLiteral("customer"), QStringLiteral("supplier"), QStringLiteral("cash_vault") };
+    EXPECT_EQ(typesOf("employee_salary_payment", "create"), money);
+    EXPECT_EQ(typesOf("cash_vault_transfer", "delete"),
+        QStringList { QStringLiteral("cash_vault_transfer") } + money);
+    EXPECT_EQ(typesOf("customer", "update"), QStringList { QStringLiteral("customer") });
+}
+
 TEST_F(OnlineRejectionUndoTest, OnePullRunServesEveryUndoAndAFailedPullStopsNone)
 {
     delay.holds = true;
