@@ -2,9 +2,8 @@
 #include "core/events/app_events.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error_message.h"
-#include "core/sync/push/create_recoveries.h"
-
 #include "core/sync/balance_holds.h"
+#include "core/sync/push/create_recoveries.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/push/sync_queue_db.h"
 #include "core/utils/detached_task.h"

@@ -63,8 +63,8 @@ LoginFlow::State AuthCubitLoginFlow::stateOf(const AuthState &state)
 
 void AuthCubitLoginFlow::login(const QString &username, const QString &password)
 {
-    startDetached(auth_cubit_login_flow_cpp::run(m_cubit,
-                      [username, password](AuthCubit &c) { return c.login(username, password); }),
+    startDetached(auth_cubit_login_flow_cpp::run(
+                      m_cubit, [username, password](AuthCubit &c) { return c.login(username, password); }),
         QStringLiteral("LoginPage"));
 }
 
@@ -77,7 +77,8 @@ void AuthCubitLoginFlow::confirmWipeAndLogin()
 
 void AuthCubitLoginFlow::cancelPendingLogin()
 {
-    startDetached(auth_cubit_login_flow_cpp::run(m_cubit, [](AuthCubit &c) { return c.cancelPendingLogin(); }),
+    startDetached(
+        auth_cubit_login_flow_cpp::run(m_cubit, [](AuthCubit &c) { return c.cancelPendingLogin(); }),
         QStringLiteral("LoginPage"));
 }
 
