@@ -57,6 +57,28 @@ void logFailure(const char *operation, const std::exception_ptr &error, bool rem
             + describeFailure(error);
 }
 
+// One POST whose reply reads as `Model`; a failure becomes a model carrying only a readable
+// message. `logLocal` also logs failures that never reached the server.
+template <typename Model>
+QCoro::Task<Model> postFor(
+    ApiClient &client, const char *path, std::optional<Json> body, const char *operation, bool logLocal)
+{
+    try {
+        auto sending = client.send(post(path, body));
+        const HttpAnswer answer = co_await std::move(sending);
+        co_return Model::fromJson(objectOf(answer));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const bool remote = isRemoteFailure(error);
+        if (remote || logLocal) {
+            logFailure(operation, error, remote);
+        }
+        Model failed;
+        failed.message = remote ? AuthService::connectionMessage(error) : l10n::text(u"connection_error");
+        co_return failed;
+    }
+}
+
 } // namespace auth_service_cpp
 } // namespace
 
@@ -80,75 +102,29 @@ QString AuthService::connectionMessage(const std::exception_ptr &failure)
 
 QCoro::Task<AuthResponseModel> AuthService::login(LoginRequestModel request)
 {
-    using namespace auth_service_cpp;
-    try {
-        auto sending = m_client.send(post("/auth/login", request.toJson()));
-        const HttpAnswer answer = co_await std::move(sending);
-        co_return AuthResponseModel::fromJson(objectOf(answer));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const bool remote = isRemoteFailure(error);
-        logFailure("login", error, remote);
-        AuthResponseModel failed;
-        failed.message = remote ? connectionMessage(error) : l10n::text(u"connection_error");
-        co_return failed;
-    }
+    return auth_service_cpp::postFor<AuthResponseModel>(
+        m_client, "/auth/login", request.toJson(), "login", true);
 }
 
 QCoro::Task<PasswordResponseModel> AuthService::logout(bool forgetDevice)
 {
-    using namespace auth_service_cpp;
-    try {
-        auto sending = m_client.send(post("/auth/logout",
-            forgetDevice ? std::optional<Json>(Json { { "forget_device", true } }) : std::nullopt));
-        const HttpAnswer answer = co_await std::move(sending);
-        co_return PasswordResponseModel::fromJson(objectOf(answer));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const bool remote = isRemoteFailure(error);
-        if (remote) {
-            logFailure("logout", error, true);
-        }
-        PasswordResponseModel failed;
-        failed.message = remote ? connectionMessage(error) : l10n::text(u"connection_error");
-        co_return failed;
-    }
+    return auth_service_cpp::postFor<PasswordResponseModel>(m_client, "/auth/logout",
+        forgetDevice
+            ? std::optional<auth_service_cpp::Json>(auth_service_cpp::Json { { "forget_device", true } })
+            : std::nullopt,
+        "logout", false);
 }
 
 QCoro::Task<RegisterResponseModel> AuthService::registerAccount(RegisterRequestModel request)
 {
-    using namespace auth_service_cpp;
-    try {
-        auto sending = m_client.send(post("/auth/register", request.toJson()));
-        const HttpAnswer answer = co_await std::move(sending);
-        co_return RegisterResponseModel::fromJson(objectOf(answer));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const bool remote = isRemoteFailure(error);
-        logFailure("register", error, remote);
-        RegisterResponseModel failed;
-        failed.message = remote ? connectionMessage(error) : l10n::text(u"connection_error");
-        co_return failed;
-    }
+    return auth_service_cpp::postFor<RegisterResponseModel>(
+        m_client, "/auth/register", request.toJson(), "register", true);
 }
 
 QCoro::Task<PasswordResponseModel> AuthService::changePassword(ChangePasswordRequestModel request)
 {
-    using namespace auth_service_cpp;
-    try {
-        auto sending = m_client.send(post("/auth/change-password", request.toJson()));
-        const HttpAnswer answer = co_await std::move(sending);
-        co_return PasswordResponseModel::fromJson(objectOf(answer));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        const bool remote = isRemoteFailure(error);
-        if (remote) {
-            logFailure("changePassword", error, true);
-        }
-        PasswordResponseModel failed;
-        failed.message = remote ? connectionMessage(error) : l10n::text(u"connection_error");
-        co_return failed;
-    }
+    return auth_service_cpp::postFor<PasswordResponseModel>(
+        m_client, "/auth/change-password", request.toJson(), "changePassword", false);
 }
 
 QCoro::Task<bool> AuthService::updateFcmToken(QString token)
