@@ -21,6 +21,7 @@
 #include "korvo_server.h"
 #include "support/async.h"
 #include "support/manual_delay.h"
+#include "support/row_text.h"
 #include "support/temp_files.h"
 #include "support/test_registry.h"
 #include "support/virtual_clock.h"
@@ -160,18 +161,7 @@ protected:
     // Each row as "a|b"; NULL reads "null".
     QStringList rows(const QString &query)
     {
-        return await(db->run([query](db::Connection &c) {
-            QStringList out;
-            for (const db::ResultRow &r : c.select(query)) {
-                QStringList cells;
-                for (int i = 0; i < r.size(); ++i) {
-                    cells.append(
-                        db::isNull(r.at(i)) ? QStringLiteral("null") : r.textValue(r.labels().at(i)));
-                }
-                out.append(cells.join(QLatin1Char('|')));
-            }
-            return out;
-        }));
+        return await(db->run([query](db::Connection &c) { return test::rowsAsText(c, query); }));
     }
     void exec(const QString &sql)
     {

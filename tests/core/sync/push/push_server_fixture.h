@@ -9,6 +9,7 @@
 #include "record_store.h"
 #include "support/async.h"
 #include "support/manual_delay.h"
+#include "support/row_text.h"
 #include "support/temp_files.h"
 
 #include <QStringList>
@@ -83,18 +84,7 @@ protected:
     // Each row's cells joined with "|"; NULL reads "null".
     QStringList rows(const QString &query)
     {
-        return run([&](db::Connection &c) {
-            QStringList out;
-            for (const db::ResultRow &r : c.select(query)) {
-                QStringList cells;
-                for (int i = 0; i < r.size(); ++i) {
-                    cells.append(
-                        db::isNull(r.at(i)) ? QStringLiteral("null") : r.textValue(r.labels().at(i)));
-                }
-                out.append(cells.join(u'|'));
-            }
-            return out;
-        });
+        return run([&](db::Connection &c) { return test::rowsAsText(c, query); });
     }
 
     // A list as one text per line, so a failed comparison shows it readably.

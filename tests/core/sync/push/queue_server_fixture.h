@@ -11,6 +11,7 @@
 #include "korvo_server.h"
 #include "support/async.h"
 #include "support/manual_delay.h"
+#include "support/row_text.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_files.h"
 
@@ -110,18 +111,7 @@ protected:
     }
     QStringList rows(const QString &query)
     {
-        return run([&](db::Connection &c) {
-            QStringList out;
-            for (const db::ResultRow &r : c.select(query)) {
-                QStringList cells;
-                for (int i = 0; i < r.size(); ++i) {
-                    cells.append(
-                        db::isNull(r.at(i)) ? QStringLiteral("null") : r.textValue(r.labels().at(i)));
-                }
-                out.append(cells.join(u'|'));
-            }
-            return out;
-        });
+        return run([&](db::Connection &c) { return test::rowsAsText(c, query); });
     }
 
     qint64 addRow(const QString &entityType, const QString &localId, const QString &operation,

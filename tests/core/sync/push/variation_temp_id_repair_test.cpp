@@ -3,6 +3,7 @@
 #include "database/daos/sync/sync_dao.h"
 #include "queue_server_fixture.h"
 #include "support/async.h"
+#include "support/row_text.h"
 #include "support/temp_files.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,7 @@ protected:
     }
     QStringList rows(const QString &query)
     {
-        return run([&](db::Connection &c) {
-            QStringList out;
-            for (const db::ResultRow &r : c.select(query)) {
-                QStringList cells;
-                for (int i = 0; i < r.size(); ++i) {
-                    cells.append(
-                        db::isNull(r.at(i)) ? QStringLiteral("null") : r.textValue(r.labels().at(i)));
-                }
-                out.append(cells.join(u'|'));
-            }
-            return out;
-        });
+        return run([&](db::Connection &c) { return test::rowsAsText(c, query); });
     }
     qint64 addRow(const QString &localId, const QString &operation, const QString &payload,
         const QString &status = QStringLiteral("pending"), int retries = 0)
