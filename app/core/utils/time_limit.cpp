@@ -35,8 +35,10 @@ struct Race {
     }
 };
 
+// Holds a plain pointer: g++ 12 may destroy a temporary awaiter of a co_await twice, which with
+// a shared_ptr inside released the race early and freed it under the work still running.
 struct RaceAwaiter {
-    std::shared_ptr<Race> race;
+    Race *race;
     bool await_ready() const noexcept { return race->settled; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { race->waiter = handle; }
     void await_resume() const noexcept { }
@@ -83,7 +85,7 @@ QCoro::Task<void> withinTimeLimit(
     if (!race->settled) {
         auto clock = runClock(race, std::move(delay), limit);
     }
-    co_await RaceAwaiter { race };
+    co_await RaceAwaiter { race.get() };
     if (race->timedOut) {
         throw TimeLimitExceeded(limit);
     }

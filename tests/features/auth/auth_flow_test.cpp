@@ -293,9 +293,7 @@ QCoro::Task<void> never(std::shared_ptr<test::ManualDelay> gate)
 }
 
 // Every step that can wait hangs: the sign-out still ends, after the limits of those steps.
-// Off for now: releasing the hung steps at its end resumes a step's race whose frame is gone
-// (a crash in about half the runs); the time-limit runner is to be mended before it runs again.
-TEST_F(AuthFlowTest, DISABLED_SignOutEndsWithinFortySevenSecondsWhateverHangs)
+TEST_F(AuthFlowTest, SignOutEndsWithinFortySevenSecondsWhateverHangs)
 {
     auto hang = std::make_shared<test::ManualDelay>();
     hang->holds = true;

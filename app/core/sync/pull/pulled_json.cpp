@@ -108,6 +108,18 @@ const Json &member(const Json &item, const char *key)
     return it == item.end() ? pulled_json_cpp::kNull : *it;
 }
 
+std::optional<bool> flagOrNull(const Json &item, const char *key)
+{
+    const Json &value = member(item, key);
+    return value.is_null() ? std::nullopt : std::optional<bool>(asBool(value));
+}
+
+std::optional<double> numberOrNull(const Json &item, const char *key)
+{
+    const Json &value = member(item, key);
+    return value.is_null() ? std::nullopt : std::optional<double>(asDouble(value));
+}
+
 qint64 intOf(const Json &item, const char *key)
 {
     return asInt(member(item, key));

@@ -37,6 +37,9 @@ const Json &member(const Json &item, const char *key);
 qint64 intOf(const Json &item, const char *key);
 double doubleOf(const Json &item, const char *key);
 bool boolOf(const Json &item, const char *key);
+// None for null or absent; otherwise the lenient flag or number.
+std::optional<bool> flagOrNull(const Json &item, const char *key);
+std::optional<double> numberOrNull(const Json &item, const char *key);
 
 // Strict readings: null or absent give none; a value of another JSON kind throws WrongType.
 std::optional<QString> textOf(const Json &item, const char *key);

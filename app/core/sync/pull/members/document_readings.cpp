@@ -4,12 +4,6 @@
 
 namespace korvo::sync::members::readings {
 
-std::optional<double> numberOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<double>(pulled::asDouble(value));
-}
-
 std::optional<qint64> countedOrNull(const Json &item, const char *key)
 {
     const Json &value = pulled::member(item, key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/pull/pulled_json.h"
 #include "core/sync/pull/pulled_list.h"
 #include "database/daos/in_list.h"
 
@@ -13,8 +14,7 @@ namespace korvo::sync::members::readings {
 
 using Json = PulledList::Json;
 
-// None for null or absent; otherwise the lenient number.
-std::optional<double> numberOrNull(const Json &item, const char *key);
+using korvo::sync::pulled::numberOrNull;
 // None for null or absent; otherwise the lenient integer.
 std::optional<qint64> countedOrNull(const Json &item, const char *key);
 // A JSON number cut to its whole part, `fallback` for null or absent; a value of another kind

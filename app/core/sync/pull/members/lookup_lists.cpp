@@ -21,17 +21,9 @@ bool flagOr(const Json &item, const char *key, bool fallback)
     return value.is_null() ? fallback : pulled::asBool(value);
 }
 
-std::optional<bool> flagOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<bool>(pulled::asBool(value));
-}
+using pulled::flagOrNull;
 
-std::optional<double> numberOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<double>(pulled::asDouble(value));
-}
+using pulled::numberOrNull;
 
 // Replaces the row whole (columns the list does not carry return to their defaults), or
 // deletes it for a tombstone.

@@ -12,17 +12,9 @@ namespace parties_cpp {
 
 using pulled::Json;
 
-std::optional<bool> flagOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<bool>(pulled::asBool(value));
-}
+using pulled::flagOrNull;
 
-std::optional<double> numberOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<double>(pulled::asDouble(value));
-}
+using pulled::numberOrNull;
 
 // The party's balance: the device's own while an unsent money document moves it (and the
 // row's server time is offered to the holds), otherwise the server's.

@@ -24,17 +24,9 @@ bool flagOr(const Json &item, const char *key, bool fallback)
     return value.is_null() ? fallback : pulled::asBool(value);
 }
 
-std::optional<bool> flagOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<bool>(pulled::asBool(value));
-}
+using pulled::flagOrNull;
 
-std::optional<double> numberOrNull(const Json &item, const char *key)
-{
-    const Json &value = pulled::member(item, key);
-    return value.is_null() ? std::nullopt : std::optional<double>(pulled::asDouble(value));
-}
+using pulled::numberOrNull;
 
 std::optional<qint64> intOrNull(const Json &item, const char *key)
 {
