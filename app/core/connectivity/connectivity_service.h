@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/connectivity/connectivity_status.h"
 #include "core/connectivity/network_interfaces.h"
 #include "core/sync/online_state.h"
 
@@ -46,7 +47,7 @@ Q_SIGNALS:
 // probes) and turns that into sync work: on coming online and on two timers it drains the
 // outbox, pulls the server's data and refreshes the company options and the user's
 // permissions. One per process, built on the UI thread; everything but `isOnline` runs there.
-class ConnectivityService : public QObject, public sync::OnlineState {
+class ConnectivityService : public QObject, public sync::OnlineState, public ConnectivityStatus {
     Q_OBJECT
 
 public:
@@ -79,13 +80,14 @@ public:
     // Safe from any thread (the write guard reads it on the database worker).
     bool isOnline() const override;
     // The latest state given to listeners; none until the first evaluation applied one.
-    std::optional<bool> latestState() const { return m_latest; }
+    std::optional<bool> latestState() const override { return m_latest; }
     // Calls `onChange` with the latest state at once, when there is one, and with every change
     // from then on, until `context` is destroyed or the service disposed.
-    QMetaObject::Connection onConnectivityChanged(QObject *context, std::function<void(bool)> onChange);
+    QMetaObject::Connection onConnectivityChanged(
+        QObject *context, std::function<void(bool)> onChange) override;
 
     // Evaluates now and restarts the watchdog (resume, the offline banner's retry).
-    QCoro::Task<void> refresh();
+    QCoro::Task<void> refresh() override;
     // A sync pass now, when online and none is running.
     QCoro::Task<void> requestSync();
     // Drains the outbox when rows wait (not during a pass, not in offline-only mode).

@@ -1,11 +1,8 @@
 #include "core/costing/costing_environment.h"
 
+#include "core/permissions/permission_service.h"
 #include "core/settings/preference_store.h"
 #include "database/daos/sync/sync_hooks.h"
-
-#include <QSet>
-#include <QStringList>
-#include <QVariant>
 
 namespace korvo::costing {
 
@@ -16,13 +13,7 @@ bool ownsVariancesUnder(const db::SyncStrategy *strategy)
 
 PermissionCheck sessionPermissions(const PreferenceStore &store)
 {
-    if (store.getBool(QStringLiteral("isAdmin")).value_or(false)) {
-        return [](const QString &) { return true; };
-    }
-    const auto stored = store.read(QStringLiteral("permissions"));
-    const QStringList codes = stored ? stored->toStringList() : QStringList();
-    return [held = QSet<QString>(codes.cbegin(), codes.cend())](
-               const QString &code) { return held.contains(code); };
+    return PermissionService::snapshotOf(store);
 }
 
 } // namespace korvo::costing

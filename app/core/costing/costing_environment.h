@@ -33,8 +33,8 @@ struct CostingEnvironment {
 // strategy (no server) is known.
 bool ownsVariancesUnder(const db::SyncStrategy *strategy);
 
-// The signed-in user's rights as the session keys hold them now ("isAdmin", "permissions"),
-// copied into a check that reads no store. Call it on the UI thread.
+// The signed-in user's rights as the session keys hold them now, under the permission service's
+// rule, copied into a check that reads no store. Call it on the UI thread.
 PermissionCheck sessionPermissions(const PreferenceStore &store);
 
 } // namespace korvo::costing

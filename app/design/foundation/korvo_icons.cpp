@@ -370,6 +370,29 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         poly({ { 5, 18 }, { 13, 18 } });
         path.addRoundedRect(QRectF(15.5, 9, 6, 11), 1.2, 1.2);
         break;
+    case KorvoIcon::wifi:
+        path.moveTo(3, 9.5);
+        path.cubicTo(8, 4.5, 16, 4.5, 21, 9.5);
+        path.moveTo(6.5, 13);
+        path.cubicTo(9.5, 10, 14.5, 10, 17.5, 13);
+        dot(12, 17.5, 1.5);
+        break;
+    case KorvoIcon::dangerous:
+        poly({ { 8.3, 3 }, { 15.7, 3 }, { 21, 8.3 }, { 21, 15.7 }, { 15.7, 21 }, { 8.3, 21 }, { 3, 15.7 },
+            { 3, 8.3 }, { 8.3, 3 } });
+        poly({ { 9, 9 }, { 15, 15 } });
+        poly({ { 15, 9 }, { 9, 15 } });
+        break;
+    case KorvoIcon::schedule:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        poly({ { 12, 7 }, { 12, 12 }, { 15.5, 14 } });
+        break;
+    case KorvoIcon::removeShoppingCart:
+        poly({ { 2.5, 4 }, { 5.5, 4 }, { 8, 15.5 }, { 18, 15.5 }, { 20.5, 7.5 }, { 6.5, 7.5 } });
+        dot(9, 19.5, 1.6);
+        dot(17, 19.5, 1.6);
+        poly({ { 3, 2.5 }, { 21, 21.5 } });
+        break;
     }
     painter.drawPath(path);
     painter.restore();

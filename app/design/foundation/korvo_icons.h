@@ -76,6 +76,11 @@ enum class KorvoIcon {
     desktop,
     laptop,
     devices,
+    // stock status and connectivity
+    wifi,
+    dangerous,
+    schedule,
+    removeShoppingCart,
 };
 
 // Draws the icon centred in the rectangle at the given size.

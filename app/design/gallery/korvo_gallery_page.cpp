@@ -1,6 +1,11 @@
 #include "design/gallery/korvo_gallery_page.h"
 
+#include "core/connectivity/connectivity_status.h"
+#include "core/connectivity/one_shot_timers.h"
 #include "core/services/pin_code_checker.h"
+#include "core/settings/preference_store.h"
+#include "core/sync/sync_mode_store.h"
+#include "core/sync/unsynced_tracker.h"
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_card.h"
@@ -16,8 +21,12 @@
 #include "design/widgets/compact_number_field.h"
 #include "design/widgets/currency_text.h"
 #include "design/widgets/korvo_bottom_sheet.h"
+#include "design/widgets/no_permission.h"
+#include "design/widgets/offline_banner.h"
 #include "design/widgets/pin_code_dialog.h"
 #include "design/widgets/resizable_split_view.h"
+#include "design/widgets/unsynced_mark.h"
+#include "features/products/presentation/widgets/product_status_badge.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -435,6 +444,101 @@ QWidget *shared()
         { split, row({ quantity, emphasised, money, olderField }, 16), row({ sheet, pin }, 24) }, 16);
 }
 
+// A connectivity that reports one state and keeps it; the pill stays on the page for review.
+class DemoConnectivity : public connectivity::ConnectivityStatus {
+public:
+    // `known`: whether the state is known before the banner subscribes.
+    DemoConnectivity(bool online, bool known)
+        : m_online(online)
+        , m_known(known)
+    {
+    }
+    std::optional<bool> latestState() const override
+    {
+        return m_known ? std::optional<bool>(m_online) : std::nullopt;
+    }
+    QMetaObject::Connection onConnectivityChanged(QObject *, std::function<void(bool)> onChange) override
+    {
+        onChange(m_online);
+        return {};
+    }
+    QCoro::Task<void> refresh() override { co_return; }
+
+private:
+    bool m_online;
+    bool m_known;
+};
+
+class NeverTimers : public connectivity::OneShotTimers {
+public:
+    std::unique_ptr<QObject> start(std::chrono::milliseconds, std::function<void()>) override
+    {
+        return std::make_unique<QObject>();
+    }
+};
+
+// An outbox of one unsent customer, for the unsynced mark.
+class DemoOutbox : public QObject {
+public:
+    explicit DemoOutbox(QObject *parent)
+        : QObject(parent)
+        , modes(store)
+        , tracker(
+              modes,
+              [](QObject *, std::function<void(sync::UnsyncedTracker::UnsyncedIds)> onIds) {
+                  sync::UnsyncedTracker::UnsyncedIds ids;
+                  ids[key("customer")] = { key("7") };
+                  onIds(ids);
+                  return std::make_shared<QObject>();
+              },
+              [this]() -> std::shared_ptr<const sync::SyncStrategy> {
+                  return sync::strategyFor(modes.mode());
+              })
+    {
+    }
+    MemoryPreferenceStore store;
+    sync::SyncModeStore modes;
+    sync::UnsyncedTracker tracker;
+};
+
+// Offline from the start, or a first status of online (the green pill).
+QWidget *bannerDemo(bool online)
+{
+    auto *page = new KorvoCard(new KorvoLabel(key("customers"), [] { return KorvoText::body(); }));
+    auto *banner = new OfflineBanner(
+        page, std::make_shared<DemoConnectivity>(online, !online), { std::make_shared<NeverTimers>(), 0 });
+    banner->setFixedSize(360, 110);
+    return banner;
+}
+
+QWidget *stockAndAccess(QObject *owner)
+{
+    QList<QWidget *> badges;
+    const QDateTime now = QDateTime::currentDateTime();
+    const StockStateInput inputs[] = {
+        { .quantity = 24, .now = now },
+        { .quantity = 4, .now = now },
+        { .quantity = 0, .now = now },
+        { .quantity = 12, .expiryDate = now.addDays(5), .warningDays = 30, .now = now },
+        { .quantity = 12, .expiryDate = now.addDays(-2), .warningDays = 30, .now = now },
+    };
+    for (const StockStateInput &input : inputs) {
+        badges.append(new ProductStatusBadge(ProductStatusStyle::resolve(input)));
+    }
+    auto *outbox = new DemoOutbox(owner);
+    auto *customer
+        = row({ new KorvoLabel(key("customer_name"), [] { return KorvoText::body(); }),
+                  new UnsyncedMark({ .entityType = key("customer"), .id = key("7") }, &outbox->tracker) },
+            0);
+    auto *dialog = new NoPermissionDialog;
+    dialog->setFixedSize(360, dialog->sizeHint().height());
+    auto *page = new NoPermissionPage({});
+    page->setFixedSize(420, 300);
+    return column({ row(badges, 8), row({ bannerDemo(false), bannerDemo(true) }, 16), customer,
+                      row({ dialog, page }, 24) },
+        16);
+}
+
 } // namespace korvo_gallery
 } // namespace
 
@@ -458,6 +562,7 @@ KorvoGalleryPage::KorvoGalleryPage(QWidget *parent)
     layout->addWidget(section(key("charts"), charts()));
     layout->addWidget(section(key("states"), states()));
     layout->addWidget(section(key("shared_pieces"), shared()));
+    layout->addWidget(section(key("stock_sync_and_access"), stockAndAccess(this)));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

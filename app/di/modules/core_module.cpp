@@ -21,6 +21,7 @@
 #include "core/network/network_speed.h"
 #include "core/network/server_clock.h"
 #include "core/permissions/permission_service.h"
+#include "core/permissions/upgrade_grants.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/services/background_task_scheduler.h"
 #include "core/session/company_money_settings.h"
@@ -263,6 +264,10 @@ void registerCore(ServiceRegistry &registry)
     // queue's server-first road are looked up when used, so later modules may provide them.
     registry.registerLazySingleton<PermissionService>(
         [&registry] { return std::make_shared<PermissionService>(registry.get<PreferenceStore>()); });
+    // A code an upgrade grants to every role reaches the signed-in user's codes too; the call is
+    // dropped with the database.
+    database->setUpgradeServices(
+        { .grantToSignedIn = upgrade_grants::toSignedIn(registry, database.get()), .afterStep = {} });
     registry.registerLazySingleton<CompanySettingsService>([&registry] {
         return std::make_shared<CompanySettingsService>(
             registry.get<AppDatabase>(), registry.get<PreferenceStore>(), registry.get<PermissionService>(),

@@ -15,6 +15,7 @@
 #include "di/service_registry.h"
 #include "features/devices/presentation/widgets/device_tile.h"
 #include "router/app_router.h"
+#include "router/no_permission_route.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -285,7 +286,7 @@ QWidget *create()
     di::ServiceRegistry &registry = di::sl();
     if (!registry.isRegistered<PermissionService>()
         || !registry.get<PermissionService>().has(QStringLiteral("devices.view"))) {
-        return new KorvoEmptyState(KorvoIcon::lock, l10n::text(u"no_permission_message"));
+        return router::noPermissionPage(registry.get<router::AppRouter>());
     }
     auto cubit = std::shared_ptr<DevicesCubit>(registry.make<DevicesCubit>());
     PermissionService &permissions = registry.get<PermissionService>();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace korvo {
+
+// Asks the person at the keyboard to confirm who they are before a destructive or money-moving
+// action: biometrics when enabled and offered now (no fall-back to the PIN on that road), else
+// the app PIN when its lock is on, else nothing. Uses the registry's biometric and PIN services.
+class AppAuthGuard {
+public:
+    // True when the person confirmed, or when no lock is set. False for a cancelled or failed
+    // prompt, a PIN pad closed without the right PIN, a screen no longer shown when the pad was
+    // due, and a PIN lock that is on while no PIN service is registered to check it.
+    static QCoro::Task<bool> verify(QWidget *context);
+};
+
+} // namespace korvo
