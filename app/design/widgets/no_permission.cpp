@@ -3,7 +3,6 @@
 #include "core/localisation/translator.h"
 #include "core/theme/korvo_palette.h"
 #include "core/theme/legacy_theme.h"
-#include "core/theme/window_metrics.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_states.h"
@@ -19,11 +18,6 @@ namespace korvo {
 
 namespace {
 namespace no_permission_cpp {
-
-double u(double n)
-{
-    return WindowMetrics::current().screenRelative(n);
-}
 
 // The lock in its pale blue circle.
 class LockBadge : public QWidget {
@@ -87,7 +81,7 @@ protected:
     }
 
 private:
-    static KorvoTextStyle style() { return legacy::myTextStyle(0xFFFFFFFF, u(16), 700); }
+    static KorvoTextStyle style() { return legacy::myTextStyle(0xFFFFFFFF, 16, 700); }
 };
 
 KorvoLabel *centred(const QString &text, KorvoLabel::StyleFn style, QWidget *parent)
@@ -126,16 +120,11 @@ NoPermissionDialog::NoPermissionDialog(QWidget *parent)
     column->addWidget(new no_permission_cpp::LockBadge(this), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(centred(
-        l10n::text(u"no_permission_title"),
-        [] { return legacy::myTextStyle(kBlue, no_permission_cpp::u(22), 700); }, this));
+        l10n::text(u"no_permission_title"), [] { return legacy::myTextStyle(kBlue, 22, 700); }, this));
     column->addSpacing(10);
     column->addWidget(centred(
         l10n::text(u"no_permission_message"),
-        [] {
-            return legacy::myTextStyle(
-                legacy::isDark() ? 0xFFB0B0B0 : 0xFF57636F, no_permission_cpp::u(15), 500);
-        },
-        this));
+        [] { return legacy::myTextStyle(legacy::isDark() ? 0xFFB0B0B0 : 0xFF57636F, 15, 500); }, this));
     column->addSpacing(20);
     m_ok = new no_permission_cpp::OkButton(this);
     column->addWidget(m_ok);
