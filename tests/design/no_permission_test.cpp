@@ -51,6 +51,14 @@ TEST(NoPermissionDialogTest, WithoutAWindowNothingIsShown)
     EXPECT_EQ(NoPermissionDialog::show(nullptr), nullptr);
 }
 
+TEST(NoPermissionDialogTest, TakesTheOlderScreensDarkBackground)
+{
+    test::TestRegistry registry;
+    registry.appearance().dark = true;
+    NoPermissionDialog dialog;
+    EXPECT_EQ(dialog.background().rgba(), 0xFF121212u);
+}
+
 TEST(NoPermissionPageTest, BackRunsTheGivenWayOut)
 {
     test::TestRegistry registry;
