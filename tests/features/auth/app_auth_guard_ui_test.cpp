@@ -1,6 +1,8 @@
+#include "core/permissions/permission_service.h"
 #include "core/services/pin_code_checker.h"
 #include "core/settings/preference_store.h"
 #include "design/components/korvo_dialog.h"
+#include "design/widgets/no_permission.h"
 #include "design/widgets/pin_code_dialog.h"
 #include "features/auth/data/biometric_auth_service.h"
 #include "features/auth/data/pin_code_service.h"
@@ -188,6 +190,51 @@ TEST(AppAuthGuardTest, APinLockWithoutItsServiceRefuses)
         ASSERT_TRUE(settle([&] { return rig.result.has_value(); }));
         EXPECT_EQ(*rig.result, !locked);
         EXPECT_EQ(rig.pad(), nullptr);
+    }
+}
+
+QCoro::Task<void> proceed(QWidget *context, QString code, bool sensitive, std::optional<bool> &out)
+{
+    auto asking = AppAuthGuard::mayProceed(context, std::move(code), sensitive);
+    out = co_await std::move(asking);
+}
+
+// The right comes first: a refusal shows the no-permission dialog and asks no PIN; a held right
+// asks the PIN only for a sensitive action.
+TEST(AppAuthGuardTest, AGuardedActionChecksTheRightThenThePerson)
+{
+    struct Case {
+        const char *name;
+        bool holds;
+        bool sensitive;
+        bool refused; // the no-permission dialog shows
+        bool pad;
+    };
+    const Case cases[] = {
+        { "not held", false, true, true, false },
+        { "held, plain", true, false, false, false },
+        { "held, sensitive", true, true, false, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardRig rig;
+        rig.lockWithPin();
+        auto permissions = std::make_shared<PermissionService>(rig.registry.store());
+        permissions->setPermissions(
+            c.holds ? QStringList { QStringLiteral("invoices.delete") } : QStringList {});
+        rig.registry.registry().registerSingleton<PermissionService>(permissions);
+        std::optional<bool> result;
+        auto running = proceed(&rig.window, QStringLiteral("invoices.delete_sale"), c.sensitive, result);
+        ASSERT_TRUE(settle([&] { return result.has_value() || rig.pad() != nullptr; }));
+        EXPECT_EQ(rig.window.findChild<NoPermissionDialog *>() != nullptr, c.refused);
+        EXPECT_EQ(rig.pad() != nullptr, c.pad);
+        if (c.pad) {
+            for (const int digit : { 2, 5, 8, 0 }) {
+                rig.pad()->pressDigit(digit);
+            }
+            ASSERT_TRUE(settle([&] { return result.has_value(); }));
+        }
+        EXPECT_EQ(*result, !c.refused);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "features/auth/presentation/app_auth_guard.h"
 
 #include "core/localisation/translator.h"
+#include "core/permissions/write_permissions.h"
 #include "core/services/pin_code_checker.h"
 #include "core/settings/preference_store.h"
 #include "design/components/korvo_dialog.h"
+#include "design/widgets/no_permission.h"
 #include "design/widgets/pin_code_dialog.h"
 #include "di/service_registry.h"
 #include "features/auth/data/biometric_auth_service.h"
@@ -104,6 +106,19 @@ QCoro::Task<bool> AppAuthGuard::verify(QWidget *context)
     AwaitAnswer waiting { answer };
     const bool verified = co_await waiting;
     co_return verified;
+}
+
+QCoro::Task<bool> AppAuthGuard::mayProceed(QWidget *context, QString code, bool sensitive)
+{
+    if (!WritePermissions::holds(code)) {
+        NoPermissionDialog::show(context);
+        co_return false;
+    }
+    if (!sensitive) {
+        co_return true;
+    }
+    auto verifying = verify(context);
+    co_return co_await std::move(verifying);
 }
 
 } // namespace korvo

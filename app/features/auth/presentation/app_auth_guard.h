@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
@@ -15,6 +16,11 @@ public:
     // prompt, a PIN pad closed without the right PIN, a screen no longer shown when the pad was
     // due, and a PIN lock that is on while no PIN service is registered to check it.
     static QCoro::Task<bool> verify(QWidget *context);
+
+    // The order every guarded action follows: the right (a refusal shows the no-permission
+    // dialog), then, for a sensitive action, `verify`. True when the action may go on to its own
+    // confirmation.
+    static QCoro::Task<bool> mayProceed(QWidget *context, QString code, bool sensitive);
 };
 
 } // namespace korvo
