@@ -44,10 +44,12 @@ struct ScanNeedsDialog {
     db::Product product;
     std::optional<db::ProductVariation> preSelectedVariation;
     std::optional<qint64> preSelectedUnitId;
+    bool operator==(const ScanNeedsDialog &) const = default;
 };
 // The code is a customer's card.
 struct ScanCustomer {
     db::Customer customer;
+    bool operator==(const ScanCustomer &) const = default;
 };
 // Nothing matched, or the matched variation is inactive.
 struct ScanNotFound {
