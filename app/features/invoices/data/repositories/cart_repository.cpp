@@ -1,9 +1,11 @@
 #include "features/invoices/data/repositories/cart_repository.h"
 
+#include "core/errors/korvo_exception.h"
 #include "core/utils/rounding.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
 
+#include <QDebug>
 #include <QObject>
 #include <map>
 #include <set>
@@ -191,6 +193,8 @@ std::shared_ptr<QObject> CartRepository::watchCartItems(InvoiceTypeModel type, Q
                     = mapCartDataToModels(d, d.cart().select(c, cart_repository_cpp::kOpenRows, { wire }));
             } catch (...) {
                 e.error = std::current_exception();
+                qWarning().noquote() << QStringLiteral("CartRepository: Error watching cart items: ")
+                        + describeFailure(e.error);
             }
             return e;
         },

@@ -1,5 +1,6 @@
 #include "features/invoices/data/services/barcode_scan_handler.h"
 
+#include "core/errors/korvo_exception.h"
 #include "core/formatting/currency_formatter.h"
 #include "core/localisation/translator.h"
 #include "core/permissions/user_access_scope.h"
@@ -86,9 +87,9 @@ QCoro::Task<std::optional<db::Customer>> BarcodeScanHandler::customerCard(
     }
     try {
         co_return co_await customers->findByScan(code.readings);
-    } catch (const std::exception &e) {
+    } catch (...) {
         qDebug().noquote() << QStringLiteral("BarcodeScanHandler: customer card search failed: ")
-                + QString::fromUtf8(e.what());
+                + describeFailure(std::current_exception());
     }
     co_return std::nullopt;
 }
