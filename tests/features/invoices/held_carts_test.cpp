@@ -175,6 +175,15 @@ TEST_F(HeldCartsTest, ACartRestoredAfterACurrencyChangeComesBackInTheCurrentCurr
     ASSERT_EQ(open.size(), 1U);
     EXPECT_DOUBLE_EQ(open[0].unitPrice, 14);
     EXPECT_FALSE(store.read(HeldCartRepository::rateKey(QStringLiteral("held-2"))));
+
+    // A cart held before rates were kept has no known rate: its prices stay as they are.
+    ASSERT_TRUE(await(held.holdCurrent(Type::Sale)));
+    await(store.remove(HeldCartRepository::rateKey(QStringLiteral("held-4"))));
+    fx->cartRates[QStringLiteral("sale")] = 4;
+    await(held.restore(QStringLiteral("held-4")));
+    open = rows(QStringLiteral("WHERE invoice_type = 'sale' AND held_cart_id IS NULL"));
+    ASSERT_EQ(open.size(), 1U);
+    EXPECT_DOUBLE_EQ(open[0].unitPrice, 14);
 }
 
 } // namespace

@@ -63,16 +63,15 @@ QString HeldCartRepository::rateKey(const QString &heldCartId)
     return QStringLiteral("held_cart_fx_rate_") + heldCartId;
 }
 
-double HeldCartRepository::heldRate(const QString &heldCartId) const
+std::optional<double> HeldCartRepository::heldRate(const QString &heldCartId) const
 {
-    // A cart held while no cart currency was kept was held in the base currency.
     const std::optional<double> rate = m_in.store ? m_in.store->getDouble(rateKey(heldCartId)) : std::nullopt;
-    return rate && *rate > 0 ? *rate : 1.0;
+    return rate && *rate > 0 ? rate : std::nullopt;
 }
 
 QCoro::Task<void> HeldCartRepository::keepRate(QString heldCartId, double rate)
 {
-    if (m_in.store && std::abs(rate - 1.0) > 1e-9) {
+    if (m_in.store) {
         co_await m_in.store->setDouble(rateKey(heldCartId), rate);
     }
 }
@@ -118,7 +117,8 @@ QCoro::Task<void> HeldCartRepository::restore(QString heldCartId)
     // caller's thread, and the one that applies is picked inside the block.
     const auto fx = m_in.collaborators.fx();
     const int decimals = std::max(2, fx ? fx->decimals() : 2);
-    const double heldAtRate = heldRate(heldCartId);
+    // A cart held without a known rate (before rates were kept) keeps its prices.
+    const std::optional<double> heldAtRate = heldRate(heldCartId);
     std::map<QString, double> currentRates;
     for (InvoiceTypeModel type : { InvoiceTypeModel::Sale, InvoiceTypeModel::ReturnSale,
              InvoiceTypeModel::Purchase, InvoiceTypeModel::ReturnPurchase, InvoiceTypeModel::Offer }) {
@@ -136,7 +136,8 @@ QCoro::Task<void> HeldCartRepository::restore(QString heldCartId)
         const QString wire = first.front().invoiceType;
         r.invoiceType = wire;
         const auto rate = currentRates.find(wire);
-        const double ratio = heldAtRate / (rate == currentRates.end() ? 1.0 : rate->second);
+        const double ratio
+            = heldAtRate ? *heldAtRate / (rate == currentRates.end() ? 1.0 : rate->second) : 1.0;
         if (std::abs(ratio - 1.0) > 1e-9) {
             c.execute(held_cart_repository_cpp::kRescaleHeld,
                 { ratio, qint64(decimals), ratio, qint64(decimals), heldCartId });

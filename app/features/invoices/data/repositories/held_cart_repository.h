@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -36,8 +37,8 @@ struct HeldCartSummary {
 };
 
 // Parks the open cart of an invoice type and brings parked carts back. Held carts never leave
-// the device. A held cart keeps the cart rate it was held at, so a cart restored after the
-// cart currency changed comes back in the current currency.
+// the device. A held cart keeps the cart rate it was held at (in the settings store), so a cart
+// restored after the cart currency changed comes back in the current currency.
 class HeldCartRepository {
 public:
     struct Inputs {
@@ -68,7 +69,7 @@ public:
     static QString rateKey(const QString &heldCartId);
 
 private:
-    double heldRate(const QString &heldCartId) const;
+    std::optional<double> heldRate(const QString &heldCartId) const;
     QCoro::Task<void> keepRate(QString heldCartId, double rate);
     QCoro::Task<void> forgetRate(QString heldCartId);
 
