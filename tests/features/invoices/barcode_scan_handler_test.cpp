@@ -1,5 +1,6 @@
 #include "core/localisation/translator.h"
 #include "core/permissions/permission_service.h"
+#include "core/permissions/user_access_scope.h"
 #include "core/settings/preference_store.h"
 #include "features/invoices/data/services/barcode_scan_handler.h"
 #include "features/invoices/invoice_fixture.h"
@@ -214,6 +215,15 @@ TEST_F(BarcodeScanHandlerTest, AScannedLineNeverGoesToWarehouseZero)
     cart.warehouse.reset();
     EXPECT_EQ(scan(code("3331")), ScanOutcome(ScanRejected { QStringLiteral("no_warehouse_in_scope") }));
     EXPECT_EQ(cart.added.size(), 2U);
+    // A cashier who works only in the back store gets the back store, not the first warehouse.
+    sql(QStringLiteral("INSERT INTO user_warehouses (user_id, warehouse_id) VALUES (2, 2)"));
+    await(registry.store().write(QStringLiteral("loggedInUserId"), 2));
+    await(registry.store().write(QStringLiteral("isAdmin"), false));
+    auto scope = std::make_shared<UserAccessScope>(*database, registry.store(), *permissions);
+    await(scope->refresh());
+    registry.registry().registerSingleton(scope);
+    ASSERT_TRUE(scanAddedLine(scan(code("3331"))));
+    EXPECT_EQ(cart.added.back().warehouseId, 2);
 }
 
 TEST(StockCheck, NamesTheRequestedQuantityFirst)

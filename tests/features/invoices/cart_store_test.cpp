@@ -207,10 +207,17 @@ TEST_F(CartStoreTest, TheCartPageHidesInactiveProductsWhileProductSelectionKeeps
         }
     }
 
-    // The watch follows changes.
+    std::vector<CartItemModel> watchedSelection;
+    auto selectionWatch = service.watchCartItemsWithPriceLevels(
+        Type::Sale, &context, [&](std::vector<CartItemModel> l) { watchedSelection = l; });
+    settle();
+    EXPECT_EQ(watchedSelection.size(), 4U);
+
+    // The watches follow changes.
     await(repo.clearCart(Type::Sale));
     settle();
     EXPECT_TRUE(page.empty());
+    EXPECT_TRUE(watchedSelection.empty());
 }
 
 TEST_F(CartStoreTest, ClearingACartLeavesHeldCartsAndOtherTypes)
