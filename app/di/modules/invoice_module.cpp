@@ -1,5 +1,6 @@
 #include "di/modules/invoice_module.h"
 
+#include "core/barcode/barcode_resolver.h"
 #include "core/costing/costing_environment.h"
 #include "core/events/app_events.h"
 #include "core/permissions/user_access_scope.h"
@@ -11,10 +12,16 @@
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "di/service_registry.h"
+#include "features/invoices/data/repositories/cart_repository.h"
+#include "features/invoices/data/repositories/held_cart_repository.h"
+#include "features/invoices/data/services/barcode_scan_handler.h"
+#include "features/invoices/data/services/cart_service.h"
+#include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
 #include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
+#include "features/invoices/data/services/purchase_selling_prices.h"
 
 namespace korvo::di::invoice_module {
 
@@ -87,6 +94,57 @@ void registerInvoice(ServiceRegistry &registry)
             }
         };
         return std::make_shared<InvoiceStatusService>(std::move(in));
+    });
+    // The cart, the cart page and the held carts (local only).
+    registry.registerLazySingleton<CartService>([&registry] {
+        return std::make_shared<CartService>(
+            registry.get<db::AppDatabase>(), CartCollaborators::fromRegistry(registry));
+    });
+    registry.registerLazySingleton<CartRepository>([&registry] {
+        return std::make_shared<CartRepository>(
+            registry.get<db::AppDatabase>(), CartCollaborators::fromRegistry(registry));
+    });
+    registry.registerLazySingleton<HeldCartRepository>([&registry] {
+        HeldCartRepository::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.store = &registry.get<PreferenceStore>();
+        in.collaborators = CartCollaborators::fromRegistry(registry);
+        return std::make_shared<HeldCartRepository>(std::move(in));
+    });
+    // Scans and prices becoming cart lines; remembered customer prices; purchase selling prices.
+    if (!registry.isRegistered<BarcodeResolver>()) {
+        registry.registerLazySingleton<BarcodeResolver>(
+            [&registry] { return std::make_shared<BarcodeResolver>(registry.get<db::AppDatabase>()); });
+    }
+    registry.registerLazySingleton<BarcodeScanHandler>([&registry] {
+        BarcodeScanHandler::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.resolver = registry.share<BarcodeResolver>();
+        in.store = &registry.get<PreferenceStore>();
+        in.registry = &registry;
+        in.customers = [&registry] { return invoice_module_cpp::optional<CustomerBarcodeService>(registry); };
+        return std::make_shared<BarcodeScanHandler>(std::move(in));
+    });
+    registry.registerLazySingleton<CustomerLastPriceLookup>([&registry] {
+        return std::make_shared<CustomerLastPriceLookup>(registry.get<db::AppDatabase>(),
+            &registry.get<PreferenceStore>(), CartCollaborators::fromRegistry(registry));
+    });
+    registry.registerLazySingleton<CustomerLastPriceRecorder>([&registry] {
+        return std::make_shared<CustomerLastPriceRecorder>(
+            registry.get<db::AppDatabase>(), registry.get<CustomerLastPriceLookup>());
+    });
+    registry.registerLazySingleton<PurchaseSellingPrices>([&registry] {
+        PurchaseSellingPrices::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.registry = &registry;
+        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
+        in.startDrain = [&registry] {
+            if (registry.isRegistered<sync::SyncQueue>()) {
+                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
+                    QStringLiteral("PurchaseSellingPrices: drain"));
+            }
+        };
+        return std::make_shared<PurchaseSellingPrices>(std::move(in));
     });
 }
 
