@@ -10,6 +10,7 @@
 #include "core/settings/preference_store.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/sync_mode_store.h"
+#include "core/sync/sync_mode_transition_service.h"
 #include "database/app_database.h"
 #include "di/service_registry.h"
 #include "features/auth/data/auth_local_storage_service.h"
@@ -27,6 +28,25 @@
 #include "features/auth/presentation/cubit/verification_cubit.h"
 
 namespace korvo::di::auth_module {
+
+namespace {
+namespace auth_module_cpp {
+
+QCoro::Task<void> applySignInSyncMode(ServiceRegistry &registry, sync::SyncMode mode)
+{
+    if (!registry.isRegistered<sync::SyncModeTransitionService>()) {
+        auto storing = registry.get<sync::SyncModeStore>().setMode(mode);
+        co_await std::move(storing);
+        co_return;
+    }
+    // The session's own user signs in, so offline-only may be left; the result is the
+    // transition's to tell the user through its toasts.
+    auto applying = registry.get<sync::SyncModeTransitionService>().apply(mode, true);
+    co_await std::move(applying);
+}
+
+} // namespace auth_module_cpp
+} // namespace
 
 void registerAuth(ServiceRegistry &registry)
 {
@@ -71,8 +91,9 @@ void registerAuth(ServiceRegistry &registry)
         in.identity = &registry.get<DeviceIdentityService>();
         in.fcm = &registry.get<FcmTokenService>();
         in.gate = registry.share<SignOutGate>();
-        in.applySyncMode = [&registry](sync::SyncMode mode) -> QCoro::Task<void> {
-            return registry.get<sync::SyncModeStore>().setMode(mode);
+        // The transition keeps unsent work safe: online-only waits for an emptied outbox.
+        in.applySyncMode = [&registry](sync::SyncMode mode) {
+            return auth_module_cpp::applySignInSyncMode(registry, mode);
         };
         in.refreshAccessScope
             = [&registry]() -> QCoro::Task<void> { return UserAccessScope::current(registry).refresh(); };

@@ -216,6 +216,7 @@ private:
     Readiness checkReadiness(db::PendingSync &row);
     void noteBlockedBehindCreate(const db::PendingSync &row, const QString &status,
         const QString &entityType = {}, const QString &localId = {});
+    void noteBehindEarlierChange(const db::PendingSync &row, const QString &status);
     void noteWaitingForPayment(const db::PendingSync &row, const db::PendingSync &payment);
     bool closeWaitsForItsDay(const db::PendingSync &row);
     QDateTime now() const;

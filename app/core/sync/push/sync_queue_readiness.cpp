@@ -95,6 +95,12 @@ SyncQueue::Readiness SyncQueue::checkReadiness(db::PendingSync &row)
             return Readiness::wait;
         }
     }
+    if (row.entityType != u"user_activity") {
+        if (const auto earlier = dao.earlierUnsentStatusOf(row.entityType, row.localId, row.id)) {
+            noteBehindEarlierChange(row, *earlier);
+            return Readiness::wait;
+        }
+    }
     if (const auto parent = m_hold.find(row)) {
         noteBlockedBehindCreate(row, parent->status, parent->entityType, parent->localId);
         return Readiness::waitAndRelease;
@@ -132,6 +138,19 @@ void SyncQueue::noteBlockedBehindCreate(
     m_db.syncDao().notePending(row.id, note);
     qDebug().noquote() << QStringLiteral("SyncQueue: holding %1#%2 [%3] behind its %4 create")
                               .arg(row.entityType, row.localId, row.operation, status);
+}
+
+void SyncQueue::noteBehindEarlierChange(const db::PendingSync &row, const QString &status)
+{
+    const QString subject = row.entityType + u'#' + row.localId;
+    const QString note = status == u"failed" ? QStringLiteral("Waiting: an earlier change of ") + subject
+            + QStringLiteral(" failed and must be retried or discarded first")
+                                             : QStringLiteral("Waiting: an earlier change of ") + subject
+            + QStringLiteral(" has not reached the server yet");
+    if (row.lastError == note) {
+        return;
+    }
+    m_db.syncDao().notePending(row.id, note);
 }
 
 void SyncQueue::noteWaitingForPayment(const db::PendingSync &row, const db::PendingSync &payment)

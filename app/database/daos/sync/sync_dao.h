@@ -109,6 +109,10 @@ public:
     bool localRowGone(const QString &entityType, const QString &id);
     // Status of an unsent create of the record, or none.
     std::optional<QString> unsentCreateStatusOf(const QString &entityType, const QString &localId);
+    // Status of the newest unsent row of the same record queued before `rowId`, or none. A
+    // record's changes reach the server in the order they were made, so a later one waits.
+    std::optional<QString> earlierUnsentStatusOf(
+        const QString &entityType, const QString &localId, qint64 rowId);
     // Whether an invoice or receipt of the party sits in the outbox (any status).
     bool hasQueuedMovements(const QString &partyType, qint64 partyId);
     // Removes the record's queued rows and its local row, in one transaction.

@@ -76,6 +76,19 @@ std::optional<QString> SyncDao::unsentCreateStatusOf(const QString &entityType, 
     return std::nullopt;
 }
 
+std::optional<QString> SyncDao::earlierUnsentStatusOf(
+    const QString &entityType, const QString &localId, qint64 rowId)
+{
+    const SqlValue status = connection().scalar(
+        QStringLiteral("SELECT status FROM pending_syncs WHERE entity_type = ? AND local_id = ? AND id < ? "
+                       "AND status IN ('pending', 'pushing', 'failed') ORDER BY id DESC LIMIT 1"),
+        { entityType, localId, rowId });
+    if (const auto *text = std::get_if<QString>(&status)) {
+        return *text;
+    }
+    return std::nullopt;
+}
+
 bool SyncDao::hasQueuedMovements(const QString &partyType, qint64 partyId)
 {
     const QString column = partyType == QLatin1String("customer") ? QStringLiteral("customer_id")

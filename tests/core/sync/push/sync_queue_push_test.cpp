@@ -573,6 +573,46 @@ TEST_F(SyncQueueDrainTest, PassWhereEveryRowIsHeldEndsTheDrain)
     EXPECT_EQ(queue->state().status(), SyncStatus::failed);
 }
 
+// A record's second change must not overtake its first while the first waits for a retry:
+// the server would end with the older value.
+TEST_F(SyncQueueDrainTest, LaterChangeOfARecordWaitsForItsEarlierRetry)
+{
+    addCustomerCreate(kLocalCustomer + 1);
+    test::await(queue->drainCore());
+    ASSERT_EQ(outbox(), QStringList());
+    const QString serverId = rows(QStringLiteral("SELECT id FROM customers")).value(0);
+    ASSERT_FALSE(serverId.isEmpty());
+    run([&](db::Connection &) {
+        for (const char *name : { "First", "Second" }) {
+            database->syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
+                QStringLiteral("PUT"), db::SyncDao::QueuedId(serverId), QStringLiteral("update"),
+                QStringLiteral(R"({"name":"%1"})").arg(QLatin1String(name)));
+        }
+        return 0;
+    });
+    server::FaultRule rule;
+    rule.status = 502;
+    rule.method = "PUT";
+    rule.count = 1;
+    api->faults().add(rule);
+    test::await(queue->drainCore());
+    const QStringList waiting = outbox();
+    ASSERT_EQ(waiting.size(), 2);
+    EXPECT_TRUE(waiting[0].endsWith(QStringLiteral("|pending|1"))) << waiting.join(u' ').toStdString();
+    EXPECT_TRUE(waiting[1].endsWith(QStringLiteral("|pending|0"))) << waiting.join(u' ').toStdString();
+
+    // The retry's back-off has passed.
+    sql(QStringLiteral("UPDATE pending_syncs SET updated_at = %1")
+            .arg(kNow.addSecs(-3600).toMSecsSinceEpoch()));
+    test::await(queue->drainCore());
+    EXPECT_EQ(outbox(), QStringList());
+    HttpRequest request;
+    request.path = QStringLiteral("/customers/") + serverId;
+    const HttpAnswer answer = test::await(client->send(std::move(request)));
+    EXPECT_EQ(Json::parse(answer.body.toStdString())["data"].value("name", ""), "Second")
+        << answer.body.toStdString();
+}
+
 TEST_F(SyncQueueDrainTest, FlushBeforeAModeChangeRetriesFailedRowsAndReportsAnEmptyOutbox)
 {
     const qint64 failed = addCustomerCreate(kLocalCustomer + 1);
