@@ -283,6 +283,11 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
              { "CREATE INDEX IF NOT EXISTS idx_perf_pending_syncs_record ON pending_syncs (entity_type, "
                "local_id)",
                  {} },
+             // A page of the invoice list walks the date order and asks which of its rows have
+             // returns; without these both scan every invoice.
+             { "CREATE INDEX IF NOT EXISTS idx_perf_invoices_date ON invoices (invoice_date, created_at)",
+                 {} },
+             { "CREATE INDEX IF NOT EXISTS idx_perf_invoices_related ON invoices (related_invoice_id)", {} },
          }) {
         try {
             bool present = false;

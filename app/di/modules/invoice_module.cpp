@@ -11,6 +11,7 @@
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "di/service_registry.h"
+#include "features/invoices/data/repositories/invoice_repository.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
 #include "features/invoices/data/services/invoice_status_service.h"
@@ -87,6 +88,13 @@ void registerInvoice(ServiceRegistry &registry)
             }
         };
         return std::make_shared<InvoiceStatusService>(std::move(in));
+    });
+    // The read side: lists, counters and the full read-back of one invoice.
+    registry.registerLazySingleton<InvoiceRepository>([&registry] {
+        InvoiceRepository::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.loyalty = [&registry] { return invoice_module_cpp::optional<InvoiceLoyaltyBalance>(registry); };
+        return std::make_shared<InvoiceRepository>(std::move(in));
     });
 }
 
