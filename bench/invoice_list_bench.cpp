@@ -1,6 +1,7 @@
 // One page of 20 rows of the invoice list (party names joined, returns flagged, rows mapped)
-// over 200,000 invoices, against the raw SELECT of the same 20 rows. The same page is also run
-// on a copy of the file without the list's open-time indexes.
+// over 200,000 invoices, against the raw SELECT of the same 20 rows. The same page, and the
+// full read-back of one invoice among 600,000 lines, are also run on a copy of the file
+// without the open-time indexes they rely on.
 
 #include "bench_support.h"
 #include "database/app_database.h"
@@ -41,7 +42,8 @@ struct Fixture {
         withoutIndexes = korvo::db::AppDatabase::forTesting(bare);
         runSync(withoutIndexes->run([](korvo::db::Connection &c) {
             c.executeScript(QStringLiteral("DROP INDEX idx_perf_invoices_date;"
-                                           "DROP INDEX idx_perf_invoices_related;"));
+                                           "DROP INDEX idx_perf_invoices_related;"
+                                           "DROP INDEX idx_perf_invoice_items_invoice;"));
             return 0;
         }));
     }
@@ -89,6 +91,19 @@ struct Fixture {
                     "invoice_date, created_at, total_amount, local_invoice_number, related_invoice_id, "
                     "payment_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             invoices);
+
+        std::vector<std::vector<SqlValue>> lines;
+        lines.reserve(kInvoices * 3);
+        for (int i = 0; i < kInvoices; ++i) {
+            const QString id = QStringLiteral("inv-%1").arg(i, 6, 10, QLatin1Char('0'));
+            for (int line = 0; line < 3; ++line) {
+                lines.push_back({ id, QStringLiteral("Item %1").arg(line), 2.0, 5.0, 10.0, qint64(1) });
+            }
+        }
+        c.batch(
+            QStringLiteral("INSERT INTO invoice_items (invoice_id, item_name, quantity, unit_price, total, "
+                           "warehouse_id) VALUES (?, ?, ?, ?, ?, ?)"),
+            lines);
     }
 };
 
@@ -139,9 +154,37 @@ void BM_ListPageWithoutIndexes(benchmark::State &state)
     }
 }
 
+void readDetails(korvo::db::AppDatabase &db, int round)
+{
+    korvo::InvoiceRepository::Inputs in;
+    in.database = &db;
+    korvo::InvoiceRepository repository(std::move(in));
+    const QString id = QStringLiteral("inv-%1").arg((round * 7919) % kInvoices, 6, 10, QLatin1Char('0'));
+    const auto details = runSync(repository.getInvoiceDetails(id));
+    benchmark::DoNotOptimize(details->items.data());
+}
+
+void BM_Details(benchmark::State &state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        readDetails(*fixture().withIndexes, ++round);
+    }
+}
+
+void BM_DetailsWithoutIndexes(benchmark::State &state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        readDetails(*fixture().withoutIndexes, ++round);
+    }
+}
+
 BENCHMARK(BM_RawSelect)->Apply(korvo::bench::timed);
 BENCHMARK(BM_ListPage)->Apply(korvo::bench::timed);
 BENCHMARK(BM_ListPageWithoutIndexes)->Apply(korvo::bench::timed);
+BENCHMARK(BM_Details)->Apply(korvo::bench::timed);
+BENCHMARK(BM_DetailsWithoutIndexes)->Apply(korvo::bench::timed);
 
 } // namespace
 

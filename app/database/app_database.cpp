@@ -288,6 +288,8 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
              { "CREATE INDEX IF NOT EXISTS idx_perf_invoices_date ON invoices (invoice_date, created_at)",
                  {} },
              { "CREATE INDEX IF NOT EXISTS idx_perf_invoices_related ON invoices (related_invoice_id)", {} },
+             // Reading an invoice back (details, printing, sharing) asks for its lines.
+             { "CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_invoice ON invoice_items (invoice_id)", {} },
          }) {
         try {
             bool present = false;

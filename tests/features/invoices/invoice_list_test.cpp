@@ -392,6 +392,10 @@ TEST_F(InvoiceList, APageWalksTheDateIndexAndTheReturnsLookupItsOwn)
     const QString details = plan(
         db::InvoiceListDao::returnsSql(QStringLiteral("?, ?")), { QStringLiteral("a"), QStringLiteral("b") });
     EXPECT_TRUE(details.contains(QStringLiteral("idx_perf_invoices_related"))) << details.toStdString();
+    // The read-back of one invoice asks for its lines.
+    const QString lines
+        = plan(QStringLiteral("SELECT id FROM invoice_items WHERE invoice_id = ?"), { QStringLiteral("a") });
+    EXPECT_TRUE(lines.contains(QStringLiteral("idx_perf_invoice_items_invoice"))) << lines.toStdString();
 }
 
 TEST(InvoiceListModelRules, DerivedValuesFollowStatusPaymentAndType)
