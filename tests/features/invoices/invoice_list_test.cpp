@@ -368,6 +368,24 @@ TEST_F(InvoiceList, TheStoredTypeIsReadOnlyFromExactWireTexts)
     EXPECT_EQ(test::await(repo.typeOf(QStringLiteral("missing"))), std::nullopt);
 }
 
+TEST_F(InvoiceList, PaymentLinesAndLaterReceiptsAreReadForOneInvoice)
+{
+    storeFive();
+    sql(QStringLiteral(
+        "INSERT INTO invoice_payments (id, invoice_id, vault_id, method, amount, sort_order) VALUES "
+        "('p2', 'i1', 8, 'bank', 100, 1), ('p1', 'i1', 7, 'cash', 200, 0)"));
+    sql(QStringLiteral("INSERT INTO receipts (invoice_id, vault_id, amount, type) VALUES "
+                       "('i5', 8, 30, 'in'), ('i5', 7, 15.5, 'in')"));
+    auto repo = repository();
+    const std::vector<InvoicePaymentLine> lines = test::await(repo.paymentLinesOf(QStringLiteral("i1")));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].vaultId, Till);
+    EXPECT_EQ(lines[1].method, InvoicePaymentMethod::Bank);
+    EXPECT_DOUBLE_EQ(test::await(repo.settledByReceipts(QStringLiteral("i5"))), 45.5);
+    EXPECT_DOUBLE_EQ(test::await(repo.settledByReceipts(QStringLiteral("i1"))), 0);
+    EXPECT_DOUBLE_EQ(test::await(repo.settledByReceipts(QStringLiteral("missing"))), 0);
+}
+
 TEST_F(InvoiceList, APageWalksTheDateIndexAndTheReturnsLookupItsOwn)
 {
     const auto plan = [&](const QString &sql, const std::vector<db::SqlValue> &args) {

@@ -8,6 +8,7 @@
 #include "database/all_daos.h"
 #include "database/app_database.h"
 #include "database/daos/sales/invoice_list_dao.h"
+#include "features/invoices/data/services/invoice_status_service.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -431,6 +432,16 @@ QCoro::Task<std::vector<InvoicePaymentLine>> InvoiceRepository::paymentLinesOf(Q
         lines.push_back(InvoicePaymentLine::fromRow(row));
     }
     co_return lines;
+}
+
+QCoro::Task<double> InvoiceRepository::settledByReceipts(QString invoiceId)
+{
+    db::AppDatabase &database = *m_in.database;
+    auto reading = database.run([&database, invoiceId](db::Connection &) {
+        const std::optional<db::Invoice> row = database.invoicesDao().getById(invoiceId);
+        return row ? settledLater(database, *row) : 0.0;
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::optional<qint64>> InvoiceRepository::loyaltyBalanceOf(std::optional<qint64> customerId)

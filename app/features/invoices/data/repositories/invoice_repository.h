@@ -98,6 +98,9 @@ public:
     // that party is gone.
     QCoro::Task<std::optional<qint64>> editablePartyOf(db::Invoice invoice, QString kind);
     QCoro::Task<std::vector<InvoicePaymentLine>> paymentLinesOf(QString invoiceId);
+    // The part of the invoice that receipts settled after it was saved, in its currency; 0
+    // when no invoice has the id.
+    QCoro::Task<double> settledByReceipts(QString invoiceId);
 
     // The invoice read back in full; none when no invoice has the id. Any failure is
     // "failed_to_load_invoice_details" with its cause; only the loyalty balance fails softly.
