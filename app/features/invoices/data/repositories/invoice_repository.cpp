@@ -386,9 +386,9 @@ QCoro::Task<std::optional<InvoiceListModel>> InvoiceRepository::findInvoiceByCod
             co_return std::nullopt;
         }
         co_return InvoiceListModel::fromRow(entry->invoice, entry->customerName, entry->supplierName);
-    } catch (const std::exception &e) {
+    } catch (...) {
         qDebug().noquote() << QStringLiteral("InvoiceRepository: lookup by code failed: ")
-                + QString::fromUtf8(e.what());
+                + describeFailure(std::current_exception());
         co_return std::nullopt;
     }
 }
@@ -456,9 +456,9 @@ QCoro::Task<std::optional<qint64>> InvoiceRepository::loyaltyBalanceOf(std::opti
         }
         auto asking = loyalty->effectiveBalance(*customerId);
         co_return co_await std::move(asking);
-    } catch (const std::exception &e) {
+    } catch (...) {
         qDebug().noquote() << QStringLiteral("InvoiceRepository: loyalty balance unavailable: ")
-                + QString::fromUtf8(e.what());
+                + describeFailure(std::current_exception());
         co_return std::nullopt;
     }
 }
