@@ -43,6 +43,8 @@ struct Fixture {
         runSync(withoutIndexes->run([](korvo::db::Connection &c) {
             c.executeScript(QStringLiteral("DROP INDEX idx_perf_invoices_date;"
                                            "DROP INDEX idx_perf_invoices_related;"
+                                           "DROP INDEX idx_perf_invoices_customer;"
+                                           "DROP INDEX idx_perf_invoices_supplier;"
                                            "DROP INDEX idx_perf_invoice_items_invoice;"));
             return 0;
         }));
@@ -122,6 +124,34 @@ void listPage(korvo::db::AppDatabase &db, int round)
     benchmark::DoNotOptimize(rows.data());
 }
 
+// A customer's own invoices, as the customer screen lists them.
+void customerPage(korvo::db::AppDatabase &db, int round)
+{
+    korvo::InvoiceRepository::Inputs in;
+    in.database = &db;
+    korvo::InvoiceRepository repository(std::move(in));
+    korvo::InvoiceListFilter filter;
+    filter.customerId = 1 + (round * 37) % kCustomers;
+    const auto rows = runSync(repository.getInvoices(filter, kPageSize, 0));
+    benchmark::DoNotOptimize(rows.data());
+}
+
+void BM_CustomerPage(benchmark::State &state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        customerPage(*fixture().withIndexes, ++round);
+    }
+}
+
+void BM_CustomerPageWithoutIndexes(benchmark::State &state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        customerPage(*fixture().withoutIndexes, ++round);
+    }
+}
+
 void BM_ListPage(benchmark::State &state)
 {
     int round = 0;
@@ -183,6 +213,8 @@ void BM_DetailsWithoutIndexes(benchmark::State &state)
 BENCHMARK(BM_RawSelect)->Apply(korvo::bench::timed);
 BENCHMARK(BM_ListPage)->Apply(korvo::bench::timed);
 BENCHMARK(BM_ListPageWithoutIndexes)->Apply(korvo::bench::timed);
+BENCHMARK(BM_CustomerPage)->Apply(korvo::bench::timed);
+BENCHMARK(BM_CustomerPageWithoutIndexes)->Apply(korvo::bench::timed);
 BENCHMARK(BM_Details)->Apply(korvo::bench::timed);
 BENCHMARK(BM_DetailsWithoutIndexes)->Apply(korvo::bench::timed);
 
@@ -200,5 +232,9 @@ int main(int argc, char **argv)
         "Invoice list page / raw SELECT", timedRunName("BM_ListPage"), timedRunName("BM_RawSelect"));
     reporter.printRatio("Invoice list page without its indexes / with them",
         timedRunName("BM_ListPageWithoutIndexes"), timedRunName("BM_ListPage"));
+    reporter.printRatio("A customer's invoice page without its indexes / with them",
+        timedRunName("BM_CustomerPageWithoutIndexes"), timedRunName("BM_CustomerPage"));
+    reporter.printRatio("Invoice read-back without its line index / with it",
+        timedRunName("BM_DetailsWithoutIndexes"), timedRunName("BM_Details"));
     return 0;
 }

@@ -403,6 +403,18 @@ TEST_F(InvoiceList, APageWalksTheDateIndexAndTheReturnsLookupItsOwn)
         std::vector<db::SqlValue> args;
         const QString sql = db::InvoiceListDao::pageSql({}, order, args);
         args.insert(args.end(), { qint64(20), qint64(0) });
+        // A party's own list walks its party's index in date order.
+        for (const auto &[criteria, index] : { std::pair { db::InvoiceListCriteria { .customerId = 20 },
+                                                   QStringLiteral("idx_perf_invoices_customer") },
+                 std::pair { db::InvoiceListCriteria { .supplierId = 30 },
+                     QStringLiteral("idx_perf_invoices_supplier") } }) {
+            std::vector<db::SqlValue> args;
+            const QString sql = db::InvoiceListDao::pageSql(criteria, db::InvoiceListOrder::DateNewest, args);
+            args.insert(args.end(), { qint64(20), qint64(0) });
+            const QString details = plan(sql, args);
+            EXPECT_TRUE(details.contains(index)) << details.toStdString();
+            EXPECT_FALSE(details.contains(QStringLiteral("TEMP B-TREE"))) << details.toStdString();
+        }
         const QString details = plan(sql, args);
         EXPECT_TRUE(details.contains(QStringLiteral("idx_perf_invoices_date"))) << details.toStdString();
         EXPECT_FALSE(details.contains(QStringLiteral("TEMP B-TREE"))) << details.toStdString();

@@ -30,15 +30,15 @@ enum class InvoiceListOrder : std::uint8_t {
 
 // Conditions on `invoices`, each only when set; dates are inclusive at both ends.
 struct InvoiceListCriteria {
-    std::optional<InvoiceType> type;
-    std::vector<InvoiceType> types; // empty: every type
-    std::optional<QString> status;
-    std::optional<QDateTime> from;
-    std::optional<QDateTime> to;
-    std::optional<qint64> customerId;
-    std::optional<qint64> supplierId;
-    std::optional<QString> paymentType;
-    std::optional<qint64> userId;
+    std::optional<InvoiceType> type {};
+    std::vector<InvoiceType> types {}; // empty: every type
+    std::optional<QString> status {};
+    std::optional<QDateTime> from {};
+    std::optional<QDateTime> to {};
+    std::optional<qint64> customerId {};
+    std::optional<qint64> supplierId {};
+    std::optional<QString> paymentType {};
+    std::optional<qint64> userId {};
 };
 
 struct InvoiceListEntry {
