@@ -120,6 +120,28 @@ const QStringList &resetSequences()
     return tables;
 }
 
+// The invoice lists walk the date order, a party's screen its own invoices, each page asks which
+// of its rows have returns, and every read-back of an invoice asks for its lines: without these
+// each of them scans every invoice or every line.
+void createInvoiceReadIndexes(Connection &connection)
+{
+    for (const char *sql : {
+             "CREATE INDEX IF NOT EXISTS idx_perf_invoices_date ON invoices (invoice_date, created_at)",
+             "CREATE INDEX IF NOT EXISTS idx_perf_invoices_customer ON invoices (customer_id, invoice_date, "
+             "created_at)",
+             "CREATE INDEX IF NOT EXISTS idx_perf_invoices_supplier ON invoices (supplier_id, invoice_date, "
+             "created_at)",
+             "CREATE INDEX IF NOT EXISTS idx_perf_invoices_related ON invoices (related_invoice_id)",
+             "CREATE INDEX IF NOT EXISTS idx_perf_invoice_items_invoice ON invoice_items (invoice_id)",
+         }) {
+        try {
+            connection.execute(QString::fromLatin1(sql));
+        } catch (const std::exception &e) {
+            qDebug() << "AppDatabase: could not create a performance index:" << e.what();
+        }
+    }
+}
+
 } // namespace app_database_cpp
 
 // Table objects are made on first use and kept for the life of the database object.
@@ -301,6 +323,7 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
             qDebug() << "AppDatabase: could not create a performance index:" << e.what();
         }
     }
+    app_database_cpp::createInvoiceReadIndexes(connection);
 }
 
 QCoro::Task<void> AppDatabase::deleteAllData()

@@ -14,6 +14,7 @@
 #include "di/service_registry.h"
 #include "features/invoices/data/repositories/cart_repository.h"
 #include "features/invoices/data/repositories/held_cart_repository.h"
+#include "features/invoices/data/repositories/invoice_repository.h"
 #include "features/invoices/data/services/barcode_scan_handler.h"
 #include "features/invoices/data/services/cart_service.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
@@ -145,6 +146,13 @@ void registerInvoice(ServiceRegistry &registry)
             }
         };
         return std::make_shared<PurchaseSellingPrices>(std::move(in));
+    });
+    // The read side: lists, counters and the full read-back of one invoice.
+    registry.registerLazySingleton<InvoiceRepository>([&registry] {
+        InvoiceRepository::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.loyalty = [&registry] { return invoice_module_cpp::optional<InvoiceLoyaltyBalance>(registry); };
+        return std::make_shared<InvoiceRepository>(std::move(in));
     });
 }
 
