@@ -13,9 +13,6 @@ namespace korvo::db {
 namespace {
 namespace search_index_cpp {
 
-// Trigrams taken from one word: the filter gains little from more, and each costs a look-up.
-constexpr int kTrigramsPerWord = 8;
-
 QString columnList(const SearchIndexDef &index, const QString &prefix)
 {
     QStringList out;
@@ -205,10 +202,12 @@ QString candidatesQuery(const QStringList &words)
             }
         }
         const size_t count = starts.size();
-        const size_t take = std::min(count, size_t(search_index_cpp::kTrigramsPerWord));
+        // Every further trigram costs a seek per candidate of the rarest one: a short word takes
+        // its last (the one just typed), a longer one its first and last, which together filter
+        // nearly as well as all of them.
+        const size_t take = count <= 2 ? std::min<size_t>(count, 1) : 2;
         for (size_t k = 0; k < take; ++k) {
-            // Spread over the word, first and last included.
-            const size_t at = take == 1 ? 0 : k * (count - 1) / (take - 1);
+            const size_t at = k == 0 ? count - 1 : 0;
             const QString term = search_index_cpp::quotedTrigram(starts[at]);
             if (!seen.contains(term)) {
                 seen.insert(term);

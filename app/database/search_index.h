@@ -54,7 +54,7 @@ qint64 indexedRows(Connection &connection, const SearchIndexDef &index);
 qint64 tableRows(Connection &connection, const SearchIndexDef &index);
 
 // The FTS5 query whose rows contain every trigram of every word of three characters or more
-// (at most a handful per word: any subset still keeps every row the words match). Shorter
+// (one or two per word: any subset still keeps every row the words match). Shorter
 // words add nothing, so a text without such a word gives an empty query and no index is used.
 QString candidatesQuery(const QStringList &words);
 
