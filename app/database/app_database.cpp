@@ -7,8 +7,10 @@
 #include "database/local_id_range.h"
 #include "database/repairs/ghost_warehouse_repair.h"
 #include "database/repairs/schema_repair.h"
+#include "database/search_index.h"
 
 #include <QDebug>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -260,18 +262,20 @@ void AppDatabase::afterOpen(Connection &connection, const OpenDetails &details)
 {
     LocalIdRange::apply(connection);
     createPerformanceIndexes(connection);
-    if (!details.versionBefore) {
-        return;
-    }
-    repairMissingSchema(connection, schemaEntities());
-    try {
-        const GhostWarehouseRepairResult result = repairGhostWarehouse(connection);
-        if (result.didAnything()) {
-            qDebug().noquote() << QStringLiteral("Ghost warehouse repaired: ") + result.toString();
+    if (details.versionBefore) {
+        repairMissingSchema(connection, schemaEntities());
+        try {
+            const GhostWarehouseRepairResult result = repairGhostWarehouse(connection);
+            if (result.didAnything()) {
+                qDebug().noquote() << QStringLiteral("Ghost warehouse repaired: ") + result.toString();
+            }
+        } catch (const std::exception &e) {
+            qDebug().noquote() << QStringLiteral("Ghost warehouse repair failed: ")
+                    + QString::fromUtf8(e.what());
         }
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("Ghost warehouse repair failed: ") + QString::fromUtf8(e.what());
     }
+    // Last, over the tables the repair may just have restored.
+    search_index::ensureAll(connection, memory<SearchIndexState>());
 }
 
 // Indexes that only speed things up: the ghost warehouse check at every start looks for lines
@@ -331,8 +335,16 @@ QCoro::Task<void> AppDatabase::deleteAllData()
     // The task is made outside the co_await: g++ 12 destroys a capturing lambda twice when both
     // stand in one co_await expression.
     auto wipe = transaction([](Connection &c) {
+        // Emptied once with their tables rather than row by row through the triggers.
+        std::vector<std::unique_ptr<search_index::SearchIndexPause>> paused;
+        for (const SearchIndexDef *index : search_index::all()) {
+            paused.push_back(std::make_unique<search_index::SearchIndexPause>(c, *index));
+        }
         for (const QString &table : app_database_cpp::wipedTables()) {
             c.execute(QStringLiteral("DELETE FROM ") + table);
+        }
+        for (const auto &pause : paused) {
+            pause->finish();
         }
         const QStringList &names = app_database_cpp::resetSequences();
         c.execute(QStringLiteral("UPDATE SQLITE_SEQUENCE SET seq = 0 WHERE name IN (")

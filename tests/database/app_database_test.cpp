@@ -56,9 +56,11 @@ TEST_F(AppDatabaseOpen, NewFileHasTheWholeSchemaAndNothingElse)
 
     Connection c(file);
     c.open();
+    // Indexes named idx_perf_ and the search indexes (perf_ tables with their triggers) only
+    // speed queries up; they are not part of the schema.
     const auto tables = c.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                                "AND name <> 'sqlite_sequence' ORDER BY rowid"));
-    // Indexes named idx_perf_ only speed queries up; they are not part of the schema.
+                                                "AND name <> 'sqlite_sequence' AND name NOT LIKE "
+                                                "'perf\\_%' ESCAPE '\\' ORDER BY rowid"));
     const auto indexes
         = c.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
                                   "NOT NULL AND name NOT LIKE 'idx\\_perf\\_%' ESCAPE '\\' ORDER BY rowid"));
@@ -84,6 +86,12 @@ TEST_F(AppDatabaseOpen, NewFileHasTheWholeSchemaAndNothingElse)
         EXPECT_EQ(indexes[i].textValue(QStringLiteral("name")), e.name);
         EXPECT_EQ(indexes[i].textValue(QStringLiteral("sql")), e.createSql);
     }
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                "WHERE type IN ('trigger', 'view') OR sql LIKE 'CREATE VIRTUAL%' ORDER BY "
+                                "name)")),
+        SqlValue(QStringLiteral("perf_customers perf_customers_ad perf_customers_ai perf_customers_au "
+                                "perf_products perf_products_ad perf_products_ai perf_products_au")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_sequence WHERE seq = 1000000000")),
         SqlValue(qint64(24)));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_sequence")), SqlValue(qint64(24)));

@@ -19,8 +19,10 @@ using korvo::test::await;
 QStringList tablesOf(Connection &c)
 {
     QStringList out;
+    // The search indexes (perf_ tables) hold no data of their own: they follow their tables.
     for (const ResultRow &row : c.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                        "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
+                                                        "AND name NOT LIKE 'sqlite_%' AND name NOT LIKE "
+                                                        "'perf\\_%' ESCAPE '\\' ORDER BY name"))) {
         out.append(row.textValue(QStringLiteral("name")));
     }
     return out;

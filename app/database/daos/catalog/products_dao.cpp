@@ -4,6 +4,7 @@
 #include "database/daos/catalog/catalog_dao_support.h"
 #include "database/daos/catalog/product_prices_dao.h"
 #include "database/daos/catalog/search_tokens.h"
+#include "database/search_index.h"
 
 #include <iterator>
 
@@ -105,44 +106,60 @@ int ProductsDao::deleteById(qint64 id) const
 
 std::vector<Product> ProductsDao::page(const PageFilter &filter, int limit, int offset) const
 {
+    // With a word of three characters or more, the trigram index's candidates drive the page
+    // in id order and the page stops at its limit; the LIKE conditions still decide every row.
+    const QString candidates = filter.search.isEmpty() || !db().memory<SearchIndexState>().products
+        ? QString()
+        : search_index::candidatesQuery(search_tokens::searchTokens(filter.search));
+    const bool narrowed = !candidates.isEmpty();
     QStringList conditions;
     std::vector<SqlValue> args;
+    if (narrowed) {
+        conditions << QStringLiteral("perf_products MATCH ?");
+        args.emplace_back(candidates);
+    }
     if (!filter.search.isEmpty()) {
-        SqlExpression match = search_tokens::allTokensLike(
-            filter.search, { QStringLiteral("name"), QStringLiteral("barcode"), QStringLiteral("sku") });
+        SqlExpression match = search_tokens::allTokensLike(filter.search,
+            { QStringLiteral("products.name"), QStringLiteral("products.barcode"),
+                QStringLiteral("products.sku") });
         conditions << match.sql;
         std::move(match.args.begin(), match.args.end(), std::back_inserter(args));
     }
     if (filter.categoryId) {
-        conditions << QStringLiteral("category_id = ?");
+        conditions << QStringLiteral("products.category_id = ?");
         args.emplace_back(*filter.categoryId);
     }
     if (filter.onlyActive) {
-        conditions << QStringLiteral("is_active = 1");
+        conditions << QStringLiteral("products.is_active = 1");
     }
     if (filter.inStockAnywhere || filter.warehouseId) {
-        // One qualifying stock row is enough; quantities are not summed.
-        QStringList stock;
+        // One qualifying stock row is enough; quantities are not summed. Asked per product
+        // through the stock key, so a page never reads the whole stock table.
+        QString stock
+            = QStringLiteral("EXISTS (SELECT 1 FROM product_stocks s WHERE s.product_id = products.id");
         if (filter.warehouseId) {
-            stock << QStringLiteral("warehouse_id = ?");
+            stock += QStringLiteral(" AND s.warehouse_id = ?");
             args.emplace_back(*filter.warehouseId);
         }
         if (filter.positiveOnly) {
-            stock << QStringLiteral("quantity > 0.0");
+            stock += QStringLiteral(" AND s.quantity > 0.0");
         }
-        conditions << QString(QStringLiteral("id IN (SELECT product_id FROM product_stocks")
-            + (stock.isEmpty() ? QString()
-                               : QString(QStringLiteral(" WHERE ") + stock.join(QStringLiteral(" AND "))))
-            + QLatin1Char(')'));
+        conditions << stock + QLatin1Char(')');
     }
-    QString tail;
+    QString sql = narrowed
+        ? QStringLiteral(
+            "SELECT products.* FROM perf_products CROSS JOIN products ON products.id = perf_products.rowid ")
+        : QStringLiteral("SELECT * FROM products ");
     if (!conditions.isEmpty()) {
-        tail = QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
+        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
     }
-    tail += QStringLiteral("ORDER BY id ASC LIMIT ? OFFSET ?");
+    sql += narrowed ? QStringLiteral("ORDER BY perf_products.rowid ASC LIMIT ? OFFSET ?")
+                    : QStringLiteral("ORDER BY products.id ASC LIMIT ? OFFSET ?");
     args.emplace_back(qint64(limit));
     args.emplace_back(qint64(offset));
-    return db().products().select(connection(), tail, args);
+    Statement statement = connection().prepare(sql);
+    statement.bindAll(args);
+    return db().products().readAll(statement);
 }
 
 std::vector<Product> ProductsDao::getAllWithStockPaginated(

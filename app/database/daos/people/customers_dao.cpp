@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/daos/in_list.h"
 #include "database/daos/people/people_rows.h"
+#include "database/search_index.h"
 
 #include <algorithm>
 #include <iterator>
@@ -47,11 +48,20 @@ std::vector<Customer> CustomersDao::pageActive(int offset, const QString &search
             + QStringLiteral(" OR phone LIKE ? ") + people_sql::kLikeEscape
             + QStringLiteral(" OR barcode = ?)");
         args = { pattern, pattern, text };
+        // The whole text is one word here; an equal barcode holds all its trigrams too.
+        const QString candidates
+            = db().memory<SearchIndexState>().customers ? search_index::candidatesQuery({ text }) : QString();
+        if (!candidates.isEmpty()) {
+            where += QStringLiteral(
+                " AND id IN (SELECT rowid FROM perf_customers WHERE perf_customers MATCH ?)");
+            args.emplace_back(candidates);
+        }
     }
     args.emplace_back(qint64(kPageSize));
     args.emplace_back(qint64(std::max(offset, 0)));
+    // The id settles equal names, so pages neither repeat nor skip a customer.
     return db().customers().select(
-        connection(), where + QStringLiteral(" ORDER BY name ASC LIMIT ? OFFSET ?"), args);
+        connection(), where + QStringLiteral(" ORDER BY name ASC, id ASC LIMIT ? OFFSET ?"), args);
 }
 
 qint64 CustomersDao::insertCustomer(const CustomersCompanion &entry) const
