@@ -83,10 +83,14 @@ QCoro::Task<InvoicePdfInputs> PdfService::inputsFor(
     InvoiceDocument invoice, InvoiceTemplate invoiceTemplate, QString languageCode)
 {
     InvoicePdfInputs inputs;
-    const QString own = invoice.currency.value_or(QString()).trimmed();
-    inputs.currency = own.isEmpty() ? co_await m_company.getMainCurrency() : own;
+    inputs.currency = invoice.currency.value_or(QString()).trimmed();
+    if (inputs.currency.isEmpty()) {
+        auto reading = m_company.getMainCurrency();
+        inputs.currency = co_await std::move(reading);
+    }
     // Loaded before any element is drawn: the text lines read it without waiting.
-    inputs.company = co_await m_company.getCompanySettings();
+    auto loading = m_company.getCompanySettings();
+    inputs.company = co_await std::move(loading);
     inputs.decimals = m_settings.getDecimalNumbers();
     inputs.direction = invoice_pdf::directionFor(languageCode);
     inputs.showInvoiceBarcode = m_settings.showInvoiceBarcode();
@@ -104,7 +108,8 @@ QCoro::Task<InvoicePdfInputs> PdfService::inputsFor(
 QCoro::Task<QByteArray> PdfService::buildInvoicePdfBytes(
     InvoiceDocument invoice, InvoiceTemplate invoiceTemplate, QString languageCode)
 {
-    const InvoicePdfInputs inputs = co_await inputsFor(invoice, invoiceTemplate, languageCode);
+    auto gathering = inputsFor(invoice, invoiceTemplate, languageCode);
+    const InvoicePdfInputs inputs = co_await std::move(gathering);
     // The fonts are registered here, on the caller's thread, before the drawing leaves it.
     StatementPdfKit::theme();
     QFuture<QByteArray> pdf = QtConcurrent::run(
