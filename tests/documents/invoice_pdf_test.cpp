@@ -1,9 +1,14 @@
+#include "core/localisation/app_locales.h"
+#include "core/localisation/translation_tables.h"
 #include "features/printing/data/einvoice_qr.h"
 #include "features/printing/data/invoice_document.h"
 #include "features/printing/data/invoice_pdf.h"
+#include "features/printing/data/invoice_template_store.h"
+#include "features/printing/data/pdf_service.h"
 #include "support/artifacts.h"
 #include "support/log_capture.h"
 #include "support/temp_files.h"
+#include "support/test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -352,6 +357,86 @@ TEST(InvoicePdf, ALogoOutsideTheProgramsFoldersIsNotRead)
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("Error loading logo image: ")).size(), 2);
     EXPECT_FALSE(inkOf(QStringLiteral("assets/images/logo.png")));
     EXPECT_FALSE(inkOf(QStringLiteral("https://example.com/logo.png")));
+}
+
+TEST(InvoicePdf, ALongItemsTableFlowsOnWithItsHeaderOnEveryPage)
+{
+    if (!toolsPresent({ "pdftotext" })) {
+        GTEST_SKIP() << "poppler-utils is needed";
+    }
+    InvoiceDocument invoice = sale();
+    invoice.items.clear();
+    for (int i = 1; i <= 90; ++i) {
+        InvoiceDocumentItem item;
+        item.productName = QStringLiteral("Item %1").arg(i);
+        item.quantity = i;
+        item.unitPrice = 2;
+        item.totalPrice = 2.0 * i;
+        invoice.items.push_back(item);
+    }
+    InvoiceTemplate t;
+    t.elements.push_back(element(T::itemsTable, 0));
+    t.elements.push_back(element(T::total, 1));
+    InvoicePdfInputs in = inputs(doc::Direction::leftToRight);
+    in.showInvoiceBarcode = false;
+    const doc::PageFlow flow = invoice_pdf::layout(invoice, t, in);
+    ASSERT_GE(flow.pageCount(), 3);
+    test::TempFolder folder;
+    const QString text = plainText(writePdf(folder, invoice_pdf::render(invoice, t, in)));
+    EXPECT_EQ(text.count(QStringLiteral("product")), flow.pageCount());
+    EXPECT_TRUE(text.contains(QStringLiteral("Item 90")));
+    EXPECT_TRUE(text.contains(QStringLiteral("180.00 SAR")));
+}
+
+TEST(InvoicePdf, ItemPicturesAreReadOnlyForAnImageColumnAndInsideTheProgramsFolders)
+{
+    test::TempFolder folder;
+    QDir().mkpath(folder.path(QStringLiteral("support/product_images")));
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString inside = folder.path(QStringLiteral("support/product_images/a.png"));
+    const QString outside = folder.path(QStringLiteral("b.png"));
+    ASSERT_TRUE(picture.save(inside));
+    ASSERT_TRUE(picture.save(outside));
+    InvoiceDocument invoice = sale();
+    invoice.items[0].imageUrl = inside;
+    invoice.items[1].imageUrl = outside;
+    ImageFolders folders;
+    folders.applicationSupport = folder.path(QStringLiteral("support"));
+
+    InvoiceTemplate t;
+    t.elements.push_back(element(T::itemsTable, 0));
+    EXPECT_TRUE(PdfService::loadInvoiceItemImagesPng(invoice, t, folders).isEmpty()) << "no image column";
+    t.elements[0].properties.insert(
+        QStringLiteral("columns"), QVariantList { QStringLiteral("image"), QStringLiteral("name") });
+    const QHash<QString, QByteArray> images = PdfService::loadInvoiceItemImagesPng(invoice, t, folders);
+    ASSERT_EQ(images.size(), 1);
+    const QImage loaded = QImage::fromData(images.value(inside), "PNG");
+    EXPECT_EQ(loaded.size(), QSize(128, 64)); // shrunk for a 32-point cell
+    t.elements[0].isVisible = false;
+    EXPECT_TRUE(PdfService::loadInvoiceItemImagesPng(invoice, t, folders).isEmpty()) << "a hidden table";
+}
+
+// The preset template in Arabic with the program's texts, kept for review.
+TEST(InvoicePdf, ThePresetInArabicAsAUserSeesIt)
+{
+    test::TestRegistry registry;
+    registry.locale().switchTo(AppLocale { QStringLiteral("ar"), {} });
+    registry.registry().registerSingleton<Translator>(std::make_shared<TableTranslator>(registry.locale()));
+    InvoiceDocument invoice = sale();
+    invoice.notes = QStringLiteral("التسليم يوم الاثنين");
+    InvoicePdfInputs in = inputs();
+    const doc::PageFlow flow
+        = invoice_pdf::layout(invoice, invoice_template_presets::standard(PaperSize::a4), in);
+    EXPECT_EQ(flow.pageCount(), 1);
+    test::saveArtifact(flow.renderPage(0, 2), QStringLiteral("invoice_pdf_preset_ar.png"));
+    if (toolsPresent({ "pdftotext" })) {
+        test::TempFolder folder;
+        const QString text = plainText(writePdf(
+            folder, invoice_pdf::render(invoice, invoice_template_presets::standard(PaperSize::a4), in)));
+        EXPECT_TRUE(text.contains(QStringLiteral("الإجمالي"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("التسليم يوم الاثنين")));
+    }
 }
 
 } // namespace invoice_pdf_test

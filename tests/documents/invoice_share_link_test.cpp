@@ -11,6 +11,7 @@
 #include "features/printing/data/invoice_files.h"
 #include "features/printing/data/invoice_settings_service.h"
 #include "features/printing/data/invoice_share_link_service.h"
+#include "features/printing/data/invoice_share_service.h"
 #include "features/printing/data/invoice_template_store.h"
 #include "features/printing/data/pdf_service.h"
 #include "form_decoder.h"
@@ -396,6 +397,58 @@ TEST_F(InvoiceShareLink, TheServerRefusesAFormWithoutItsFile)
     EXPECT_FALSE(InvoiceShareLinkService::linkOf(HttpAnswer { 302, R"({"data":{"url":"https://x"}})", {} }));
     EXPECT_EQ(InvoiceShareLinkService::linkOf(HttpAnswer { 200, R"({"data":{"url":"https://x/1"}})", {} }),
         QStringLiteral("https://x/1"));
+}
+
+} // namespace invoice_share_link_test
+} // namespace
+
+namespace {
+namespace invoice_share_link_test {
+
+class FixedPicture : public InvoicePictureRenderer {
+public:
+    QCoro::Task<std::optional<QImage>> render(InvoiceDocument, InvoiceTemplate) override
+    {
+        if (screenGone) {
+            co_return std::nullopt;
+        }
+        QImage image(40, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        co_return image;
+    }
+    bool screenGone = false;
+};
+
+// The picture is shared only when the setting asks for it and a renderer is there.
+TEST_F(InvoiceShareLink, SharesAPictureWhenTheSettingAsksForIt)
+{
+    RecordingShare share;
+    QDir().mkpath(folder.path(QStringLiteral("tmp")));
+    InvoiceFiles files(
+        pdf, share, {}, { folder.path(QStringLiteral("tmp")), folder.path(QStringLiteral("dl")) });
+    FixedPicture renderer;
+    InvoiceShareService withRenderer(settings, files, share, &renderer, folder.path(QStringLiteral("tmp")));
+    InvoiceShareService without(settings, files, share, nullptr, folder.path(QStringLiteral("tmp")));
+    const InvoiceTemplate preset = invoice_template_presets::standard(PaperSize::mm80);
+
+    EXPECT_EQ(withRenderer.progressKey(), QStringLiteral("creating_pdf"));
+    test::await(store.write(QStringLiteral("invoice_share_as_image"), true));
+    EXPECT_EQ(withRenderer.progressKey(), QStringLiteral("creating_invoice_image"));
+    EXPECT_EQ(without.progressKey(), QStringLiteral("creating_pdf"));
+
+    test::await(withRenderer.share(invoice, preset, QStringLiteral("ar")));
+    ASSERT_EQ(share.shared.size(), 1);
+    EXPECT_EQ(share.shared[0].mimeType, QStringLiteral("image/png"));
+    EXPECT_EQ(QFileInfo(share.shared[0].path).fileName(), QStringLiteral("invoice_ZZ22-00120.png"));
+    EXPECT_EQ(QImage(share.shared[0].path).size(), QSize(40, 80));
+
+    test::await(without.share(invoice, preset, QStringLiteral("ar")));
+    ASSERT_EQ(share.shared.size(), 2);
+    EXPECT_EQ(share.shared[1].mimeType, QStringLiteral("application/pdf"));
+
+    renderer.screenGone = true; // closed meanwhile: nothing is shared, nothing fails
+    test::await(withRenderer.share(invoice, preset, QStringLiteral("ar")));
+    EXPECT_EQ(share.shared.size(), 2);
 }
 
 } // namespace invoice_share_link_test
