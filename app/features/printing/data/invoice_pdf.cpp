@@ -396,7 +396,7 @@ struct Builder {
                 rtl ? style.marginLeft : style.marginRight, style.marginBottom));
     }
 
-    void add(doc::PageFlow &flow, const InvoiceTemplateElement &element, double pageHeight) const
+    void add(doc::PageFlow &flow, const InvoiceTemplateElement &element, QSizeF area) const
     {
         if (element.type == InvoiceElementType::pageBreak) {
             flow.addPageBreak();
@@ -408,7 +408,7 @@ struct Builder {
                 return;
             }
             const ElementPtr whole = framed(table, element.style);
-            if (whole->measure(flow.pageSize().width(), context).height() <= pageHeight) {
+            if (whole->measure(area.width(), context).height() <= area.height()) {
                 flow.add(whole);
                 return;
             }
@@ -472,13 +472,14 @@ doc::PageFlow layout(
     const InvoicePageFormat format = invoicePageFormat(invoiceTemplate.paperSize, inputs.landscape);
     const Builder builder { invoice, inputs, StatementPdfKit::theme(), Context { inputs.direction } };
     doc::PageFlow flow(format.size, format.margins, builder.context);
-    const double pageHeight
-        = format.size.size(QPageSize::Point).height() - format.margins.top() - format.margins.bottom();
+    const QSizeF page = format.size.size(QPageSize::Point);
+    const QSizeF content(page.width() - format.margins.left() - format.margins.right(),
+        page.height() - format.margins.top() - format.margins.bottom());
     bool hasBarcodeElement = false;
     for (const InvoiceTemplateElement &element : invoiceTemplate.visibleElements()) {
         hasBarcodeElement = hasBarcodeElement || element.type == InvoiceElementType::invoiceBarcode;
         try {
-            builder.add(flow, element, pageHeight);
+            builder.add(flow, element, content);
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("Error building template element: ")
                     + QString::fromUtf8(e.what());

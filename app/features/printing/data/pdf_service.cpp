@@ -110,10 +110,11 @@ QCoro::Task<QByteArray> PdfService::buildInvoicePdfBytes(
 {
     auto gathering = inputsFor(invoice, invoiceTemplate, languageCode);
     const InvoicePdfInputs inputs = co_await std::move(gathering);
-    // The fonts are registered here, on the caller's thread, before the drawing leaves it.
-    StatementPdfKit::theme();
-    QFuture<QByteArray> pdf = QtConcurrent::run(
-        [invoice, invoiceTemplate, inputs] { return invoice_pdf::render(invoice, invoiceTemplate, inputs); });
+    // Laid out here, on the caller's thread, where the fonts are registered and the texts
+    // translated; only the painting goes to the pool.
+    const doc::PageFlow flow = invoice_pdf::layout(invoice, invoiceTemplate, inputs);
+    QFuture<QByteArray> pdf
+        = QtConcurrent::run([flow, title = invoice.invoiceNumber] { return renderPdf(flow, title); });
     co_return co_await pdf;
 }
 
