@@ -234,6 +234,32 @@ TEST(InvoicePdf, AHiddenTemplateHoldsOnlyTheAppendedBarcode)
     }
 }
 
+// A 300-character company name still gives a QR code that scans, its name field cut to fit.
+TEST(InvoicePdf, TheQrCodeOfALongCompanyNameScans)
+{
+    if (!toolsPresent({ "pdftoppm", "zbarimg" })) {
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed";
+    }
+    db::CompanySetting company;
+    company.name = QString(300, QChar(0x0645)); // م, two bytes each
+    company.taxNumber = QStringLiteral("300000000000003");
+    InvoicePdfInputs in = inputs();
+    in.showInvoiceBarcode = false;
+    in.qrPayload = einvoice_qr::base64For(sale(), company);
+    InvoiceTemplate t;
+    t.elements.push_back(element(T::qrCode, 0, { { QStringLiteral("size"), 200.0 } }));
+    test::TempFolder folder;
+    const QStringList symbols = decodeSymbols(folder, writePdf(folder, invoice_pdf::render(sale(), t, in)));
+    ASSERT_EQ(symbols.size(), 1);
+    ASSERT_TRUE(symbols[0].startsWith(QStringLiteral("QR-Code:")));
+    const QByteArray tlv = QByteArray::fromBase64(symbols[0].mid(8).toLatin1());
+    ASSERT_GE(tlv.size(), 2);
+    EXPECT_EQ(tlv[0], 1);
+    EXPECT_EQ(static_cast<quint8>(tlv[1]), 254); // 127 whole letters
+    EXPECT_EQ(tlv.mid(2, 254), QString(127, QChar(0x0645)).toUtf8());
+    EXPECT_EQ(tlv[2 + 254], 2); // the next field starts where the length says
+}
+
 TEST(InvoicePdf, AFailingElementIsLeftOutAndTheRestStillDrawn)
 {
     if (!toolsPresent({ "pdftotext", "pdftoppm", "zbarimg" })) {
