@@ -9,14 +9,16 @@ PACKAGES=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libicu-dev qt6-httpserver-dev qt6-websockets-dev libxlsxwriter-dev qtkeychain-qt6-dev
+  # barcodes and QR codes in documents
+  libzint-dev
   # fonts: Noto Sans Arabic stands in for the Cairo and Tajawal families
   fonts-noto-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xvfb xauth
   # the runner's Windows file and resource script are compiled on Linux as a check
   g++-mingw-w64-x86-64
-  # reading produced documents back: workbooks, PDF text, PDF structure
-  python3-openpyxl poppler-utils qpdf
+  # reading produced documents back: workbooks, PDF text, PDF structure, barcodes
+  python3-openpyxl poppler-utils qpdf zbar-tools
 )
 
 missing=()

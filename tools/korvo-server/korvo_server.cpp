@@ -7,6 +7,7 @@
 #include "json_body.h"
 #include "record_store.h"
 #include "resource_service.h"
+#include "share_link_routes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -132,6 +133,9 @@ KorvoServer::KorvoServer(ServerOptions options, QObject *parent)
     m_resources = std::make_unique<ResourceService>(*m_store, m_catalog);
     m_mail = std::make_unique<MailOutbox>(QDir(m_options.dataDir).filePath(QStringLiteral("mail")));
     account_routes::addRoutes(m_routes, *m_store, *m_resources, *m_mail);
+    // The invoice share link, before the generic collection routes.
+    share_link_routes::addRoutes(
+        m_routes, *m_store, [this] { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); });
     addApiRoutes(m_routes, *m_store, *m_resources);
     demo_seed::seed(*m_store, *m_resources, m_options.demoPassword, now());
 }

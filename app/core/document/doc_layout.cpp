@@ -600,6 +600,11 @@ void PageFlow::add(std::shared_ptr<const Table> table)
     m_blocks.push_back(Placement { .table = std::move(table) });
 }
 
+void PageFlow::addPageBreak()
+{
+    m_blocks.push_back(Placement { .pageBreak = true });
+}
+
 QSizeF PageFlow::pageSize() const
 {
     return m_size.size(QPageSize::Point);
@@ -617,6 +622,12 @@ std::vector<PageFlow::Page> PageFlow::layout() const
         y = m_margins.top();
     };
     for (const Placement &block : m_blocks) {
+        if (block.pageBreak) {
+            if (!pages.back().empty()) {
+                newPage();
+            }
+            continue;
+        }
         if (block.element) {
             const double h = block.element->measure(width, m_context).height();
             if (y + h > bottom && !pages.back().empty()) {

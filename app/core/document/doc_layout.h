@@ -127,6 +127,8 @@ public:
 
     void add(ElementPtr block);
     void add(std::shared_ptr<const Table> table);
+    // What follows starts on a new page (nothing happens at the top of an empty page).
+    void addPageBreak();
 
     int pageCount() const;
     // Paints every page onto a paged device (a PDF writer) at 72 dots per inch.
@@ -143,6 +145,7 @@ private:
         std::vector<double> heights {};
         double y = 0;
         double height = 0;
+        bool pageBreak = false;
     };
     using Page = std::vector<Placement>;
     std::vector<Page> layout() const;

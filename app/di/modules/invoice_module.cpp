@@ -1,9 +1,14 @@
 #include "di/modules/invoice_module.h"
 
 #include "core/barcode/barcode_resolver.h"
+#include "core/connectivity/connectivity_service.h"
 #include "core/costing/costing_environment.h"
 #include "core/events/app_events.h"
+#include "core/files/file_output_io.h"
+#include "core/links/link_policy.h"
+#include "core/network/api_client.h"
 #include "core/permissions/user_access_scope.h"
+#include "core/session/company_settings_service.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/outbox_writer.h"
 #include "core/sync/push/sync_queue.h"
@@ -18,11 +23,19 @@
 #include "features/invoices/data/services/barcode_scan_handler.h"
 #include "features/invoices/data/services/cart_service.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
+#include "features/invoices/data/services/invoice_collaborators.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
 #include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
 #include "features/invoices/data/services/purchase_selling_prices.h"
+#include "features/printing/data/invoice_chat_sender.h"
+#include "features/printing/data/invoice_files.h"
+#include "features/printing/data/invoice_settings_service.h"
+#include "features/printing/data/invoice_share_link_service.h"
+#include "features/printing/data/invoice_share_service.h"
+#include "features/printing/data/invoice_template_store.h"
+#include "features/printing/data/pdf_service.h"
 
 namespace korvo::di::invoice_module {
 
@@ -39,6 +52,52 @@ template <typename T> std::shared_ptr<T> optional(ServiceRegistry &registry)
 
 } // namespace invoice_module_cpp
 } // namespace
+
+void registerInvoiceDocuments(ServiceRegistry &registry)
+{
+    using namespace printing;
+    registry.registerLazySingleton<InvoiceSettingsService>([&registry] {
+        return std::make_shared<InvoiceSettingsService>(registry.get<PreferenceStore>(), [&registry] {
+            return registry.isRegistered<InvoiceVanGuard>()
+                ? registry.get<InvoiceVanGuard>().negativeStockAllowed()
+                : std::nullopt;
+        });
+    });
+    registry.registerLazySingleton<PdfService>([&registry] {
+        return std::make_shared<PdfService>(registry.get<CompanySettingsService>(),
+            registry.get<InvoiceSettingsService>(), ImageFolders::standard());
+    });
+    registry.registerLazySingleton<InvoiceFiles>([&registry] {
+        return std::make_shared<InvoiceFiles>(registry.get<PdfService>(), registry.get<ShareService>());
+    });
+    // The stored templates are the printing screens'; until they register, the preset serves.
+    auto preset = std::make_shared<PresetInvoiceTemplateStore>();
+    registry.registerLazySingleton<InvoiceShareLinkService>([&registry, preset] {
+        InvoiceTemplateStore &templates
+            = registry.isRegistered<InvoiceTemplateStore>() ? registry.get<InvoiceTemplateStore>() : *preset;
+        return std::make_shared<InvoiceShareLinkService>(
+            registry.get<ApiClient>(),
+            [&registry]() -> std::optional<bool> {
+                if (!registry.isRegistered<connectivity::ConnectivityService>()) {
+                    return std::nullopt;
+                }
+                return registry.get<connectivity::ConnectivityService>().latestState();
+            },
+            templates, registry.get<CompanySettingsService>(), registry.get<PdfService>());
+    });
+    registry.registerLazySingleton<InvoiceChatSender>([&registry] {
+        return std::make_shared<InvoiceChatSender>(registry.get<InvoiceShareLinkService>(),
+            registry.get<UrlLauncher>(), registry.get<CompanySettingsService>(),
+            registry.get<db::AppDatabase>(), registry.get<PreferenceStore>());
+    });
+    registry.registerLazySingleton<InvoiceShareService>([&registry] {
+        InvoicePictureRenderer *renderer = registry.isRegistered<InvoicePictureRenderer>()
+            ? &registry.get<InvoicePictureRenderer>()
+            : nullptr;
+        return std::make_shared<InvoiceShareService>(registry.get<InvoiceSettingsService>(),
+            registry.get<InvoiceFiles>(), registry.get<ShareService>(), renderer);
+    });
+}
 
 void registerInvoice(ServiceRegistry &registry)
 {
@@ -154,6 +213,9 @@ void registerInvoice(ServiceRegistry &registry)
         in.loyalty = [&registry] { return invoice_module_cpp::optional<InvoiceLoyaltyBalance>(registry); };
         return std::make_shared<InvoiceRepository>(std::move(in));
     });
+
+    // Invoice documents: PDF, files, share link and chat.
+    registerInvoiceDocuments(registry);
 }
 
 } // namespace korvo::di::invoice_module

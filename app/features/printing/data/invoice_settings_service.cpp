@@ -1,0 +1,80 @@
+#include "features/printing/data/invoice_settings_service.h"
+
+#include "core/settings/preference_store.h"
+
+#include <algorithm>
+
+namespace korvo::printing {
+
+InvoiceSettingsService::InvoiceSettingsService(const PreferenceStore &store, VanNegativeStockRule vanRule)
+    : m_store(store)
+    , m_vanRule(std::move(vanRule))
+{
+}
+
+costing::CostingMethod InvoiceSettingsService::getCostingMethod() const
+{
+    return costing::costing_method::fromWire(m_store.getString(QStringLiteral("costing_method")));
+}
+
+std::optional<costing::PurchaseTaxPolicy> InvoiceSettingsService::getPurchaseTaxPolicy() const
+{
+    return costing::purchase_tax_policy::fromWire(m_store.getString(QStringLiteral("purchase_tax_policy")));
+}
+
+bool InvoiceSettingsService::negativeStockAllowed() const
+{
+    if (m_vanRule) {
+        if (const std::optional<bool> van = m_vanRule()) {
+            return *van;
+        }
+    }
+    return flag(QStringLiteral("allow_negative_sales"));
+}
+
+bool InvoiceSettingsService::showInvoiceBarcode() const
+{
+    return flag(QStringLiteral("invoice_show_barcode"));
+}
+
+bool InvoiceSettingsService::shareInvoiceAsImage() const
+{
+    return flag(QStringLiteral("invoice_share_as_image"));
+}
+
+int InvoiceSettingsService::getDecimalNumbers() const
+{
+    return std::clamp(m_store.getInt(QStringLiteral("decimal_numbers")).value_or(1), 0, 4);
+}
+
+bool InvoiceSettingsService::productAddonsEnabled() const
+{
+    return flag(QStringLiteral("product_addons_enabled"));
+}
+
+bool InvoiceSettingsService::sellAtCustomerLastPrice() const
+{
+    return flag(QStringLiteral("sell_at_customer_last_price"));
+}
+
+bool InvoiceSettingsService::getSplitPaymentMethods() const
+{
+    return flag(QStringLiteral("split_payment_methods"));
+}
+
+bool InvoiceSettingsService::getSplitPaymentVaults() const
+{
+    return flag(QStringLiteral("split_payment_vaults"));
+}
+
+QString InvoiceSettingsService::getInvoiceAction() const
+{
+    return m_store.getString(QStringLiteral("invoice_action_type")).value_or(QStringLiteral("save_only"));
+}
+
+bool InvoiceSettingsService::flag(const QString &key) const
+{
+    return m_store.getBool(key).value_or(false);
+}
+
+} // namespace korvo::printing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/costing/costing_method.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace korvo {
+class PreferenceStore;
+}
+
+namespace korvo::printing {
+
+// How invoices behave and print, read from the settings store. Every read falls back to its
+// default when the value is absent or stored with another type.
+class InvoiceSettingsService {
+public:
+    // The van's rule on selling below zero for the signed-in user; none when no van rule
+    // applies (or no van guard is registered).
+    using VanNegativeStockRule = std::function<std::optional<bool>()>;
+
+    explicit InvoiceSettingsService(const PreferenceStore &store, VanNegativeStockRule vanRule = {});
+
+    // "costing_method"; last purchase when absent or unknown.
+    costing::CostingMethod getCostingMethod() const;
+    // "purchase_tax_policy"; none when unset or unknown.
+    std::optional<costing::PurchaseTaxPolicy> getPurchaseTaxPolicy() const;
+    // The van's rule when one applies, else "allow_negative_sales".
+    bool negativeStockAllowed() const;
+    bool showInvoiceBarcode() const; // "invoice_show_barcode"
+    bool shareInvoiceAsImage() const; // "invoice_share_as_image"
+    // Decimals of printed amounts: "decimal_numbers" held to 0..4 (1 when unset, as the
+    // company's money texts).
+    int getDecimalNumbers() const;
+    bool productAddonsEnabled() const; // "product_addons_enabled"
+    bool sellAtCustomerLastPrice() const; // "sell_at_customer_last_price"
+    bool getSplitPaymentMethods() const; // "split_payment_methods"
+    bool getSplitPaymentVaults() const; // "split_payment_vaults"
+    // "invoice_action_type"; "save_only" when missing.
+    QString getInvoiceAction() const;
+
+private:
+    bool flag(const QString &key) const;
+
+    const PreferenceStore &m_store;
+    VanNegativeStockRule m_vanRule;
+};
+
+} // namespace korvo::printing
