@@ -11,6 +11,7 @@
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "di/service_registry.h"
+#include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
 #include "features/invoices/data/services/invoice_status_service.h"
@@ -87,6 +88,10 @@ void registerInvoice(ServiceRegistry &registry)
             }
         };
         return std::make_shared<InvoiceStatusService>(std::move(in));
+    });
+    // After-save printing and delivery, over whatever printing and sharing register.
+    registry.registerLazySingleton<InvoicePostSaveActions>([&registry] {
+        return std::make_shared<InvoicePostSaveActions>(InvoicePostSaveActions::fromRegistry(registry));
     });
 }
 
