@@ -24,6 +24,7 @@
 #include "features/invoices/data/services/cart_service.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/data/services/invoice_collaborators.h"
+#include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
 #include "features/invoices/data/services/invoice_status_service.h"
@@ -216,6 +217,11 @@ void registerInvoice(ServiceRegistry &registry)
 
     // Invoice documents: PDF, files, share link and chat.
     registerInvoiceDocuments(registry);
+
+    // After-save printing and delivery, over whatever printing and sharing register.
+    registry.registerLazySingleton<InvoicePostSaveActions>([&registry] {
+        return std::make_shared<InvoicePostSaveActions>(InvoicePostSaveActions::fromRegistry(registry));
+    });
 }
 
 } // namespace korvo::di::invoice_module

@@ -16,7 +16,10 @@ protected:
     static constexpr qint64 Customer = 20;
     static constexpr qint64 Supplier = 30;
 
-    InvoiceFixture()
+    InvoiceFixture() { seedInvoiceRows(); }
+
+    // The shared rows; tests that switch to a second database seed it again.
+    void seedInvoiceRows()
     {
         sql(QStringLiteral("INSERT INTO units (id, name) VALUES (5, 'Box'), (6, 'Piece')"));
         sql(QStringLiteral("INSERT INTO warehouses (id, name) VALUES (1, 'Main'), (2, 'Back')"));

@@ -1,8 +1,7 @@
 #include "features/invoices/data/services/confirmed_invoice_request.h"
 
+#include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/data/services/invoice_service.h"
-
-#include <stdexcept>
 
 namespace korvo {
 
@@ -49,9 +48,31 @@ PartyBalanceSnapshot ConfirmedInvoiceRequest::balance() const
 
 QCoro::Task<QString> ConfirmedInvoiceRequest::saveWith(InvoiceService &service) const
 {
-    if (editingInvoiceId || quotationId) {
-        throw std::logic_error(
-            "ConfirmedInvoiceRequest: edits and conversions are saved by their own operations");
+    if (editingInvoiceId) {
+        UpdateInvoiceRequest update;
+        update.invoiceId = *editingInvoiceId;
+        update.customerId = customerId;
+        update.discountType = discountType;
+        update.invoiceDate = invoiceDate.value_or(QDateTime::currentDateTime());
+        update.localInvoiceNumber = invoiceNumber;
+        update.currentBalance = customerBalance.value_or(0);
+        update.discount = discount;
+        update.discountValue = discountValue;
+        update.loyaltyDiscount = loyaltyDiscount;
+        update.paidAmount = paidAmount;
+        update.totalAmount = totalAmount;
+        update.invoiceType = invoiceType;
+        update.lines = items;
+        update.note = notes;
+        update.paymentLines = paymentLines;
+        update.paymentMethod = paymentMethod;
+        update.supplierId = supplierId;
+        update.tax = tax;
+        update.netTotal = netTotal;
+        update.vaultId = vaultId;
+        auto updating = service.updateInvoiceAsConfirmed(std::move(update));
+        co_await std::move(updating);
+        co_return *editingInvoiceId;
     }
     const PartyBalanceSnapshot snapshot = balance();
     SaveInvoiceRequest request;
@@ -78,8 +99,24 @@ QCoro::Task<QString> ConfirmedInvoiceRequest::saveWith(InvoiceService &service) 
     request.branchOrderId = branchOrderId;
     request.loyaltyPointsRedeemed = loyaltyPointsRedeemed;
     request.loyaltyDiscount = loyaltyDiscount;
+    if (quotationId) {
+        // A converted quotation always becomes a sale.
+        request.invoiceType = InvoiceTypeModel::Sale;
+        auto converting = service.convertQuotationToInvoice(*quotationId, std::move(request));
+        co_return co_await std::move(converting);
+    }
     auto saving = service.saveInvoiceAsConfirmed(std::move(request));
     co_return co_await std::move(saving);
+}
+
+QCoro::Task<void> ConfirmedInvoiceRequest::openDrawerIfDue(CashDrawer &drawer) const
+{
+    if (editingInvoiceId) {
+        co_return;
+    }
+    auto opening = drawer.openAfterSale(
+        effectiveType(), invoice_payment_lines::drawerMethod(paymentLines, paymentMethod), paidAmount);
+    co_await std::move(opening);
 }
 
 } // namespace korvo

@@ -11,6 +11,7 @@
 
 namespace korvo {
 
+class CashDrawer;
 class InvoiceService;
 
 // The party's balance before and after an invoice, in the invoice's money.
@@ -56,9 +57,11 @@ struct ConfirmedInvoiceRequest {
     // Invalid split lines are refused.
     InvoicePaymentMethod effectivePaymentMethod() const;
     PartyBalanceSnapshot balance() const;
-    // The new invoice's id. Saves new documents; edits and quotation conversions go through
-    // their own service operations, which this does not reach.
+    // The saved invoice's id: a new invoice, the conversion of the quotation, or the edited
+    // invoice saved over.
     QCoro::Task<QString> saveWith(InvoiceService &service) const;
+    // Asks the drawer to open after a new sale; edits never open it.
+    QCoro::Task<void> openDrawerIfDue(CashDrawer &drawer) const;
 };
 
 } // namespace korvo

@@ -23,6 +23,12 @@ public:
         std::vector<std::optional<qint64>> warehouses, QString paymentType, InvoiceTypeModel type,
         std::optional<qint64> vaultId)
         = 0;
+    // An edit of a stored invoice; may give the date to store instead of `date` (the stored one
+    // when a rep edits on the same day, so the invoice keeps its first time of day).
+    virtual QCoro::Task<std::optional<QDateTime>> admitInvoiceEdit(QDateTime storedDate,
+        std::vector<std::optional<qint64>> warehouses, QString paymentType, QDateTime date,
+        std::optional<qint64> vaultId, InvoiceTypeModel type, std::optional<qint64> storedVaultId)
+        = 0;
     // Whether this user's sales may take stock below zero under the van's rule; none when no
     // van rule applies.
     virtual std::optional<bool> negativeStockAllowed() const = 0;
@@ -54,6 +60,8 @@ public:
         double loyaltyDiscount = 0;
         double rate = 1;
         double netTotal = 0;
+        // An edited invoice, whose own earlier points do not count.
+        std::optional<QString> excludeInvoiceId {};
     };
     virtual LoyaltyValues of(const Input &input) = 0;
 };

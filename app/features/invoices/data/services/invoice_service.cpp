@@ -19,6 +19,7 @@
 #include "database/daos/sync/sync_dao.h"
 #include "features/invoices/data/services/invoice_arithmetic.h"
 #include "features/invoices/data/services/invoice_effects.h"
+#include "features/invoices/data/services/invoice_rows.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
 
 #include <QDebug>
@@ -40,17 +41,6 @@ json text(const std::optional<QString> &value)
 json integer(const std::optional<qint64> &value)
 {
     return value ? json(*value) : json(nullptr);
-}
-
-// Local time without zone, milliseconds always.
-std::string wireDate(const QDateTime &value)
-{
-    return value.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-}
-
-json addonsJson(const std::vector<CartAddon> &addons)
-{
-    return json::parse(CartAddon::encodeList(addons).value_or(QStringLiteral("[]")).toStdString());
 }
 
 struct StockKey {
@@ -76,7 +66,7 @@ QString InvoiceCreateBody::toJsonText() const
     body["supplier_id"] = integer(supplierId);
     body["vault_id"] = integer(vaultId);
     body["payment_type"] = payment_method::value(paymentMethod).toStdString();
-    body["invoice_date"] = wireDate(invoiceDate);
+    body["invoice_date"] = invoice_rows::wireDate(invoiceDate);
     body["total_amount"] = totalAmount;
     body["discount"] = discount;
     body["discount_type"] = invoice_discount::value(discountType).toStdString();
@@ -114,51 +104,7 @@ QString InvoiceCreateBody::toJsonText() const
     }
     json items = json::array();
     for (const Item &item : this->items) {
-        const CartItemModel &line = *item.line;
-        json object = json::object();
-        object["product_id"] = integer(line.productId());
-        if (line.name) {
-            object["name"] = line.name->toStdString();
-        }
-        object["variation_id"] = line.variationIdOrZero();
-        object["quantity"] = line.quantity;
-        object["unit_price"] = line.unitPrice;
-        object["total"] = line.netTotal();
-        object["unit_id"] = line.unit ? json(line.unit->id) : json(nullptr);
-        if (line.unit) {
-            object["conversion_factor"] = line.conversionFactor.orOne();
-        }
-        object["warehouse_id"] = integer(line.warehouseId);
-        object["discount"] = line.discount;
-        if (line.promotionId) {
-            object["promotion_id"] = line.promotionId->toStdString();
-        }
-        object["tax"] = item.tax;
-        object["profit"] = item.profit;
-        object["actual_cost_price"] = line.actualCostPrice;
-        object["original_purchase_price"]
-            = item.originalPurchasePrice ? json(*item.originalPurchasePrice) : json(nullptr);
-        if (line.expiryDate) {
-            object["expiry_date"] = wireDate(*line.expiryDate);
-        }
-        if (line.scannedWeight) {
-            object["scanned_weight"] = *line.scannedWeight;
-        }
-        if (line.scaleBarcode) {
-            object["scale_barcode"] = line.scaleBarcode->toStdString();
-        }
-        if (!line.addons.empty()) {
-            object["addons"] = addonsJson(line.addons);
-            object["addons_unit_total"] = CartAddon::unitTotal(line.addons);
-            object["addons_unit_cost"] = CartAddon::unitCost(line.addons);
-        }
-        if (line.note) {
-            object["note"] = line.note->toStdString();
-        }
-        if (line.costLayerId) {
-            object["cost_layer_id"] = line.costLayerId->toStdString();
-        }
-        items.push_back(std::move(object));
+        items.push_back(invoice_rows::itemJson(item));
     }
     body["items"] = std::move(items);
     return QString::fromStdString(body.dump());
@@ -305,7 +251,8 @@ void InvoiceService::assertStockAvailable(db::AppDatabase &db, InvoiceTypeModel 
 }
 
 void InvoiceService::assertReturnWithinOriginal(db::AppDatabase &db, InvoiceTypeModel type,
-    const std::vector<CartItemModel> &lines, const QString &relatedInvoiceId)
+    const std::vector<CartItemModel> &lines, const QString &relatedInvoiceId,
+    const std::optional<QString> &excludeInvoiceId)
 {
     const auto baseQuantitiesOf = [&db](const QString &invoiceId) {
         QHash<qint64, double> totals;
@@ -323,6 +270,9 @@ void InvoiceService::assertReturnWithinOriginal(db::AppDatabase &db, InvoiceType
              QStringLiteral("WHERE related_invoice_id = ? AND invoice_type = ? AND "
                             "(status IS NULL OR status <> 'cancelled')"),
              { relatedInvoiceId, invoice_type::value(type) })) {
+        if (earlier.id == excludeInvoiceId) {
+            continue;
+        }
         const QHash<qint64, double> quantities = baseQuantitiesOf(earlier.id);
         for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
             returned[it.key()] += it.value();
@@ -358,6 +308,29 @@ struct InvoiceService::Settled {
     bool owes = false;
 };
 
+struct InvoiceService::Prepared {
+    Settled s;
+    InvoiceSaveSettings settings;
+    costing::CostingEnvironment environment;
+    VaultFx fx;
+    std::optional<db::Invoice> related;
+    PaymentLines storedLines;
+    double currentBalance = 0;
+    std::optional<qint64> userId;
+    std::optional<qint64> actor;
+    std::optional<qint64> shiftId;
+    std::optional<qint64> customerId;
+    std::optional<qint64> supplierId;
+    bool negativeAllowed = false;
+    QDateTime writtenAt;
+};
+
+struct InvoiceService::Stored {
+    QString id;
+    qint64 outboxId = 0;
+    QSet<qint64> touchedCustomers;
+};
+
 InvoiceService::InvoiceService(Inputs inputs)
     : m_in(std::move(inputs))
 {
@@ -382,16 +355,90 @@ bool InvoiceService::negativeStockAllowed(const InvoiceSaveSettings &settings) c
     }
 }
 
+costing::CostingEnvironment InvoiceService::writeEnvironment() const
+{
+    // Rights as they stand at this write, copied for the database worker.
+    costing::CostingEnvironment environment = m_in.costing;
+    if (!environment.hasPermission && m_in.store) {
+        environment.hasPermission = costing::sessionPermissions(*m_in.store);
+    }
+    const bool ownsVariances = environment.writesVariances();
+    environment.ownsVariances = [ownsVariances] { return ownsVariances; };
+    return environment;
+}
+
+InvoiceSaveSettings InvoiceService::saveSettings() const
+{
+    return m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
+}
+
+MultiCurrency InvoiceService::multiCurrencyOf(const InvoiceSaveSettings &settings) const
+{
+    return m_in.multiCurrency ? m_in.multiCurrency() : settings.multiCurrency;
+}
+
+void InvoiceService::requireDateRight(const QDateTime &date, WriteAction action) const
+{
+    if (date.isValid() && date.toLocalTime().date() != now().date()
+        && !WritePermissions::holds(QStringLiteral("invoices.change_date"), *m_in.registry)) {
+        throw WriteNotPermittedException(action);
+    }
+}
+
 QCoro::Task<QString> InvoiceService::saveInvoiceAsConfirmed(SaveInvoiceRequest request)
+{
+    auto settling = settle(std::move(request));
+    Settled settled = co_await std::move(settling);
+    auto preparing = prepare(std::move(settled), false);
+    const Prepared p = co_await std::move(preparing);
+    db::AppDatabase &db = *m_in.database;
+    auto writing = db.transaction([&](db::Connection &c) { return writeNew(db, c, p); });
+    const Stored stored = co_await std::move(writing);
+    auto after = afterSave(p, stored, false);
+    co_await std::move(after);
+    co_return stored.id;
+}
+
+QCoro::Task<QString> InvoiceService::convertQuotationToInvoice(
+    QString quotationId, SaveInvoiceRequest request)
+{
+    request.relatedInvoiceId = quotationId;
+    request.branchOrderId.reset();
+    auto settling = settle(std::move(request));
+    Settled settled = co_await std::move(settling);
+    // The new sale is paid in its own vault's currency, whatever the quotation was priced in.
+    auto preparing = prepare(std::move(settled), true);
+    const Prepared p = co_await std::move(preparing);
+    db::AppDatabase &db = *m_in.database;
+    auto writing = db.transaction([&](db::Connection &c) {
+        const std::optional<db::Invoice> quotation = db.invoicesDao().getById(quotationId);
+        const bool madeBefore
+            = !c.select(QStringLiteral("SELECT 1 FROM invoices WHERE related_invoice_id = ? "
+                                       "AND (status IS NULL OR status <> 'cancelled') LIMIT 1"),
+                    { quotationId })
+                   .empty();
+        if ((quotation && quotation->status == QStringLiteral("converted")) || madeBefore) {
+            throw UserFacingException(QStringLiteral("quotation_already_converted"));
+        }
+        db::InvoicesCompanion change;
+        change.status = QStringLiteral("converted");
+        change.updatedAt = std::optional<QDateTime>(p.writtenAt);
+        db.invoices().update(c, change, QStringLiteral("id = ?"), { quotationId });
+        return writeNew(db, c, p);
+    });
+    const Stored stored = co_await std::move(writing);
+    auto after = afterSave(p, stored, true);
+    co_await std::move(after);
+    co_return stored.id;
+}
+
+QCoro::Task<InvoiceService::Settled> InvoiceService::settle(SaveInvoiceRequest request)
 {
     const InvoiceTypeModel type = request.invoiceType;
     assertNetNotNegative(
         request.discount + request.loyaltyDiscount, request.totalAmount, request.tax, request.netTotal);
     WritePermissions::require(WriteAction::invoiceCreate, type, *m_in.registry);
-    if (request.invoiceDate.isValid() && request.invoiceDate.toLocalTime().date() != now().date()
-        && !WritePermissions::holds(QStringLiteral("invoices.change_date"), *m_in.registry)) {
-        throw WriteNotPermittedException(WriteAction::invoiceCreate);
-    }
+    requireDateRight(request.invoiceDate, WriteAction::invoiceCreate);
 
     db::AppDatabase &db = *m_in.database;
     auto factoring = db.run(
@@ -434,26 +481,20 @@ QCoro::Task<QString> InvoiceService::saveInvoiceAsConfirmed(SaveInvoiceRequest r
     assertPaidHasVault(type, settled.tenderLines, settled.vaultId, settled.paid);
     settled.due = request.netTotal - settled.paid;
     settled.request = std::move(request);
-
-    auto saving = saveInvoice(std::move(settled));
-    co_return co_await std::move(saving);
+    co_return settled;
 }
 
-QCoro::Task<QString> InvoiceService::saveInvoice(Settled s)
+QCoro::Task<InvoiceService::Prepared> InvoiceService::prepare(Settled settled, bool rateFromVault)
 {
     db::AppDatabase &db = *m_in.database;
-    SaveInvoiceRequest &r = s.request;
+    Prepared p;
+    p.s = std::move(settled);
+    const Settled &s = p.s;
+    const SaveInvoiceRequest &r = s.request;
     const InvoiceTypeModel type = r.invoiceType;
-    const InvoiceSaveSettings settings
-        = m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
-    const MultiCurrency setup = m_in.multiCurrency ? m_in.multiCurrency() : settings.multiCurrency;
-    // Rights as they stand at this save, copied for the database worker.
-    costing::CostingEnvironment costingEnvironment = m_in.costing;
-    if (!costingEnvironment.hasPermission && m_in.store) {
-        costingEnvironment.hasPermission = costing::sessionPermissions(*m_in.store);
-    }
-    const bool ownsVariances = costingEnvironment.writesVariances();
-    costingEnvironment.ownsVariances = [ownsVariances] { return ownsVariances; };
+    p.settings = saveSettings();
+    const MultiCurrency setup = multiCurrencyOf(p.settings);
+    p.environment = writeEnvironment();
 
     // The document's rate: a return keeps the rate of what it returns, else the paying vault's.
     struct Rates {
@@ -462,22 +503,22 @@ QCoro::Task<QString> InvoiceService::saveInvoice(Settled s)
         std::optional<db::Invoice> related;
         std::vector<VaultFx> tender;
     };
-    const PaymentLines storedLines = invoice_payment_lines::stored(s.tenderLines, s.owes, s.paid);
-    auto reading = db.run([&db, setup, &r, &s, &storedLines](db::Connection &) {
+    p.storedLines = invoice_payment_lines::stored(s.tenderLines, s.owes, s.paid);
+    auto reading = db.run([&db, setup, &r, &s, &p, rateFromVault](db::Connection &) {
         Rates rates;
         if (r.relatedInvoiceId) {
             rates.related = db.invoicesDao().getById(*r.relatedInvoiceId);
         }
-        if (rates.related) {
+        if (rates.related && !rateFromVault) {
             rates.document = VaultFx::stored(rates.related->currency, rates.related->exchangeRate);
         } else {
             rates.document = fxOrExplain([&] { return VaultFx::ofId(db, setup, s.vaultId); });
         }
-        if (r.relatedInvoiceId && s.vaultId) {
+        if (r.relatedInvoiceId && s.vaultId && !rateFromVault) {
             rates.vault = fxOrExplain([&] { return VaultFx::ofId(db, setup, s.vaultId); });
         }
         QList<qint64> seen;
-        for (const InvoicePaymentLine &line : storedLines) {
+        for (const InvoicePaymentLine &line : p.storedLines) {
             if (!seen.contains(line.vaultId)) {
                 seen.append(line.vaultId);
                 rates.tender.push_back(fxOrExplain([&] { return VaultFx::ofId(db, setup, line.vaultId); }));
@@ -486,30 +527,29 @@ QCoro::Task<QString> InvoiceService::saveInvoice(Settled s)
         return rates;
     });
     const Rates rates = co_await std::move(reading);
-    const VaultFx fx = rates.document;
-    if (rates.vault && rates.vault->currency != fx.currency) {
+    p.fx = rates.document;
+    p.related = rates.related;
+    if (rates.vault && rates.vault->currency != p.fx.currency) {
         throw UserFacingException(QStringLiteral("multi_currency.return_vault_currency"));
     }
     for (const VaultFx &tender : rates.tender) {
-        if (tender.currency != fx.currency) {
+        if (tender.currency != p.fx.currency) {
             throw UserFacingException(QStringLiteral("split_payment.vault_currency"));
         }
     }
-    double currentBalance = r.currentBalance;
-    if (fx.currency) {
-        currentBalance = r.previousBalance + (r.currentBalance - r.previousBalance) * fx.rate;
+    p.currentBalance = r.currentBalance;
+    if (p.fx.currency) {
+        p.currentBalance = r.previousBalance + (r.currentBalance - r.previousBalance) * p.fx.rate;
     }
-    assertNotBelowCost(type, r.lines, fx.rate);
+    assertNotBelowCost(type, r.lines, p.fx.rate);
 
-    std::optional<qint64> userId;
     if (m_in.store) {
-        userId = m_in.store->getInt64(QStringLiteral("loggedInUserId"));
+        p.userId = m_in.store->getInt64(QStringLiteral("loggedInUserId"));
     }
-    std::optional<qint64> shiftId;
-    if (m_in.shifts && userId) {
+    if (m_in.shifts && p.userId) {
         try {
-            auto lookup = m_in.shifts->currentOpenShift(*userId);
-            shiftId = co_await std::move(lookup);
+            auto lookup = m_in.shifts->currentOpenShift(*p.userId);
+            p.shiftId = co_await std::move(lookup);
         } catch (const std::exception &error) {
             qDebug() << "InvoiceService: open shift unreadable:" << error.what();
         }
@@ -532,185 +572,146 @@ QCoro::Task<QString> InvoiceService::saveInvoice(Settled s)
             const std::optional<qint64> party = co_await std::move(accepted);
             co_return party ? party : branchCustomer;
         });
-    const std::optional<qint64> customerId = co_await std::move(customerTask);
+    p.customerId = co_await std::move(customerTask);
     auto supplierTask = parties.resolve(QStringLiteral("supplier"), r.supplierId,
         [&parties, related]() -> QCoro::Task<std::optional<qint64>> {
             auto accepted = parties.acceptedPartyOf(related, QStringLiteral("supplier"));
             co_return co_await std::move(accepted);
         });
-    const std::optional<qint64> supplierId = co_await std::move(supplierTask);
+    p.supplierId = co_await std::move(supplierTask);
 
-    const bool negativeAllowed = negativeStockAllowed(settings);
-    const std::optional<qint64> actor
-        = m_in.registry ? current_actor::attributableActorId(userId, *m_in.registry) : userId;
-    const QDateTime writtenAt = now();
+    p.negativeAllowed = negativeStockAllowed(p.settings);
+    p.actor = m_in.registry ? current_actor::attributableActorId(p.userId, *m_in.registry) : p.userId;
+    p.writtenAt = now();
+    co_return p;
+}
 
-    struct Stored {
-        QString id;
-        qint64 outboxId = 0;
-        QSet<qint64> touchedCustomers;
-    };
-    auto writing = db.transaction([&](db::Connection &c) {
-        // Stock and what is still returnable are checked again under the write.
-        assertStockAvailable(db, type, r.lines, negativeAllowed);
-        if ((type == InvoiceTypeModel::ReturnSale || type == InvoiceTypeModel::ReturnPurchase)
-            && r.relatedInvoiceId) {
-            assertReturnWithinOriginal(db, type, r.lines, *r.relatedInvoiceId);
-        }
-        Stored stored;
-        stored.id = uuid_generator::generateUuidV4();
-        if (r.branchOrderId
-            && db.branchOrdersDao().markCompleted(*r.branchOrderId, writtenAt, stored.id) == 0) {
-            throw UserFacingException(QStringLiteral("branch_orders.not_accepted"));
-        }
-        const std::vector<CartItemModel> lines
-            = applyCosting(db, settings.costing, costingEnvironment, r.lines,
-                { .type = type,
-                    .invoiceId = stored.id,
-                    .relatedInvoiceId = r.relatedInvoiceId,
-                    .invoiceDiscount = r.discount,
-                    .rate = fx.rate,
-                    .tax = r.tax });
-        LoyaltyValues loyalty;
-        if (m_in.loyalty) {
-            loyalty = m_in.loyalty->of({ customerId, type, &lines, r.loyaltyPointsRedeemed,
-                r.relatedInvoiceId, r.loyaltyDiscount, fx.rate, r.netTotal });
-        }
-        const double totalProfit
-            = ProfitCalculator::calculateTotalProfit(lines, type, r.discount + loyalty.discount, fx.rate);
-        const double discountValue = r.discountValue.value_or(r.discount);
+InvoiceService::Stored InvoiceService::writeNew(
+    db::AppDatabase &db, db::Connection &c, const Prepared &p) const
+{
+    const Settled &s = p.s;
+    const SaveInvoiceRequest &r = s.request;
+    const InvoiceTypeModel type = r.invoiceType;
+    const VaultFx &fx = p.fx;
+    // Stock and what is still returnable are checked again under the write.
+    assertStockAvailable(db, type, r.lines, p.negativeAllowed);
+    if ((type == InvoiceTypeModel::ReturnSale || type == InvoiceTypeModel::ReturnPurchase)
+        && r.relatedInvoiceId) {
+        assertReturnWithinOriginal(db, type, r.lines, *r.relatedInvoiceId);
+    }
+    Stored stored;
+    stored.id = uuid_generator::generateUuidV4();
+    if (r.branchOrderId
+        && db.branchOrdersDao().markCompleted(*r.branchOrderId, p.writtenAt, stored.id) == 0) {
+        throw UserFacingException(QStringLiteral("branch_orders.not_accepted"));
+    }
+    const std::vector<CartItemModel> lines = applyCosting(db, p.settings.costing, p.environment, r.lines,
+        { .type = type,
+            .invoiceId = stored.id,
+            .relatedInvoiceId = r.relatedInvoiceId,
+            .invoiceDiscount = r.discount,
+            .rate = fx.rate,
+            .tax = r.tax });
+    LoyaltyValues loyalty;
+    if (m_in.loyalty) {
+        loyalty = m_in.loyalty->of({ p.customerId, type, &lines, r.loyaltyPointsRedeemed, r.relatedInvoiceId,
+            r.loyaltyDiscount, fx.rate, r.netTotal });
+    }
+    const double totalProfit
+        = ProfitCalculator::calculateTotalProfit(lines, type, r.discount + loyalty.discount, fx.rate);
+    const double discountValue = r.discountValue.value_or(r.discount);
 
-        db::InvoicesCompanion invoice;
-        invoice.id = stored.id;
-        invoice.userId = userId;
-        invoice.localInvoiceNumber = r.localInvoiceNumber;
-        invoice.invoiceType = invoice_type::value(type);
-        invoice.currency = fx.currency;
-        invoice.exchangeRate = fx.currency ? std::optional<double>(fx.rate) : std::nullopt;
-        invoice.customerId = customerId;
-        invoice.supplierId = supplierId;
-        invoice.vaultId = s.vaultId;
-        invoice.invoiceDate = std::optional<QDateTime>(s.date);
-        invoice.totalAmount = std::optional<double>(r.totalAmount);
-        invoice.discount = std::optional<double>(r.discount);
-        invoice.discountType = invoice_discount::value(r.discountType);
-        invoice.discountValue = std::optional<double>(discountValue);
-        invoice.loyaltyPointsEarned = std::optional<qint64>(loyalty.pointsEarned);
-        invoice.loyaltyPointsRedeemed = std::optional<qint64>(loyalty.pointsRedeemed);
-        invoice.loyaltyDiscount = std::optional<double>(loyalty.discount);
-        invoice.tax = std::optional<double>(r.tax);
-        invoice.netTotal = std::optional<double>(r.netTotal);
-        invoice.paymentType = payment_method::value(s.method);
-        invoice.paidAmount = std::optional<double>(s.paid);
-        invoice.dueAmount = std::optional<double>(s.due);
-        invoice.status = QStringLiteral("confirmed");
-        invoice.totalProfit = std::optional<double>(totalProfit);
-        invoice.note = r.note;
-        invoice.relatedInvoiceId = r.relatedInvoiceId;
-        invoice.createdAt = std::optional<QDateTime>(writtenAt);
-        invoice.updatedAt = std::optional<QDateTime>(writtenAt);
-        invoice.previousBalance = std::optional<double>(r.previousBalance);
-        invoice.currentBalance = std::optional<double>(currentBalance);
-        invoice.shiftId = shiftId;
-        db.invoicesDao().insert(invoice);
+    db::InvoicesCompanion invoice;
+    invoice.id = stored.id;
+    invoice.userId = p.userId;
+    invoice.localInvoiceNumber = r.localInvoiceNumber;
+    invoice.invoiceType = invoice_type::value(type);
+    invoice.currency = fx.currency;
+    invoice.exchangeRate = fx.currency ? std::optional<double>(fx.rate) : std::nullopt;
+    invoice.customerId = p.customerId;
+    invoice.supplierId = p.supplierId;
+    invoice.vaultId = s.vaultId;
+    invoice.invoiceDate = std::optional<QDateTime>(s.date);
+    invoice.totalAmount = std::optional<double>(r.totalAmount);
+    invoice.discount = std::optional<double>(r.discount);
+    invoice.discountType = invoice_discount::value(r.discountType);
+    invoice.discountValue = std::optional<double>(discountValue);
+    invoice.loyaltyPointsEarned = std::optional<qint64>(loyalty.pointsEarned);
+    invoice.loyaltyPointsRedeemed = std::optional<qint64>(loyalty.pointsRedeemed);
+    invoice.loyaltyDiscount = std::optional<double>(loyalty.discount);
+    invoice.tax = std::optional<double>(r.tax);
+    invoice.netTotal = std::optional<double>(r.netTotal);
+    invoice.paymentType = payment_method::value(s.method);
+    invoice.paidAmount = std::optional<double>(s.paid);
+    invoice.dueAmount = std::optional<double>(s.due);
+    invoice.status = QStringLiteral("confirmed");
+    invoice.totalProfit = std::optional<double>(totalProfit);
+    invoice.note = r.note;
+    invoice.relatedInvoiceId = r.relatedInvoiceId;
+    invoice.createdAt = std::optional<QDateTime>(p.writtenAt);
+    invoice.updatedAt = std::optional<QDateTime>(p.writtenAt);
+    invoice.previousBalance = std::optional<double>(r.previousBalance);
+    invoice.currentBalance = std::optional<double>(p.currentBalance);
+    invoice.shiftId = p.shiftId;
+    db.invoicesDao().insert(invoice);
 
-        if (!storedLines.empty()) {
-            db.invoicePaymentsDao().replaceForInvoice(
-                stored.id, invoice_payment_lines::companions(stored.id, storedLines));
-        }
+    if (!p.storedLines.empty()) {
+        db.invoicePaymentsDao().replaceForInvoice(
+            stored.id, invoice_payment_lines::companions(stored.id, p.storedLines));
+    }
 
-        const std::vector<double> taxes = distributeTaxOverItems(db, lines, r.tax);
-        InvoiceCreateBody body;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const CartItemModel &line = lines[i];
-            const double profit = ProfitCalculator::calculateItemProfit(line, type, fx.rate);
-            std::optional<double> originalPrice;
-            if (line.product) {
-                originalPrice = line.variation && line.variation->purchasePrice
-                    ? *line.variation->purchasePrice
-                    : line.product->purchasePrice;
-            }
-            db::InvoiceItemsCompanion item;
-            item.invoiceId = stored.id;
-            item.productId = line.productId();
-            item.conversionFactor
-                = line.unit ? std::optional<double>(line.conversionFactor.orOne()) : std::nullopt;
-            item.itemName = line.name;
-            item.unitId = line.unit ? std::optional<qint64>(line.unit->id) : std::nullopt;
-            item.warehouseId = line.warehouseId;
-            item.variationId = line.variationIdOrZero();
-            item.quantity = std::optional<double>(line.quantity);
-            item.unitPrice = std::optional<double>(line.unitPrice);
-            item.originalPurchasePrice = originalPrice;
-            item.actualCostPrice = std::optional<double>(line.actualCostPrice);
-            item.discount = std::optional<double>(line.discount);
-            item.tax = std::optional<double>(taxes[i]);
-            item.total = std::optional<double>(line.netTotal());
-            item.note = line.note;
-            item.profit = std::optional<double>(profit);
-            item.scannedWeight = line.scannedWeight;
-            item.scaleBarcode = line.scaleBarcode;
-            item.promotionId = line.promotionId;
-            item.addons = CartAddon::encodeList(line.addons);
-            item.addonsUnitTotal = line.addons.empty()
-                ? std::nullopt
-                : std::optional<double>(CartAddon::unitTotal(line.addons));
-            item.addonsUnitCost = line.addons.empty()
-                ? std::nullopt
-                : std::optional<double>(CartAddon::unitCost(line.addons));
-            item.createdAt = std::optional<QDateTime>(writtenAt);
-            item.updatedAt = std::optional<QDateTime>(writtenAt);
-            db.invoiceItems().insert(c, item);
-            body.items.push_back({ &lines[i], taxes[i], profit, originalPrice });
-        }
+    InvoiceCreateBody body;
+    body.items = invoice_rows::insertItems(db, c, stored.id, type, lines, r.tax, fx.rate, p.writtenAt);
 
-        InventoryService(db, costingEnvironment).updateInventory(type, lines);
-        AddonStockService(db).applyForCart(type, lines);
-        VaultService vaults(db);
-        if (!storedLines.empty()) {
-            vaults.applyTender(type, storedLines);
-        } else if (s.vaultId && (s.method != InvoicePaymentMethod::Deferred || s.paid > 0)) {
-            vaults.applyVaultBalance(s.vaultId, type, s.paid);
-        }
-        BalanceService balances(db);
-        if (s.method == InvoicePaymentMethod::Deferred) {
-            balances.updateCustomerSupplierBalance(type, customerId, supplierId, fx.toBase(s.due));
-        }
-        stored.touchedCustomers = balances.touchedCustomers();
+    InventoryService(db, p.environment).updateInventory(type, lines);
+    AddonStockService(db).applyForCart(type, lines);
+    VaultService vaults(db);
+    if (!p.storedLines.empty()) {
+        vaults.applyTender(type, p.storedLines);
+    } else if (s.vaultId && (s.method != InvoicePaymentMethod::Deferred || s.paid > 0)) {
+        vaults.applyVaultBalance(s.vaultId, type, s.paid);
+    }
+    BalanceService balances(db);
+    if (s.method == InvoicePaymentMethod::Deferred) {
+        balances.updateCustomerSupplierBalance(type, p.customerId, p.supplierId, fx.toBase(s.due));
+    }
+    stored.touchedCustomers = balances.touchedCustomers();
 
-        body.id = stored.id;
-        body.localInvoiceNumber = r.localInvoiceNumber;
-        body.userId = actor;
-        body.type = type;
-        body.customerId = customerId;
-        body.supplierId = supplierId;
-        body.vaultId = s.vaultId;
-        body.paymentMethod = s.method;
-        body.invoiceDate = s.date;
-        body.totalAmount = r.totalAmount;
-        body.discount = r.discount;
-        body.discountType = r.discountType;
-        body.discountValue = discountValue;
-        body.loyalty = loyalty;
-        body.tax = r.tax;
-        body.netTotal = r.netTotal;
-        body.note = r.note;
-        body.totalProfit = totalProfit;
-        body.dueAmount = s.due;
-        body.paidAmount = s.paid;
-        body.previousBalance = r.previousBalance;
-        body.currentBalance = currentBalance;
-        body.shiftId = shiftId;
-        body.relatedInvoiceId = r.relatedInvoiceId;
-        body.branchOrderId = r.branchOrderId;
-        body.fx = fx;
-        body.payments = storedLines;
-        stored.outboxId = db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
-            QStringLiteral("POST"), stored.id, QStringLiteral("create"), body.toJsonText());
-        return stored;
-    });
-    const Stored stored = co_await std::move(writing);
+    body.id = stored.id;
+    body.localInvoiceNumber = r.localInvoiceNumber;
+    body.userId = p.actor;
+    body.type = type;
+    body.customerId = p.customerId;
+    body.supplierId = p.supplierId;
+    body.vaultId = s.vaultId;
+    body.paymentMethod = s.method;
+    body.invoiceDate = s.date;
+    body.totalAmount = r.totalAmount;
+    body.discount = r.discount;
+    body.discountType = r.discountType;
+    body.discountValue = discountValue;
+    body.loyalty = loyalty;
+    body.tax = r.tax;
+    body.netTotal = r.netTotal;
+    body.note = r.note;
+    body.totalProfit = totalProfit;
+    body.dueAmount = s.due;
+    body.paidAmount = s.paid;
+    body.previousBalance = r.previousBalance;
+    body.currentBalance = p.currentBalance;
+    body.shiftId = p.shiftId;
+    body.relatedInvoiceId = r.relatedInvoiceId;
+    body.branchOrderId = r.branchOrderId;
+    body.fx = fx;
+    body.payments = p.storedLines;
+    stored.outboxId = db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+        QStringLiteral("POST"), stored.id, QStringLiteral("create"), body.toJsonText());
+    return stored;
+}
 
+QCoro::Task<void> InvoiceService::afterSave(const Prepared &p, const Stored &stored, bool converted)
+{
+    const SaveInvoiceRequest &r = p.s.request;
     // A write sent at once: a refusal has undone it and is the save's answer.
     if (m_in.outbox) {
         auto sending = m_in.outbox->finishEnqueue(stored.outboxId);
@@ -741,13 +742,15 @@ QCoro::Task<QString> InvoiceService::saveInvoice(Settled s)
     }
     if (m_in.events) {
         try {
-            m_in.events->emit(std::make_shared<events::InvoiceSaved>(
-                invoice_type::value(type), stored.id, customerId, r.localInvoiceNumber, r.netTotal));
+            if (converted) {
+                m_in.events->emit(std::make_shared<events::QuotationConverted>());
+            }
+            m_in.events->emit(std::make_shared<events::InvoiceSaved>(invoice_type::value(r.invoiceType),
+                stored.id, p.customerId, r.localInvoiceNumber, r.netTotal));
         } catch (const std::exception &error) {
             qDebug() << "InvoiceService: save not announced:" << error.what();
         }
     }
-    co_return stored.id;
 }
 
 } // namespace korvo

@@ -2,6 +2,8 @@
 
 #include "core/costing/costing_environment.h"
 #include "core/costing/costing_settings.h"
+#include "core/permissions/write_action.h"
+#include "database/tables/sales_documents.h"
 #include "features/invoices/data/models/cart_item_model.h"
 #include "features/invoices/data/models/invoice_payment_line.h"
 #include "features/invoices/data/services/invoice_collaborators.h"
@@ -17,7 +19,8 @@
 
 namespace korvo::db {
 class AppDatabase;
-}
+class Connection;
+} // namespace korvo::db
 namespace korvo::di {
 class ServiceRegistry;
 }
@@ -62,6 +65,43 @@ struct SaveInvoiceRequest {
     qint64 loyaltyPointsRedeemed = 0;
     std::optional<PaymentLines> paymentLines {};
     std::optional<QString> relatedInvoiceId {};
+};
+
+// What the checkout hands over when a saved invoice is saved over. Its type cannot change.
+struct UpdateInvoiceRequest {
+    QString invoiceId {};
+    std::optional<QString> localInvoiceNumber {};
+    InvoiceTypeModel invoiceType = InvoiceTypeModel::Sale;
+    std::optional<qint64> customerId {};
+    std::optional<qint64> supplierId {};
+    // Used only without payment lines.
+    std::optional<qint64> vaultId {};
+    QDateTime invoiceDate {};
+    std::vector<CartItemModel> lines {};
+    double totalAmount = 0;
+    double discount = 0;
+    InvoiceDiscountType discountType = InvoiceDiscountType::Amount;
+    std::optional<double> discountValue {};
+    // Only for the net check: the stored loyalty values stay.
+    double loyaltyDiscount = 0;
+    double tax = 0;
+    double netTotal = 0;
+    double paidAmount = 0;
+    InvoicePaymentMethod paymentMethod = InvoicePaymentMethod::Cash;
+    // None: not given (the stored tender may stand); an empty list replaces it.
+    std::optional<PaymentLines> paymentLines {};
+    std::optional<QString> note {};
+    // The balance shown in the checkout, used when the party's own cannot be read.
+    double currentBalance = 0;
+};
+
+// How a stored invoice was paid, for the payment dialog of an edit.
+struct InvoicePaidPart {
+    // A receipt points at the invoice: its tender can no longer change.
+    bool collectedSince = false;
+    // The method of its only payment line, when it has exactly one.
+    std::optional<InvoicePaymentMethod> paidBy;
+    bool operator==(const InvoicePaidPart &) const = default;
 };
 
 // Settings the save reads on the caller's thread and hands to the database work.
@@ -144,6 +184,19 @@ public:
 
     // Gives the new invoice's id.
     QCoro::Task<QString> saveInvoiceAsConfirmed(SaveInvoiceRequest request);
+    // Rewrites a saved invoice in place: its old effects undone and the new ones applied, the
+    // rows rewritten and one update request queued, all in one transaction.
+    QCoro::Task<void> updateInvoiceAsConfirmed(UpdateInvoiceRequest request);
+    // Marks the quotation converted and saves the new invoice that points at it, in one
+    // transaction; a quotation converts once. The request's branch order and related invoice
+    // are not used. Gives the new invoice's id.
+    QCoro::Task<QString> convertQuotationToInvoice(QString quotationId, SaveInvoiceRequest request);
+
+    QCoro::Task<std::optional<db::Invoice>> getInvoiceById(QString invoiceId);
+    QCoro::Task<InvoicePaidPart> paidPartOf(QString invoiceId);
+    // The stored lines of an invoice as cart lines (rows without a product, or whose product is
+    // gone, are left out). Inside a database block; a failed read throws.
+    static std::vector<CartItemModel> storedLinesOf(db::AppDatabase &db, const QString &invoiceId);
 
     // The checks, for the update and conversion paths as well.
     static void assertNetNotNegative(double discountTotal, double totalAmount, double tax, double netTotal);
@@ -153,14 +206,29 @@ public:
     static void assertStockAvailable(db::AppDatabase &db, InvoiceTypeModel type,
         const std::vector<CartItemModel> &lines, bool negativeAllowed,
         const std::optional<QString> &editingInvoiceId = std::nullopt);
+    // `excludeInvoiceId`: the return being edited, which must not count against itself.
     static void assertReturnWithinOriginal(db::AppDatabase &db, InvoiceTypeModel type,
-        const std::vector<CartItemModel> &lines, const QString &relatedInvoiceId);
+        const std::vector<CartItemModel> &lines, const QString &relatedInvoiceId,
+        const std::optional<QString> &excludeInvoiceId = std::nullopt);
     // A missing exchange rate becomes "multi_currency.vault_no_rate" naming the currency.
     static VaultFx fxOrExplain(const std::function<VaultFx()> &read);
 
 private:
     struct Settled;
-    QCoro::Task<QString> saveInvoice(Settled settled);
+    struct Prepared;
+    struct Stored;
+    // The checks and tender decisions of a new document, before anything is read for it.
+    QCoro::Task<Settled> settle(SaveInvoiceRequest request);
+    // Rates, parties, shift and settings; `rateFromVault` ignores the related document's rate.
+    QCoro::Task<Prepared> prepare(Settled settled, bool rateFromVault);
+    // Rows, effects and the create request, inside the caller's transaction.
+    Stored writeNew(db::AppDatabase &db, db::Connection &c, const Prepared &p) const;
+    // The guarded steps after the commit.
+    QCoro::Task<void> afterSave(const Prepared &p, const Stored &stored, bool converted);
+    costing::CostingEnvironment writeEnvironment() const;
+    InvoiceSaveSettings saveSettings() const;
+    MultiCurrency multiCurrencyOf(const InvoiceSaveSettings &settings) const;
+    void requireDateRight(const QDateTime &date, WriteAction action) const;
     void assertNotBelowCost(
         InvoiceTypeModel type, const std::vector<CartItemModel> &lines, double rate) const;
     bool negativeStockAllowed(const InvoiceSaveSettings &settings) const;

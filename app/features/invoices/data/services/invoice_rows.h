@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/invoices/data/services/invoice_service.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace korvo::invoice_rows {
+
+// What a new invoice and an edited one write alike.
+
+// Local time without zone, milliseconds always.
+std::string wireDate(const QDateTime &value);
+
+// The invoice_items rows of the lines, each with its share of the invoice tax and its profit,
+// inside the caller's transaction. Gives the request's items, which point into `lines`.
+std::vector<InvoiceCreateBody::Item> insertItems(db::AppDatabase &db, db::Connection &c,
+    const QString &invoiceId, InvoiceTypeModel type, const std::vector<CartItemModel> &lines, double tax,
+    double rate, const QDateTime &writtenAt);
+
+// One line of the request's "items".
+nlohmann::ordered_json itemJson(const InvoiceCreateBody::Item &item);
+
+} // namespace korvo::invoice_rows
