@@ -5,12 +5,14 @@
 #include "core/permissions/user_access_scope.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/outbox_writer.h"
+#include "core/sync/push/online_rejection_undo.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/sync_mode.h"
 #include "core/sync/sync_write_guard.h"
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "di/service_registry.h"
+#include "features/invoices/data/services/invoice_payment_service.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
 #include "features/invoices/data/services/invoice_status_service.h"
@@ -86,7 +88,40 @@ void registerInvoice(ServiceRegistry &registry)
                     QStringLiteral("InvoiceStatusService: drain"));
             }
         };
+        in.drain = [&registry]() -> QCoro::Task<void> {
+            if (registry.isRegistered<sync::SyncQueue>()) {
+                auto draining = registry.get<sync::SyncQueue>().drainQueue();
+                co_await std::move(draining);
+            }
+        };
+        in.pullAgain = [&registry](QString key) -> QCoro::Task<void> {
+            if (registry.isRegistered<sync::SingleListPull>()) {
+                auto pulling = registry.get<sync::SingleListPull>().forceSyncOne(std::move(key), false);
+                co_await std::move(pulling);
+            }
+        };
+        in.vanDays = invoice_module_cpp::optional<SettledVanDays>(registry);
         return std::make_shared<InvoiceStatusService>(std::move(in));
+    });
+    // Later payments of credit invoices.
+    registry.registerLazySingleton<InvoicePaymentService>([&registry] {
+        using invoice_module_cpp::optional;
+        InvoicePaymentService::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.registry = &registry;
+        in.store = &registry.get<PreferenceStore>();
+        in.scope = &UserAccessScope::current(registry);
+        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
+        in.startDrain = [&registry] {
+            if (registry.isRegistered<sync::SyncQueue>()) {
+                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
+                    QStringLiteral("InvoicePaymentService: drain"));
+            }
+        };
+        in.shifts = optional<PaymentShifts>(registry);
+        in.vanGuard = optional<CollectionVanGuard>(registry);
+        in.debtAlerts = optional<DebtAlerts>(registry);
+        return std::make_shared<InvoicePaymentService>(std::move(in));
     });
 }
 
