@@ -65,8 +65,9 @@ QCoro::Task<PaymentVaultChoice> PaymentVault::choice(std::optional<db::Invoice> 
 {
     db::AppDatabase &db = *m_in.database;
     auto reading = db.run([&db](db::Connection &) { return db.cashVaultsDao().getAll(); });
-    const std::vector<db::CashVault> vaults = inCurrencyOf(
-        invoice, co_await std::move(reading), m_in.multiCurrency ? m_in.multiCurrency() : MultiCurrency {});
+    const std::vector<db::CashVault> all = co_await std::move(reading);
+    const MultiCurrency setup = m_in.multiCurrency ? m_in.multiCurrency() : MultiCurrency {};
+    const std::vector<db::CashVault> vaults = inCurrencyOf(invoice, all, setup);
 
     PaymentVaultChoice choice;
     choice.invoiceVaultId = invoice ? invoice->vaultId : std::nullopt;
