@@ -3,6 +3,8 @@
 #include "core/permissions/permission_service.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/settings/preference_store.h"
+#include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_hooks.h"
 #include "features/invoices/data/services/invoice_payment_service.h"
 #include "features/invoices/invoice_fixture.h"
 #include "support/test_registry.h"
@@ -274,6 +276,26 @@ TEST_F(InvoicePayment, ACustomerTheDeviceNoLongerHoldsRefusesThePayment)
     EXPECT_EQ(
         refusalOf(QStringLiteral("s1"), 10), QStringList { QStringLiteral("customer_no_longer_exists") });
     EXPECT_EQ(count(QStringLiteral("receipts")), 0);
+}
+
+class OfflineOnly : public db::SyncStrategy {
+public:
+    bool isHybrid() const override { return false; }
+    bool isOfflineOnly() const override { return true; }
+    bool isOnlineOnly() const override { return false; }
+};
+
+TEST_F(InvoicePayment, OfflineOnlyTheCollectionStandsWithoutRequests)
+{
+    db::SyncHooks hooks;
+    hooks.strategy = [] { return std::make_shared<const OfflineOnly>(); };
+    inDb([&hooks](db::AppDatabase &d) { d.syncDao().setHooks(hooks); });
+    stored(QStringLiteral("s1"), QStringLiteral("sale"), QStringLiteral("deferred"), 0);
+    pay(QStringLiteral("s1"), 40);
+    EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
+    EXPECT_EQ(count(QStringLiteral("receipts")), 1);
+    EXPECT_EQ(invoiceText(QStringLiteral("s1")), QStringLiteral("deferred 40.0 60.0 70.0"));
+    EXPECT_DOUBLE_EQ(vault(Till), 1040);
 }
 
 // ---- the payment vault
