@@ -118,6 +118,7 @@ void registerInvoice(ServiceRegistry &registry)
                     QStringLiteral("InvoicePaymentService: drain"));
             }
         };
+        in.outbox = optional<sync::OutboxWriter>(registry);
         in.shifts = optional<PaymentShifts>(registry);
         in.vanGuard = optional<CollectionVanGuard>(registry);
         in.debtAlerts = optional<DebtAlerts>(registry);

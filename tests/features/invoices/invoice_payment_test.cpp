@@ -3,6 +3,8 @@
 #include "core/permissions/permission_service.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/immediate_push_queue.h"
+#include "core/sync/outbox_writer.h"
 #include "database/daos/sync/sync_dao.h"
 #include "database/daos/sync/sync_hooks.h"
 #include "features/invoices/data/services/invoice_payment_service.h"
@@ -295,6 +297,58 @@ TEST_F(InvoicePayment, OfflineOnlyTheCollectionStandsWithoutRequests)
     EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
     EXPECT_EQ(count(QStringLiteral("receipts")), 1);
     EXPECT_EQ(invoiceText(QStringLiteral("s1")), QStringLiteral("deferred 40.0 60.0 70.0"));
+    EXPECT_DOUBLE_EQ(vault(Till), 1040);
+}
+
+class OnlineOnly : public db::SyncStrategy {
+public:
+    bool isHybrid() const override { return false; }
+    bool isOfflineOnly() const override { return false; }
+    bool isOnlineOnly() const override { return true; }
+};
+
+// Accepts every send at once.
+class AcceptingQueue : public sync::ImmediatePushQueue {
+public:
+    db::AppDatabase *db = nullptr;
+    std::vector<QString> sent;
+
+    QCoro::Task<void> pushPendingNow(qint64 outboxId) override
+    {
+        db::AppDatabase *database = db;
+        auto sending = database->run([database, outboxId](db::Connection &) {
+            const auto row = database->syncDao().getPendingById(outboxId);
+            database->syncDao().deletePendingSync(outboxId);
+            return row ? row->endpoint : QString();
+        });
+        sent.push_back(co_await std::move(sending));
+    }
+    void showUnconfirmedToast() override { }
+    QCoro::Task<void> undoRejected(const db::PendingSync &) override { co_return; }
+    bool answerMayBeLost(const std::exception_ptr &) const override { return false; }
+};
+
+TEST_F(InvoicePayment, OnlineOnlyBothRequestsAreSentBeforeThePaymentReturns)
+{
+    db::SyncHooks hooks;
+    hooks.strategy = [] { return std::make_shared<const OnlineOnly>(); };
+    inDb([&hooks](db::AppDatabase &d) { d.syncDao().setHooks(hooks); });
+    auto queue = std::make_shared<AcceptingQueue>();
+    queue->db = database.get();
+    stored(QStringLiteral("s1"), QStringLiteral("sale"), QStringLiteral("deferred"), 0);
+
+    InvoicePaymentService::Inputs in;
+    in.database = database.get();
+    in.registry = &registry.registry();
+    in.store = &registry.store();
+    in.scope = &scope;
+    in.outbox = std::make_shared<sync::OutboxWriter>(*database, queue);
+    InvoicePaymentService svc(std::move(in));
+    test::await(svc.payInvoiceAmount(QStringLiteral("s1"), std::nullopt, 40));
+
+    EXPECT_EQ(queue->sent,
+        (std::vector<QString> { QStringLiteral("/invoices/s1/pay"), QStringLiteral("/receipts") }));
+    EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
     EXPECT_DOUBLE_EQ(vault(Till), 1040);
 }
 

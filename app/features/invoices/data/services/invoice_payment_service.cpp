@@ -3,6 +3,7 @@
 #include "core/permissions/write_permissions.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/balance_holds.h"
+#include "core/sync/outbox_writer.h"
 #include "core/sync/party_ref_guard.h"
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
@@ -101,6 +102,8 @@ QCoro::Task<void> InvoicePaymentService::payInvoiceAmount(
 
     struct Written {
         std::optional<qint64> customerId;
+        qint64 payRow = 0;
+        qint64 receiptRow = 0;
     };
     std::optional<Written> written;
     try {
@@ -229,6 +232,7 @@ QCoro::Task<void> InvoicePaymentService::payInvoiceAmount(
                     QStringLiteral("invoice"), QStringLiteral("POST"), invoiceId, QStringLiteral("pay"),
                     QString::fromStdString(pay.dump()), options);
 
+            qint64 receiptRow = 0;
             if (receiptId > 0) {
                 json body = json::object();
                 body["vault_id"] = target.vaultId;
@@ -251,17 +255,26 @@ QCoro::Task<void> InvoicePaymentService::payInvoiceAmount(
                 if (payRow > 0) {
                     body["_q_pay_row"] = payRow;
                 }
-                db.syncDao().enqueue(QStringLiteral("/receipts"), QStringLiteral("receipt"),
+                receiptRow = db.syncDao().enqueue(QStringLiteral("/receipts"), QStringLiteral("receipt"),
                     QStringLiteral("POST"), receiptId, QStringLiteral("create"),
                     QString::fromStdString(body.dump()));
             }
-            return Written { customerSide ? party : std::nullopt };
+            return Written { customerSide ? party : std::nullopt, payRow, receiptRow };
         });
         written = co_await std::move(writing);
     } catch (const UserFacingException &) {
         throw;
     } catch (...) {
         throw invoiceWriteFailure(QStringLiteral("failed_to_pay_due_amount"), std::current_exception());
+    }
+
+    // Online-only: both requests go now, the pay request first; a refusal has undone the write
+    // and is the answer.
+    if (m_in.outbox && written) {
+        for (const qint64 row : { written->payRow, written->receiptRow }) {
+            auto sending = m_in.outbox->finishEnqueue(row);
+            co_await std::move(sending);
+        }
     }
 
     // The collection is stored: what follows never fails it.

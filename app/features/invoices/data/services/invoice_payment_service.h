@@ -13,6 +13,9 @@
 namespace korvo::di {
 class ServiceRegistry;
 }
+namespace korvo::sync {
+class OutboxWriter;
+}
 
 namespace korvo {
 
@@ -38,6 +41,8 @@ public:
         const UserAccessScope *scope = nullptr;
         std::function<void()> writeGuard;
         std::function<void()> startDrain;
+        // Sends the requests at once where the company works online-only; none sends nothing.
+        std::shared_ptr<sync::OutboxWriter> outbox;
         std::shared_ptr<PaymentShifts> shifts;
         std::shared_ptr<CollectionVanGuard> vanGuard;
         std::shared_ptr<DebtAlerts> debtAlerts;
