@@ -100,6 +100,7 @@ void registerInvoice(ServiceRegistry &registry)
                 co_await std::move(pulling);
             }
         };
+        in.outbox = invoice_module_cpp::optional<sync::OutboxWriter>(registry);
         in.vanDays = invoice_module_cpp::optional<SettledVanDays>(registry);
         return std::make_shared<InvoiceStatusService>(std::move(in));
     });

@@ -1,6 +1,8 @@
 #include "core/errors/user_facing_exception.h"
 #include "core/permissions/permission_service.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/immediate_push_queue.h"
+#include "core/sync/outbox_writer.h"
 #include "database/daos/sync/sync_dao.h"
 #include "database/daos/sync/sync_hooks.h"
 #include "features/invoices/data/services/invoice_status_service.h"
@@ -167,6 +169,58 @@ TEST_F(InvoiceStatus, AFailureInsideTheWriteIsWrappedAndLeavesNothing)
     auto svc = service();
     EXPECT_EQ(refusalOf(svc.updateInvoiceStatus(QStringLiteral("missing"), QStringLiteral("cancelled"))),
         QStringLiteral("failed_to_update_invoice_status"));
+    EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
+}
+
+class OnlineOnly : public db::SyncStrategy {
+public:
+    bool isHybrid() const override { return false; }
+    bool isOfflineOnly() const override { return false; }
+    bool isOnlineOnly() const override { return true; }
+};
+
+// Accepts every send at once and names what it sent.
+class AcceptingQueue : public sync::ImmediatePushQueue {
+public:
+    db::AppDatabase *db = nullptr;
+    QStringList sent;
+
+    QCoro::Task<void> pushPendingNow(qint64 outboxId) override
+    {
+        db::AppDatabase *database = db;
+        auto sending = database->run([database, outboxId](db::Connection &) {
+            const auto row = database->syncDao().getPendingById(outboxId);
+            database->syncDao().deletePendingSync(outboxId);
+            return row ? row->httpMethod + u' ' + row->endpoint : QString();
+        });
+        sent.append(co_await std::move(sending));
+    }
+    void showUnconfirmedToast() override { }
+    QCoro::Task<void> undoRejected(const db::PendingSync &) override { co_return; }
+    bool answerMayBeLost(const std::exception_ptr &) const override { return false; }
+};
+
+TEST_F(InvoiceStatus, OnlineOnlyTheRequestIsSentBeforeTheChangeReturns)
+{
+    db::SyncHooks hooks;
+    hooks.strategy = [] { return std::make_shared<const OnlineOnly>(); };
+    inDb([&hooks](db::AppDatabase &d) { d.syncDao().setHooks(hooks); });
+    auto queue = std::make_shared<AcceptingQueue>();
+    queue->db = database.get();
+    storedSale(QStringLiteral("s1"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+    storedSale(QStringLiteral("s2"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+
+    InvoiceStatusService::Inputs in;
+    in.database = database.get();
+    in.registry = &registry.registry();
+    in.store = &registry.store();
+    in.costing = test::offlineDevice();
+    in.outbox = std::make_shared<sync::OutboxWriter>(*database, queue);
+    InvoiceStatusService svc(std::move(in));
+    run(svc.updateInvoiceStatus(QStringLiteral("s1"), QStringLiteral("cancelled")));
+    run(svc.deleteInvoice(QStringLiteral("s2")));
+    EXPECT_EQ(queue->sent,
+        (QStringList { QStringLiteral("POST /invoices/s1/cancel"), QStringLiteral("DELETE /invoices") }));
     EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
 }
 

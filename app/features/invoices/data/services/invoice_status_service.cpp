@@ -4,6 +4,7 @@
 #include "core/errors/user_facing_exception.h"
 #include "core/permissions/write_permissions.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/outbox_writer.h"
 #include "database/app_database.h"
 #include "database/daos/catalog/product_variations_dao.h"
 #include "database/daos/catalog/products_dao.h"
@@ -284,6 +285,7 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
         });
         co_await std::move(check);
     }
+    qint64 outboxId = 0;
     try {
         if (m_in.writeGuard) {
             m_in.writeGuard();
@@ -311,7 +313,7 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
                 moved.into(body);
                 db::SyncDao::EnqueueOptions options;
                 options.serverId = invoiceId;
-                db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+                return db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
                     QStringLiteral("PUT"), invoiceId, QStringLiteral("update"),
                     QString::fromStdString(body.dump()), options);
             }
@@ -320,19 +322,20 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
                 moved.into(body);
                 db::SyncDao::EnqueueOptions options;
                 options.serverId = invoiceId;
-                db.syncDao().enqueue(QStringLiteral("/invoices/") + invoiceId + QStringLiteral("/cancel"),
+                return db.syncDao().enqueue(
+                    QStringLiteral("/invoices/") + invoiceId + QStringLiteral("/cancel"),
                     QStringLiteral("invoice"), QStringLiteral("POST"), invoiceId, QStringLiteral("cancel"),
                     QString::fromStdString(body.dump()), options);
             }
+            return qint64(0);
         });
-        co_await std::move(writing);
+        outboxId = co_await std::move(writing);
     } catch (...) {
         throw invoiceWriteFailure(
             QStringLiteral("failed_to_update_invoice_status"), std::current_exception());
     }
-    if (m_in.startDrain) {
-        m_in.startDrain();
-    }
+    auto finishing = afterCommit(outboxId);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
@@ -352,6 +355,7 @@ QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
         });
         co_await std::move(check);
     }
+    qint64 outboxId = 0;
     try {
         if (m_in.writeGuard) {
             m_in.writeGuard();
@@ -370,16 +374,31 @@ QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
             moved.into(body);
             db::SyncDao::EnqueueOptions options;
             options.serverId = invoiceId;
-            db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+            return db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
                 QStringLiteral("DELETE"), invoiceId, QStringLiteral("delete"),
                 QString::fromStdString(body.dump()), options);
         });
-        co_await std::move(writing);
+        outboxId = co_await std::move(writing);
     } catch (...) {
         throw invoiceWriteFailure(QStringLiteral("failed_to_delete_invoice"), std::current_exception());
     }
+    auto finishing = afterCommit(outboxId);
+    co_await std::move(finishing);
+}
+
+QCoro::Task<void> InvoiceStatusService::afterCommit(qint64 outboxId)
+{
+    // A write sent at once: a refusal has undone it and is the answer.
+    if (m_in.outbox && outboxId > 0) {
+        auto sending = m_in.outbox->finishEnqueue(outboxId);
+        co_await std::move(sending);
+    }
     if (m_in.startDrain) {
-        m_in.startDrain();
+        try {
+            m_in.startDrain();
+        } catch (const std::exception &error) {
+            qDebug() << "InvoiceStatusService: drain not started:" << error.what();
+        }
     }
 }
 

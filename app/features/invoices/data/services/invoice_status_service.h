@@ -15,6 +15,9 @@ class AppDatabase;
 namespace korvo::di {
 class ServiceRegistry;
 }
+namespace korvo::sync {
+class OutboxWriter;
+}
 
 namespace korvo {
 
@@ -43,6 +46,8 @@ public:
         costing::CostingEnvironment costing;
         std::function<void()> writeGuard;
         std::function<void()> startDrain;
+        // Sends a request at once where the company works online-only; none sends nothing.
+        std::shared_ptr<sync::OutboxWriter> outbox;
         // A drain of the push queue that completes when it ends; unset sends nothing.
         std::function<QCoro::Task<void>()> drain;
         // Pulls one list afresh by its key; unset pulls nothing.
@@ -64,6 +69,7 @@ public:
 private:
     costing::CostingEnvironment environment() const;
     QCoro::Task<std::optional<db::Invoice>> read(const QString &invoiceId);
+    QCoro::Task<void> afterCommit(qint64 outboxId);
     QCoro::Task<bool> ownPurchaseDrawnByOthers();
     QCoro::Task<void> reconcileAfterBulkDelete();
 
