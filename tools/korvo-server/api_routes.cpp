@@ -290,6 +290,23 @@ void addApiRoutes(RouteTable &routes, RecordStore &store, ResourceService &resou
     }
     routes.add("DELETE", QStringLiteral("/company/data"),
         [&store, &resources](const ApiRequest &r) { return deleteCompanyData(store, resources, r); });
+    // DELETE "/invoices": the device's "delete all invoices"; every invoice goes as a tombstone.
+    if (const ResourceSpec *invoices = resources.catalog().resource(QStringLiteral("invoices"))) {
+        routes.add(
+            "DELETE", QStringLiteral("/invoices"), [&store, &resources, invoices](const ApiRequest &r) {
+                int count = 0;
+                for (const Json &item :
+                    store.list(r.session->companyId, invoices->path, false, std::nullopt)) {
+                    if (resources.remove(r.session->companyId, *invoices, idOf(item, "id"), r.now).status
+                        == 200) {
+                        ++count;
+                    }
+                }
+                Json data = Json::object();
+                data["deleted"] = count;
+                return ok(std::move(data), QStringLiteral("Deleted."));
+            });
+    }
     routes.add("GET", QStringLiteral("/sync/changes"), [&resources](const ApiRequest &r) {
         Json data = Json::object();
         data["stamps"] = resources.changeStamps(r.session->companyId);

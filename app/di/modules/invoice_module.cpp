@@ -11,6 +11,7 @@
 #include "core/session/company_settings_service.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/outbox_writer.h"
+#include "core/sync/push/online_rejection_undo.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/sync_mode.h"
 #include "core/sync/sync_write_guard.h"
@@ -24,6 +25,7 @@
 #include "features/invoices/data/services/cart_service.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/data/services/invoice_collaborators.h"
+#include "features/invoices/data/services/invoice_payment_service.h"
 #include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_setup_check.h"
@@ -154,6 +156,20 @@ void registerInvoice(ServiceRegistry &registry)
                     QStringLiteral("InvoiceStatusService: drain"));
             }
         };
+        in.drain = [&registry]() -> QCoro::Task<void> {
+            if (registry.isRegistered<sync::SyncQueue>()) {
+                auto draining = registry.get<sync::SyncQueue>().drainQueue();
+                co_await std::move(draining);
+            }
+        };
+        in.pullAgain = [&registry](QString key) -> QCoro::Task<void> {
+            if (registry.isRegistered<sync::SingleListPull>()) {
+                auto pulling = registry.get<sync::SingleListPull>().forceSyncOne(std::move(key), false);
+                co_await std::move(pulling);
+            }
+        };
+        in.outbox = invoice_module_cpp::optional<sync::OutboxWriter>(registry);
+        in.vanDays = invoice_module_cpp::optional<SettledVanDays>(registry);
         return std::make_shared<InvoiceStatusService>(std::move(in));
     });
     // The cart, the cart page and the held carts (local only).
@@ -221,6 +237,27 @@ void registerInvoice(ServiceRegistry &registry)
     // After-save printing and delivery, over whatever printing and sharing register.
     registry.registerLazySingleton<InvoicePostSaveActions>([&registry] {
         return std::make_shared<InvoicePostSaveActions>(InvoicePostSaveActions::fromRegistry(registry));
+    });
+    // Later payments of credit invoices.
+    registry.registerLazySingleton<InvoicePaymentService>([&registry] {
+        using invoice_module_cpp::optional;
+        InvoicePaymentService::Inputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.registry = &registry;
+        in.store = &registry.get<PreferenceStore>();
+        in.scope = &UserAccessScope::current(registry);
+        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
+        in.startDrain = [&registry] {
+            if (registry.isRegistered<sync::SyncQueue>()) {
+                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
+                    QStringLiteral("InvoicePaymentService: drain"));
+            }
+        };
+        in.outbox = optional<sync::OutboxWriter>(registry);
+        in.shifts = optional<PaymentShifts>(registry);
+        in.vanGuard = optional<CollectionVanGuard>(registry);
+        in.debtAlerts = optional<DebtAlerts>(registry);
+        return std::make_shared<InvoicePaymentService>(std::move(in));
     });
 }
 

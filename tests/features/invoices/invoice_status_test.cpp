@@ -1,6 +1,10 @@
 #include "core/errors/user_facing_exception.h"
 #include "core/permissions/permission_service.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/immediate_push_queue.h"
+#include "core/sync/outbox_writer.h"
+#include "database/daos/sync/sync_dao.h"
+#include "database/daos/sync/sync_hooks.h"
 #include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/invoice_fixture.h"
 #include "support/test_registry.h"
@@ -166,6 +170,212 @@ TEST_F(InvoiceStatus, AFailureInsideTheWriteIsWrappedAndLeavesNothing)
     EXPECT_EQ(refusalOf(svc.updateInvoiceStatus(QStringLiteral("missing"), QStringLiteral("cancelled"))),
         QStringLiteral("failed_to_update_invoice_status"));
     EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
+}
+
+class OnlineOnly : public db::SyncStrategy {
+public:
+    bool isHybrid() const override { return false; }
+    bool isOfflineOnly() const override { return false; }
+    bool isOnlineOnly() const override { return true; }
+};
+
+// Accepts every send at once and names what it sent.
+class AcceptingQueue : public sync::ImmediatePushQueue {
+public:
+    db::AppDatabase *db = nullptr;
+    QStringList sent;
+
+    QCoro::Task<void> pushPendingNow(qint64 outboxId) override
+    {
+        db::AppDatabase *database = db;
+        auto sending = database->run([database, outboxId](db::Connection &) {
+            const auto row = database->syncDao().getPendingById(outboxId);
+            database->syncDao().deletePendingSync(outboxId);
+            return row ? row->httpMethod + u' ' + row->endpoint : QString();
+        });
+        sent.append(co_await std::move(sending));
+    }
+    void showUnconfirmedToast() override { }
+    QCoro::Task<void> undoRejected(const db::PendingSync &) override { co_return; }
+    bool answerMayBeLost(const std::exception_ptr &) const override { return false; }
+};
+
+TEST_F(InvoiceStatus, OnlineOnlyTheRequestIsSentBeforeTheChangeReturns)
+{
+    db::SyncHooks hooks;
+    hooks.strategy = [] { return std::make_shared<const OnlineOnly>(); };
+    inDb([&hooks](db::AppDatabase &d) { d.syncDao().setHooks(hooks); });
+    auto queue = std::make_shared<AcceptingQueue>();
+    queue->db = database.get();
+    storedSale(QStringLiteral("s1"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+    storedSale(QStringLiteral("s2"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+
+    InvoiceStatusService::Inputs in;
+    in.database = database.get();
+    in.registry = &registry.registry();
+    in.store = &registry.store();
+    in.costing = test::offlineDevice();
+    in.outbox = std::make_shared<sync::OutboxWriter>(*database, queue);
+    InvoiceStatusService svc(std::move(in));
+    run(svc.updateInvoiceStatus(QStringLiteral("s1"), QStringLiteral("cancelled")));
+    run(svc.deleteInvoice(QStringLiteral("s2")));
+    EXPECT_EQ(queue->sent,
+        (QStringList { QStringLiteral("POST /invoices/s1/cancel"), QStringLiteral("DELETE /invoices") }));
+    EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
+}
+
+// ---- delete-all
+
+class Settled : public SettledVanDays {
+public:
+    bool covers = false;
+    QCoro::Task<bool> coverAnyInvoice() override { co_return covers; }
+};
+
+class ThrowingGuard : public db::SyncWriteGuard {
+public:
+    void check() override { throw std::runtime_error("queue refused"); }
+};
+
+class DeleteAll : public InvoiceStatus {
+protected:
+    DeleteAll()
+    {
+        permissions->setPermissions({ QStringLiteral("invoices.delete") });
+        // A deferred sale of 100: 30 paid at the till, 50 collected later into the safe, 20 due.
+        storedSale(QStringLiteral("s1"), QStringLiteral("confirmed"), QStringLiteral("deferred"), 80, 20);
+        sql(QStringLiteral(
+            "INSERT INTO receipts (invoice_id, vault_id, amount, type) VALUES ('s1', 8, 50, 'in')"));
+        // A cash sale of one unit taken from the back warehouse.
+        storedSale(QStringLiteral("s2"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+        sql(QStringLiteral(
+            "UPDATE invoice_items SET quantity = 1, warehouse_id = 2 WHERE invoice_id = 's2'"));
+        inDb([](db::AppDatabase &d) {
+            d.productStocksDao().updateStock(2, 1, 6);
+            d.productStocksDao().updateStock(2, 2, 4);
+        });
+        storedSale(QStringLiteral("d1"), QStringLiteral("draft"), QStringLiteral("cash"), 100, 0);
+        storedSale(QStringLiteral("q1"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+        sql(QStringLiteral("UPDATE invoices SET invoice_type = 'offer' WHERE id = 'q1'"));
+        inDb([](db::AppDatabase &d) { d.productStocksDao().updateStock(2, 1, 6); });
+    }
+    InvoiceStatusService service()
+    {
+        InvoiceStatusService::Inputs in;
+        in.database = database.get();
+        in.registry = &registry.registry();
+        in.store = &registry.store();
+        in.costing = test::offlineDevice();
+        in.vanDays = vanDays;
+        in.drain = [this]() -> QCoro::Task<void> {
+            ++drains;
+            if (serverTakes) {
+                sql(QStringLiteral("DELETE FROM pending_syncs"));
+            }
+            co_return;
+        };
+        in.pullAgain = [this](QString key) -> QCoro::Task<void> {
+            pulled.append(key);
+            if (key == failingPull) {
+                throw std::runtime_error("offline");
+            }
+            co_return;
+        };
+        return InvoiceStatusService(std::move(in));
+    }
+    QString deleteAll()
+    {
+        auto svc = service();
+        return refusalOf(svc.deleteAllInvoices());
+    }
+    // What a wipe must leave alone when it is refused or fails.
+    void expectUntouched()
+    {
+        EXPECT_EQ(count(QStringLiteral("invoices")), 4);
+        EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
+        EXPECT_DOUBLE_EQ(vault(Till), 1000);
+        EXPECT_DOUBLE_EQ(customerBalance(), 10);
+        EXPECT_DOUBLE_EQ(stock(2, 1), 6);
+        EXPECT_DOUBLE_EQ(stock(2, 2), 4);
+    }
+
+    std::shared_ptr<Settled> vanDays = std::make_shared<Settled>();
+    bool serverTakes = false;
+    int drains = 0;
+    QStringList pulled;
+    QString failingPull;
+};
+
+TEST_F(DeleteAll, EachConfirmedInvoiceIsUndoneAsItsOwnDeletionWouldBeWithOneRequest)
+{
+    EXPECT_EQ(deleteAll(), QString());
+
+    // The till gives back what the invoices paid at the till (30 + 100); the 50 collected later
+    // stay in the safe with their receipt; the customer loses the 20 due and the 50 collected.
+    EXPECT_DOUBLE_EQ(vault(Till), 1000 - 130);
+    EXPECT_DOUBLE_EQ(vault(Safe), 500);
+    EXPECT_DOUBLE_EQ(customerBalance(), 10 - 70);
+    // Stock goes back to the warehouses it left; the draft and the quotation move nothing.
+    EXPECT_DOUBLE_EQ(stock(2, 1), 10);
+    EXPECT_DOUBLE_EQ(stock(2, 2), 5);
+    for (const char *table : { "invoices", "invoice_items", "invoice_payments" }) {
+        EXPECT_EQ(count(QString::fromLatin1(table)), 0) << table;
+    }
+    EXPECT_EQ(count(QStringLiteral("receipts")), 1);
+    EXPECT_EQ(std::get<QString>(scalar(QStringLiteral(
+                  "SELECT http_method || ' ' || endpoint || ' ' || entity_type || ' ' || local_id || ' ' || "
+                  "operation || ' ' || payload || ' ' || (server_id IS NULL) FROM pending_syncs"))),
+        QStringLiteral("DELETE /invoices invoice all delete_all {} 1"));
+    EXPECT_EQ(drains, 1);
+    // The request is still waiting (no server took it): nothing is pulled.
+    EXPECT_TRUE(pulled.isEmpty());
+}
+
+TEST_F(DeleteAll, ARequestThatCannotBeQueuedLeavesEveryInvoiceAndEffect)
+{
+    db::SyncHooks hooks;
+    hooks.writeGuard = std::make_shared<ThrowingGuard>();
+    inDb([&hooks](db::AppDatabase &d) { d.syncDao().setHooks(hooks); });
+    EXPECT_EQ(deleteAll(), QStringLiteral("failed_to_delete_invoice"));
+    expectUntouched();
+    EXPECT_EQ(drains, 0);
+}
+
+TEST_F(DeleteAll, RefusalsComeFirstAndWriteNothing)
+{
+    vanDays->covers = true;
+    EXPECT_EQ(deleteAll(), QStringLiteral("vans.gate.day_closed"));
+    vanDays->covers = false;
+
+    // A purchase of user 1 from which another user's sale drew stock.
+    test::await(registry.store().write(QStringLiteral("loggedInUserId"), qint64(1)));
+    sql(QStringLiteral("INSERT INTO invoices (id, invoice_type, status, user_id) VALUES ('p1', 'purchase', "
+                       "'confirmed', 1), ('o1', 'sale', 'confirmed', 2)"));
+    sql(QStringLiteral("INSERT INTO cost_layers (id, product_id, unit_cost, quantity, remaining_quantity, "
+                       "source_type, source_id, received_at) VALUES ('l1', 2, 8, 5, 3, 'purchase', 'p1', "
+                       "'2026-01-01T00:00:00')"));
+    sql(QStringLiteral("INSERT INTO cost_layer_consumptions (layer_id, invoice_id, quantity, unit_cost, "
+                       "consumed_at) VALUES ('l1', 'o1', 2, 8, '2026-01-02T00:00:00')"));
+    EXPECT_EQ(deleteAll(), QStringLiteral("invoice_purchase_drawn"));
+    sql(QStringLiteral("DELETE FROM invoices WHERE id IN ('p1', 'o1')"));
+    permissions->setPermissions({});
+    EXPECT_EQ(deleteAll(), QStringLiteral("no_permission_message"));
+    expectUntouched();
+}
+
+TEST_F(DeleteAll, OnceTheServerTookTheRequestTheSixListsArePulledInOrderUntilOneFails)
+{
+    serverTakes = true;
+    EXPECT_EQ(deleteAll(), QString());
+    EXPECT_EQ(pulled,
+        (QStringList { QStringLiteral("invoices"), QStringLiteral("receipts"), QStringLiteral("products"),
+            QStringLiteral("customers"), QStringLiteral("suppliers"), QStringLiteral("cash_vaults") }));
+
+    pulled.clear();
+    failingPull = QStringLiteral("products");
+    EXPECT_EQ(deleteAll(), QString());
+    EXPECT_EQ(pulled,
+        (QStringList { QStringLiteral("invoices"), QStringLiteral("receipts"), QStringLiteral("products") }));
 }
 
 } // namespace invoice_status_test

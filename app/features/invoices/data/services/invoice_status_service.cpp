@@ -2,8 +2,9 @@
 
 #include "core/costing/purchase_rebook.h"
 #include "core/errors/user_facing_exception.h"
-#include "core/localisation/translator.h"
 #include "core/permissions/write_permissions.h"
+#include "core/settings/preference_store.h"
+#include "core/sync/outbox_writer.h"
 #include "database/app_database.h"
 #include "database/daos/catalog/product_variations_dao.h"
 #include "database/daos/catalog/products_dao.h"
@@ -11,11 +12,15 @@
 #include "database/daos/sales/invoice_payments_dao.h"
 #include "database/daos/sales/invoices_dao.h"
 #include "database/daos/sync/sync_dao.h"
+#include "database/invoice_wipe_request.h"
 #include "database/tables/money_tables.h"
+#include "database/tables/sync_tables.h"
 #include "features/invoices/data/models/invoice_payment_line.h"
 #include "features/invoices/data/services/invoice_arithmetic.h"
 #include "features/invoices/data/services/invoice_effects.h"
 #include "features/invoices/data/services/invoice_service.h"
+#include "features/invoices/data/services/invoice_settlement.h"
+#include "features/invoices/data/services/invoice_write_failure.h"
 #include "features/invoices/data/services/vault_fx.h"
 
 #include <QDebug>
@@ -117,21 +122,6 @@ void revertConfirmed(
         } else {
             Moved::add(moved.suppliers, row.supplierId);
         }
-    }
-}
-
-// The underlying failure as the user reads it (on the UI thread).
-QString detailOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const KorvoException &failure) {
-        return failure.ownMessage().isEmpty() ? l10n::text(failure.key(), failure.args())
-                                              : failure.ownMessage();
-    } catch (const std::exception &failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return describeFailure(error);
     }
 }
 
@@ -245,41 +235,7 @@ void applyDraft(db::AppDatabase &db, const costing::CostingEnvironment &environm
 
 double settledLater(db::AppDatabase &db, const db::Invoice &invoice)
 {
-    const std::vector<db::Receipt> receipts
-        = db.receipts().select(db.connection(), QStringLiteral("WHERE invoice_id = ?"), { invoice.id });
-    if (receipts.empty()) {
-        return 0;
-    }
-    const double rate = invoice.exchangeRate && *invoice.exchangeRate > 0 ? *invoice.exchangeRate : 1.0;
-    double sum = 0;
-    QStringList ids;
-    for (const db::Receipt &receipt : receipts) {
-        ids.append(QString::number(receipt.id));
-        const double applied = receipt.appliedAmount.value_or(receipt.amount.value_or(0));
-        if (!invoice.currency) {
-            sum += applied;
-        } else if (receipt.currency == invoice.currency) {
-            sum += receipt.amount.value_or(0);
-        } else {
-            sum += applied / rate;
-        }
-    }
-    double released = 0;
-    for (const db::Receipt &receipt : receipts) {
-        const db::SqlValue value = db.connection().scalar(
-            QStringLiteral(
-                "SELECT COALESCE(SUM(released_amount), 0) FROM cheques WHERE origin_receipt_id = ?"),
-            { receipt.id });
-        if (const double *d = std::get_if<double>(&value)) {
-            released += *d;
-        } else if (const qint64 *i = std::get_if<qint64>(&value)) {
-            released += double(*i);
-        }
-    }
-    if (invoice.currency) {
-        released /= rate;
-    }
-    return VaultFx::round(sum - released);
+    return InvoiceSettlement::settledLater(db, invoice);
 }
 
 InvoiceStatusService::InvoiceStatusService(Inputs inputs)
@@ -329,6 +285,7 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
         });
         co_await std::move(check);
     }
+    qint64 outboxId = 0;
     try {
         if (m_in.writeGuard) {
             m_in.writeGuard();
@@ -356,7 +313,7 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
                 moved.into(body);
                 db::SyncDao::EnqueueOptions options;
                 options.serverId = invoiceId;
-                db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+                return db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
                     QStringLiteral("PUT"), invoiceId, QStringLiteral("update"),
                     QString::fromStdString(body.dump()), options);
             }
@@ -365,19 +322,20 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
                 moved.into(body);
                 db::SyncDao::EnqueueOptions options;
                 options.serverId = invoiceId;
-                db.syncDao().enqueue(QStringLiteral("/invoices/") + invoiceId + QStringLiteral("/cancel"),
+                return db.syncDao().enqueue(
+                    QStringLiteral("/invoices/") + invoiceId + QStringLiteral("/cancel"),
                     QStringLiteral("invoice"), QStringLiteral("POST"), invoiceId, QStringLiteral("cancel"),
                     QString::fromStdString(body.dump()), options);
             }
+            return qint64(0);
         });
-        co_await std::move(writing);
+        outboxId = co_await std::move(writing);
     } catch (...) {
-        throw UserFacingException(QStringLiteral("failed_to_update_invoice_status"),
-            { invoice_status_service_cpp::detailOf(std::current_exception()) });
+        throw invoiceWriteFailure(
+            QStringLiteral("failed_to_update_invoice_status"), std::current_exception());
     }
-    if (m_in.startDrain) {
-        m_in.startDrain();
-    }
+    auto finishing = afterCommit(outboxId);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
@@ -397,6 +355,7 @@ QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
         });
         co_await std::move(check);
     }
+    qint64 outboxId = 0;
     try {
         if (m_in.writeGuard) {
             m_in.writeGuard();
@@ -415,17 +374,127 @@ QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
             moved.into(body);
             db::SyncDao::EnqueueOptions options;
             options.serverId = invoiceId;
-            db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+            return db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
                 QStringLiteral("DELETE"), invoiceId, QStringLiteral("delete"),
                 QString::fromStdString(body.dump()), options);
         });
-        co_await std::move(writing);
+        outboxId = co_await std::move(writing);
     } catch (...) {
-        throw UserFacingException(QStringLiteral("failed_to_delete_invoice"),
-            { invoice_status_service_cpp::detailOf(std::current_exception()) });
+        throw invoiceWriteFailure(QStringLiteral("failed_to_delete_invoice"), std::current_exception());
+    }
+    auto finishing = afterCommit(outboxId);
+    co_await std::move(finishing);
+}
+
+QCoro::Task<void> InvoiceStatusService::afterCommit(qint64 outboxId)
+{
+    // A write sent at once: a refusal has undone it and is the answer.
+    if (m_in.outbox && outboxId > 0) {
+        auto sending = m_in.outbox->finishEnqueue(outboxId);
+        co_await std::move(sending);
     }
     if (m_in.startDrain) {
-        m_in.startDrain();
+        try {
+            m_in.startDrain();
+        } catch (const std::exception &error) {
+            qDebug() << "InvoiceStatusService: drain not started:" << error.what();
+        }
+    }
+}
+
+QCoro::Task<bool> InvoiceStatusService::ownPurchaseDrawnByOthers()
+{
+    const std::optional<qint64> userId
+        = m_in.store ? m_in.store->getInt64(QStringLiteral("loggedInUserId")) : std::nullopt;
+    if (!userId) {
+        co_return false;
+    }
+    db::AppDatabase &db = *m_in.database;
+    auto reading = db.run([user = *userId](db::Connection &c) {
+        const db::SqlValue found = c.scalar(
+            QStringLiteral("SELECT 1 FROM cost_layer_consumptions c JOIN cost_layers l ON l.id = c.layer_id "
+                           "JOIN invoices p ON p.id = l.source_id WHERE p.invoice_type = 'purchase' "
+                           "AND p.status = 'confirmed' AND p.user_id = ?1 AND NOT EXISTS (SELECT 1 FROM "
+                           "invoices s WHERE s.id = c.invoice_id AND s.user_id = ?1) LIMIT 1"),
+            { user });
+        return !std::holds_alternative<std::monostate>(found);
+    });
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<void> InvoiceStatusService::deleteAllInvoices()
+{
+    using namespace invoice_status_service_cpp;
+    db::AppDatabase &db = *m_in.database;
+    WritePermissions::require(WriteAction::invoiceDeleteAll, std::nullopt, *m_in.registry);
+    if (m_in.vanDays) {
+        auto covering = m_in.vanDays->coverAnyInvoice();
+        if (co_await std::move(covering)) {
+            throw UserFacingException(QStringLiteral("vans.gate.day_closed"));
+        }
+    }
+    auto drawing = ownPurchaseDrawnByOthers();
+    if (co_await std::move(drawing)) {
+        throw UserFacingException(QStringLiteral("invoice_purchase_drawn"));
+    }
+    const costing::CostingEnvironment env = environment();
+    qint64 outboxId = 0;
+    try {
+        if (m_in.writeGuard) {
+            m_in.writeGuard();
+        }
+        auto wiping = db::deleteAllInvoices(
+            db,
+            [&db, env](db::Connection &, const db::Invoice &invoice) {
+                if (invoice.invoiceType != QStringLiteral("offer")) {
+                    Moved moved;
+                    revertConfirmed(db, env, invoice, moved);
+                }
+            },
+            [&db](db::Connection &) {
+                return db.syncDao().enqueue(QStringLiteral("/invoices"), QStringLiteral("invoice"),
+                    QStringLiteral("DELETE"), QStringLiteral("all"), QStringLiteral("delete_all"),
+                    QStringLiteral("{}"));
+            });
+        outboxId = co_await std::move(wiping);
+    } catch (...) {
+        throw invoiceWriteFailure(QStringLiteral("failed_to_delete_invoice"), std::current_exception());
+    }
+    if (m_in.drain) {
+        try {
+            auto draining = m_in.drain();
+            co_await std::move(draining);
+        } catch (const std::exception &error) {
+            qDebug() << "InvoiceStatusService: drain after delete-all failed:" << error.what();
+        }
+    }
+    if (outboxId <= 0) {
+        co_return;
+    }
+    auto looking
+        = db.run([&db, outboxId](db::Connection &) { return db.syncDao().getPendingById(outboxId); });
+    const std::optional<db::PendingSync> waiting = co_await std::move(looking);
+    if (!waiting) {
+        auto pulling = reconcileAfterBulkDelete();
+        co_await std::move(pulling);
+    }
+}
+
+QCoro::Task<void> InvoiceStatusService::reconcileAfterBulkDelete()
+{
+    if (!m_in.pullAgain) {
+        co_return;
+    }
+    // What the server's delete-all changed: its invoices, and the receipts, stock, balances and
+    // vaults they moved.
+    for (const char *key : { "invoices", "receipts", "products", "customers", "suppliers", "cash_vaults" }) {
+        try {
+            auto pulling = m_in.pullAgain(QString::fromLatin1(key));
+            co_await std::move(pulling);
+        } catch (const std::exception &error) {
+            qDebug() << "InvoiceStatusService: pull after delete-all stopped at" << key << error.what();
+            co_return;
+        }
     }
 }
 

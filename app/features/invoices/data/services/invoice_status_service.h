@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -14,13 +15,23 @@ class AppDatabase;
 namespace korvo::di {
 class ServiceRegistry;
 }
+namespace korvo::sync {
+class OutboxWriter;
+}
 
 namespace korvo {
 
 class PreferenceStore;
 
-// Money collected on an invoice after it was saved, by receipts that point at it, in the
-// invoice's currency and rounded to the cent. Inside a database block.
+// Whether a closed or approved van day covers an invoice paid into that van's vault; such
+// invoices are not deleted.
+class SettledVanDays {
+public:
+    virtual ~SettledVanDays() = default;
+    virtual QCoro::Task<bool> coverAnyInvoice() = 0;
+};
+
+// `InvoiceSettlement::settledLater`. Inside a database block.
 double settledLater(db::AppDatabase &db, const db::Invoice &invoice);
 
 // Cancelling, confirming and deleting saved invoices. Each write checks its right, then moves
@@ -35,6 +46,13 @@ public:
         costing::CostingEnvironment costing;
         std::function<void()> writeGuard;
         std::function<void()> startDrain;
+        // Sends a request at once where the company works online-only; none sends nothing.
+        std::shared_ptr<sync::OutboxWriter> outbox;
+        // A drain of the push queue that completes when it ends; unset sends nothing.
+        std::function<QCoro::Task<void>()> drain;
+        // Pulls one list afresh by its key; unset pulls nothing.
+        std::function<QCoro::Task<void>(QString key)> pullAgain;
+        std::shared_ptr<SettledVanDays> vanDays;
     };
     explicit InvoiceStatusService(Inputs inputs);
 
@@ -43,10 +61,17 @@ public:
     // ("invoice_confirmed_cannot_be_draft"): a later confirmation would apply it twice.
     QCoro::Task<void> updateInvoiceStatus(QString invoiceId, QString status);
     QCoro::Task<void> deleteInvoice(QString invoiceId);
+    // Every invoice goes, each confirmed one undone as a single deletion undoes it, with one
+    // request queued in the same transaction. Waits for the push; once the server has taken the
+    // request, the lists it changed are pulled again.
+    QCoro::Task<void> deleteAllInvoices();
 
 private:
     costing::CostingEnvironment environment() const;
     QCoro::Task<std::optional<db::Invoice>> read(const QString &invoiceId);
+    QCoro::Task<void> afterCommit(qint64 outboxId);
+    QCoro::Task<bool> ownPurchaseDrawnByOthers();
+    QCoro::Task<void> reconcileAfterBulkDelete();
 
     Inputs m_in;
 };
