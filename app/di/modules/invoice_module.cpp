@@ -76,8 +76,9 @@ void registerInvoiceDocuments(ServiceRegistry &registry)
     // The stored templates are the printing screens'; until they register, the preset serves.
     auto preset = std::make_shared<PresetInvoiceTemplateStore>();
     registry.registerLazySingleton<InvoiceShareLinkService>([&registry, preset] {
-        InvoiceTemplateStore &templates
-            = registry.isRegistered<InvoiceTemplateStore>() ? registry.get<InvoiceTemplateStore>() : *preset;
+        printing::InvoiceTemplateStore &templates = registry.isRegistered<printing::InvoiceTemplateStore>()
+            ? registry.get<printing::InvoiceTemplateStore>()
+            : *preset;
         return std::make_shared<InvoiceShareLinkService>(
             registry.get<ApiClient>(),
             [&registry]() -> std::optional<bool> {
