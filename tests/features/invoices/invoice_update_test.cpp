@@ -79,6 +79,7 @@ protected:
         in.registry = &registry.registry();
         in.store = &registry.store();
         in.costing = test::offlineDevice();
+        in.multiCurrency = [this] { return multiCurrency; };
         in.clock = [] { return kNow; };
         return InvoiceService(std::move(in));
     }
@@ -230,6 +231,7 @@ protected:
     test::TestRegistry registry;
     std::shared_ptr<PermissionService> permissions = std::make_shared<PermissionService>(registry.store());
     int m_databases = 0;
+    MultiCurrency multiCurrency;
 };
 
 struct EditCase {
@@ -483,6 +485,54 @@ TEST_F(InvoiceUpdate, AFailureInsideTheWriteLeavesTheDatabaseAsItWas)
         EXPECT_EQ(everything(), before);
     }
     EXPECT_THROW(update(toUpdate(QStringLiteral("missing"), after)), std::runtime_error);
+}
+
+TEST_F(InvoiceUpdate, AnUnchangedVaultKeepsTheStoredRateAndAnotherVaultTakesItsOwn)
+{
+    multiCurrency = { true, QStringLiteral("SAR") };
+    sql(QStringLiteral("INSERT INTO currencies (code, name, rate) VALUES ('EUR', 'Euro', 2)"));
+    sql(QStringLiteral("UPDATE cash_vaults SET currency = 'EUR' WHERE id = 8"));
+    const QString id = save(sale({ { 2, 2, 12, false } }, 24, Safe));
+    sql(QStringLiteral("UPDATE currencies SET rate = 3"));
+
+    update(toUpdate(id, sale({ { 2, 3, 12, false } }, 36, Safe)));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT currency || ' ' || exchange_rate FROM invoices WHERE id = ?"), { id }),
+        db::SqlValue(QStringLiteral("EUR 2.0")));
+    EXPECT_EQ(updateBody(id)["exchange_rate"], 2.0);
+
+    sql(QStringLiteral("DELETE FROM pending_syncs"));
+    update(toUpdate(id, sale({ { 2, 3, 12, false } }, 36, Till)));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(
+        scalar(QStringLiteral("SELECT exchange_rate FROM invoices WHERE id = ?"), { id })));
+    EXPECT_FALSE(updateBody(id).contains("currency"));
+    EXPECT_DOUBLE_EQ(vault(Safe), 500);
+    EXPECT_DOUBLE_EQ(vault(Till), 1036);
+}
+
+TEST_F(InvoiceUpdate, APurchaseSalesDrewFromMustStillCoverThemAndTheyMoveOntoItsNewLayer)
+{
+    const QString purchaseId = save(purchase({ { 2, 5, 10, false } }));
+    // 20 units came before it: this sale draws 2 of its 5.
+    const QString saleId = save(sale({ { 2, 22, 12, false } }, 264, Till));
+    const QStringList before = everything();
+
+    QStringList args;
+    EXPECT_EQ(refusalOf(toUpdate(purchaseId, purchase({ { 2, 1, 10, false } })), &args),
+        QStringLiteral("invoice_purchase_below_drawn"));
+    EXPECT_EQ(everything(), before);
+
+    EXPECT_EQ(refusalOf(toUpdate(purchaseId, purchase({ { 2, 3, 11, false } }))), QString());
+    EXPECT_DOUBLE_EQ(stock(2), 1);
+    EXPECT_DOUBLE_EQ(
+        real(QStringLiteral("SELECT SUM(quantity) FROM cost_layer_consumptions WHERE invoice_id = ?"),
+            { saleId }),
+        22);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT printf('%.1f %.1f %.1f', unit_cost, quantity, remaining_quantity) FROM "
+                              "cost_layers WHERE source_id = ?"),
+            { purchaseId }),
+        db::SqlValue(QStringLiteral("11.0 3.0 1.0")));
 }
 
 } // namespace invoice_update_test
