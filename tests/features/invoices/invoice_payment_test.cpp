@@ -418,6 +418,9 @@ TEST_F(PaymentVaultChoices, WithoutAVaultInReachThePaymentIsRefused)
     signIn(false);
     EXPECT_TRUE(choice(QStringLiteral("s1")).candidates.empty());
     EXPECT_EQ(refusalOf(QStringLiteral("s1"), 5), QStringList { QStringLiteral("invoice_pay.no_vault") });
+    // An invoice that takes no payment says so before any vault is looked for.
+    stored(QStringLiteral("c1"), QStringLiteral("sale"), QStringLiteral("cash"), 100, std::nullopt);
+    EXPECT_EQ(refusalOf(QStringLiteral("c1"), 5).value(1), l10n::text(u"invoice_not_credit"));
 }
 
 } // namespace invoice_payment_test

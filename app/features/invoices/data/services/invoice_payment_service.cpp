@@ -36,6 +36,20 @@ public:
     }
 };
 
+// Only a confirmed credit invoice takes a later payment.
+void assertPayable(const std::optional<db::Invoice> &row)
+{
+    if (!row) {
+        throw NotPayable(QStringLiteral("invoice_not_found"));
+    }
+    if (row->paymentType != QStringLiteral("deferred")) {
+        throw NotPayable(QStringLiteral("invoice_not_credit"));
+    }
+    if (row->status != QStringLiteral("confirmed")) {
+        throw NotPayable(QStringLiteral("invoice_pay.not_confirmed"));
+    }
+}
+
 bool isReturn(InvoiceTypeModel type)
 {
     return type == InvoiceTypeModel::ReturnSale || type == InvoiceTypeModel::ReturnPurchase;
@@ -110,9 +124,7 @@ QCoro::Task<void> InvoicePaymentService::payInvoiceAmount(
         if (m_in.writeGuard) {
             m_in.writeGuard();
         }
-        if (!stored) {
-            throw NotPayable(QStringLiteral("invoice_not_found"));
-        }
+        assertPayable(stored);
         PaymentVault payments = vaults();
         auto resolving = payments.resolve(stored, vaultId);
         const PaymentVault::Resolved target = co_await std::move(resolving);
@@ -147,15 +159,7 @@ QCoro::Task<void> InvoicePaymentService::payInvoiceAmount(
         auto writing = db.transaction([&](db::Connection &c) {
             // Read again under the write: two collections never build on the same paid amount.
             const std::optional<db::Invoice> row = db.invoicesDao().getById(invoiceId);
-            if (!row) {
-                throw NotPayable(QStringLiteral("invoice_not_found"));
-            }
-            if (row->paymentType != QStringLiteral("deferred")) {
-                throw NotPayable(QStringLiteral("invoice_not_credit"));
-            }
-            if (row->status != QStringLiteral("confirmed")) {
-                throw NotPayable(QStringLiteral("invoice_pay.not_confirmed"));
-            }
+            assertPayable(row);
             const InvoiceTypeModel type = invoice_type::fromString(row->invoiceType.value_or(QString()));
             const double newPaid = VaultFx::round(amount + row->paidAmount.value_or(0));
             const double due = VaultFx::round(row->netTotal.value_or(0) - newPaid);
