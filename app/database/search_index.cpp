@@ -134,7 +134,10 @@ const std::vector<const SearchIndexDef *> &all()
 
 qint64 indexedRows(Connection &connection, const SearchIndexDef &index)
 {
-    return std::get<qint64>(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + index.name));
+    // The index's stored copy of its rows: counting it is a count of a plain table, where
+    // counting the virtual table would walk the index.
+    return std::get<qint64>(
+        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + index.name + QStringLiteral("_content")));
 }
 
 qint64 tableRows(Connection &connection, const SearchIndexDef &index)
