@@ -1,7 +1,7 @@
 // What the product search index costs the writes, each against the same write on a copy of the
-// database without the index's triggers, in one run:
+// database without the index's triggers, in one run. The index's own work (bringing it up to
+// date with the queued rows, which the next search does) is timed with the write:
 // - 100,000 new products inserted through the table layer in one transaction (an import);
-// - the same with the triggers paused and the index rebuilt once at the end (the bulk form);
 // - one pulled page of 200 products (half of them already stored, so replaced) applied through
 //   the products pull over a catalogue of 100,000.
 
@@ -54,18 +54,35 @@ struct Database {
     {
         runSync(db->run([&](Connection &c) {
             c.transaction([&] {
-                std::optional<korvo::db::search_index::SearchIndexPause> pause;
-                if (indexed) {
-                    pause.emplace(c, korvo::db::search_index::products());
-                }
                 c.execute(QStringLiteral("DELETE FROM products"));
-                c.execute(
-                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                   "i < ?) INSERT INTO products (id, name, barcode, sku) SELECT i, "
-                                   "'Product ' || i, printf('62%011d', i), 'SKU-' || i FROM n"),
-                    { qint64(rows) });
-                if (pause) {
-                    pause->finish();
+                if (rows > 0) {
+                    c.execute(
+                        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                       "WHERE i < ?) INSERT INTO products (id, name, barcode, sku) SELECT "
+                                       "i, 'Product ' || i, printf('62%011d', i), 'SKU-' || i FROM n"),
+                        { qint64(rows) });
+                }
+                if (indexed) {
+                    korvo::db::search_index::rebuild(c, korvo::db::search_index::products());
+                }
+            });
+            return 0;
+        }));
+    }
+
+    // Back to the catalogue before the page: its new rows go, the rows it replaced come back.
+    void undoPage()
+    {
+        runSync(db->run([&](Connection &c) {
+            c.transaction([&] {
+                c.execute(QStringLiteral("DELETE FROM products WHERE id > ?"), { qint64(kStored) });
+                c.execute(QStringLiteral(
+                              "WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE "
+                              "i < ?) INSERT OR REPLACE INTO products (id, name, barcode, sku) SELECT i, "
+                              "'Product ' || i, printf('62%011d', i), 'SKU-' || i FROM n"),
+                    { qint64(kStored - kPage / 2 + 1), qint64(kStored) });
+                if (indexed) {
+                    korvo::db::search_index::catchUp(c, korvo::db::search_index::products());
                 }
             });
             return 0;
@@ -94,7 +111,6 @@ korvo::db::ProductsCompanion product(int i)
 void BM_Import(benchmark::State &state)
 {
     const bool indexed = state.range(0) != 0;
-    const bool paused = state.range(1) != 0;
     Database &d = database(indexed);
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,15 +118,11 @@ void BM_Import(benchmark::State &state)
         state.ResumeTiming();
         runSync(d.db->run([&](Connection &c) {
             c.transaction([&] {
-                std::optional<korvo::db::search_index::SearchIndexPause> pause;
-                if (paused) {
-                    pause.emplace(c, korvo::db::search_index::products());
-                }
                 for (int i = 1; i <= kImported; ++i) {
                     d.db->products().insert(c, product(i));
                 }
-                if (pause) {
-                    pause->finish();
+                if (indexed) {
+                    korvo::db::search_index::catchUp(c, korvo::db::search_index::products());
                 }
             });
             return 0;
@@ -143,26 +155,25 @@ void BM_PulledPage(benchmark::State &state)
     const korvo::sync::MemberPull &products = *members.find(QStringLiteral("products"));
     const korvo::sync::PullKeySpec &spec = *korvo::sync::pullKeySpec(QStringLiteral("products"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    d.fill(kStored);
     for (auto _ : state) {
         state.PauseTiming();
-        d.fill(kStored);
+        d.undoPage();
         state.ResumeTiming();
         runSync(d.db->transaction([&](Connection &c) {
             korvo::sync::PulledList list(korvo::sync::PulledList::Context {
                 *d.db, c, spec, page(), nullptr, nullptr, QStringLiteral("bench: "), now, std::nullopt });
             products.apply(list);
+            if (indexed) {
+                korvo::db::search_index::catchUp(c, korvo::db::search_index::products());
+            }
             return list.skipped();
         }));
     }
     state.SetItemsProcessed(state.iterations() * kPage);
 }
 
-BENCHMARK(BM_Import)
-    ->ArgNames({ "indexed", "paused" })
-    ->Args({ 0, 0 })
-    ->Args({ 1, 0 })
-    ->Args({ 1, 1 })
-    ->Apply(korvo::bench::timed);
+BENCHMARK(BM_Import)->ArgName("indexed")->Arg(0)->Arg(1)->Apply(korvo::bench::timed);
 BENCHMARK(BM_PulledPage)->ArgName("indexed")->Arg(0)->Arg(1)->Apply(korvo::bench::timed);
 
 std::string run(const std::string &name)
@@ -181,10 +192,8 @@ int main(int argc, char **argv)
     page();
     korvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("import of 100,000 products, triggers / none", run("BM_Import/indexed:1/paused:0"),
-        run("BM_Import/indexed:0/paused:0"));
-    reporter.printRatio("import of 100,000 products, paused and rebuilt / none",
-        run("BM_Import/indexed:1/paused:1"), run("BM_Import/indexed:0/paused:0"));
+    reporter.printRatio(
+        "import of 100,000 products, index / none", run("BM_Import/indexed:1"), run("BM_Import/indexed:0"));
     reporter.printRatio("pulled page of 200 products over 100,000, index / none",
         run("BM_PulledPage/indexed:1"), run("BM_PulledPage/indexed:0"));
     return 0;

@@ -10,7 +10,6 @@
 #include "database/search_index.h"
 
 #include <QDebug>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -335,16 +334,12 @@ QCoro::Task<void> AppDatabase::deleteAllData()
     // The task is made outside the co_await: g++ 12 destroys a capturing lambda twice when both
     // stand in one co_await expression.
     auto wipe = transaction([](Connection &c) {
-        // Emptied once with their tables rather than row by row through the triggers.
-        std::vector<std::unique_ptr<search_index::SearchIndexPause>> paused;
-        for (const SearchIndexDef *index : search_index::all()) {
-            paused.push_back(std::make_unique<search_index::SearchIndexPause>(c, *index));
-        }
         for (const QString &table : app_database_cpp::wipedTables()) {
             c.execute(QStringLiteral("DELETE FROM ") + table);
         }
-        for (const auto &pause : paused) {
-            pause->finish();
+        // Emptied with their tables at once, not row by row through their queues.
+        for (const SearchIndexDef *index : search_index::all()) {
+            search_index::rebuild(c, *index);
         }
         const QStringList &names = app_database_cpp::resetSequences();
         c.execute(QStringLiteral("UPDATE SQLITE_SEQUENCE SET seq = 0 WHERE name IN (")

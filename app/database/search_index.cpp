@@ -13,25 +13,12 @@ namespace korvo::db {
 namespace {
 namespace search_index_cpp {
 
-QString columnList(const SearchIndexDef &index, const QString &prefix)
+QString queueSql(const SearchIndexDef &index, const QString &which)
 {
-    QStringList out;
-    for (const QString &column : index.columns) {
-        out.append(prefix + column);
-    }
-    return out.join(QStringLiteral(", "));
-}
-
-// The index's entry for the row as `which` ("new" or "old") holds it; "delete" takes the
-// values that were indexed, which the triggers read from the row before the change.
-QString entrySql(const SearchIndexDef &index, const QString &which, bool remove)
-{
-    return QStringLiteral("INSERT INTO ") + index.name
-        + (remove ? QString(QStringLiteral(" (") + index.name + QStringLiteral(", rowid, "))
-                  : QStringLiteral(" (rowid, "))
-        + columnList(index, {}) + QStringLiteral(") VALUES (")
-        + (remove ? QStringLiteral("'delete', ") : QString()) + which + QStringLiteral(".id, ")
-        + columnList(index, which + QLatin1Char('.')) + QStringLiteral(");");
+    // No key and no conflict clause: a trigger's clause gives way to the outer statement's
+    // (an upsert would turn a repeated id into a failure), and the catch-up reads ids as a set.
+    return QStringLiteral("INSERT INTO ") + index.queueName() + QStringLiteral(" (id) VALUES (") + which
+        + QStringLiteral(".id);");
 }
 
 QString quotedTrigram(const char32_t *start)
@@ -41,39 +28,38 @@ QString quotedTrigram(const char32_t *start)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// Makes or mends one index; true when it had to index rows again (a new file's empty tables
-// are not worth a line).
+// Makes or mends one index; true when it had to index every row again (a new file's empty
+// tables are not worth a line).
 bool ensureOne(Connection &connection, const SearchIndexDef &index)
 {
     const QStringList statements = index.createStatements();
-    QStringList names { index.name };
+    QStringList names { index.name, index.queueName() };
     names += index.triggerNames();
     QHash<QString, QString> stored;
     for (const ResultRow &row :
-        connection.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (?, ?, ?, ?)"),
-            { names[0], names[1], names[2], names[3] })) {
+        connection.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (?, ?, ?, ?, ?)"),
+            { names[0], names[1], names[2], names[3], names[4] })) {
         stored.insert(row.textValue(QStringLiteral("name")), row.textValue(QStringLiteral("sql")));
     }
     bool remade = false;
-    if (stored.value(index.name) != statements[0]) {
-        // Another definition (or none): the triggers of the old one go with it.
-        for (int i = 1; i < names.size(); ++i) {
-            connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + names[i]);
-            stored.remove(names[i]);
-        }
-        if (stored.contains(index.name)) {
-            connection.execute(QStringLiteral("DROP TABLE ") + index.name);
-        }
-        connection.execute(statements[0]);
-        remade = true;
-    }
-    for (int i = 1; i < names.size(); ++i) {
+    for (int i = 0; i < 2; ++i) {
         if (stored.value(names[i]) != statements[i]) {
-            // Writes made while a trigger was missing never reached the index.
+            // Another definition (or none): made again, and filled by the rebuild below.
+            connection.execute(QStringLiteral("DROP TABLE IF EXISTS ") + names[i]);
+            connection.execute(statements[i]);
+            remade = true;
+        }
+    }
+    for (int i = 2; i < names.size(); ++i) {
+        if (stored.value(names[i]) != statements[i]) {
+            // Writes made while a trigger was missing never reached the queue.
             connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + names[i]);
             connection.execute(statements[i]);
             remade = true;
         }
+    }
+    if (!remade) {
+        search_index::catchUp(connection, index);
     }
     const qint64 rows = search_index::tableRows(connection, index);
     if (remade || search_index::indexedRows(connection, index) != rows) {
@@ -93,30 +79,29 @@ QStringList SearchIndexDef::triggerNames() const
 
 QStringList SearchIndexDef::createStatements() const
 {
-    using search_index_cpp::entrySql;
+    using search_index_cpp::queueSql;
     const QStringList triggers = triggerNames();
     QStringList changed;
     for (const QString &column : columns) {
         changed.append(QStringLiteral("old.") + column + QStringLiteral(" IS NOT new.") + column);
     }
     return {
-        // External content: the words live in the table itself; detail=none keeps only which
-        // rows hold each trigram, all the narrowing needs.
+        // The index keeps its own copy of the words, so a row that went is dropped by its id
+        // alone; detail=none keeps only which rows hold each trigram, all the narrowing needs.
         QStringLiteral("CREATE VIRTUAL TABLE ") + name + QStringLiteral(" USING fts5(")
-            + columns.join(QStringLiteral(", ")) + QStringLiteral(", content='") + table
-            + QStringLiteral("', content_rowid='id', detail=none, tokenize='trigram')"),
+            + columns.join(QStringLiteral(", "))
+            + QStringLiteral(", detail=none, columnsize=0, tokenize='trigram')"),
+        QStringLiteral("CREATE TABLE ") + queueName() + QStringLiteral(" (id INTEGER)"),
         QStringLiteral("CREATE TRIGGER ") + triggers[0] + QStringLiteral(" AFTER INSERT ON ") + table
-            + QStringLiteral(" BEGIN ") + entrySql(*this, QStringLiteral("new"), false)
-            + QStringLiteral(" END"),
+            + QStringLiteral(" BEGIN ") + queueSql(*this, QStringLiteral("new")) + QStringLiteral(" END"),
         QStringLiteral("CREATE TRIGGER ") + triggers[1] + QStringLiteral(" AFTER DELETE ON ") + table
-            + QStringLiteral(" BEGIN ") + entrySql(*this, QStringLiteral("old"), true)
-            + QStringLiteral(" END"),
+            + QStringLiteral(" BEGIN ") + queueSql(*this, QStringLiteral("old")) + QStringLiteral(" END"),
         // Whole-row rewrites (a balance, a price) that leave the words alone cost nothing.
         QStringLiteral("CREATE TRIGGER ") + triggers[2] + QStringLiteral(" AFTER UPDATE OF id, ")
             + columns.join(QStringLiteral(", ")) + QStringLiteral(" ON ") + table
             + QStringLiteral(" WHEN old.id IS NOT new.id OR ") + changed.join(QStringLiteral(" OR "))
-            + QStringLiteral(" BEGIN ") + entrySql(*this, QStringLiteral("old"), true) + QLatin1Char(' ')
-            + entrySql(*this, QStringLiteral("new"), false) + QStringLiteral(" END"),
+            + QStringLiteral(" BEGIN ") + queueSql(*this, QStringLiteral("old")) + QLatin1Char(' ')
+            + queueSql(*this, QStringLiteral("new")) + QStringLiteral(" END"),
     };
 }
 
@@ -149,9 +134,10 @@ const std::vector<const SearchIndexDef *> &all()
 
 qint64 indexedRows(Connection &connection, const SearchIndexDef &index)
 {
-    // The index's own record of its rows: counting the virtual table would count the table's.
+    // The index's stored copy of its rows: counting it is a count of a plain table, where
+    // counting the virtual table would walk the index.
     return std::get<qint64>(
-        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + index.name + QStringLiteral("_docsize")));
+        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + index.name + QStringLiteral("_content")));
 }
 
 qint64 tableRows(Connection &connection, const SearchIndexDef &index)
@@ -159,10 +145,48 @@ qint64 tableRows(Connection &connection, const SearchIndexDef &index)
     return std::get<qint64>(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + index.table));
 }
 
+void catchUp(Connection &connection, const SearchIndexDef &index)
+{
+    const QString queued = QStringLiteral(" IN (SELECT id FROM ") + index.queueName() + QLatin1Char(')');
+    if (connection.scalar(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + index.queueName() + QLatin1Char(')'))
+        == SqlValue(qint64(0))) {
+        return;
+    }
+    connection.transaction([&] {
+        connection.execute(
+            QStringLiteral("DELETE FROM ") + index.name + QStringLiteral(" WHERE rowid") + queued);
+        connection.execute(QStringLiteral("INSERT INTO ") + index.name + QStringLiteral(" (rowid, ")
+            + index.columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT id, ")
+            + index.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + index.table
+            + QStringLiteral(" WHERE id") + queued);
+        connection.execute(QStringLiteral("DELETE FROM ") + index.queueName());
+    });
+}
+
+bool caughtUp(Connection &connection, const SearchIndexDef &index)
+{
+    try {
+        catchUp(connection, index);
+        return true;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("SearchIndex: ") + index.name
+                + QStringLiteral(" not brought up to date — ") + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 void rebuild(Connection &connection, const SearchIndexDef &index)
 {
-    connection.execute(QStringLiteral("INSERT INTO ") + index.name + QStringLiteral(" (") + index.name
-        + QStringLiteral(") VALUES ('rebuild')"));
+    connection.transaction([&] {
+        // Dropping the index is quicker than deleting its rows one by one.
+        connection.execute(QStringLiteral("DROP TABLE IF EXISTS ") + index.name);
+        connection.execute(index.createStatements().constFirst());
+        connection.execute(QStringLiteral("INSERT INTO ") + index.name + QStringLiteral(" (rowid, ")
+            + index.columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT id, ")
+            + index.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + index.table);
+        connection.execute(QStringLiteral("DELETE FROM ") + index.queueName());
+    });
 }
 
 void ensureAll(Connection &connection, SearchIndexState &state)
@@ -216,37 +240,6 @@ QString candidatesQuery(const QStringList &words)
         }
     }
     return terms.join(QStringLiteral(" AND "));
-}
-
-SearchIndexPause::SearchIndexPause(Connection &connection, const SearchIndexDef &index)
-    : m_connection(connection)
-    , m_index(index)
-{
-    const bool present
-        = !m_connection
-               .select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                   { m_index.name })
-               .empty();
-    if (!present) {
-        return;
-    }
-    for (const QString &trigger : m_index.triggerNames()) {
-        m_connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
-    }
-    m_paused = true;
-}
-
-void SearchIndexPause::finish()
-{
-    if (!m_paused) {
-        return;
-    }
-    const QStringList statements = m_index.createStatements();
-    for (int i = 1; i < statements.size(); ++i) {
-        m_connection.execute(statements[i]);
-    }
-    rebuild(m_connection, m_index);
-    m_paused = false;
 }
 
 } // namespace search_index

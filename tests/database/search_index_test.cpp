@@ -70,15 +70,16 @@ protected:
     {
         return idsOf(db->productsDao().searchWithStockPaginated(text, limit, offset, false, false));
     }
-    // Every index holds exactly the words of its table's rows, no row more or less.
+    // Every index, once caught up, holds exactly the words of its table's rows, no row more or less.
     void expectIndexesExact()
     {
         run([](Connection &c) {
             for (const SearchIndexDef *index : search_index::all()) {
                 SCOPED_TRACE(index->name.toStdString());
+                search_index::catchUp(c, *index);
                 EXPECT_EQ(search_index::indexedRows(c, *index), search_index::tableRows(c, *index));
                 EXPECT_NO_THROW(c.execute(QStringLiteral("INSERT INTO ") + index->name + QStringLiteral(" (")
-                    + index->name + QStringLiteral(", rank) VALUES ('integrity-check', 1)")));
+                    + index->name + QStringLiteral(") VALUES ('integrity-check')")));
             }
         });
     }
@@ -325,8 +326,8 @@ TEST_F(SearchIndexTest, EveryWriteKeepsTheIndexExact)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.label);
         run([&](Connection &c) { c.transaction([&] { step.write(c); }); });
-        expectIndexesExact();
         EXPECT_EQ(run([&](Connection &) { return productSearch(step.word); }), step.expected);
+        expectIndexesExact();
     }
 }
 
@@ -371,17 +372,18 @@ TEST_P(SearchIndexDamage, IsMendedAtTheNextOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, SearchIndexDamage,
-    ::testing::Values(
-        // The write cannot reach a missing table: its triggers go too.
-        DamageCase { "TableMissing",
+    ::testing::Values(DamageCase { "TableMissing", "DROP TABLE perf_products;" },
+        // The writes cannot reach a missing queue: its triggers go too.
+        DamageCase { "QueueMissing",
             "DROP TRIGGER perf_products_ai; DROP TRIGGER perf_products_ad; DROP TRIGGER perf_products_au; "
             "DROP "
-            "TABLE perf_products;" },
+            "TABLE perf_products_pending;" },
         DamageCase { "TriggerMissing", "DROP TRIGGER perf_products_ai;" },
         DamageCase { "TriggerOfAnotherRelease",
             "DROP TRIGGER perf_products_ai; CREATE TRIGGER perf_products_ai AFTER INSERT ON products BEGIN "
             "SELECT 1; END;" },
-        DamageCase { "RowCountDisagrees", "DELETE FROM perf_products_docsize;" }),
+        DamageCase {
+            "RowCountDisagrees", "INSERT INTO perf_products (rowid, name) VALUES (99, 'Ghost tea');" }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(SearchIndexTest, SchemaRepairRestoresATableAndTheIndexFollows)
@@ -438,7 +440,7 @@ TEST(SearchIndexKillChild, InsertAndDieBeforeCommit)
     // A small cache makes the uncommitted pages reach the file before the end.
     ASSERT_EQ(
         sqlite3_exec(handle,
-            "PRAGMA recursive_triggers = ON; PRAGMA cache_size = 4; BEGIN; "
+            "PRAGMA cache_size = 4; BEGIN; "
             "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
             "INSERT INTO products (id, name, barcode) SELECT i, 'Half written ' || i, 'HW' || i FROM n;",
             nullptr, nullptr, nullptr),
@@ -463,7 +465,7 @@ TEST_F(SearchIndexTest, KilledWriterLeavesIndexAndTableInStep)
 
     korvo::test::LogCapture log;
     reopen();
-    // Nothing to mend: the lost transaction took its index entries with it.
+    // Nothing to mend: the lost transaction took its queued rows with it.
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("SearchIndex:")).isEmpty());
     expectIndexesExact();
     EXPECT_EQ(run([&](Connection &) { return productSearch(QStringLiteral("written")); }),

@@ -7,9 +7,7 @@
 namespace korvo::db {
 
 namespace connection_cpp {
-// A row replaced by INSERT OR REPLACE fires its delete triggers too, so the search indexes
-// drop the words of the row that went.
-constexpr auto kSetUp = "PRAGMA busy_timeout = 5000; PRAGMA recursive_triggers = ON;";
+constexpr auto kSetUp = "PRAGMA busy_timeout = 5000;";
 
 SqlValue columnValue(sqlite3_stmt *stmt, int i)
 {

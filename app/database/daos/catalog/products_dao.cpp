@@ -108,9 +108,12 @@ std::vector<Product> ProductsDao::page(const PageFilter &filter, int limit, int 
 {
     // With a word of three characters or more, the trigram index's candidates drive the page
     // in id order and the page stops at its limit; the LIKE conditions still decide every row.
-    const QString candidates = filter.search.isEmpty() || !db().memory<SearchIndexState>().products
+    QString candidates = filter.search.isEmpty() || !db().memory<SearchIndexState>().products
         ? QString()
         : search_index::candidatesQuery(search_tokens::searchTokens(filter.search));
+    if (!candidates.isEmpty() && !search_index::caughtUp(connection(), search_index::products())) {
+        candidates.clear();
+    }
     const bool narrowed = !candidates.isEmpty();
     QStringList conditions;
     std::vector<SqlValue> args;

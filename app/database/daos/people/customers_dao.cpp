@@ -51,7 +51,7 @@ std::vector<Customer> CustomersDao::pageActive(int offset, const QString &search
         // The whole text is one word here; an equal barcode holds all its trigrams too.
         const QString candidates
             = db().memory<SearchIndexState>().customers ? search_index::candidatesQuery({ text }) : QString();
-        if (!candidates.isEmpty()) {
+        if (!candidates.isEmpty() && search_index::caughtUp(connection(), search_index::customers())) {
             where += QStringLiteral(
                 " AND id IN (SELECT rowid FROM perf_customers WHERE perf_customers MATCH ?)");
             args.emplace_back(candidates);
