@@ -8,6 +8,7 @@
 #include "korvo_server.h"
 #include "record_store.h"
 #include "support/async.h"
+#include "support/demo_server_session.h"
 #include "support/manual_delay.h"
 #include "support/row_text.h"
 #include "support/temp_files.h"
@@ -23,46 +24,19 @@ namespace korvo::test {
 
 // A device database and the reference server over a real socket, signed in as the demo admin.
 // `onRequest` sees each API request as the server received it.
-class PushServerFixture : public ::testing::Test {
+class PushServerFixture : public ::testing::Test, public DemoServerSession {
 protected:
     using Json = nlohmann::ordered_json;
 
     PushServerFixture()
     {
-        server::ServerOptions options;
-        options.dataDir = serverDir.path();
-        options.logRequests = false;
-        options.onRequest = [this](const server::ApiRequest &request) {
-            if (onRequest) {
-                onRequest(request);
-            }
-        };
-        api = std::make_unique<server::KorvoServer>(std::move(options));
-        api->start();
-        client = makeClient(QUrl(api->baseUrl()));
-        signIn();
-    }
-
-    std::unique_ptr<ApiClient> makeClient(const QUrl &base)
-    {
-        ApiClientHooks hooks;
-        hooks.token = [this]() -> QCoro::Task<std::optional<QString>> {
-            co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
-        };
-        return std::make_unique<ApiClient>(
-            ApiClientOptions { base, {} }, std::move(hooks), clock, speed, delay);
-    }
-
-    void signIn()
-    {
-        HttpRequest request;
-        request.method = "POST";
-        request.path = QStringLiteral("/auth/login");
-        request.body = R"({"username":"admin","password":"korvo-demo","device_fingerprint_hash":"device-a"})";
-        const HttpAnswer answer = await(client->send(std::move(request)));
-        ASSERT_EQ(answer.status, 200);
-        token = QString::fromStdString(
-            Json::parse(answer.body.toStdString())["data"]["token"].get<std::string>());
+        start([this](server::ServerOptions &options) {
+            options.onRequest = [this](const server::ApiRequest &request) {
+                if (onRequest) {
+                    onRequest(request);
+                }
+            };
+        });
     }
 
     // The server's company of the demo admin.
@@ -100,18 +74,11 @@ protected:
         });
     }
 
-    QTemporaryDir serverDir;
     QTemporaryDir support;
     TempFolder folder;
     std::unique_ptr<db::AppDatabase> database
         = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos.sqlite")));
     std::function<void(const server::ApiRequest &)> onRequest;
-    std::unique_ptr<server::KorvoServer> api;
-    ServerClock clock;
-    NetworkSpeed speed;
-    std::shared_ptr<ManualDelay> delay = std::make_shared<ManualDelay>();
-    QString token;
-    std::unique_ptr<ApiClient> client;
 };
 
 } // namespace korvo::test

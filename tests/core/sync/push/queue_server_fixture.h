@@ -10,6 +10,7 @@
 #include "fault_injector.h"
 #include "korvo_server.h"
 #include "support/async.h"
+#include "support/demo_server_session.h"
 #include "support/manual_delay.h"
 #include "support/row_text.h"
 #include "support/scripted_http_server.h"
@@ -24,7 +25,7 @@ namespace korvo::sync::test_support {
 
 // A device database, the reference server signed in as one device, and a scripted server for
 // answers the reference server does not give; a queue talks to each.
-class QueueServerFixture : public ::testing::Test {
+class QueueServerFixture : public ::testing::Test, public test::DemoServerSession {
 protected:
     using Json = nlohmann::ordered_json;
     // Answers one request of the scripted server (status line, headers and body).
@@ -32,14 +33,8 @@ protected:
 
     QueueServerFixture()
     {
-        server::ServerOptions options;
-        options.dataDir = serverDir.path();
-        options.logRequests = false;
-        api = std::make_unique<server::KorvoServer>(std::move(options));
-        api->start();
-        client = makeClient(QUrl(api->baseUrl()));
+        start();
         scriptedClient = makeClient(scripted.url(QStringLiteral("/api/v1")));
-        signIn();
         queue = std::make_unique<SyncQueue>(*database, *client, support.path());
         scriptedQueue = std::make_unique<SyncQueue>(*database, *scriptedClient, support.path());
         queue->setEvents(&events);
@@ -49,45 +44,6 @@ protected:
                 promoted.append(p->entityType() + u':' + p->oldId() + QStringLiteral("→") + p->newId());
             }
         });
-    }
-
-    std::unique_ptr<ApiClient> makeClient(const QUrl &base)
-    {
-        ApiClientHooks hooks;
-        hooks.token = [this]() -> QCoro::Task<std::optional<QString>> {
-            co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
-        };
-        return std::make_unique<ApiClient>(
-            ApiClientOptions { base, {} }, std::move(hooks), clock, speed, delay);
-    }
-
-    void signIn()
-    {
-        const auto [status, body] = apiCall("POST", QStringLiteral("/auth/login"),
-            Json { { "username", "admin" }, { "password", "korvo-demo" },
-                { "device_fingerprint_hash", "device-a" } });
-        ASSERT_EQ(status, 200);
-        token = QString::fromStdString(body["data"]["token"].get<std::string>());
-    }
-
-    // One call to the reference server as this device.
-    std::pair<int, Json> apiCall(const QByteArray &method, const QString &path, const Json &body = Json(),
-        const QByteArray &idempotencyKey = {})
-    {
-        HttpRequest request;
-        request.method = method;
-        const qsizetype q = path.indexOf(u'?');
-        request.path = q < 0 ? path : path.left(q);
-        if (q >= 0) {
-            request.query = QUrlQuery(path.mid(q + 1));
-        }
-        if (!body.is_null()) {
-            request.body = QByteArray::fromStdString(body.dump());
-        }
-        request.idempotencyKey = QString::fromLatin1(idempotencyKey);
-        const HttpAnswer answer = test::await(client->send(std::move(request)));
-        Json decoded = Json::parse(answer.body.toStdString(), nullptr, false);
-        return { answer.status, decoded.is_discarded() ? Json() : decoded };
     }
 
     // The server's records of a list, tombstones left out.
@@ -179,25 +135,18 @@ protected:
         api->faults().add(rule);
     }
 
-    QTemporaryDir serverDir;
     QTemporaryDir support;
     test::TempFolder folder;
     std::unique_ptr<db::AppDatabase> database
         = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos.sqlite")));
-    std::unique_ptr<server::KorvoServer> api;
     Script script;
     test::ScriptedHttpServer scripted { [this](QTcpSocket &socket,
                                             const test::ScriptedHttpServer::Request &request) {
         socket.write(script ? script(request) : jsonAnswer(500, Json::object()));
         socket.disconnectFromHost();
     } };
-    ServerClock clock { [] { return QDateTime::currentDateTimeUtc(); } };
-    NetworkSpeed speed;
-    std::shared_ptr<test::ManualDelay> delay = std::make_shared<test::ManualDelay>();
     events::AppEvents events;
     QStringList promoted;
-    QString token;
-    std::unique_ptr<ApiClient> client;
     std::unique_ptr<ApiClient> scriptedClient;
     std::unique_ptr<SyncQueue> queue;
     std::unique_ptr<SyncQueue> scriptedQueue;

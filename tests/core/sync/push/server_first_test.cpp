@@ -16,6 +16,7 @@
 #include "fault_injector.h"
 #include "korvo_server.h"
 #include "support/async.h"
+#include "support/demo_server_session.h"
 #include "support/manual_delay.h"
 #include "support/temp_files.h"
 
@@ -33,25 +34,11 @@ const QString kApprove = QStringLiteral("/stock-transfers/{id}/approve");
 
 // A device and korvo-server over real sockets; writes go through the outbox writer and the
 // push queue as the program wires them.
-class ServerFirstTest : public ::testing::Test {
+class ServerFirstTest : public ::testing::Test, public test::DemoServerSession {
 protected:
     ServerFirstTest()
     {
-        server::ServerOptions options;
-        options.dataDir = serverDir.path();
-        options.logRequests = false;
-        api = std::make_unique<server::KorvoServer>(std::move(options));
-        api->start();
-        ApiClientHooks hooks;
-        hooks.token = [this]() -> QCoro::Task<std::optional<QString>> {
-            co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
-        };
-        client = std::make_unique<ApiClient>(
-            ApiClientOptions { QUrl(api->baseUrl()), {} }, std::move(hooks), clock, speed, delay);
-        token = QString::fromStdString(call("POST", QStringLiteral("/auth/login"),
-            R"({"username":"admin","password":"korvo-demo","device_fingerprint_hash":"device-a"})")
-                                           ["data"]["token"]
-                                               .get<std::string>());
+        start();
         database->syncDao().setHooks({ .strategy
             = [this]() -> std::shared_ptr<const db::SyncStrategy> { return strategyFor(mode); } });
         queue = std::make_shared<SyncQueue>(*database, *client, support.path());
@@ -61,16 +48,6 @@ protected:
         });
         writer = std::make_unique<OutboxWriter>(*database, queue);
         sql(QStringLiteral("INSERT INTO warehouses (id, name) VALUES (1, 'Main'), (2, 'Shop');"));
-    }
-
-    Json call(const QByteArray &method, const QString &path, const QByteArray &body = {})
-    {
-        HttpRequest request;
-        request.method = method;
-        request.path = path;
-        request.body = body;
-        const HttpAnswer answer = test::await(client->send(std::move(request)));
-        return Json::parse(answer.body.toStdString(), nullptr, false);
     }
 
     template <typename F> auto run(F fn)
@@ -148,17 +125,10 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir serverDir;
     QTemporaryDir support;
     test::TempFolder folder;
     std::unique_ptr<db::AppDatabase> database
         = db::AppDatabase::forTesting(folder.path(QStringLiteral("pos.sqlite")));
-    std::unique_ptr<server::KorvoServer> api;
-    ServerClock clock;
-    NetworkSpeed speed;
-    std::shared_ptr<test::ManualDelay> delay = std::make_shared<test::ManualDelay>();
-    QString token;
-    std::unique_ptr<ApiClient> client;
     SyncMode mode = SyncMode::hybrid;
     std::shared_ptr<SyncQueue> queue;
     std::unique_ptr<OutboxWriter> writer;
