@@ -28,7 +28,6 @@ void permissionLog(const QString &line)
 
 using permission_sync_service_cpp::permissionLog;
 
-
 PermissionSyncService::PermissionSyncService(ApiClient &client, PreferenceStore &store,
     PermissionService &permissions, db::AppDatabase &database, Services services)
     : m_client(client)
@@ -100,7 +99,7 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             const QString roleName
                 = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
             permissionLog(QStringLiteral("isAdmin=%1 (role=%2)")
-                    .arg(admin ? QStringLiteral("true") : QStringLiteral("false"), roleName));
+                              .arg(admin ? QStringLiteral("true") : QStringLiteral("false"), roleName));
             const Json &id = pulled::member(role, "id");
             if (id.is_number_integer()) {
                 try {
@@ -122,7 +121,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
                     });
                     co_await std::move(upserting);
                 } catch (...) {
-                    permissionLog(QStringLiteral("upsertRole failed: ") + describeFailure(std::current_exception()));
+                    permissionLog(
+                        QStringLiteral("upsertRole failed: ") + describeFailure(std::current_exception()));
                 }
             }
         }
@@ -139,7 +139,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             auto refreshing = m_services.refreshAccessScope();
             co_await std::move(refreshing);
         } catch (...) {
-            permissionLog(QStringLiteral("access scope refresh failed: ") + describeFailure(std::current_exception()));
+            permissionLog(
+                QStringLiteral("access scope refresh failed: ") + describeFailure(std::current_exception()));
         }
     }
 }

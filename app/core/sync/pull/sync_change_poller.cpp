@@ -28,7 +28,6 @@ void pollerLog(const QString &line)
 
 using sync_change_poller_cpp::pollerLog;
 
-
 SyncChangePoller::SyncChangePoller(
     ApiClient &client, MasterDataSync &runner, db::AppDatabase &database, Services services, QObject *parent)
     : QObject(parent)
