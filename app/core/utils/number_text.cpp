@@ -55,7 +55,7 @@ QString fixed(double value, int decimals)
     return text;
 }
 
-std::optional<double> parseReal(const QString &text)
+std::optional<double> parseReal(const QString &text, DecimalMarks marks)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
@@ -73,7 +73,7 @@ std::optional<double> parseReal(const QString &text)
         } else if (c >= 0x0660 && c <= 0x0669) {
             ascii.push_back(static_cast<char>('0' + (c - 0x0660)));
             seenDigit = true;
-        } else if (c == u'.' || c == u',' || c == 0x066B) {
+        } else if (c == u'.' || c == 0x066B || (c == u',' && marks == DecimalMarks::pointOrComma)) {
             if (seenMark) {
                 return std::nullopt;
             }

@@ -20,10 +20,13 @@ namespace korvo::number_text {
 // sign. Magnitudes of 1e21 and above come out in exponent notation.
 QString fixed(double value, int decimals);
 
+// Which decimal marks a form accepts; the Arabic decimal separator (U+066B) always reads as one.
+enum class DecimalMarks { pointOrComma, pointOnly };
+
 // A typed number: Latin or Arabic-Indic digits, "." or "," (or the Arabic decimal separator)
 // as the decimal mark, an optional leading sign, surrounding spaces ignored. NaN, infinities
 // and anything unreadable give none, never 0.
-std::optional<double> parseReal(const QString &text);
+std::optional<double> parseReal(const QString &text, DecimalMarks marks = DecimalMarks::pointOrComma);
 
 } // namespace korvo::number_text
 

@@ -463,6 +463,8 @@ QColor KorvoSnackbar::background() const
         return QColor::fromRgba(KorvoColors::info);
     case KorvoSnackbarKind::warning:
         return QColor::fromRgba(KorvoColors::warning);
+    case KorvoSnackbarKind::brand:
+        return QColor::fromRgba(KorvoColors::brand);
     case KorvoSnackbarKind::success:
         break;
     }

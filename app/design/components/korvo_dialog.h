@@ -137,7 +137,8 @@ private:
     QPointer<QWidget> m_popup;
 };
 
-enum class KorvoSnackbarKind { success, error, info, warning };
+// brand: a plain notice on the brand colour (a status change that needs no success green).
+enum class KorvoSnackbarKind { success, error, info, warning, brand };
 
 // The floating notice at the bottom of the window; a new one replaces the one on screen.
 class KorvoSnackbar : public QWidget {

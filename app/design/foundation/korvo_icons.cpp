@@ -393,6 +393,67 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         dot(17, 19.5, 1.6);
         poly({ { 3, 2.5 }, { 21, 21.5 } });
         break;
+    case KorvoIcon::arrowSouthWest:
+        poly({ { 18, 6 }, { 6, 18 } });
+        poly({ { 6, 9 }, { 6, 18 }, { 15, 18 } });
+        break;
+    case KorvoIcon::arrowNorthEast:
+        poly({ { 6, 18 }, { 18, 6 } });
+        poly({ { 9, 6 }, { 18, 6 }, { 18, 15 } });
+        break;
+    case KorvoIcon::block:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        poly({ { 5.6, 5.6 }, { 18.4, 18.4 } });
+        break;
+    case KorvoIcon::wallet:
+        path.addRoundedRect(QRectF(3, 6, 18, 14), 2, 2);
+        poly({ { 5, 6 }, { 16, 3 }, { 17, 6 } });
+        path.addRoundedRect(QRectF(14.5, 11, 6.5, 4.5), 1, 1);
+        break;
+    case KorvoIcon::phone:
+        path.moveTo(6.5, 3.5);
+        path.lineTo(9.5, 3.5);
+        path.lineTo(11, 8);
+        path.lineTo(8.8, 9.6);
+        path.cubicTo(10, 12, 12, 14, 14.4, 15.2);
+        path.lineTo(16, 13);
+        path.lineTo(20.5, 14.5);
+        path.lineTo(20.5, 17.5);
+        path.cubicTo(20.5, 19.2, 19.2, 20.5, 17.5, 20.5);
+        path.cubicTo(10, 20.5, 3.5, 14, 3.5, 6.5);
+        path.cubicTo(3.5, 4.8, 4.8, 3.5, 6.5, 3.5);
+        break;
+    case KorvoIcon::location:
+        path.moveTo(12, 21);
+        path.cubicTo(12, 21, 5, 14.5, 5, 9.5);
+        path.cubicTo(5, 5.4, 8.1, 2.5, 12, 2.5);
+        path.cubicTo(15.9, 2.5, 19, 5.4, 19, 9.5);
+        path.cubicTo(19, 14.5, 12, 21, 12, 21);
+        path.addEllipse(QPointF(12, 9.5), 2.5, 2.5);
+        break;
+    case KorvoIcon::storefront:
+        poly({ { 3.5, 9 }, { 5, 4 }, { 19, 4 }, { 20.5, 9 } });
+        path.moveTo(3.5, 9);
+        path.cubicTo(3.5, 12, 8.5, 12, 8.5, 9);
+        path.cubicTo(8.5, 12, 15.5, 12, 15.5, 9);
+        path.cubicTo(15.5, 12, 20.5, 12, 20.5, 9);
+        poly({ { 5, 11.5 }, { 5, 20 }, { 19, 20 }, { 19, 11.5 } });
+        break;
+    case KorvoIcon::addBusiness:
+        poly({ { 3, 9 }, { 4.5, 4 }, { 15.5, 4 }, { 17, 9 }, { 3, 9 } });
+        poly({ { 4, 9 }, { 4, 20 }, { 13, 20 } });
+        poly({ { 16, 9 }, { 16, 12 } });
+        poly({ { 18.5, 14 }, { 18.5, 21 } });
+        poly({ { 15, 17.5 }, { 22, 17.5 } });
+        break;
+    case KorvoIcon::accountBalance:
+        poly({ { 3, 9 }, { 12, 3.5 }, { 21, 9 }, { 3, 9 } });
+        poly({ { 6, 11.5 }, { 6, 17 } });
+        poly({ { 10, 11.5 }, { 10, 17 } });
+        poly({ { 14, 11.5 }, { 14, 17 } });
+        poly({ { 18, 11.5 }, { 18, 17 } });
+        poly({ { 3, 20 }, { 21, 20 } });
+        break;
     }
     painter.drawPath(path);
     painter.restore();

@@ -81,6 +81,16 @@ enum class KorvoIcon {
     dangerous,
     schedule,
     removeShoppingCart,
+    // customers and suppliers
+    arrowSouthWest,
+    arrowNorthEast,
+    block,
+    wallet,
+    phone,
+    location,
+    storefront,
+    addBusiness,
+    accountBalance,
 };
 
 // Draws the icon centred in the rectangle at the given size.

@@ -13,6 +13,19 @@ inline const QString userFirst = QStringLiteral("usr.first");
 inline const QString forgotIdentifier = QStringLiteral("auth.forgot.identifier");
 inline const QString forgotSend = QStringLiteral("auth.forgot.send");
 
+// Customer and supplier details: the balance card and its two buttons.
+inline const QString customerBalance = QStringLiteral("cust.det.balance");
+inline const QString customerReceive = QStringLiteral("cust.det.receive");
+inline const QString customerPay = QStringLiteral("cust.det.pay");
+inline const QString supplierBalance = QStringLiteral("sup.det.balance");
+inline const QString supplierReceive = QStringLiteral("sup.det.receive");
+inline const QString supplierPay = QStringLiteral("sup.det.pay");
+// Customer and supplier lists: the footer's total and its add button.
+inline const QString customerTotal = QStringLiteral("cust.total");
+inline const QString customerAdd = QStringLiteral("cust.add");
+inline const QString supplierTotal = QStringLiteral("sup.total");
+inline const QString supplierAdd = QStringLiteral("sup.add");
+
 // "dash.menu." + the tile's id; "nav.d." + the index of a desktop navigation item.
 inline QString dashboardMenu(const QString &id)
 {

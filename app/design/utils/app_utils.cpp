@@ -131,8 +131,16 @@ KorvoToast *AppUtils::showToast(const QString &messageKey, const QString &titleK
     if (!anchor || !anchor->window()) {
         return nullptr;
     }
-    return new KorvoToast(anchor->window(), l10n::text(titleKey), l10n::text(messageKey),
-        QColor::fromRgba(legacy::kPrimary), KorvoIcon::info, KorvoToast::Place::topLeft, 1000, true);
+    return showToastText(l10n::text(titleKey), l10n::text(messageKey), anchor);
+}
+
+KorvoToast *AppUtils::showToastText(const QString &title, const QString &message, QWidget *anchor)
+{
+    if (!anchor || !anchor->window()) {
+        return nullptr;
+    }
+    return new KorvoToast(anchor->window(), title, message, QColor::fromRgba(legacy::kPrimary),
+        KorvoIcon::info, KorvoToast::Place::topLeft, 1000, true);
 }
 
 KorvoToast *AppUtils::showErrorToast(const QString &messageKey, const QString &titleKey, QWidget *anchor)

@@ -39,6 +39,8 @@ private:
 // Toasts for screens, and the sink of notices raised without a screen.
 namespace AppUtils {
 KorvoToast *showToast(const QString &messageKey, const QString &titleKey, QWidget *anchor);
+// The same toast for texts already translated or taken from data (shown as they stand).
+KorvoToast *showToastText(const QString &title, const QString &message, QWidget *anchor);
 KorvoToast *showErrorToast(const QString &messageKey, const QString &titleKey, QWidget *anchor);
 // Needs no screen: shown on the active window; a failure to show is ignored.
 KorvoToast *showGlobalError(const QString &text, QColor color = QColor::fromRgba(0xFFFC1854),

@@ -62,6 +62,18 @@ void CurrencyText::setStyleFn(std::function<KorvoTextStyle()> style)
     update();
 }
 
+void CurrencyText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void CurrencyText::setFitToWidth(bool fit)
+{
+    m_fit = fit;
+    update();
+}
+
 void CurrencyText::showEvent(QShowEvent *event)
 {
     // The scope is known once the widget sits in its screen; format again when it changed.
@@ -109,8 +121,15 @@ QSize CurrencyText::sizeHint() const
 void CurrencyText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    korvo_ui::drawText(painter, QRectF(rect()), m_text, m_style(), KorvoTextScale::fontScale(this),
-        Qt::AlignVCenter | Qt::AlignLeft);
+    const KorvoTextStyle style = m_style();
+    double scale = KorvoTextScale::fontScale(this);
+    if (m_fit) {
+        const double needed = korvo_ui::textWidth(m_text, style, scale);
+        if (needed > width() && needed > 0) {
+            scale *= width() / needed;
+        }
+    }
+    korvo_ui::drawText(painter, QRectF(rect()), m_text, style, scale, m_alignment);
 }
 
 } // namespace korvo

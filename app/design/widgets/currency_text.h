@@ -26,6 +26,10 @@ public:
         QWidget *parent = nullptr);
     void setAmount(double amount);
     void setStyleFn(std::function<KorvoTextStyle()> style);
+    // Start by default; the start follows the reading direction.
+    void setAlignment(Qt::Alignment alignment);
+    // Scales the text down when it is wider than the widget (large balances on small cards).
+    void setFitToWidth(bool fit);
     QString text() const { return m_text; }
     QSize sizeHint() const override;
 
@@ -43,6 +47,8 @@ private:
     bool m_scopeRead = false;
     QString m_text;
     std::function<KorvoTextStyle()> m_style;
+    Qt::Alignment m_alignment = Qt::AlignVCenter | Qt::AlignLeft;
+    bool m_fit = false;
 };
 
 } // namespace korvo

@@ -42,6 +42,10 @@ TEST(ParseRealTest, AcceptsTypedNumbersAndRefusesTheRest)
     for (const char *bad : { "", "abc", "NaN", "inf", "1e999", "1.2.3", "-", "1-2", "12a" }) {
         EXPECT_FALSE(number_text::parseReal(QString::fromLatin1(bad)).has_value()) << bad;
     }
+    // Forms that take only a point refuse the comma instead of guessing.
+    const auto pointOnly = number_text::DecimalMarks::pointOnly;
+    EXPECT_FALSE(number_text::parseReal(QStringLiteral("1,5"), pointOnly).has_value());
+    EXPECT_EQ(number_text::parseReal(QString::fromUtf16(u"\u0661\u0662\u066B\u0665"), pointOnly), 12.5);
 }
 
 TEST(CurrencyFormatterTest, MainCurrencyRoad)
