@@ -81,6 +81,13 @@ enum class KorvoIcon {
     dangerous,
     schedule,
     removeShoppingCart,
+    // statement lines and entry cards
+    assignmentReturn,
+    arrowSouthWest,
+    arrowNorthEast,
+    moreHoriz,
+    moreVert,
+    notes,
 };
 
 // Draws the icon centred in the rectangle at the given size.
