@@ -18,6 +18,7 @@
 #include "design/components/korvo_load_more.h"
 #include "design/components/korvo_states.h"
 #include "design/foundation/korvo_label.h"
+#include "design/gallery/statement_gallery_section.h"
 #include "design/widgets/compact_number_field.h"
 #include "design/widgets/currency_text.h"
 #include "design/widgets/korvo_bottom_sheet.h"
@@ -563,6 +564,7 @@ KorvoGalleryPage::KorvoGalleryPage(QWidget *parent)
     layout->addWidget(section(key("states"), states()));
     layout->addWidget(section(key("shared_pieces"), shared()));
     layout->addWidget(section(key("stock_sync_and_access"), stockAndAccess(this)));
+    layout->addWidget(section(key("statements"), statementGallerySection()));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
