@@ -393,6 +393,13 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         dot(17, 19.5, 1.6);
         poly({ { 3, 2.5 }, { 21, 21.5 } });
         break;
+    case KorvoIcon::assignmentReturn:
+        // A clipboard with an arrow pointing back.
+        poly({ { 9, 4 }, { 5, 4 }, { 5, 21 }, { 19, 21 }, { 19, 4 }, { 15, 4 } });
+        path.addRoundedRect(QRectF(9, 2.5, 6, 3), 1, 1);
+        poly({ { 16, 13 }, { 8.5, 13 } });
+        poly({ { 11.5, 10 }, { 8.5, 13 }, { 11.5, 16 } });
+        break;
     case KorvoIcon::arrowSouthWest:
         poly({ { 18, 6 }, { 6, 18 } });
         poly({ { 6, 9 }, { 6, 18 }, { 15, 18 } });
@@ -453,6 +460,22 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         poly({ { 14, 11.5 }, { 14, 17 } });
         poly({ { 18, 11.5 }, { 18, 17 } });
         poly({ { 3, 20 }, { 21, 20 } });
+        break;
+    case KorvoIcon::moreHoriz:
+        dot(5.5, 12, 1.9);
+        dot(12, 12, 1.9);
+        dot(18.5, 12, 1.9);
+        break;
+    case KorvoIcon::moreVert:
+        dot(12, 5.5, 1.9);
+        dot(12, 12, 1.9);
+        dot(12, 18.5, 1.9);
+        break;
+    case KorvoIcon::notes:
+        poly({ { 4, 6 }, { 20, 6 } });
+        poly({ { 4, 10.5 }, { 20, 10.5 } });
+        poly({ { 4, 15 }, { 20, 15 } });
+        poly({ { 4, 19.5 }, { 13, 19.5 } });
         break;
     }
     painter.drawPath(path);

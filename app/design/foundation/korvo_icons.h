@@ -91,6 +91,10 @@ enum class KorvoIcon {
     storefront,
     addBusiness,
     accountBalance,
+    assignmentReturn,
+    moreHoriz,
+    moreVert,
+    notes,
 };
 
 // Draws the icon centred in the rectangle at the given size.

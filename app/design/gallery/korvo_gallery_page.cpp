@@ -19,6 +19,7 @@
 #include "design/components/korvo_states.h"
 #include "design/foundation/korvo_label.h"
 #include "design/gallery/gallery_party_section.h"
+#include "design/gallery/statement_gallery_section.h"
 #include "design/widgets/compact_number_field.h"
 #include "design/widgets/currency_text.h"
 #include "design/widgets/korvo_bottom_sheet.h"
@@ -565,6 +566,7 @@ KorvoGalleryPage::KorvoGalleryPage(QWidget *parent)
     layout->addWidget(section(key("shared_pieces"), shared()));
     layout->addWidget(section(key("stock_sync_and_access"), stockAndAccess(this)));
     layout->addWidget(galleryPartySection());
+    layout->addWidget(section(key("statements"), statementGallerySection()));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

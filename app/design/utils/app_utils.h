@@ -20,6 +20,7 @@ public:
     KorvoToast(QWidget *window, const QString &title, const QString &description, QColor color,
         KorvoIcon icon, Place place, int durationMs, bool filled);
     QString title() const { return m_title; }
+    QString description() const { return m_description; }
     QColor color() const { return m_color; }
 
 protected:

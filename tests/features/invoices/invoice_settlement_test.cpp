@@ -86,16 +86,25 @@ TEST_P(StatementSettlement, PaidAndOpenParts)
 }
 
 using K = StatementEntryKind;
+
+StatementEntry line(K kind, double amount, std::optional<double> remaining)
+{
+    return { .kind = kind, .amount = amount, .remainingAmount = remaining };
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StatementSettlement,
     ::testing::Values(
-        StatementCase { "partly", { K::invoice, 100, 40 }, InvoiceSettlement { 100, 40 }, true, 0.6 },
-        StatementCase { "almost_paid", { K::invoice, 100, 0.004 }, InvoiceSettlement { 100, 0.004 }, false,
+        StatementCase { "partly", line(K::invoice, 100, 40), InvoiceSettlement { 100, 40 }, true, 0.6 },
+        StatementCase { "almost_paid", line(K::invoice, 100, 0.004), InvoiceSettlement { 100, 0.004 }, false,
             (100 - 0.004) / 100 },
-        StatementCase { "unpaid", { K::invoice, 100, 100 }, InvoiceSettlement { 100, 100 }, false, 0 },
-        StatementCase { "zero_total", { K::invoice, 0, std::nullopt }, InvoiceSettlement { 0, 0 }, false, 1 },
-        StatementCase { "open_above_total", { K::invoice, 50, 80 }, InvoiceSettlement { 50, 50 }, false, 0 },
-        StatementCase { "negative_amount", { K::invoice, -20, 5 }, InvoiceSettlement { 0, 0 }, false, 1 },
-        StatementCase { "money_in", { K::moneyIn, 100, 40 }, std::nullopt, false, 0 }),
+        StatementCase { "unpaid", line(K::invoice, 100, 100), InvoiceSettlement { 100, 100 }, false, 0 },
+        StatementCase {
+            "zero_total", line(K::invoice, 0, std::nullopt), InvoiceSettlement { 0, 0 }, false, 1 },
+        StatementCase {
+            "open_above_total", line(K::invoice, 50, 80), InvoiceSettlement { 50, 50 }, false, 0 },
+        StatementCase { "negative_amount", line(K::invoice, -20, 5), InvoiceSettlement { 0, 0 }, false, 1 },
+        StatementCase { "money_in", line(K::moneyIn, 100, 40), std::nullopt, false, 0 },
+        StatementCase { "return", line(K::invoiceReturn, 100, 40), std::nullopt, false, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace invoice_settlement_test

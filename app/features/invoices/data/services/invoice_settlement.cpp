@@ -62,7 +62,7 @@ std::optional<InvoiceSettlement> InvoiceSettlement::of(const StatementEntry &ent
     }
     InvoiceSettlement settlement;
     settlement.total = std::max(entry.amount, 0.0);
-    settlement.remaining = std::clamp(entry.openAmount.value_or(0), 0.0, settlement.total);
+    settlement.remaining = std::clamp(entry.remainingAmount.value_or(0), 0.0, settlement.total);
     return settlement;
 }
 
