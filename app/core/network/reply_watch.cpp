@@ -45,6 +45,12 @@ ReplyWatch::ReplyWatch(QNetworkReply *reply, PhaseTimeouts timeouts)
         m_expired = m_phase;
         abortLater(m_reply);
     });
+    // A reply deleted unfinished (its manager went) leaves the watch, and the coroutine frame
+    // holding it, behind for good: a later expiry would post the abort to a deleted object.
+    connect(reply, &QObject::destroyed, this, [this] {
+        m_timer.stop();
+        m_reply = nullptr;
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
         if (sent > 0 && m_phase != HttpFailure::Kind::receiveTimeout) {
             arm(HttpFailure::Kind::sendTimeout, m_timeouts.send);
@@ -64,7 +70,7 @@ ReplyWatch::ReplyWatch(QNetworkReply *reply, PhaseTimeouts timeouts)
 
 void ReplyWatch::arm(HttpFailure::Kind phase, std::chrono::milliseconds timeout)
 {
-    if (m_expired || m_reply->isFinished()) {
+    if (m_expired || !m_reply || m_reply->isFinished()) {
         return;
     }
     m_phase = phase;
@@ -74,6 +80,9 @@ void ReplyWatch::arm(HttpFailure::Kind phase, std::chrono::milliseconds timeout)
 HttpFailure ReplyWatch::failure() const
 {
     using Kind = HttpFailure::Kind;
+    if (!m_reply) {
+        return HttpFailure(Kind::cancelled, QStringLiteral("the request was dropped with its client"));
+    }
     const QNetworkReply::NetworkError error = m_reply->error();
     const QString text = m_reply->errorString();
     if (m_expired) {

@@ -136,6 +136,13 @@ protected:
         store.written.clear();
     }
 
+    ~AuthServerFixture() override
+    {
+        // Closing runs the blocks still queued (a sign-in's detached activity record), which
+        // read the logger and the store: both go before the database would close by itself.
+        db->close();
+    }
+
     std::unique_ptr<AuthCubit> makeCubit(std::function<void(AuthCubitInputs &)> adjust = {})
     {
         AuthCubitInputs in;
