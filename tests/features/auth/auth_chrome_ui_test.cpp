@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +180,66 @@ TEST(AuthDesktopShell, TheCardWidensAtFormWidthPlus380)
     }
 }
 
+// The card fades in over its first 60 %; the form side slides in from the left between 10 % and
+// 75 %, the picture side from the right between 25 % and the end, in either reading direction.
+TEST(AuthDesktopShell, TheEntranceRevealsTheFormThenThePictureFromFixedSides)
+{
+    test::TestRegistry registry;
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        AuthDesktopShell shell({ .title = QStringLiteral("t"),
+            .subtitle = QStringLiteral("s"),
+            .body = new QLabel(QStringLiteral("body")),
+            .formWidth = 440 });
+        shell.setLayoutDirection(direction);
+        shell.resize(1280, 800);
+        shell.show();
+        ASSERT_TRUE(shell.isWide());
+        ASSERT_TRUE(shell.isEntering());
+        auto *form = qobject_cast<AuthEntranceEffect *>(shell.formPanel()->graphicsEffect());
+        auto *hero = qobject_cast<AuthEntranceEffect *>(shell.heroPanel()->graphicsEffect());
+        ASSERT_TRUE(form && hero);
+        EXPECT_EQ(shell.cardOpacity(), 0.0);
+        EXPECT_DOUBLE_EQ(form->scale(), 0.97);
+        EXPECT_EQ(form->shift(), -24.0);
+        EXPECT_EQ(hero->shift(), 24.0);
+
+        struct Moment {
+            int ms;
+            bool cardIn;
+            bool formIn;
+            bool heroStarted;
+        };
+        for (const Moment &m : { Moment { 80, false, false, false }, Moment { 200, false, false, false },
+                 Moment { 480, true, false, true }, Moment { 600, true, true, true } }) {
+            shell.entrance()->setCurrentTime(m.ms);
+            const std::string at = std::to_string(m.ms) + (direction == Qt::RightToLeft ? " rtl" : " ltr");
+            EXPECT_EQ(shell.cardOpacity() == 1.0, m.cardIn) << at;
+            EXPECT_EQ(form->scale() == 1.0, m.cardIn) << at;
+            EXPECT_EQ(form->shift() == 0.0 && form->opacity() == 1.0, m.formIn) << at;
+            EXPECT_LE(form->shift(), 0.0) << at;
+            EXPECT_EQ(hero->opacity() > 0.0, m.heroStarted) << at;
+            EXPECT_GT(hero->shift(), 0.0) << at;
+        }
+        // Nothing before 10 % of the run, and the form moves before the picture does.
+        shell.entrance()->setCurrentTime(80);
+        EXPECT_EQ(form->opacity(), 0.0);
+        shell.entrance()->setCurrentTime(300);
+        EXPECT_GT(form->opacity(), 0.0);
+        EXPECT_GT(hero->shift() / 24.0, -form->shift() / 24.0);
+
+        shell.finishEntrance();
+        EXPECT_FALSE(shell.isEntering());
+        EXPECT_EQ(shell.formPanel()->graphicsEffect(), nullptr);
+        EXPECT_EQ(shell.heroPanel()->graphicsEffect(), nullptr);
+        EXPECT_EQ(shell.cardOpacity(), 1.0);
+        // It runs once: showing the shell again does not replay it.
+        shell.hide();
+        shell.show();
+        EXPECT_FALSE(shell.isEntering());
+        EXPECT_EQ(shell.formPanel()->graphicsEffect(), nullptr);
+    }
+}
+
 TEST(AuthLoginFooter, StacksBelow720AndMarksTheLanguagePicker)
 {
     test::TestRegistry registry;
@@ -233,6 +294,7 @@ TEST(AuthChrome, Screenshots)
                 shell.resize(1280, 800);
                 shell.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+                test::finishEntrances(&shell);
                 EXPECT_TRUE(test::saveArtifact(
                     shell.grab().toImage(), QStringLiteral("auth_shell_%1.png").arg(look)));
             }

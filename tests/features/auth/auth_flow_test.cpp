@@ -1,5 +1,6 @@
 #include "auth_server_fixture.h"
 #include "core/utils/detached_task.h"
+#include "features/auth/data/pin_code_service.h"
 #include "features/auth/data/signup_credentials_holder.h"
 #include "features/auth/data/verification_service.h"
 #include "features/auth/presentation/cubit/customer_register_cubit.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 namespace korvo {
 namespace {
@@ -363,7 +365,7 @@ TEST_F(AuthFlowTest, SignOutEndsWithinFortySevenSecondsWhateverHangs)
     EXPECT_TRUE(storage.isLoggedIn());
 }
 
-TEST_F(AuthFlowTest, NoLogLineHoldsThePasswordOrTheToken)
+TEST_F(AuthFlowTest, NoLogLineHoldsThePasswordTheTokenOrThePin)
 {
     test::LogCapture log;
     auto cubit = makeCubit();
@@ -371,12 +373,29 @@ TEST_F(AuthFlowTest, NoLogLineHoldsThePasswordOrTheToken)
     test::await(cubit->login(QStringLiteral("admin"), QStringLiteral("korvo-demo")));
     const QString token = storage.getToken().value_or(QString());
     ASSERT_FALSE(token.isEmpty());
+
+    // The PIN lock: set, a wrong and a right try, a change, and a change with the wrong PIN.
+    PinCodeService pins(store);
+    ASSERT_TRUE(test::await(pins.enablePinCode(QStringLiteral("7391"))));
+    const QString firstHash = store.getString(PinCodeService::kHashKey).value_or(QString());
+    EXPECT_FALSE(test::await(pins.verifyPinCode(QStringLiteral("2658"))));
+    EXPECT_TRUE(test::await(pins.verifyPinCode(QStringLiteral("7391"))));
+    ASSERT_TRUE(test::await(pins.changePinCode(QStringLiteral("7391"), QStringLiteral("4086"))));
+    EXPECT_TRUE(test::await(pins.verifyPinCode(QStringLiteral("4086"))));
+    const QString secondHash = store.getString(PinCodeService::kHashKey).value_or(QString());
+    EXPECT_FALSE(test::await(pins.changePinCode(QStringLiteral("2658"), QStringLiteral("5172"))));
     server->faults().add(
         *server::FaultRule::fromJson({ { "fault", "drop" }, { "path", "/auth/logout" } }, nullptr));
     test::await(cubit->logout(false));
     const QString all = log.lines().join(u'\n');
-    for (const QString &secret : { QStringLiteral("wrong-secret-1"), QStringLiteral("korvo-demo"), token }) {
+    for (const QString &secret :
+        { QStringLiteral("wrong-secret-1"), QStringLiteral("korvo-demo"), token, firstHash, secondHash }) {
         EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+    }
+    // A PIN is four digits: only a standalone run of them counts (ports and times hold digits too).
+    for (const char *pin : { "7391", "2658", "4086", "5172" }) {
+        const QRegularExpression standalone(QStringLiteral("(?<![0-9])%1(?![0-9])").arg(QLatin1String(pin)));
+        EXPECT_FALSE(all.contains(standalone)) << pin;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/localisation/app_locales.h"
 #include "core/localisation/translation_tables.h"
+#include "features/auth/presentation/widgets/auth_desktop_shell.h"
 #include "support/test_registry.h"
 
 namespace korvo::test {
@@ -15,6 +16,17 @@ inline void useTranslations(TestRegistry &registry, const QString &language)
             [&registry] { return std::make_shared<TableTranslator>(registry.locale()); });
     }
     registry.locale().switchTo(AppLocale { language, {} });
+}
+
+// Puts every sign-in card under `root` in its place at once (screenshots after the entrance).
+inline void finishEntrances(QWidget *root)
+{
+    for (AuthDesktopShell *shell : root->findChildren<AuthDesktopShell *>()) {
+        shell->finishEntrance();
+    }
+    if (auto *self = qobject_cast<AuthDesktopShell *>(root)) {
+        self->finishEntrance();
+    }
 }
 
 } // namespace korvo::test

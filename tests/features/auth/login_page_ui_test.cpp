@@ -317,6 +317,7 @@ TEST_P(LoginLooks, Screenshot)
     loginPage.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&loginPage));
     QTest::qWait(50);
+    test::finishEntrances(&loginPage);
     EXPECT_TRUE(test::saveArtifact(loginPage.grab().toImage(), QString::fromLatin1(c.file)));
 }
 

@@ -27,6 +27,7 @@
 #include "features/devices/presentation/pages/devices_page.h"
 #include "features/devices/presentation/widgets/device_tile.h"
 #include "korvo_server.h"
+#include "program_with_server.h"
 #include "router/app_router.h"
 #include "router/router_view.h"
 #include "support/artifacts.h"
@@ -48,48 +49,9 @@ namespace login_server_ui_test {
 
 using namespace korvo;
 using router::RouterView;
-
-// The whole program's registry on a fresh data folder, talking to a reference server on
-// 127.0.0.1.
-struct ProgramWithServer {
-    ProgramWithServer()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        for (const auto location : { QStandardPaths::AppDataLocation, QStandardPaths::AppLocalDataLocation,
-                 QStandardPaths::AppConfigLocation }) {
-            QDir(QStandardPaths::writableLocation(location)).removeRecursively();
-        }
-        server::ServerOptions options;
-        options.dataDir = serverDir.path();
-        options.testControl = true;
-        options.logRequests = false;
-        server = std::make_unique<server::KorvoServer>(std::move(options));
-        EXPECT_NE(server->start(), 0);
-        qputenv("KORVO_API_BASE_URL", server->baseUrl().toUtf8());
-        test::await(di::injection_container::init(scope.registry()));
-        scope.registry().get<WindowMetrics>().record(1280, 800);
-    }
-    ~ProgramWithServer() { qunsetenv("KORVO_API_BASE_URL"); }
-
-    router::AppRouter &router() { return scope.registry().get<router::AppRouter>(); }
-    PreferenceStore &store() { return scope.registry().get<PreferenceStore>(); }
-
-    std::unique_ptr<LoginPage> openLogin()
-    {
-        router().start(QStringLiteral("/login"));
-        auto flow = std::make_shared<AuthCubitLoginFlow>(
-            std::shared_ptr<AuthCubit>(scope.registry().make<AuthCubit>()));
-        auto page = std::make_unique<LoginPage>(flow, router());
-        page->resize(1280, 800);
-        page->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        return page;
-    }
-
-    QTemporaryDir serverDir;
-    std::unique_ptr<server::KorvoServer> server;
-    di::ScopedRegistry scope;
-};
+using test::openModal;
+using test::ProgramWithServer;
+using test::shown;
 
 void signIn(LoginPage &page, const QString &name, const QString &password)
 {
@@ -169,19 +131,6 @@ QString mailedCode(server::KorvoServer &server, const std::string &purpose)
         }
     }
     return code;
-}
-
-template <typename T> T *shown(RouterView &view)
-{
-    view.finishTransitions();
-    QWidget *top = view.topPage();
-    if (!top) {
-        return nullptr;
-    }
-    if (auto *self = qobject_cast<T *>(top)) {
-        return self;
-    }
-    return top->findChild<T *>();
 }
 
 void typeCode(OtpCodeField *field, const QString &code)
@@ -349,22 +298,6 @@ QList<DeviceTile *> tiles(RouterView &view)
     return page ? page->listArea()->findChildren<DeviceTile *>() : QList<DeviceTile *>();
 }
 
-KorvoModal *openModal(QWidget *window)
-{
-    KorvoModal *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (KorvoModal *m : window->findChildren<KorvoModal *>()) {
-                if (m->isVisible()) {
-                    found = m;
-                }
-            }
-            return found != nullptr;
-        },
-        2000);
-    return found;
-}
-
 // Presses the dialog's confirming action (the last labelled button; the close cross has none).
 void pressLast(KorvoModal *modal)
 {
@@ -383,10 +316,8 @@ TEST(DevicesAgainstTheServer, ListsRenamesRevokesAndRemovesTheOtherTill)
     ProgramWithServer program;
     signInElsewhere(*program.server, "till-2");
     {
-        auto auth = std::shared_ptr<AuthCubit>(program.scope.registry().make<AuthCubit>());
-        auto signingIn = auth->login(QStringLiteral("admin"), QStringLiteral("korvo-demo"));
-        test::await(std::move(signingIn));
-        ASSERT_EQ(auth->state().kind, AuthState::Kind::authenticated) << auth->state().message.toStdString();
+        const AuthState signedIn = program.signInAsAdmin();
+        ASSERT_EQ(signedIn.kind, AuthState::Kind::authenticated) << signedIn.message.toStdString();
     }
     RouterView view(program.router());
     view.resize(1280, 800);
@@ -504,10 +435,8 @@ TEST(LoginAgainstTheServer, AnotherCompanysUnsentWorkIsKeptOnCancelAndWipedOnCon
 {
     ProgramWithServer program;
     {
-        auto auth = std::shared_ptr<AuthCubit>(program.scope.registry().make<AuthCubit>());
-        auto signingIn = auth->login(QStringLiteral("admin"), QStringLiteral("korvo-demo"));
-        test::await(std::move(signingIn));
-        ASSERT_EQ(auth->state().kind, AuthState::Kind::authenticated);
+        const AuthState signedIn = program.signInAsAdmin();
+        ASSERT_EQ(signedIn.kind, AuthState::Kind::authenticated) << signedIn.message.toStdString();
     }
     const QString demoToken = program.store().getString(QStringLiteral("auth_token")).value_or(QString());
     // The demo company's work that never reached the server.

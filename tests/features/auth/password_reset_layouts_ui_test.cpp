@@ -181,6 +181,7 @@ TEST(PasswordResetLayouts, Screenshots)
                 desktop.resize(1280, 860);
                 desktop.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
+                test::finishEntrances(&desktop);
                 EXPECT_TRUE(test::saveArtifact(
                     desktop.grab().toImage(), QStringLiteral("pwreset_code_desktop_%1.png").arg(look)));
             }

@@ -201,6 +201,7 @@ TEST(RegisterVerifyLayouts, Screenshots)
                 layout.show();
                 layout.submit();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&layout));
+                test::finishEntrances(&layout);
                 EXPECT_TRUE(test::saveArtifact(
                     layout.grab().toImage(), QStringLiteral("register_desktop_%1.png").arg(look)));
             }

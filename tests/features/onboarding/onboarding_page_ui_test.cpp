@@ -11,6 +11,7 @@
 #include "support/test_registry.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,51 @@ TEST(OnboardingPage, ADragMovesThePageInTheReadingDirectionAndSnaps)
         QTest::mouseRelease(pager, Qt::LeftButton, {}, from + QPoint(dx, 0));
         onboardingPage->finishAnimation();
         EXPECT_DOUBLE_EQ(onboardingPage->page(), 1.0);
+    }
+}
+
+// Sends a mouse event stamped with a time of our choosing (the speed of a swipe).
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, quint64 ms)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, {});
+    event.setTimestamp(ms);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// A short swipe goes on to the neighbouring slide when it is quick and snaps back when it is
+// slow; the page decides by the pointer's speed at the release, in the reading direction.
+TEST(OnboardingPage, AQuickShortSwipeFlicksToTheNeighbourAndASlowOneSnapsBack)
+{
+    struct Case {
+        Qt::LayoutDirection direction;
+        int startIndex;
+        int forward; // +1 toward the next slide, -1 toward the previous one
+        int durationMs;
+        int expected;
+    };
+    for (const Case &c : { Case { Qt::LeftToRight, 0, +1, 40, 1 }, Case { Qt::LeftToRight, 0, +1, 1500, 0 },
+             Case { Qt::RightToLeft, 0, +1, 40, 1 }, Case { Qt::LeftToRight, 2, -1, 40, 1 },
+             Case { Qt::RightToLeft, 2, -1, 1500, 2 }, Case { Qt::LeftToRight, 4, +1, 40, 4 } }) {
+        OnboardingFixture f;
+        auto onboardingPage = f.open(c.direction);
+        onboardingPage->setPage(c.startIndex);
+        auto *pager = onboardingPage->pager();
+        const QPoint from = pager->rect().center();
+        // 8 % of a page: too short to change slide by distance alone.
+        const int toStart = c.direction == Qt::RightToLeft ? 1 : -1;
+        const int dx = int(pager->width() * 0.08) * toStart * c.forward;
+        const quint64 t0 = 100000;
+        sendMouse(pager, QEvent::MouseButtonPress, from, t0);
+        sendMouse(pager, QEvent::MouseMove, from + QPoint(dx / 2, 0), t0 + c.durationMs / 2);
+        sendMouse(pager, QEvent::MouseMove, from + QPoint(dx, 0), t0 + c.durationMs);
+        sendMouse(pager, QEvent::MouseButtonRelease, from + QPoint(dx, 0), t0 + c.durationMs + 1);
+        onboardingPage->finishAnimation();
+        EXPECT_EQ(onboardingPage->currentIndex(), c.expected)
+            << c.startIndex << " " << c.forward << " " << c.durationMs << " rtl "
+            << (c.direction == Qt::RightToLeft);
+        EXPECT_DOUBLE_EQ(onboardingPage->page(), c.expected);
     }
 }
 

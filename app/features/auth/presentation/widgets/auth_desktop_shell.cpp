@@ -10,6 +10,7 @@
 #include "design/widgets/korvo_wordmark.h"
 #include "features/auth/presentation/widgets/auth_look.h"
 
+#include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace korvo {
@@ -54,15 +56,34 @@ void paintCover(QPainter &painter, const QRectF &area, const QPixmap &pixmap)
 constexpr int kRim = 28;
 constexpr int kInset = 20;
 
+// How far the panes travel as they come in; absolute, also in right-to-left text.
+constexpr double kRevealShift = 24;
+
+// `curve` over the part [begin, end] of a run at t.
+double interval(double t, double begin, double end, QEasingCurve::Type curve)
+{
+    return QEasingCurve(curve).valueForProgress(std::clamp((t - begin) / (end - begin), 0.0, 1.0));
+}
+
 class Card : public QWidget {
 public:
     using QWidget::QWidget;
+    // The card's box follows the entrance's fade, scaled about its centre.
+    double fade = 1;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (fade < 1) {
+            const QPointF centre = QRectF(rect()).center();
+            const double scale = 0.97 + 0.03 * fade;
+            painter.setOpacity(std::clamp(fade, 0.0, 1.0));
+            painter.translate(centre);
+            painter.scale(scale, scale);
+            painter.translate(-centre);
+        }
         const QRectF box = QRectF(rect()).adjusted(kRim, kRim, -kRim, -kRim);
         korvo_ui::paintShadows(painter, box, 28, { { 0x120F1733, 4, 12 }, { 0x1F0F1733, 18, 44 } });
         korvo_ui::paintBox(painter, box, 28, KorvoColors::surface(), KorvoColors::line(), 1);
@@ -260,6 +281,49 @@ private:
 } // namespace auth_desktop_shell_cpp
 } // namespace
 
+// --- entrance
+
+AuthEntranceEffect::AuthEntranceEffect(QObject *parent)
+    : QGraphicsEffect(parent)
+{
+}
+
+void AuthEntranceEffect::set(double opacity, double scale, QPointF centre, double shift)
+{
+    m_opacity = std::clamp(opacity, 0.0, 1.0);
+    m_scale = scale;
+    m_centre = centre;
+    m_shift = shift;
+    updateBoundingRect();
+    update();
+}
+
+QRectF AuthEntranceEffect::boundingRectFor(const QRectF &rect) const
+{
+    return rect.adjusted(-auth_desktop_shell_cpp::kRevealShift, 0, auth_desktop_shell_cpp::kRevealShift, 0);
+}
+
+void AuthEntranceEffect::draw(QPainter *painter)
+{
+    if (m_opacity <= 0) {
+        return;
+    }
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull()) {
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setOpacity(painter->opacity() * m_opacity);
+    painter->translate(m_centre);
+    painter->scale(m_scale, m_scale);
+    painter->translate(-m_centre);
+    painter->translate(m_shift, 0);
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+}
+
 // --- shell
 
 AuthDesktopShell::AuthDesktopShell(Options options, QWidget *parent)
@@ -270,7 +334,15 @@ AuthDesktopShell::AuthDesktopShell(Options options, QWidget *parent)
     , m_card(new auth_desktop_shell_cpp::Card(m_content))
     , m_form(new QWidget(m_card))
     , m_hero(new auth_desktop_shell_cpp::HeroPanel(m_card))
+    , m_entrance(new QVariantAnimation(this))
 {
+    m_entrance->setStartValue(0.0);
+    m_entrance->setEndValue(1.0);
+    m_entrance->setDuration(800);
+    connect(m_entrance, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { applyEntrance(value.toDouble()); });
+    connect(m_entrance, &QVariantAnimation::finished, this, &AuthDesktopShell::endEntrance);
+
     setAutoFillBackground(false);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -374,6 +446,88 @@ void AuthDesktopShell::decide()
         m_options.topBanner->setGeometry(left, top, int(cardW), bannerH);
     }
     m_card->setGeometry(left - kRim, top + bannerH - kRim, int(cardW) + 2 * kRim, cardH + 2 * kRim);
+}
+
+double AuthDesktopShell::fadeAt(double t)
+{
+    return auth_desktop_shell_cpp::interval(t, 0.0, 0.6, QEasingCurve::OutQuad);
+}
+
+double AuthDesktopShell::leftRevealAt(double t)
+{
+    return auth_desktop_shell_cpp::interval(t, 0.1, 0.75, QEasingCurve::OutCubic);
+}
+
+double AuthDesktopShell::rightRevealAt(double t)
+{
+    return auth_desktop_shell_cpp::interval(t, 0.25, 1.0, QEasingCurve::OutCubic);
+}
+
+void AuthDesktopShell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_entranceStarted) {
+        return;
+    }
+    m_entranceStarted = true;
+    m_formEffect = new AuthEntranceEffect(m_form);
+    m_form->setGraphicsEffect(m_formEffect);
+    m_heroEffect = new AuthEntranceEffect(m_hero);
+    m_hero->setGraphicsEffect(m_heroEffect);
+    applyEntrance(0);
+    m_entrance->start();
+}
+
+bool AuthDesktopShell::isEntering() const
+{
+    return m_entrance->state() == QAbstractAnimation::Running;
+}
+
+double AuthDesktopShell::cardOpacity() const
+{
+    return static_cast<auth_desktop_shell_cpp::Card *>(m_card)->fade;
+}
+
+void AuthDesktopShell::finishEntrance()
+{
+    if (isEntering()) {
+        m_entrance->setCurrentTime(m_entrance->duration());
+        m_entrance->stop();
+    }
+    endEntrance();
+}
+
+void AuthDesktopShell::applyEntrance(double t)
+{
+    const double fade = fadeAt(t);
+    const double left = leftRevealAt(t);
+    const double right = rightRevealAt(t);
+    auto *card = static_cast<auth_desktop_shell_cpp::Card *>(m_card);
+    card->fade = fade;
+    card->update();
+    // The panes carry the card's fade and scale as well as their own reveal.
+    const double scale = 0.97 + 0.03 * fade;
+    const QPointF centre = QRectF(m_card->rect()).center();
+    using auth_desktop_shell_cpp::kRevealShift;
+    if (m_formEffect) {
+        m_formEffect->set(fade * left, scale, centre - m_form->pos(), -kRevealShift * (1 - left));
+    }
+    if (m_heroEffect) {
+        m_heroEffect->set(fade * right, scale, centre - m_hero->pos(), kRevealShift * (1 - right));
+    }
+}
+
+void AuthDesktopShell::endEntrance()
+{
+    // Once in, the panes draw directly again.
+    static_cast<auth_desktop_shell_cpp::Card *>(m_card)->fade = 1;
+    m_card->update();
+    if (m_formEffect) {
+        m_form->setGraphicsEffect(nullptr);
+    }
+    if (m_heroEffect) {
+        m_hero->setGraphicsEffect(nullptr);
+    }
 }
 
 void AuthDesktopShell::paintEvent(QPaintEvent *)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
@@ -9,6 +11,29 @@ class QVariantAnimation;
 namespace korvo {
 
 class KorvoLabel;
+
+// Draws its widget faded, scaled about a point and shifted sideways: a pane of the sign-in
+// card while the card comes in. One effect per pane carries the card's part too, so no effect
+// sits inside another.
+class AuthEntranceEffect : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    explicit AuthEntranceEffect(QObject *parent = nullptr);
+    void set(double opacity, double scale, QPointF centre, double shift);
+    double opacity() const { return m_opacity; }
+    double scale() const { return m_scale; }
+    double shift() const { return m_shift; }
+
+protected:
+    QRectF boundingRectFor(const QRectF &rect) const override;
+    void draw(QPainter *painter) override;
+
+private:
+    double m_opacity = 1;
+    double m_scale = 1;
+    QPointF m_centre;
+    double m_shift = 0;
+};
 
 // The frame of every desktop sign-in page: a picture over the whole page and one rounded card in
 // its middle, with a picture side when the window is wide enough; a banner above the card and a
@@ -36,18 +61,38 @@ public:
     QWidget *formPanel() const { return m_form; }
     QWidget *footer() const { return m_options.footer; }
 
+    // The card fades and grows in over 800 ms the first time the shell is shown, its form side
+    // sliding in from the left and its picture side from the right.
+    QVariantAnimation *entrance() const { return m_entrance; }
+    bool isEntering() const;
+    // Opacity of the card's own box while it comes in (1 once in).
+    double cardOpacity() const;
+    // Jumps the entrance to its end (screenshots, tests).
+    void finishEntrance();
+    // The entrance's curves at a point of its run (0..1).
+    static double fadeAt(double t);
+    static double leftRevealAt(double t);
+    static double rightRevealAt(double t);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void decide();
+    void applyEntrance(double t);
+    void endEntrance();
     Options m_options;
     QScrollArea *m_scroll;
     QWidget *m_content;
     QWidget *m_card;
     QWidget *m_form;
     QWidget *m_hero;
+    QVariantAnimation *m_entrance;
+    QPointer<AuthEntranceEffect> m_formEffect;
+    QPointer<AuthEntranceEffect> m_heroEffect;
+    bool m_entranceStarted = false;
     bool m_wide = false;
 };
 

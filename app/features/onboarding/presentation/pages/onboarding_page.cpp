@@ -88,8 +88,7 @@ OnboardingPage::OnboardingPage(PreferenceStore &store, router::AppRouter &router
         m_animation->stop();
         setPage(page);
     });
-    connect(m_pager, &OnboardingPager::released, this,
-        [this](double page) { animateTo(onboarding::currentIndex(page)); });
+    connect(m_pager, &OnboardingPager::released, this, &OnboardingPage::animateTo);
 
     // The first two photos load with the first frame.
     OnboardingBackdrop::precacheAround(0);

@@ -490,6 +490,44 @@ double OnboardingPager::pageFor(double x) const
     return std::clamp(m_dragPage - moved * d, 0.0, double(onboarding::kLastIndex));
 }
 
+int OnboardingPager::settleIndex(double page, double pagesPerSecond, double pageWidth)
+{
+    const double speed = std::abs(pagesPerSecond) * pageWidth;
+    double target = std::round(page);
+    if (speed >= kFlingSpeed) {
+        target = pagesPerSecond > 0 ? std::floor(page) + 1 : std::ceil(page) - 1;
+    }
+    return std::clamp(int(target), 0, onboarding::kLastIndex);
+}
+
+void OnboardingPager::sample(const QMouseEvent *event)
+{
+    const quint64 at = event->timestamp();
+    // Events without a usable time (synthesised, out of order) say nothing about speed.
+    if (!m_samples.empty() && at <= m_samples.back().first) {
+        m_samples.clear();
+    }
+    m_samples.emplace_back(at, event->position().x());
+    while (m_samples.size() > 2 && m_samples.back().first - m_samples.front().first > 100) {
+        m_samples.erase(m_samples.begin());
+    }
+}
+
+double OnboardingPager::velocity() const
+{
+    if (m_samples.size() < 2 || width() <= 0) {
+        return 0;
+    }
+    const auto &[t0, x0] = m_samples.front();
+    const auto &[t1, x1] = m_samples.back();
+    if (t1 <= t0) {
+        return 0;
+    }
+    const double d = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    // Forward is a movement toward the start side.
+    return -(x1 - x0) / width() * d * 1000.0 / double(t1 - t0);
+}
+
 void OnboardingPager::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -498,11 +536,14 @@ void OnboardingPager::mousePressEvent(QMouseEvent *event)
     m_dragging = true;
     m_dragX = event->position().x();
     m_dragPage = m_page;
+    m_samples.clear();
+    sample(event);
 }
 
 void OnboardingPager::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging) {
+        sample(event);
         Q_EMIT dragged(pageFor(event->position().x()));
     }
 }
@@ -511,7 +552,9 @@ void OnboardingPager::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
-        Q_EMIT released(pageFor(event->position().x()));
+        sample(event);
+        const double page = pageFor(event->position().x());
+        Q_EMIT released(settleIndex(page, velocity(), width()));
     }
 }
 

@@ -3,7 +3,10 @@
 #include "features/onboarding/presentation/onboarding_slides.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 namespace korvo {
 
@@ -85,17 +88,25 @@ private:
     double m_offset = 0;
 };
 
-// The horizontal strip of the five slide views; a drag moves the page with the pointer.
+// The horizontal strip of the five slide views; a drag moves the page with the pointer, and a
+// quick flick goes on to the neighbouring slide however short it was.
 class OnboardingPager : public QWidget {
     Q_OBJECT
 public:
+    // Pointer speed (logical px/s) from which a release counts as a flick.
+    static constexpr double kFlingSpeed = 300;
+
     explicit OnboardingPager(QWidget *parent = nullptr);
     void setPage(double page);
     OnboardingSlideView *slideView(int index) const { return m_views[size_t(index)]; }
 
+    // The slide a release settles on: the nearest one, or for a flick (speed in pages per
+    // second, positive forward) the next one in the flick's direction.
+    static int settleIndex(double page, double pagesPerSecond, double pageWidth);
+
 Q_SIGNALS:
     void dragged(double page);
-    void released(double page);
+    void released(int index);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,11 +117,15 @@ protected:
 private:
     void place();
     double pageFor(double x) const;
+    void sample(const QMouseEvent *event);
+    // Pages per second over the last 100 ms of the drag, positive forward.
+    double velocity() const;
     std::array<OnboardingSlideView *, onboarding::kSlideCount> m_views {};
     double m_page = 0;
     bool m_dragging = false;
     double m_dragX = 0;
     double m_dragPage = 0;
+    std::vector<std::pair<quint64, double>> m_samples; // (time ms, x)
 };
 
 // Back circle, page dots and the main button.
