@@ -26,8 +26,6 @@ void log(const QString &line)
 } // namespace permission_sync_service_cpp
 } // namespace
 
-using permission_sync_service_cpp::log;
-
 PermissionSyncService::PermissionSyncService(ApiClient &client, PreferenceStore &store,
     PermissionService &permissions, db::AppDatabase &database, Services services)
     : m_client(client)
@@ -75,7 +73,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             co_return;
         }
         const Json &data = pulled::member(body, "data");
-        log(QStringLiteral("raw data from server: ") + QString::fromStdString(data.dump()));
+        permission_sync_service_cpp::log(
+            QStringLiteral("raw data from server: ") + QString::fromStdString(data.dump()));
         if (!data.is_object()) {
             co_return;
         }
@@ -88,7 +87,7 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
                 }
             }
             m_permissions.setPermissions(list);
-            log(QStringLiteral("synced %1 permissions").arg(list.size()));
+            permission_sync_service_cpp::log(QStringLiteral("synced %1 permissions").arg(list.size()));
         }
         const Json &role = pulled::member(data, "role");
         if (role.is_object()) {
@@ -98,7 +97,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             const Json &name = pulled::member(role, "name");
             const QString roleName
                 = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
-            log(QStringLiteral("isAdmin=%1 (role=%2)")
+            permission_sync_service_cpp::log(
+                QStringLiteral("isAdmin=%1 (role=%2)")
                     .arg(admin ? QStringLiteral("true") : QStringLiteral("false"), roleName));
             const Json &id = pulled::member(role, "id");
             if (id.is_number_integer()) {
@@ -121,12 +121,14 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
                     });
                     co_await std::move(upserting);
                 } catch (...) {
-                    log(QStringLiteral("upsertRole failed: ") + describeFailure(std::current_exception()));
+                    permission_sync_service_cpp::log(
+                        QStringLiteral("upsertRole failed: ") + describeFailure(std::current_exception()));
                 }
             }
         }
     } catch (...) {
-        log(QStringLiteral("syncFromServer error: ") + describeFailure(std::current_exception()));
+        permission_sync_service_cpp::log(
+            QStringLiteral("syncFromServer error: ") + describeFailure(std::current_exception()));
     }
     const QStringList after = m_permissions.permissions();
     const QSet<QString> heldAfter(after.cbegin(), after.cend());
@@ -138,7 +140,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             auto refreshing = m_services.refreshAccessScope();
             co_await std::move(refreshing);
         } catch (...) {
-            log(QStringLiteral("access scope refresh failed: ") + describeFailure(std::current_exception()));
+            permission_sync_service_cpp::log(
+                QStringLiteral("access scope refresh failed: ") + describeFailure(std::current_exception()));
         }
     }
 }
