@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -79,10 +80,17 @@ inline std::string timedRunName(const char *function)
     return std::string(function) + "/min_time:0.500/repeats:5/real_time";
 }
 
+// One printed ratio of a program that compares several pairs.
+struct Comparison {
+    const char *label;
+    const char *measured;
+    const char *baseline;
+};
+
 // The body of every benchmark program's main: runs `prepare` (data built outside any timing),
-// then every registered benchmark, then prints "label: measured / baseline".
-inline int runComparison(int argc, char **argv, const char *label, const char *measured, const char *baseline,
-    const std::function<void()> &prepare = {})
+// then every registered benchmark, then prints "label: measured / baseline" for each pair.
+inline int runComparisons(
+    int argc, char **argv, std::initializer_list<Comparison> pairs, const std::function<void()> &prepare = {})
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -91,8 +99,16 @@ inline int runComparison(int argc, char **argv, const char *label, const char *m
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio(label, timedRunName(measured), timedRunName(baseline));
+    for (const Comparison &pair : pairs) {
+        reporter.printRatio(pair.label, timedRunName(pair.measured), timedRunName(pair.baseline));
+    }
     return 0;
+}
+
+inline int runComparison(int argc, char **argv, const char *label, const char *measured, const char *baseline,
+    const std::function<void()> &prepare = {})
+{
+    return runComparisons(argc, argv, { { label, measured, baseline } }, prepare);
 }
 
 } // namespace korvo::bench

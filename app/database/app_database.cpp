@@ -303,6 +303,10 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
                "cost_layer_consumptions "
                "(invoice_id)",
                  {} },
+             // A pulled product replaces its price-level prices: without this every product
+             // of a pull scans every price.
+             { "CREATE INDEX IF NOT EXISTS idx_perf_product_prices_product ON product_prices (product_id)",
+                 {} },
              // The push queue asks, for every row it looks at, whether its record's create is
              // still unsent.
              { "CREATE INDEX IF NOT EXISTS idx_perf_pending_syncs_record ON pending_syncs (entity_type, "

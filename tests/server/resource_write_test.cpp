@@ -129,6 +129,67 @@ TEST_F(ResourceWriteTest, VaultBalanceMovesAndInvoiceActions)
     EXPECT_EQ(call("POST", path + QStringLiteral("/pay"), { { "amount", 60 } }).status, 422);
 }
 
+TEST_F(ResourceWriteTest, MoneyDocumentsMoveTheBalancesTheyName)
+{
+    const int customer = call("POST", QStringLiteral("/customers"), { { "name", "Ada" }, { "balance", 100 } })
+                             .data()["id"]
+                             .get<int>();
+    const int supplier = call("POST", QStringLiteral("/suppliers"), { { "name", "Bo" }, { "balance", 80 } })
+                             .data()["id"]
+                             .get<int>();
+    const int spare
+        = call("POST", QStringLiteral("/cash-vaults"), { { "name", "Safe" }, { "current_balance", 0 } })
+              .data()["id"]
+              .get<int>();
+    const auto balanceOf = [&](const QString &path) { return call("GET", path).data(); };
+
+    // Money in from the customer, money out to the supplier, and one that moves no balance.
+    for (const Json &receipt : { Json { { "type", "in" }, { "source_type", "customer" },
+                                     { "source_id", customer }, { "vault_id", 1 }, { "amount", 30 } },
+             Json { { "type", "out" }, { "source_type", "supplier" }, { "source_id", supplier },
+                 { "vault_id", 1 }, { "amount", 12.5 } },
+             Json { { "type", "in" }, { "source_type", "customer" }, { "source_id", customer },
+                 { "vault_id", 1 }, { "amount", 99 }, { "update_balance", false },
+                 { "update_vault", false } } }) {
+        ASSERT_EQ(call("POST", QStringLiteral("/receipts"), receipt).status, 201);
+    }
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("/customers/%1").arg(customer))["balance"].get<double>(), 70.0);
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("/suppliers/%1").arg(supplier))["balance"].get<double>(), 67.5);
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("/cash-vaults/1"))["current_balance"].get<double>(), 17.5);
+
+    // A sale: paid into the vault, the rest on the customer's account; an offer moves nothing.
+    for (const char *type : { "sale", "offer" }) {
+        ASSERT_EQ(call("POST", QStringLiteral("/invoices"),
+                      { { "invoice_type", type }, { "customer_id", customer }, { "vault_id", 1 },
+                          { "paid_amount", 5 }, { "due_amount", 3 } })
+                      .status,
+            201);
+    }
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("/customers/%1").arg(customer))["balance"].get<double>(), 73.0);
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("/cash-vaults/1"))["current_balance"].get<double>(), 22.5);
+
+    ASSERT_EQ(call("POST", QStringLiteral("/cash-vault-transfers"),
+                  { { "from_vault_id", 1 }, { "to_vault_id", spare }, { "amount", 10 } })
+                  .status,
+        201);
+    EXPECT_DOUBLE_EQ(balanceOf(QStringLiteral("/cash-vaults/1"))["current_balance"].get<double>(), 12.5);
+    EXPECT_DOUBLE_EQ(
+        balanceOf(QStringLiteral("/cash-vaults/%1").arg(spare))["current_balance"].get<double>(), 10.0);
+
+    // A move by hand with a client uuid leaves one adjustment row, whatever is resent.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(call("POST", QStringLiteral("/cash-vaults/%1/subtract-balance").arg(spare),
+                      { { "amount", 4 }, { "client_uuid", "adj-1" }, { "reason", "float" } })
+                      .status,
+            200);
+    }
+    const Json adjustments = call("GET", QStringLiteral("/cash-vault-adjustments")).data()["data"];
+    ASSERT_EQ(adjustments.size(), 1u);
+    EXPECT_EQ(adjustments[0]["operation"], "subtract");
+    EXPECT_EQ(adjustments[0]["cash_vault_id"], spare);
+    EXPECT_EQ(adjustments[0]["client_uuid"], "adj-1");
+}
+
 TEST_F(ResourceWriteTest, UnknownPathsAndMethods)
 {
     EXPECT_EQ(call("GET", QStringLiteral("/no-such-list")).status, 404);

@@ -80,6 +80,87 @@ ActionSpec statusMove(
     return spec;
 }
 
+// A receipt "in" is money received: it raises the vault and lowers what a customer owes us
+// (or raises what we owe a supplier who paid us back); "out" the other way round.
+std::vector<BalanceMove> receiptMoves(const Json &record)
+{
+    std::vector<BalanceMove> moves;
+    const double amount = number(record.value("amount", Json()));
+    if (!(amount > 0)) {
+        return moves;
+    }
+    const bool in = record.value("type", Json()) != "out";
+    const Json source = record.value("source_type", Json());
+    const Json party = record.value("source_id", Json());
+    if (record.value("update_balance", Json()) != false && party.is_number_integer()
+        && (source == "customer" || source == "supplier")) {
+        const bool customer = source == "customer";
+        moves.push_back({ QString::fromLatin1(customer ? "customers" : "suppliers"),
+            QString::number(party.get<std::int64_t>()), "balance", (in == customer ? -amount : amount) });
+    }
+    const Json vault = record.value("vault_id", Json());
+    if (record.value("update_vault", Json()) != false && vault.is_number_integer()) {
+        moves.push_back({ QStringLiteral("cash-vaults"), QString::number(vault.get<std::int64_t>()),
+            "current_balance", in ? amount : -amount });
+    }
+    return moves;
+}
+
+// A transfer takes its amount from one vault and credits the other with what it received.
+std::vector<BalanceMove> transferMoves(const Json &record)
+{
+    const double amount = number(record.value("amount", Json()));
+    const double received = number(record.value("to_amount", Json()));
+    const Json from = record.value("from_vault_id", Json());
+    const Json to = record.value("to_vault_id", Json());
+    if (!(amount > 0) || !from.is_number_integer() || !to.is_number_integer()) {
+        return {};
+    }
+    return { { QStringLiteral("cash-vaults"), QString::number(from.get<std::int64_t>()), "current_balance",
+                 -amount },
+        { QStringLiteral("cash-vaults"), QString::number(to.get<std::int64_t>()), "current_balance",
+            std::isnan(received) ? amount : received } };
+}
+
+// A sale puts what was paid into its vault and what is due on its customer's balance.
+std::vector<BalanceMove> saleMoves(const Json &record)
+{
+    std::vector<BalanceMove> moves;
+    if (record.value("invoice_type", Json()) != "sale") {
+        return moves;
+    }
+    const double paid = number(record.value("paid_amount", Json()));
+    const double due = number(record.value("due_amount", Json()));
+    const Json vault = record.value("vault_id", Json());
+    const Json customer = record.value("customer_id", Json());
+    if (paid > 0 && vault.is_number_integer()) {
+        moves.push_back({ QStringLiteral("cash-vaults"), QString::number(vault.get<std::int64_t>()),
+            "current_balance", paid });
+    }
+    if (due > 0 && customer.is_number_integer()) {
+        moves.push_back(
+            { QStringLiteral("customers"), QString::number(customer.get<std::int64_t>()), "balance", due });
+    }
+    return moves;
+}
+
+// The row a balance move by hand leaves in "cash-vault-adjustments", when the client named it.
+ActionSpec adjustment(const char *action, int sign, const char *operation)
+{
+    ActionSpec spec = balanceMove(action, sign);
+    spec.alsoCreates = QStringLiteral("cash-vault-adjustments");
+    spec.createdBody = [operation](const Json &record, const Json &body) -> std::optional<Json> {
+        const Json uuid = body.value("client_uuid", Json());
+        if (!uuid.is_string()) {
+            return std::nullopt;
+        }
+        return Json { { "client_uuid", uuid }, { "cash_vault_id", record["id"] }, { "operation", operation },
+            { "reason", body.value("reason", Json()) }, { "amount", body.value("amount", Json()) },
+            { "occurred_at", body.value("occurred_at", Json()) } };
+    };
+    return spec;
+}
+
 } // namespace resource_catalog_impl
 } // namespace
 
@@ -135,10 +216,20 @@ ResourceCatalog ResourceCatalog::standard()
         if (spec.path == QLatin1String("branch-orders")) {
             spec.defaults["status"] = "pending";
         }
+        if (spec.path == QLatin1String("receipts")) {
+            spec.movesOnCreate = receiptMoves;
+        }
+        if (spec.path == QLatin1String("cash-vault-transfers")) {
+            spec.movesOnCreate = transferMoves;
+        }
+        if (spec.path == QLatin1String("cash-vault-adjustments")) {
+            spec.unique.append(QStringLiteral("client_uuid"));
+        }
     }
     ResourceSpec invoices = collection("invoices");
     invoices.numberField = QStringLiteral("invoice_number");
     invoices.numberPrefix = QStringLiteral("INV-");
+    invoices.movesOnCreate = saleMoves;
     c.addResource(std::move(invoices));
     ResourceSpec transfers = collection("stock-transfers");
     transfers.numberField = QStringLiteral("transfer_number");
@@ -177,8 +268,8 @@ ResourceCatalog ResourceCatalog::standard()
         return std::nullopt;
     };
     c.addAction(std::move(read));
-    c.addAction(balanceMove("add-balance", 1));
-    c.addAction(balanceMove("subtract-balance", -1));
+    c.addAction(adjustment("add-balance", 1, "add"));
+    c.addAction(adjustment("subtract-balance", -1, "subtract"));
     ActionSpec setBalance = actionOn("cash-vaults", "update-balance");
     setBalance.effect = [](Json &record, const Json &body) -> std::optional<ApiResponse> {
         const double balance = number(body.value("balance", Json()));

@@ -5,9 +5,18 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace korvo::server {
+
+// A balance kept on another record that a new record moves (a receipt moves its party's).
+struct BalanceMove {
+    QString resource;
+    QString id;
+    std::string field;
+    double delta = 0;
+};
 
 // One REST collection of the generic record store ("/customers" and its "/customers/{id}").
 struct ResourceSpec {
@@ -19,6 +28,8 @@ struct ResourceSpec {
     QString numberField; // a document number the server gives when the client sent none
     QString numberPrefix;
     Json defaults = Json::object(); // fields a create gets when the body has none
+    // Balances a create moves, in the same write; a missing or deleted target is passed over.
+    std::function<std::vector<BalanceMove>(const Json &record)> movesOnCreate;
 };
 
 // POST (or PATCH) "/<resource>/{id}/<action>": a status change and/or an effect on the record.
@@ -31,6 +42,10 @@ struct ActionSpec {
     bool mergeBody = false;
     // Changes the record from the body; gives a refusal when the body does not allow it.
     std::function<std::optional<ApiResponse>(Json &record, const Json &body)> effect;
+    // A record of another collection written with the action (a vault adjustment's own row);
+    // none when the body gives none.
+    QString alsoCreates;
+    std::function<std::optional<Json>(const Json &record, const Json &body)> createdBody;
 };
 
 class ResourceCatalog {

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace korvo::server {
@@ -222,7 +223,27 @@ ApiResponse ResourceService::create(
     record["updated_at"] = record["created_at"];
     record["deleted_at"] = nullptr;
     save(company, spec, id, record, now, false);
+    if (spec.movesOnCreate) {
+        for (const BalanceMove &move : spec.movesOnCreate(record)) {
+            moveBalance(company, move, now);
+        }
+    }
     return ok(record, QStringLiteral("Created."), 201);
+}
+
+void ResourceService::moveBalance(std::int64_t company, const BalanceMove &move, const QDateTime &now)
+{
+    const ResourceSpec *target = m_catalog.resource(move.resource);
+    auto existing = target ? m_store.get(company, target->path, move.id) : std::nullopt;
+    if (!existing || existing->deleted) {
+        return;
+    }
+    Json record = std::move(existing->body);
+    const Json &current = record.contains(move.field) ? record[move.field] : Json();
+    const double before = current.is_number() ? current.get<double>() : 0.0;
+    record[move.field] = std::round((before + move.delta) * 100.0) / 100.0;
+    record["updated_at"] = isoTime(now).toStdString();
+    save(company, *target, move.id, record, now, false);
 }
 
 ApiResponse ResourceService::update(
@@ -307,6 +328,13 @@ ApiResponse ResourceService::act(
     }
     record["updated_at"] = isoTime(now).toStdString();
     save(company, *spec, id, record, now, false);
+    if (action.createdBody) {
+        const ResourceSpec *other = m_catalog.resource(action.alsoCreates);
+        if (const std::optional<Json> created = action.createdBody(record, input); created && other) {
+            // A copy the collection already holds (the same client uuid) is not written again.
+            create(company, *other, *created, now);
+        }
+    }
     return ok(record, QStringLiteral("Done."));
 }
 

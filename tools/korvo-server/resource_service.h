@@ -39,6 +39,7 @@ private:
         std::int64_t company, const ResourceSpec &spec, const Json &record, const QString &ownId) const;
     void save(std::int64_t company, const ResourceSpec &spec, const QString &id, const Json &record,
         const QDateTime &now, bool deleted);
+    void moveBalance(std::int64_t company, const BalanceMove &move, const QDateTime &now);
 
     RecordStore &m_store;
     const ResourceCatalog &m_catalog;
