@@ -81,7 +81,13 @@ void Database::submit(std::function<void(Connection &)> job,
     std::shared_ptr<database_detail::BlockState> state, std::coroutine_handle<> handle)
 {
     QObject *context = database_cpp::resumeContext();
-    auto resume = [handle] { handle.resume(); };
+    // A resumption still queued when the database is destroyed is dropped: its awaiting
+    // coroutine belongs to owners that went with the database.
+    auto resume = [handle, self = QPointer<Database>(this)] {
+        if (self) {
+            handle.resume();
+        }
+    };
     if (m_state == State::Closed) {
         state->error = std::make_exception_ptr(DatabaseClosedException());
         QMetaObject::invokeMethod(context, resume, Qt::QueuedConnection);

@@ -295,4 +295,25 @@ TEST_F(DatabaseBlocks, ClosedDatabaseRefusesWorkAndWatchesAndOutlivesNoneOfItsHa
     EXPECT_EQ(delivered, 1);
 }
 
+// A coroutine still waiting for a block when its database is destroyed belongs to owners that
+// went with it: resuming it later, inside whatever runs then, would touch freed objects.
+TEST_F(DatabaseBlocks, ACallerStillWaitingWhenTheDatabaseGoesIsNeverResumed)
+{
+    auto db = std::make_unique<ProductsDatabase>([&] { return file; });
+    await(db->run([](Connection &) {}));
+    bool resumed = false;
+    auto waiting = [](Database &d, bool &flag) -> QCoro::Task<void> {
+        auto block = d.run([](Connection &) {});
+        co_await std::move(block);
+        flag = true;
+    };
+    auto task = waiting(*db, resumed);
+    // The destructor runs the queued block; its resumption is posted but must not arrive.
+    db.reset();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(resumed);
+}
+
 } // namespace
