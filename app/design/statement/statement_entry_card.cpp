@@ -44,7 +44,7 @@ QWidget *content(const StatementEntry &entry, bool showBalanceAfter)
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
     auto *titles = new QWidget;
-    auto *wrap = new WrapLayout(titles, 8, 4, true);
+    auto *wrap = new WrapLayout(8, 4, titles);
     wrap->addWidget(new KorvoLabel(
         l10n::text(entry.titleKey), [] { return KorvoText::tableStrong().withSize(15); }, titles));
     if (entry.docNumber && !entry.docNumber->isEmpty()) {

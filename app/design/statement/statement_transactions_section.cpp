@@ -132,7 +132,7 @@ StatementEntryTile::StatementEntryTile(const StatementEntry &entry, std::functio
         column->addSpacing(8);
         auto *pills = new QWidget;
         pills->setObjectName(QStringLiteral("amountPills"));
-        auto *wrap = new WrapLayout(pills, 8, 4, false);
+        auto *wrap = new WrapLayout(8, 4, pills);
         wrap->addWidget(amountPill(l10n::text(u"paid"), *entry.paidAmount, true));
         wrap->addWidget(amountPill(l10n::text(u"remaining"), *entry.remainingAmount, false));
         column->addWidget(pills);
