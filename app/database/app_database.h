@@ -82,9 +82,7 @@ public:
     // Undoes one confirmed invoice's effects inside the wipe's transaction; throwing fails the
     // wipe whole.
     using InvoiceReversal = std::function<void(Connection &, const Invoice &)>;
-    // Deletes every invoice of any status with its lines and payment lines, in one
-    // transaction, after `reverse` has undone each confirmed one, in the order they were stored.
-    QCoro::Task<void> deleteAllInvoices(InvoiceReversal reverse);
+    // Deleting every invoice: `db::deleteAllInvoices` (invoice_wipe_request.h).
 
     // Writes the company id into the file's header. Only an id in the header's 32-bit range is
     // accepted; the statement text is formatted here, never taken from outside.

@@ -4,12 +4,6 @@
 
 namespace korvo::db {
 
-QCoro::Task<void> AppDatabase::deleteAllInvoices(InvoiceReversal reverse)
-{
-    auto wipe = db::deleteAllInvoices(*this, std::move(reverse), WipeRequest {});
-    co_await std::move(wipe);
-}
-
 QCoro::Task<qint64> deleteAllInvoices(
     AppDatabase &database, AppDatabase::InvoiceReversal reverse, WipeRequest request)
 {
