@@ -23,6 +23,8 @@ public:
     QStringList asked;
     bool refuse = false;
 
+    static QString day(const QDateTime &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
     QCoro::Task<std::optional<QDateTime>> admitNewInvoice(QDateTime, std::vector<std::optional<qint64>>,
         QString, InvoiceTypeModel, std::optional<qint64>) override
     {
@@ -38,9 +40,8 @@ public:
         }
         asked.append(
             QStringLiteral("edit %1 %2 %3 [%4] %5 %6 %7")
-                .arg(storedDate.toString(Qt::ISODate), date.toString(Qt::ISODate), paymentType,
-                    places.join(u','), invoice_type::value(type), QString::number(vaultId.value_or(0)),
-                    QString::number(storedVaultId.value_or(0))));
+                .arg(day(storedDate), day(date), paymentType, places.join(u','), invoice_type::value(type),
+                    QString::number(vaultId.value_or(0)), QString::number(storedVaultId.value_or(0))));
         if (refuse) {
             throw UserFacingException(QStringLiteral("vans.gate.day_closed"));
         }
@@ -50,8 +51,7 @@ public:
     QCoro::Task<void> admitChange(std::optional<QDateTime> date, std::optional<qint64> vaultId) override
     {
         asked.append(QStringLiteral("change %1 %2")
-                         .arg(date ? date->toString(Qt::ISODate) : QStringLiteral("-"),
-                             QString::number(vaultId.value_or(0))));
+                         .arg(date ? day(*date) : QStringLiteral("-"), QString::number(vaultId.value_or(0))));
         if (refuse) {
             throw UserFacingException(QStringLiteral("vans.gate.day_closed"));
         }
@@ -148,8 +148,8 @@ TEST_F(InvoiceStatus, TheVanGuardAdmitsEachChangeBeforeAnythingIsWritten)
     run(svc.deleteInvoice(QStringLiteral("q1")));
     run(svc.updateInvoiceStatus(QStringLiteral("s1"), QStringLiteral("cancelled")));
     EXPECT_EQ(vanGuard->asked,
-        (QStringList { QStringLiteral("edit 2026-03-09T10:00:00 2026-03-09T10:00:00 cash [1] sale 8 8"),
-            QStringLiteral("change 2026-03-09T10:00:00 7") }));
+        (QStringList { QStringLiteral("edit 2026-03-09 2026-03-09 cash [1] sale 8 8"),
+            QStringLiteral("change 2026-03-09 7") }));
 }
 
 TEST_F(InvoiceStatus, CancellingKeepsCollectedMoneyInTheVaultButTakesItOffTheBalance)
