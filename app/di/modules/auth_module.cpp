@@ -8,6 +8,7 @@
 #include "core/permissions/user_access_scope.h"
 #include "core/session/company_settings_service.h"
 #include "core/settings/preference_store.h"
+#include "core/sync/push/activity_batch_pusher.h"
 #include "core/sync/push/sync_queue.h"
 #include "core/sync/sync_mode_store.h"
 #include "core/sync/sync_mode_transition_service.h"
@@ -27,6 +28,8 @@
 #include "features/auth/presentation/cubit/password_reset_cubit.h"
 #include "features/auth/presentation/cubit/verification_cubit.h"
 
+#include <QDebug>
+
 namespace korvo::di::auth_module {
 
 namespace {
@@ -43,6 +46,15 @@ QCoro::Task<void> applySignInSyncMode(ServiceRegistry &registry, sync::SyncMode 
     // transition's to tell the user through its toasts.
     auto applying = registry.get<sync::SyncModeTransitionService>().apply(mode, true);
     co_await std::move(applying);
+}
+
+// The activity rows queued so far, in batches, before the session ends.
+QCoro::Task<void> pushActivityBatches(ServiceRegistry &registry)
+{
+    auto pushing = registry.get<sync::SyncQueue>().activityBatches().pushAll();
+    const sync::ActivityBatchOutcome outcome = co_await std::move(pushing);
+    qDebug().noquote() << QStringLiteral("SessionDataService: activity log push ended ")
+            + QString::fromLatin1(sync::toString(outcome));
 }
 
 } // namespace auth_module_cpp
@@ -70,6 +82,7 @@ void registerAuth(ServiceRegistry &registry)
     registry.registerLazySingleton<SessionDataService>([&registry] {
         SessionDataService::Inputs in;
         in.strategy = [&registry] { return sync::registeredStrategy(registry); };
+        in.sendActivityLog = [&registry] { return auth_module_cpp::pushActivityBatches(registry); };
         in.flushOutbox = [&registry]() -> QCoro::Task<bool> {
             return registry.get<sync::SyncQueue>().flushForModeTransition();
         };

@@ -17,7 +17,7 @@ namespace korvo::sync {
 namespace {
 namespace master_data_sync_cpp {
 
-void log(const QString &line)
+void masterLog(const QString &line)
 {
     qDebug().noquote() << line;
 }
@@ -36,7 +36,8 @@ QCoro::Task<void> waitFor(std::shared_ptr<master_data_sync_detail::PullRun> run,
 } // namespace master_data_sync_cpp
 } // namespace
 
-using master_data_sync_cpp::log;
+using master_data_sync_cpp::masterLog;
+
 using master_data_sync_cpp::waitFor;
 
 MasterDataSync::MasterDataSync(
@@ -179,13 +180,13 @@ QCoro::Task<void> MasterDataSync::syncIfStale()
             if (!isDue(last, entries.value(key).maxAge)) {
                 continue;
             }
-            log(QStringLiteral("MasterDataSync: syncing ") + key + QStringLiteral(" (stale)"));
+            masterLog(QStringLiteral("MasterDataSync: syncing ") + key + QStringLiteral(" (stale)"));
             m_activity.receiving(key, n, total);
             try {
                 auto pulling = pull(key, entries.value(key));
                 co_await std::move(pulling);
             } catch (...) {
-                log(QStringLiteral("MasterDataSync: ") + key + QStringLiteral(" sync failed: ")
+                masterLog(QStringLiteral("MasterDataSync: ") + key + QStringLiteral(" sync failed: ")
                     + describeFailure(std::current_exception()));
             }
         }
@@ -214,23 +215,23 @@ QCoro::Task<void> MasterDataSync::forceSyncAll(bool fromScratch)
     const QStringList keys = m_order;
     const QHash<QString, Entry> entries = m_entries;
     const int total = int(keys.size());
-    log(QStringLiteral("MasterDataSync: force syncing all entities (%1 types)").arg(total));
+    masterLog(QStringLiteral("MasterDataSync: force syncing all entities (%1 types)").arg(total));
     for (int n = 1; n <= total && self; ++n) {
         const QString key = keys.at(n - 1);
-        log(QStringLiteral("MasterDataSync: force syncing ") + key);
+        masterLog(QStringLiteral("MasterDataSync: force syncing ") + key);
         m_activity.receiving(key, n, total);
         try {
             auto pulling = pull(key, entries.value(key), true, fromScratch);
             co_await std::move(pulling);
         } catch (...) {
-            log(QStringLiteral("MasterDataSync: ") + key + QStringLiteral(" force sync failed: ")
+            masterLog(QStringLiteral("MasterDataSync: ") + key + QStringLiteral(" force sync failed: ")
                 + describeFailure(std::current_exception()));
         }
     }
     if (self) {
         m_activity.clear();
     }
-    log(QStringLiteral("MasterDataSync: force sync all complete"));
+    masterLog(QStringLiteral("MasterDataSync: force sync all complete"));
 }
 
 QCoro::Task<void> MasterDataSync::forceSyncOne(QString key, bool fromScratch)
@@ -249,7 +250,7 @@ QCoro::Task<void> MasterDataSync::forceSyncOne(QString key, bool fromScratch)
         auto pulling = pull(key, m_entries.value(key), true, fromScratch);
         co_await std::move(pulling);
     } catch (...) {
-        log(QStringLiteral("MasterDataSync: force sync ") + key + QStringLiteral(" failed: ")
+        masterLog(QStringLiteral("MasterDataSync: force sync ") + key + QStringLiteral(" failed: ")
             + describeFailure(std::current_exception()));
     }
     if (self) {
@@ -313,7 +314,7 @@ QCoro::Task<void> MasterDataSync::drainPendingFirst()
         auto draining = queue->drainQueue();
         co_await std::move(draining);
     } catch (...) {
-        log(QStringLiteral("MasterDataSync: pre-pull drain failed: ")
+        masterLog(QStringLiteral("MasterDataSync: pre-pull drain failed: ")
             + describeFailure(std::current_exception()));
     }
 }

@@ -18,7 +18,7 @@ namespace korvo::sync {
 namespace {
 namespace permission_sync_service_cpp {
 
-void log(const QString &line)
+void permissionLog(const QString &line)
 {
     qDebug().noquote() << QStringLiteral("PermissionSyncService: ") + line;
 }
@@ -26,7 +26,7 @@ void log(const QString &line)
 } // namespace permission_sync_service_cpp
 } // namespace
 
-using permission_sync_service_cpp::log;
+using permission_sync_service_cpp::permissionLog;
 
 PermissionSyncService::PermissionSyncService(ApiClient &client, PreferenceStore &store,
     PermissionService &permissions, db::AppDatabase &database, Services services)
@@ -75,7 +75,7 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             co_return;
         }
         const Json &data = pulled::member(body, "data");
-        log(QStringLiteral("raw data from server: ") + QString::fromStdString(data.dump()));
+        permissionLog(QStringLiteral("raw data from server: ") + QString::fromStdString(data.dump()));
         if (!data.is_object()) {
             co_return;
         }
@@ -88,7 +88,7 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
                 }
             }
             m_permissions.setPermissions(list);
-            log(QStringLiteral("synced %1 permissions").arg(list.size()));
+            permissionLog(QStringLiteral("synced %1 permissions").arg(list.size()));
         }
         const Json &role = pulled::member(data, "role");
         if (role.is_object()) {
@@ -98,8 +98,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             const Json &name = pulled::member(role, "name");
             const QString roleName
                 = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
-            log(QStringLiteral("isAdmin=%1 (role=%2)")
-                    .arg(admin ? QStringLiteral("true") : QStringLiteral("false"), roleName));
+            permissionLog(QStringLiteral("isAdmin=%1 (role=%2)")
+                              .arg(admin ? QStringLiteral("true") : QStringLiteral("false"), roleName));
             const Json &id = pulled::member(role, "id");
             if (id.is_number_integer()) {
                 try {
@@ -121,12 +121,13 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
                     });
                     co_await std::move(upserting);
                 } catch (...) {
-                    log(QStringLiteral("upsertRole failed: ") + describeFailure(std::current_exception()));
+                    permissionLog(
+                        QStringLiteral("upsertRole failed: ") + describeFailure(std::current_exception()));
                 }
             }
         }
     } catch (...) {
-        log(QStringLiteral("syncFromServer error: ") + describeFailure(std::current_exception()));
+        permissionLog(QStringLiteral("syncFromServer error: ") + describeFailure(std::current_exception()));
     }
     const QStringList after = m_permissions.permissions();
     const QSet<QString> heldAfter(after.cbegin(), after.cend());
@@ -138,7 +139,8 @@ QCoro::Task<void> PermissionSyncService::syncFromServer()
             auto refreshing = m_services.refreshAccessScope();
             co_await std::move(refreshing);
         } catch (...) {
-            log(QStringLiteral("access scope refresh failed: ") + describeFailure(std::current_exception()));
+            permissionLog(
+                QStringLiteral("access scope refresh failed: ") + describeFailure(std::current_exception()));
         }
     }
 }

@@ -18,7 +18,7 @@ namespace korvo::sync {
 namespace {
 namespace sync_change_poller_cpp {
 
-void log(const QString &line)
+void pollerLog(const QString &line)
 {
     qDebug().noquote() << QStringLiteral("SyncChangePoller: ") + line;
 }
@@ -26,7 +26,7 @@ void log(const QString &line)
 } // namespace sync_change_poller_cpp
 } // namespace
 
-using sync_change_poller_cpp::log;
+using sync_change_poller_cpp::pollerLog;
 
 SyncChangePoller::SyncChangePoller(
     ApiClient &client, MasterDataSync &runner, db::AppDatabase &database, Services services, QObject *parent)
@@ -164,7 +164,7 @@ QCoro::Task<void> SyncChangePoller::runCheck(bool afterPrime)
     if (due.isEmpty()) {
         co_return;
     }
-    log(QStringLiteral("pulling [") + due.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    pollerLog(QStringLiteral("pulling [") + due.join(QStringLiteral(", ")) + QLatin1Char(']'));
     if (m_services.drain) {
         auto draining = m_services.drain();
         co_await std::move(draining);
@@ -177,7 +177,7 @@ QCoro::Task<void> SyncChangePoller::runCheck(bool afterPrime)
             auto pulling = m_runner.pullNow(key);
             co_await std::move(pulling);
         } catch (...) {
-            log(key + QStringLiteral(" pull failed — ") + describeFailure(std::current_exception()));
+            pollerLog(key + QStringLiteral(" pull failed — ") + describeFailure(std::current_exception()));
         }
     }
 }
@@ -222,7 +222,7 @@ QCoro::Task<std::optional<SyncChangePoller::Read>> SyncChangePoller::read()
         m_lastRead = result;
         co_return result;
     } catch (...) {
-        log(QStringLiteral("read failed — ") + describeFailure(std::current_exception()));
+        pollerLog(QStringLiteral("read failed — ") + describeFailure(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -270,7 +270,7 @@ void SyncChangePoller::keep(const PulledEntity &entity)
             });
             co_await std::move(writing);
         } catch (...) {
-            log(QStringLiteral("keep ") + key + QStringLiteral(" failed — ")
+            pollerLog(QStringLiteral("keep ") + key + QStringLiteral(" failed — ")
                 + describeFailure(std::current_exception()));
         }
     };
@@ -279,7 +279,7 @@ void SyncChangePoller::keep(const PulledEntity &entity)
 
 void SyncChangePoller::switchOff(const QString &reason)
 {
-    log(QStringLiteral("off for this session — ") + reason);
+    pollerLog(QStringLiteral("off for this session — ") + reason);
     m_switchedOff = true;
     m_timer.reset();
 }
