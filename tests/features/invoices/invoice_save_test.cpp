@@ -338,9 +338,10 @@ TEST_F(InvoiceSave, AfterTheCommitASaleRemembersItsPricesAndAPurchaseWritesItsSe
     SaveInvoiceRequest sale = cashSale();
     sale.customerId = Customer;
     const QString id = save(sale);
-    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id, product_id, unit_id, unit_price, invoice_id = '") + id
-                  + QStringLiteral("' FROM customer_product_prices ORDER BY product_id")),
-        rows(QStringLiteral("SELECT 20, 1, 5, 60.0, 1 UNION ALL SELECT 20, 2, 0, 10.0, 1")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id AS c, product_id AS p, unit_id AS u, printf('%.2f', "
+                                  "unit_price) AS price, invoice_id = '")
+                  + id + QStringLiteral("' AS this_sale FROM customer_product_prices ORDER BY product_id")),
+        (QStringList { QStringLiteral("20|1|5|60.00|1"), QStringLiteral("20|2|0|10.00|1") }));
 
     sql(QStringLiteral("UPDATE products SET selling_price = 10"));
     SaveInvoiceRequest purchase = cashSale();

@@ -126,7 +126,8 @@ TEST_F(InvoiceStatus, TheVanGuardAdmitsEachChangeBeforeAnythingIsWritten)
     storedSale(QStringLiteral("d1"), QStringLiteral("draft"), QStringLiteral("cash"), 100, 0, Safe);
     storedSale(QStringLiteral("q1"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
     sql(QStringLiteral("UPDATE invoices SET invoice_type = 'offer' WHERE id = 'q1'"));
-    sql(QStringLiteral("UPDATE invoices SET invoice_date = '2026-03-09T10:00:00.000'"));
+    sql(QStringLiteral("UPDATE invoices SET invoice_date = %1")
+            .arg(QDateTime(QDate(2026, 3, 9), QTime(10, 0)).toSecsSinceEpoch()));
     auto svc = service();
 
     // A refusal reaches the caller as the guard gave it, and nothing moves.
