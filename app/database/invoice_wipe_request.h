@@ -10,8 +10,9 @@ namespace korvo::db {
 // outbox id.
 using WipeRequest = std::function<qint64(Connection &)>;
 
-// `AppDatabase::deleteAllInvoices` with its request in the same transaction: both stand or
-// neither does.
+// Deletes every invoice of any status with its lines and payment lines in one transaction,
+// after `reverse` has undone each confirmed one in the order they were stored; the request is
+// queued in the same transaction, so both stand or neither does. Throwing fails it whole.
 QCoro::Task<qint64> deleteAllInvoices(
     AppDatabase &database, AppDatabase::InvoiceReversal reverse, WipeRequest request);
 

@@ -74,11 +74,11 @@ void registerInvoiceDocuments(ServiceRegistry &registry)
         return std::make_shared<InvoiceFiles>(registry.get<PdfService>(), registry.get<ShareService>());
     });
     // The stored templates are the printing screens'; until they register, the preset serves.
-    auto preset = std::make_shared<PresetInvoiceTemplateStore>();
-    registry.registerLazySingleton<InvoiceShareLinkService>([&registry, preset] {
-        printing::InvoiceTemplateStore &templates = registry.isRegistered<printing::InvoiceTemplateStore>()
-            ? registry.get<printing::InvoiceTemplateStore>()
-            : *preset;
+    if (!registry.isRegistered<printing::InvoiceTemplateStore>()) {
+        registry.registerLazySingleton<printing::InvoiceTemplateStore>(
+            [] { return std::make_shared<PresetInvoiceTemplateStore>(); });
+    }
+    registry.registerLazySingleton<InvoiceShareLinkService>([&registry] {
         return std::make_shared<InvoiceShareLinkService>(
             registry.get<ApiClient>(),
             [&registry]() -> std::optional<bool> {
@@ -87,7 +87,8 @@ void registerInvoiceDocuments(ServiceRegistry &registry)
                 }
                 return registry.get<connectivity::ConnectivityService>().latestState();
             },
-            templates, registry.get<CompanySettingsService>(), registry.get<PdfService>());
+            registry.get<printing::InvoiceTemplateStore>(), registry.get<CompanySettingsService>(),
+            registry.get<PdfService>());
     });
     registry.registerLazySingleton<InvoiceChatSender>([&registry] {
         return std::make_shared<InvoiceChatSender>(registry.get<InvoiceShareLinkService>(),
@@ -138,6 +139,8 @@ void registerInvoice(ServiceRegistry &registry)
         in.shifts = optional<InvoiceShiftLookup>(registry);
         in.loyalty = optional<InvoiceLoyaltyStamp>(registry);
         in.debtAlerts = optional<DebtAlerts>(registry);
+        in.lastPrices = optional<CustomerLastPriceRecorder>(registry);
+        in.sellingPrices = optional<PurchaseSellingPrices>(registry);
         return std::make_shared<InvoiceService>(std::move(in));
     });
     registry.registerLazySingleton<InvoiceStatusService>([&registry] {
@@ -171,6 +174,7 @@ void registerInvoice(ServiceRegistry &registry)
         };
         in.outbox = invoice_module_cpp::optional<sync::OutboxWriter>(registry);
         in.vanDays = invoice_module_cpp::optional<SettledVanDays>(registry);
+        in.vanGuard = invoice_module_cpp::optional<InvoiceVanGuard>(registry);
         return std::make_shared<InvoiceStatusService>(std::move(in));
     });
     // The cart, the cart page and the held carts (local only).

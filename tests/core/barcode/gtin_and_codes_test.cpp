@@ -70,12 +70,23 @@ TEST(InvoiceBarcode, TakesTheFirstPrintableNumber)
             QStringLiteral("INV-7") },
         { QStringLiteral("uuid"), QStringLiteral("AB12-00001"), QStringLiteral("   "),
             QStringLiteral("AB12-00001") },
+        // Arabic letters are not Code 128: the local number serves.
+        { QStringLiteral("7"), QStringLiteral("ZZ22-00120"), QStringLiteral("فاتورة ٩"),
+            QStringLiteral("ZZ22-00120") },
         { QStringLiteral("uuid"), QStringLiteral("AB12\t00001"), arabic, QStringLiteral("uuid") },
+        { QStringLiteral("7"), QStringLiteral("  "), QString(), QStringLiteral("7") },
+        { QStringLiteral("7"), std::nullopt, QStringLiteral("  "), QStringLiteral("7") },
         { std::nullopt, std::nullopt, std::nullopt, std::nullopt },
+        { QString(), std::nullopt, QString(), std::nullopt },
         { arabic, QString(), std::nullopt, std::nullopt },
+        // A tab and é are outside 32..126.
+        { QStringLiteral("x\t1"), QStringLiteral("é1"), QString(), std::nullopt },
     };
     for (const BarcodeValueCase &c : cases) {
-        EXPECT_EQ(InvoiceBarcode::valueFor(c.id, c.local, c.number), c.expected);
+        EXPECT_EQ(InvoiceBarcode::valueFor(c.id, c.local, c.number), c.expected)
+            << c.id.value_or(QStringLiteral("-")).toStdString() << " / "
+            << c.local.value_or(QStringLiteral("-")).toStdString() << " / "
+            << c.number.value_or(QStringLiteral("-")).toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/invoice_fixture.h"
+#include "features/printing/data/invoice_template_store.h"
 #include "support/test_registry.h"
 
 #include <stdexcept>
@@ -46,7 +47,7 @@ std::shared_ptr<const InvoiceDetailsModel> someDetails()
 }
 
 class Fakes final : public InvoicePrinter,
-                    public InvoiceTemplateStore,
+                    public printing::InvoiceTemplateStore,
                     public SavedInvoiceReader,
                     public InvoiceDelivery {
 public:
@@ -73,7 +74,12 @@ public:
         calls.push_back("templates");
         co_return;
     }
-    std::optional<QString> defaultTemplateId() override { return QStringLiteral("t-80"); }
+    printing::InvoiceTemplate defaultTemplate() const override
+    {
+        printing::InvoiceTemplate t;
+        t.id = QStringLiteral("t-80");
+        return t;
+    }
     QCoro::Task<std::shared_ptr<const InvoiceDetailsModel>> load(QString invoiceId) override
     {
         calls.push_back("read " + invoiceId.toStdString());

@@ -6,6 +6,8 @@
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
 #include "features/invoices/invoice_fixture.h"
+#include "features/invoices/price_write_back.h"
+#include "support/row_text.h"
 #include "support/test_registry.h"
 
 #include <nlohmann/json.hpp>
@@ -49,7 +51,22 @@ protected:
         in.numbers = &numbers;
         in.events = appEvents.get();
         in.clock = [] { return kNow; };
+        if (prices) {
+            in.lastPrices = prices->lastPrices;
+            in.sellingPrices = prices->sellingPrices;
+        }
         return InvoiceService(std::move(in));
+    }
+
+    // The steps after the commit that write prices back, as the registry gives them.
+    void writePricesBack()
+    {
+        prices = std::make_unique<test::PriceWriteBack>(
+            *database, registry, *permissions, QStringList { QStringLiteral("invoices.add") });
+    }
+    QStringList rows(const QString &query)
+    {
+        return inDb([&](db::AppDatabase &d) { return test::rowsAsText(d.connection(), query); });
     }
 
     SaveInvoiceRequest cashSale()
@@ -109,6 +126,7 @@ protected:
     LocalInvoiceNumberService numbers { registry.store(), *database };
     std::vector<QString> announced;
     MultiCurrency multiCurrency;
+    std::unique_ptr<test::PriceWriteBack> prices;
 };
 
 TEST_F(InvoiceSave, ACashSaleStoresItsRowsEffectsAndExactlyOneCreateRequest)
@@ -312,6 +330,42 @@ TEST_F(InvoiceSave, AConfirmedRequestSavesWithItsBalanceSnapshot)
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT previous_balance FROM invoices")), 10);
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT current_balance FROM invoices")), 40);
     EXPECT_DOUBLE_EQ(customerBalance(), 40);
+}
+
+TEST_F(InvoiceSave, AfterTheCommitASaleRemembersItsPricesAndAPurchaseWritesItsSellingPrices)
+{
+    writePricesBack();
+    SaveInvoiceRequest sale = cashSale();
+    sale.customerId = Customer;
+    const QString id = save(sale);
+    EXPECT_EQ(rows(QStringLiteral("SELECT customer_id AS c, product_id AS p, unit_id AS u, printf('%.2f', "
+                                  "unit_price) AS price, invoice_id = '")
+                  + id + QStringLiteral("' AS this_sale FROM customer_product_prices ORDER BY product_id")),
+        (QStringList { QStringLiteral("20|1|5|60.00|1"), QStringLiteral("20|2|0|10.00|1") }));
+
+    sql(QStringLiteral("UPDATE products SET selling_price = 10"));
+    SaveInvoiceRequest purchase = cashSale();
+    purchase.invoiceType = T::Purchase;
+    purchase.localInvoiceNumber = QStringLiteral("K7QD-00008");
+    purchase.lines[1].sellingPrice = 14;
+    save(purchase);
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT selling_price FROM products WHERE id = 2")), 14);
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT selling_price FROM products WHERE id = 1")), 10);
+    EXPECT_EQ(count(QStringLiteral("pending_syncs WHERE endpoint = '/products'")), 1);
+    // A purchase remembers no customer price.
+    EXPECT_EQ(count(QStringLiteral("customer_product_prices")), 2);
+}
+
+TEST_F(InvoiceSave, APriceThatCannotBeRememberedLeavesTheSaleStored)
+{
+    writePricesBack();
+    sql(QStringLiteral("DROP TABLE customer_product_prices"));
+    SaveInvoiceRequest sale = cashSale();
+    sale.customerId = Customer;
+    const QString id = save(sale);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id FROM invoices")), db::SqlValue(id));
+    EXPECT_EQ(count(QStringLiteral("pending_syncs")), 1);
+    EXPECT_EQ(announced.size(), 1U);
 }
 
 } // namespace invoice_save_test

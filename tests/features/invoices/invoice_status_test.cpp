@@ -5,6 +5,7 @@
 #include "core/sync/outbox_writer.h"
 #include "database/daos/sync/sync_dao.h"
 #include "database/daos/sync/sync_hooks.h"
+#include "features/invoices/data/services/invoice_collaborators.h"
 #include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/invoice_fixture.h"
 #include "support/test_registry.h"
@@ -15,6 +16,48 @@ namespace {
 namespace invoice_status_test {
 
 using namespace korvo;
+
+// Names what it was asked; refuses while `refuse` is set.
+class RecordingVanGuard : public InvoiceVanGuard {
+public:
+    QStringList asked;
+    bool refuse = false;
+
+    static QString day(const QDateTime &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+    QCoro::Task<std::optional<QDateTime>> admitNewInvoice(QDateTime, std::vector<std::optional<qint64>>,
+        QString, InvoiceTypeModel, std::optional<qint64>) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QDateTime>> admitInvoiceEdit(QDateTime storedDate,
+        std::vector<std::optional<qint64>> warehouses, QString paymentType, QDateTime date,
+        std::optional<qint64> vaultId, InvoiceTypeModel type, std::optional<qint64> storedVaultId) override
+    {
+        QStringList places;
+        for (const auto &w : warehouses) {
+            places.append(w ? QString::number(*w) : QStringLiteral("-"));
+        }
+        asked.append(
+            QStringLiteral("edit %1 %2 %3 [%4] %5 %6 %7")
+                .arg(day(storedDate), day(date), paymentType, places.join(u','), invoice_type::value(type),
+                    QString::number(vaultId.value_or(0)), QString::number(storedVaultId.value_or(0))));
+        if (refuse) {
+            throw UserFacingException(QStringLiteral("vans.gate.day_closed"));
+        }
+        co_return std::nullopt;
+    }
+    std::optional<bool> negativeStockAllowed() const override { return std::nullopt; }
+    QCoro::Task<void> admitChange(std::optional<QDateTime> date, std::optional<qint64> vaultId) override
+    {
+        asked.append(QStringLiteral("change %1 %2")
+                         .arg(date ? day(*date) : QStringLiteral("-"), QString::number(vaultId.value_or(0))));
+        if (refuse) {
+            throw UserFacingException(QStringLiteral("vans.gate.day_closed"));
+        }
+        co_return;
+    }
+};
 
 class InvoiceStatus : public test::InvoiceFixture {
 protected:
@@ -33,6 +76,7 @@ protected:
         in.registry = &registry.registry();
         in.store = &registry.store();
         in.costing = test::offlineDevice();
+        in.vanGuard = vanGuard;
         return InvoiceStatusService(std::move(in));
     }
     // A sale of 4 units from warehouse 1 as the save leaves it.
@@ -72,7 +116,42 @@ protected:
 
     test::TestRegistry registry;
     std::shared_ptr<PermissionService> permissions = std::make_shared<PermissionService>(registry.store());
+    std::shared_ptr<RecordingVanGuard> vanGuard;
 };
+
+TEST_F(InvoiceStatus, TheVanGuardAdmitsEachChangeBeforeAnythingIsWritten)
+{
+    vanGuard = std::make_shared<RecordingVanGuard>();
+    storedSale(QStringLiteral("s1"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+    storedSale(QStringLiteral("d1"), QStringLiteral("draft"), QStringLiteral("cash"), 100, 0, Safe);
+    storedSale(QStringLiteral("q1"), QStringLiteral("confirmed"), QStringLiteral("cash"), 100, 0);
+    sql(QStringLiteral("UPDATE invoices SET invoice_type = 'offer' WHERE id = 'q1'"));
+    sql(QStringLiteral("UPDATE invoices SET invoice_date = %1")
+            .arg(QDateTime(QDate(2026, 3, 9), QTime(10, 0)).toSecsSinceEpoch()));
+    auto svc = service();
+
+    // A refusal reaches the caller as the guard gave it, and nothing moves.
+    vanGuard->refuse = true;
+    EXPECT_EQ(refusalOf(svc.updateInvoiceStatus(QStringLiteral("s1"), QStringLiteral("cancelled"))),
+        QStringLiteral("vans.gate.day_closed"));
+    EXPECT_EQ(refusalOf(svc.deleteInvoice(QStringLiteral("s1"))), QStringLiteral("vans.gate.day_closed"));
+    EXPECT_EQ(refusalOf(svc.updateInvoiceStatus(QStringLiteral("d1"), QStringLiteral("confirmed"))),
+        QStringLiteral("vans.gate.day_closed"));
+    EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
+    EXPECT_EQ(count(QStringLiteral("invoices")), 3);
+    EXPECT_DOUBLE_EQ(vault(Till), 1000);
+    EXPECT_DOUBLE_EQ(stock(2), 6);
+
+    // A draft is confirmed as an edit of itself; a quotation is not guarded.
+    vanGuard->refuse = false;
+    vanGuard->asked.clear();
+    run(svc.updateInvoiceStatus(QStringLiteral("d1"), QStringLiteral("confirmed")));
+    run(svc.deleteInvoice(QStringLiteral("q1")));
+    run(svc.updateInvoiceStatus(QStringLiteral("s1"), QStringLiteral("cancelled")));
+    EXPECT_EQ(vanGuard->asked,
+        (QStringList { QStringLiteral("edit 2026-03-09 2026-03-09 cash [1] sale 8 8"),
+            QStringLiteral("change 2026-03-09 7") }));
+}
 
 TEST_F(InvoiceStatus, CancellingKeepsCollectedMoneyInTheVaultButTakesItOffTheBalance)
 {

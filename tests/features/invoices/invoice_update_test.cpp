@@ -3,6 +3,7 @@
 #include "core/settings/preference_store.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/invoice_fixture.h"
+#include "features/invoices/price_write_back.h"
 #include "support/row_text.h"
 #include "support/test_registry.h"
 
@@ -81,6 +82,10 @@ protected:
         in.costing = test::offlineDevice();
         in.multiCurrency = [this] { return multiCurrency; };
         in.clock = [] { return kNow; };
+        if (prices) {
+            in.lastPrices = prices->lastPrices;
+            in.sellingPrices = prices->sellingPrices;
+        }
         return InvoiceService(std::move(in));
     }
 
@@ -232,6 +237,7 @@ protected:
     std::shared_ptr<PermissionService> permissions = std::make_shared<PermissionService>(registry.store());
     int m_databases = 0;
     MultiCurrency multiCurrency;
+    std::unique_ptr<test::PriceWriteBack> prices;
 };
 
 struct EditCase {
@@ -319,6 +325,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditEqualsFreshSave,
         EditCase { "PurchaseReturnGrows", supplierDoc(T::ReturnPurchase, { { 2, 2, 8, false } }, 16, 7),
             supplierDoc(T::ReturnPurchase, { { 2, 5, 8, false } }, 0, std::nullopt) }),
     [](const ::testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
+
+TEST_F(InvoiceUpdate, AnEditWritesItsPricesBackAsASaveDoes)
+{
+    prices = std::make_unique<test::PriceWriteBack>(*database, registry, *permissions,
+        QStringList { QStringLiteral("invoices.add"), QStringLiteral("invoices.edit") });
+
+    Doc sale;
+    sale.lines = { { 2, 1, 12, false } };
+    sale.paid = 12;
+    sale.vault = Till;
+    sale.customer = Customer;
+    const QString saleId = save(sale);
+    std::get<2>(sale.lines[0]) = 15;
+    sale.paid = 15;
+    update(toUpdate(saleId, sale));
+    EXPECT_DOUBLE_EQ(
+        real(QStringLiteral("SELECT unit_price FROM customer_product_prices WHERE customer_id = 20 "
+                            "AND product_id = 2")),
+        15);
+
+    sql(QStringLiteral("UPDATE products SET selling_price = 10"));
+    const Doc bought = purchase({ { 2, 1, 9, false } });
+    const QString purchaseId = save(bought);
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT selling_price FROM products WHERE id = 2")), 10);
+    UpdateInvoiceRequest edit = toUpdate(purchaseId, bought);
+    edit.lines[0].sellingPrice = 13;
+    update(edit);
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT selling_price FROM products WHERE id = 2")), 13);
+}
 
 TEST_F(InvoiceUpdate, AnUnchangedCashSaleMovesNoStockAndQueuesOnePutBehindItsCreate)
 {

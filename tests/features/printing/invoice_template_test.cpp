@@ -1,4 +1,3 @@
-#include "core/barcode/invoice_barcode.h"
 #include "core/settings/preference_store.h"
 #include "features/printing/data/invoice_settings_service.h"
 #include "features/printing/data/invoice_template.h"
@@ -124,36 +123,6 @@ TEST(InvoiceTemplate, APropertyOfTheWrongKindFailsItsElement)
     spacer.properties.insert(QStringLiteral("text"), 5.0);
     EXPECT_THROW(textProperty(spacer, QStringLiteral("text")), std::invalid_argument);
 }
-
-struct BarcodeCase {
-    const char *id;
-    std::optional<const char *> local;
-    const char *number;
-    std::optional<const char *> expected;
-};
-
-class InvoiceBarcodeValue : public ::testing::TestWithParam<BarcodeCase> { };
-
-TEST_P(InvoiceBarcodeValue, TakesTheFirstPrintableAsciiNumber)
-{
-    const BarcodeCase &c = GetParam();
-    const std::optional<QString> local
-        = c.local ? std::optional<QString>(QString::fromUtf8(*c.local)) : std::nullopt;
-    const std::optional<QString> value
-        = InvoiceBarcode::valueFor(QString::fromUtf8(c.id), local, QString::fromUtf8(c.number));
-    if (c.expected) {
-        EXPECT_EQ(value, QString::fromUtf8(*c.expected));
-    } else {
-        EXPECT_FALSE(value);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, InvoiceBarcodeValue,
-    ::testing::Values(BarcodeCase { "7", "ZZ22-00120", " INV-9 ", "INV-9" },
-        BarcodeCase { "7", "ZZ22-00120", "فاتورة ٩", "ZZ22-00120" }, // Arabic letters are not Code 128
-        BarcodeCase { "7", std::nullopt, "  ", "7" }, BarcodeCase { "7", "  ", "", "7" },
-        BarcodeCase { "", std::nullopt, "", std::nullopt },
-        BarcodeCase { "x\t1", "é1", "", std::nullopt })); // a tab and é are outside 32..126
 
 TEST(InvoiceSettingsService, ReadsWithTheirDefaults)
 {

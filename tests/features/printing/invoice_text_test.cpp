@@ -1,3 +1,4 @@
+#include "features/invoices/data/models/invoice_details_model.h"
 #include "features/printing/data/invoice_chat_sender.h"
 #include "features/printing/data/invoice_document.h"
 #include "features/printing/data/invoice_files.h"
@@ -14,9 +15,10 @@ using namespace korvo::printing;
 
 const QDateTime kNow(QDate(2024, 3, 6), QTime(9, 30, 12));
 
+// Made the way every printout gets its invoice: from the details read.
 InvoiceDocument creditSale()
 {
-    InvoiceDocument invoice;
+    InvoiceDetailsModel invoice;
     invoice.invoiceNumber = QStringLiteral("ZZ22-00120");
     invoice.date = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 59));
     invoice.status = QStringLiteral("confirmed");
@@ -31,7 +33,7 @@ InvoiceDocument creditSale()
     invoice.previousBalance = 100;
     invoice.currentBalance = 350;
     invoice.notes = QStringLiteral("Deliver Monday");
-    InvoiceDocumentItem coffee;
+    InvoiceItemDetailsModel coffee;
     coffee.productName = QStringLiteral("Coffee");
     coffee.variationName = QStringLiteral("Large");
     coffee.unitName = QStringLiteral("cup");
@@ -41,7 +43,7 @@ InvoiceDocument creditSale()
     coffee.notes = QStringLiteral(" no sugar ");
     coffee.addons = { CartAddon { QStringLiteral("m"), QStringLiteral("Milk"), std::nullopt, 1.5, 2, 0 },
         CartAddon { QStringLiteral("c"), QStringLiteral("Cup"), std::nullopt, 0, 1, 0 } };
-    InvoiceDocumentItem tea;
+    InvoiceItemDetailsModel tea;
     tea.productName = QStringLiteral("Tea");
     tea.unitName = QStringLiteral("kg");
     tea.quantity = 1.25;
@@ -50,7 +52,7 @@ InvoiceDocument creditSale()
     invoice.items = { coffee, tea };
     invoice.paymentLines = { { InvoicePaymentMethod::Cash, QStringLiteral("Till 1"), 600 },
         { InvoicePaymentMethod::Deferred, QString(), 400 } };
-    return invoice;
+    return InvoiceDocument::of(invoice);
 }
 
 // Without a translator a text is its key, then ": " and its argument.

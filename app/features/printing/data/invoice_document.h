@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace korvo {
+struct InvoiceDetailsModel;
+}
+
 namespace korvo::printing {
 
 // One line of an invoice as printouts and shared texts show it.
@@ -36,9 +40,9 @@ struct InvoiceDocumentPayment {
     double amount = 0;
 };
 
-// A saved invoice as every printout, PDF, picture, text and share link reads it. The fields
-// carry the names and meanings of the invoice read back in full, so the details read fills it
-// field by field.
+// A saved invoice as every printout, PDF, picture, text and share link reads it: a view of the
+// invoice read back in full, with the same names and meanings. It is only ever made by `of`, so
+// the details read stays the one reader of the stored rows.
 struct InvoiceDocument {
     QString id;
     QString invoiceNumber; // the server's number, else the local one
@@ -73,6 +77,8 @@ struct InvoiceDocument {
     qint64 loyaltyPointsRedeemed = 0;
     double loyaltyDiscount = 0;
     std::optional<qint64> loyaltyBalance;
+
+    static InvoiceDocument of(const InvoiceDetailsModel &details);
 
     // Purchases and their returns name a supplier, every other type a customer.
     bool isSupplierSide() const;

@@ -1,7 +1,8 @@
-#include "core/costing/invoice_wipe.h"
 #include "database/costing/costing_environments.h"
 #include "database/daos/stock/stock_fixture.h"
+#include "database/invoice_wipe_request.h"
 #include "database/repairs/ghost_warehouse_repair.h"
+#include "features/invoices/data/services/invoice_effects.h"
 
 #include <functional>
 
@@ -91,14 +92,23 @@ TEST_F(StockWritersTest, EveryWriterSnapsToTheProductsGrid)
                 ghostStock(product, change);
                 inDb([](AppDatabase &d) { return repairGhostWarehouse(d.connection()).stocks; });
             } },
-        { "invoice wipe", Home,
+        { "invoice delete-all", Home,
             [&](qint64 product, double change) {
                 sql(QStringLiteral("INSERT INTO invoices (id, invoice_type, status) VALUES ('s', 'sale', "
                                    "'confirmed')"));
                 sql(QStringLiteral(
                         "INSERT INTO invoice_items (invoice_id, product_id, quantity) VALUES ('s', ?, ?)"),
                     { product, change });
-                await(korvo::costing::InvoiceWipe(*database, korvo::test::offlineDevice()).run());
+                AppDatabase &d = *database;
+                await(deleteAllInvoices(d,
+                    [&d](Connection &c, const Invoice &invoice) {
+                        korvo::InventoryService(d, korvo::test::offlineDevice())
+                            .revertInventory(korvo::InvoiceTypeModel::Sale,
+                                d.invoiceItems().select(
+                                    c, QStringLiteral("WHERE invoice_id = ?"), { invoice.id }),
+                                invoice.id);
+                    },
+                    {}));
             } },
     };
     struct Case {

@@ -32,6 +32,15 @@ public:
     // Whether this user's sales may take stock below zero under the van's rule; none when no
     // van rule applies.
     virtual std::optional<bool> negativeStockAllowed() const = 0;
+    // A cancellation, deletion or other status change of a stored document dated `date` and paid
+    // into `vaultId`: refuses one of a closed or approved van day and, for a rep working from a
+    // van, one outside the open day or of another vault. A guard without van rules admits.
+    virtual QCoro::Task<void> admitChange(std::optional<QDateTime> date, std::optional<qint64> vaultId)
+    {
+        Q_UNUSED(date);
+        Q_UNUSED(vaultId);
+        co_return;
+    }
 };
 
 // The cashier's open shift.

@@ -1,6 +1,7 @@
 #include "features/invoices/data/services/invoice_printing.h"
 
 #include "di/service_registry.h"
+#include "features/printing/data/invoice_template_store.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -25,12 +26,6 @@ public:
         co_return false;
     }
     QCoro::Task<bool> printInvoiceWithTemplate(PrintableInvoice) override { co_return false; }
-};
-
-class NoTemplates final : public InvoiceTemplateStore {
-public:
-    QCoro::Task<void> load() override { co_return; }
-    std::optional<QString> defaultTemplateId() override { return std::nullopt; }
 };
 
 class NoSavedReader final : public SavedInvoiceReader {
@@ -145,7 +140,7 @@ InvoicePostSaveActions::Inputs InvoicePostSaveActions::fromRegistry(di::ServiceR
 {
     using namespace invoice_printing_cpp;
     return { orPlain<InvoicePrinter, NoPrinter>(registry),
-        orPlain<InvoiceTemplateStore, NoTemplates>(registry),
+        orPlain<printing::InvoiceTemplateStore, printing::PresetInvoiceTemplateStore>(registry),
         orPlain<SavedInvoiceReader, NoSavedReader>(registry),
         orPlain<InvoiceDelivery, NoDelivery>(registry) };
 }
@@ -158,7 +153,7 @@ InvoicePostSaveActions::InvoicePostSaveActions(Inputs inputs)
         m_in.printer = std::make_shared<NoPrinter>();
     }
     if (!m_in.templates) {
-        m_in.templates = std::make_shared<NoTemplates>();
+        m_in.templates = std::make_shared<printing::PresetInvoiceTemplateStore>();
     }
     if (!m_in.saved) {
         m_in.saved = std::make_shared<NoSavedReader>();
@@ -201,7 +196,8 @@ QCoro::Task<bool> InvoicePostSaveActions::print(Shown shown, SavedInvoiceValues 
     try {
         auto loadingTemplates = m_in.templates->load();
         co_await std::move(loadingTemplates);
-        const std::optional<QString> templateId = m_in.templates->defaultTemplateId();
+        const std::optional<QString> templateId
+            = std::optional<QString>(m_in.templates->defaultTemplate().id);
         if (!isShown(shown)) {
             co_return false;
         }
@@ -244,7 +240,8 @@ QCoro::Task<void> InvoicePostSaveActions::deliver(
         }
         auto loadingTemplates = m_in.templates->load();
         co_await std::move(loadingTemplates);
-        const std::optional<QString> templateId = m_in.templates->defaultTemplateId();
+        const std::optional<QString> templateId
+            = std::optional<QString>(m_in.templates->defaultTemplate().id);
         if (!isShown(shown)) {
             co_return;
         }

@@ -13,6 +13,9 @@
 namespace korvo::di {
 class ServiceRegistry;
 }
+namespace korvo::printing {
+class InvoiceTemplateStore;
+}
 
 namespace korvo {
 
@@ -20,8 +23,8 @@ namespace korvo {
 struct InvoiceDetailsModel;
 
 // What the checkout asks of the printing subsystem and of sharing after a save. Each has a
-// plain behaviour used while none is registered: no drawer kick, nothing printed (false), no
-// template, no saved invoice read back, nothing sent or shared.
+// plain behaviour used while none is registered: no drawer kick, nothing printed (false), the
+// preset template, no saved invoice read back, nothing sent or shared.
 
 // Opens the till's cash drawer after a sale when its own settings ask for it. Its failures
 // are logged, never raised.
@@ -30,15 +33,6 @@ public:
     virtual ~CashDrawer() = default;
     virtual QCoro::Task<void> openAfterSale(InvoiceTypeModel type, InvoicePaymentMethod method, double paid)
         = 0;
-};
-
-class InvoiceTemplateStore {
-public:
-    virtual ~InvoiceTemplateStore() = default;
-    // Loads the templates once; a second call waits for the same load.
-    virtual QCoro::Task<void> load() = 0;
-    // The default template of the current paper size, none without templates.
-    virtual std::optional<QString> defaultTemplateId() = 0;
 };
 
 // One cart line as the printer's fallback takes it.
@@ -140,7 +134,7 @@ class InvoicePostSaveActions {
 public:
     struct Inputs {
         std::shared_ptr<InvoicePrinter> printer;
-        std::shared_ptr<InvoiceTemplateStore> templates;
+        std::shared_ptr<printing::InvoiceTemplateStore> templates;
         std::shared_ptr<SavedInvoiceReader> saved;
         std::shared_ptr<InvoiceDelivery> delivery;
     };

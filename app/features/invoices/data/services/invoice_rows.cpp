@@ -10,11 +10,6 @@ namespace invoice_rows_cpp {
 
 using json = nlohmann::ordered_json;
 
-json integer(const std::optional<qint64> &value)
-{
-    return value ? json(*value) : json(nullptr);
-}
-
 json addonsJson(const std::vector<CartAddon> &addons)
 {
     return json::parse(CartAddon::encodeList(addons).value_or(QStringLiteral("[]")).toStdString());
@@ -22,6 +17,28 @@ json addonsJson(const std::vector<CartAddon> &addons)
 
 } // namespace invoice_rows_cpp
 } // namespace
+
+nlohmann::ordered_json textOrNull(const std::optional<QString> &value)
+{
+    using invoice_rows_cpp::json;
+    return value ? json(value->toStdString()) : json(nullptr);
+}
+
+nlohmann::ordered_json integerOrNull(const std::optional<qint64> &value)
+{
+    using invoice_rows_cpp::json;
+    return value ? json(*value) : json(nullptr);
+}
+
+costing::CostingEnvironment writeEnvironment(costing::CostingEnvironment base, const PreferenceStore *store)
+{
+    if (!base.hasPermission && store) {
+        base.hasPermission = costing::sessionPermissions(*store);
+    }
+    const bool ownsVariances = base.writesVariances();
+    base.ownsVariances = [ownsVariances] { return ownsVariances; };
+    return base;
+}
 
 std::string wireDate(const QDateTime &value)
 {
@@ -81,7 +98,7 @@ nlohmann::ordered_json itemJson(const InvoiceCreateBody::Item &item)
     using namespace invoice_rows_cpp;
     const CartItemModel &line = *item.line;
     json object = json::object();
-    object["product_id"] = integer(line.productId());
+    object["product_id"] = integerOrNull(line.productId());
     if (line.name) {
         object["name"] = line.name->toStdString();
     }
@@ -93,7 +110,7 @@ nlohmann::ordered_json itemJson(const InvoiceCreateBody::Item &item)
     if (line.unit) {
         object["conversion_factor"] = line.conversionFactor.orOne();
     }
-    object["warehouse_id"] = integer(line.warehouseId);
+    object["warehouse_id"] = integerOrNull(line.warehouseId);
     object["discount"] = line.discount;
     if (line.promotionId) {
         object["promotion_id"] = line.promotionId->toStdString();

@@ -21,4 +21,11 @@ std::vector<InvoiceCreateBody::Item> insertItems(db::AppDatabase &db, db::Connec
 // One line of the request's "items".
 nlohmann::ordered_json itemJson(const InvoiceCreateBody::Item &item);
 
+// A request value, JSON null when absent.
+nlohmann::ordered_json textOrNull(const std::optional<QString> &value);
+nlohmann::ordered_json integerOrNull(const std::optional<qint64> &value);
+
+// The costing rights as they stand at this write, copied for the database worker.
+costing::CostingEnvironment writeEnvironment(costing::CostingEnvironment base, const PreferenceStore *store);
+
 } // namespace korvo::invoice_rows

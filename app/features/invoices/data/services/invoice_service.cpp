@@ -1,5 +1,6 @@
 #include "features/invoices/data/services/invoice_service.h"
 
+#include "core/errors/korvo_exception.h"
 #include "core/errors/user_facing_exception.h"
 #include "core/events/app_events.h"
 #include "core/formatting/currency_formatter.h"
@@ -17,10 +18,12 @@
 #include "database/daos/sales/invoices_dao.h"
 #include "database/daos/stock/product_stocks_dao.h"
 #include "database/daos/sync/sync_dao.h"
+#include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/data/services/invoice_arithmetic.h"
 #include "features/invoices/data/services/invoice_effects.h"
 #include "features/invoices/data/services/invoice_rows.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
+#include "features/invoices/data/services/purchase_selling_prices.h"
 
 #include <QDebug>
 #include <cmath>
@@ -32,16 +35,6 @@ namespace {
 namespace invoice_service_cpp {
 
 using json = nlohmann::ordered_json;
-
-json text(const std::optional<QString> &value)
-{
-    return value ? json(value->toStdString()) : json(nullptr);
-}
-
-json integer(const std::optional<qint64> &value)
-{
-    return value ? json(*value) : json(nullptr);
-}
 
 struct StockKey {
     qint64 productId = 0;
@@ -60,11 +53,11 @@ QString InvoiceCreateBody::toJsonText() const
     json body = json::object();
     body["id"] = id.toStdString();
     body["local_invoice_number"] = localInvoiceNumber.toStdString();
-    body["user_id"] = integer(userId);
+    body["user_id"] = invoice_rows::integerOrNull(userId);
     body["invoice_type"] = invoice_type::value(type).toStdString();
-    body["customer_id"] = integer(customerId);
-    body["supplier_id"] = integer(supplierId);
-    body["vault_id"] = integer(vaultId);
+    body["customer_id"] = invoice_rows::integerOrNull(customerId);
+    body["supplier_id"] = invoice_rows::integerOrNull(supplierId);
+    body["vault_id"] = invoice_rows::integerOrNull(vaultId);
     body["payment_type"] = payment_method::value(paymentMethod).toStdString();
     body["invoice_date"] = invoice_rows::wireDate(invoiceDate);
     body["total_amount"] = totalAmount;
@@ -80,14 +73,14 @@ QString InvoiceCreateBody::toJsonText() const
     body["tax"] = tax;
     body["net_total"] = netTotal;
     body["status"] = "confirmed";
-    body["note"] = text(note);
+    body["note"] = invoice_rows::textOrNull(note);
     body["total_profit"] = totalProfit;
     body["due_amount"] = dueAmount;
     body["paid_amount"] = paidAmount;
     body["previous_balance"] = previousBalance;
     body["current_balance"] = currentBalance;
-    body["shift_id"] = integer(shiftId);
-    body["related_invoice_id"] = text(relatedInvoiceId);
+    body["shift_id"] = invoice_rows::integerOrNull(shiftId);
+    body["related_invoice_id"] = invoice_rows::textOrNull(relatedInvoiceId);
     if (branchOrderId) {
         body["branch_order_id"] = branchOrderId->toStdString();
     }
@@ -357,14 +350,7 @@ bool InvoiceService::negativeStockAllowed(const InvoiceSaveSettings &settings) c
 
 costing::CostingEnvironment InvoiceService::writeEnvironment() const
 {
-    // Rights as they stand at this write, copied for the database worker.
-    costing::CostingEnvironment environment = m_in.costing;
-    if (!environment.hasPermission && m_in.store) {
-        environment.hasPermission = costing::sessionPermissions(*m_in.store);
-    }
-    const bool ownsVariances = environment.writesVariances();
-    environment.ownsVariances = [ownsVariances] { return ownsVariances; };
-    return environment;
+    return invoice_rows::writeEnvironment(m_in.costing, m_in.store);
 }
 
 InvoiceSaveSettings InvoiceService::saveSettings() const
@@ -734,6 +720,11 @@ QCoro::Task<void> InvoiceService::afterSave(const Prepared &p, const Stored &sto
             qDebug() << "InvoiceService: drain not started:" << error.what();
         }
     }
+    // A converted quotation keeps the prices it was quoted at: nothing is remembered.
+    if (!converted) {
+        auto pricing = writePricesBack(stored.id, r.invoiceType, r.customerId, p.s.date, r.lines);
+        co_await std::move(pricing);
+    }
     if (m_in.debtAlerts) {
         for (const qint64 customer : stored.touchedCustomers) {
             startDetached(
@@ -749,6 +740,36 @@ QCoro::Task<void> InvoiceService::afterSave(const Prepared &p, const Stored &sto
                 stored.id, p.customerId, r.localInvoiceNumber, r.netTotal));
         } catch (const std::exception &error) {
             qDebug() << "InvoiceService: save not announced:" << error.what();
+        }
+    }
+}
+
+QCoro::Task<void> InvoiceService::writePricesBack(QString invoiceId, InvoiceTypeModel type,
+    std::optional<qint64> customerId, QDateTime date, std::vector<CartItemModel> lines)
+{
+    if (m_in.lastPrices && customerId && m_in.lastPrices->appliesTo(type)) {
+        try {
+            // The stored row has the party as resolved and the rate the invoice was saved at.
+            db::AppDatabase &db = *m_in.database;
+            auto reading
+                = db.run([&db, invoiceId](db::Connection &) { return db.invoicesDao().getById(invoiceId); });
+            const std::optional<db::Invoice> row = co_await std::move(reading);
+            auto recording = m_in.lastPrices->record(row ? row->currency : std::nullopt,
+                row && row->customerId ? *row->customerId : *customerId,
+                row ? row->exchangeRate : std::nullopt, date, invoiceId, type, lines);
+            co_await std::move(recording);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("InvoiceService: customer last price not recorded: ")
+                    + describeFailure(std::current_exception());
+        }
+    }
+    if (m_in.sellingPrices) {
+        try {
+            auto applying = m_in.sellingPrices->apply(type, std::move(lines));
+            co_await std::move(applying);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("InvoiceService: selling prices not written: ")
+                    + describeFailure(std::current_exception());
         }
     }
 }

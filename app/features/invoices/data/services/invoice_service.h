@@ -33,8 +33,10 @@ class OutboxWriter;
 
 namespace korvo {
 
+class CustomerLastPriceRecorder;
 class LocalInvoiceNumberService;
 class PreferenceStore;
+class PurchaseSellingPrices;
 
 // Everything the checkout hands over for one new confirmed document.
 struct SaveInvoiceRequest {
@@ -175,6 +177,10 @@ public:
         std::shared_ptr<InvoiceShiftLookup> shifts;
         std::shared_ptr<InvoiceLoyaltyStamp> loyalty;
         std::shared_ptr<DebtAlerts> debtAlerts;
+        // After a sale: each line's price remembered for its customer; unset remembers none.
+        std::shared_ptr<CustomerLastPriceRecorder> lastPrices;
+        // After a purchase: its new selling prices written to the products; unset writes none.
+        std::shared_ptr<PurchaseSellingPrices> sellingPrices;
         // The company's multi-currency set-up; unset is off (every rate 1).
         std::function<MultiCurrency()> multiCurrency;
         std::function<QDateTime()> clock;
@@ -225,6 +231,9 @@ private:
     Stored writeNew(db::AppDatabase &db, db::Connection &c, const Prepared &p) const;
     // The guarded steps after the commit.
     QCoro::Task<void> afterSave(const Prepared &p, const Stored &stored, bool converted);
+    // Remembered prices and purchase selling prices, after a save or an edit; only logged.
+    QCoro::Task<void> writePricesBack(QString invoiceId, InvoiceTypeModel type,
+        std::optional<qint64> customerId, QDateTime date, std::vector<CartItemModel> lines);
     costing::CostingEnvironment writeEnvironment() const;
     InvoiceSaveSettings saveSettings() const;
     MultiCurrency multiCurrencyOf(const InvoiceSaveSettings &settings) const;

@@ -17,7 +17,9 @@
 #include "database/tables/sync_tables.h"
 #include "features/invoices/data/models/invoice_payment_line.h"
 #include "features/invoices/data/services/invoice_arithmetic.h"
+#include "features/invoices/data/services/invoice_collaborators.h"
 #include "features/invoices/data/services/invoice_effects.h"
+#include "features/invoices/data/services/invoice_rows.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/invoice_settlement.h"
 #include "features/invoices/data/services/invoice_write_failure.h"
@@ -245,13 +247,7 @@ InvoiceStatusService::InvoiceStatusService(Inputs inputs)
 
 costing::CostingEnvironment InvoiceStatusService::environment() const
 {
-    costing::CostingEnvironment env = m_in.costing;
-    if (!env.hasPermission && m_in.store) {
-        env.hasPermission = costing::sessionPermissions(*m_in.store);
-    }
-    const bool owns = env.writesVariances();
-    env.ownsVariances = [owns] { return owns; };
-    return env;
+    return invoice_rows::writeEnvironment(m_in.costing, m_in.store);
 }
 
 QCoro::Task<std::optional<db::Invoice>> InvoiceStatusService::read(const QString &invoiceId)
@@ -259,6 +255,43 @@ QCoro::Task<std::optional<db::Invoice>> InvoiceStatusService::read(const QString
     db::AppDatabase &db = *m_in.database;
     auto reading = db.run([&db, invoiceId](db::Connection &) { return db.invoicesDao().getById(invoiceId); });
     co_return co_await std::move(reading);
+}
+
+QCoro::Task<void> InvoiceStatusService::admitChange(std::optional<db::Invoice> row)
+{
+    if (!m_in.vanGuard || !row || row->invoiceType == QStringLiteral("offer")) {
+        co_return;
+    }
+    auto admitting = m_in.vanGuard->admitChange(row->invoiceDate, row->vaultId);
+    co_await std::move(admitting);
+}
+
+QCoro::Task<void> InvoiceStatusService::admitStatus(std::optional<db::Invoice> row, QString status)
+{
+    if (!m_in.vanGuard || !row) {
+        co_return;
+    }
+    if (status != QStringLiteral("confirmed") || row->status != QStringLiteral("draft")) {
+        auto admitting = admitChange(std::move(row));
+        co_await std::move(admitting);
+        co_return;
+    }
+    // The draft is admitted as it stands: same date, vault and lines.
+    db::AppDatabase &db = *m_in.database;
+    auto reading = db.run([&db, id = row->id](db::Connection &c) {
+        std::vector<std::optional<qint64>> warehouses;
+        for (const db::InvoiceItem &item : db.invoiceItems().select(
+                 c, QStringLiteral("WHERE invoice_id = ? AND product_id IS NOT NULL ORDER BY id"), { id })) {
+            warehouses.push_back(item.warehouseId);
+        }
+        return warehouses;
+    });
+    const std::vector<std::optional<qint64>> warehouses = co_await std::move(reading);
+    const QDateTime date = row->invoiceDate.value_or(QDateTime::currentDateTime());
+    const InvoiceTypeModel type = invoice_type::fromString(row->invoiceType.value_or(QStringLiteral("sale")));
+    auto admitting = m_in.vanGuard->admitInvoiceEdit(date, warehouses,
+        row->paymentType.value_or(QStringLiteral("cash")), date, row->vaultId, type, row->vaultId);
+    co_await std::move(admitting);
 }
 
 QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, QString status)
@@ -276,6 +309,8 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
     if (before && before->status == QStringLiteral("confirmed") && status == QStringLiteral("draft")) {
         throw UserFacingException(QStringLiteral("invoice_confirmed_cannot_be_draft"));
     }
+    auto admitting = admitStatus(before, status);
+    co_await std::move(admitting);
     const costing::CostingEnvironment env = environment();
     const InvoiceSaveSettings settings
         = m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
@@ -348,6 +383,8 @@ QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
         ? std::optional<InvoiceTypeModel>(invoice_type::fromString(*before->invoiceType))
         : std::nullopt;
     WritePermissions::require(WriteAction::invoiceDelete, type, *m_in.registry);
+    auto admitting = admitChange(before);
+    co_await std::move(admitting);
     const costing::CostingEnvironment env = environment();
     if (type == InvoiceTypeModel::Purchase) {
         auto check = db.run([&db, env, invoiceId](db::Connection &) {

@@ -21,6 +21,7 @@ class OutboxWriter;
 
 namespace korvo {
 
+class InvoiceVanGuard;
 class PreferenceStore;
 
 // Whether a closed or approved van day covers an invoice paid into that van's vault; such
@@ -53,6 +54,8 @@ public:
         // Pulls one list afresh by its key; unset pulls nothing.
         std::function<QCoro::Task<void>(QString key)> pullAgain;
         std::shared_ptr<SettledVanDays> vanDays;
+        // Keeps a van rep's changes inside the rep's open van day; unset admits every change.
+        std::shared_ptr<InvoiceVanGuard> vanGuard;
     };
     explicit InvoiceStatusService(Inputs inputs);
 
@@ -69,6 +72,10 @@ public:
 private:
     costing::CostingEnvironment environment() const;
     QCoro::Task<std::optional<db::Invoice>> read(const QString &invoiceId);
+    // The van guard's word on a change of a stored invoice; a quotation is not guarded.
+    QCoro::Task<void> admitChange(std::optional<db::Invoice> row);
+    // Confirming a draft is admitted as an edit of it, any other status as a change.
+    QCoro::Task<void> admitStatus(std::optional<db::Invoice> row, QString status);
     QCoro::Task<void> afterCommit(qint64 outboxId);
     QCoro::Task<bool> ownPurchaseDrawnByOthers();
     QCoro::Task<void> reconcileAfterBulkDelete();

@@ -32,16 +32,6 @@ namespace invoice_update_cpp {
 
 using json = nlohmann::ordered_json;
 
-json text(const std::optional<QString> &value)
-{
-    return value ? json(value->toStdString()) : json(nullptr);
-}
-
-json integer(const std::optional<qint64> &value)
-{
-    return value ? json(*value) : json(nullptr);
-}
-
 PaymentLines paymentLinesOf(db::AppDatabase &db, const QString &invoiceId)
 {
     PaymentLines lines;
@@ -344,8 +334,8 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
             paymentLines, invoice_due_rule::owes(type, paid, r.netTotal), paid);
 
         json partyPatch = json::object();
-        partyPatch["customer_id"] = integer(customerId);
-        partyPatch["supplier_id"] = integer(supplierId);
+        partyPatch["customer_id"] = invoice_rows::integerOrNull(customerId);
+        partyPatch["supplier_id"] = invoice_rows::integerOrNull(supplierId);
         db.syncDao().patchUnsentCreate(id, partyPatch);
 
         const VaultFx fx = rateOf(db, setup, row, vaultId);
@@ -494,12 +484,12 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
         db.invoicesDao().updateProfitTotal(id, totalProfit);
 
         json body = json::object();
-        body["user_id"] = integer(actor);
-        body["local_invoice_number"] = text(r.localInvoiceNumber);
+        body["user_id"] = invoice_rows::integerOrNull(actor);
+        body["local_invoice_number"] = invoice_rows::textOrNull(r.localInvoiceNumber);
         body["invoice_type"] = invoice_type::value(type).toStdString();
-        body["customer_id"] = integer(customerId);
-        body["supplier_id"] = integer(supplierId);
-        body["vault_id"] = integer(vaultId);
+        body["customer_id"] = invoice_rows::integerOrNull(customerId);
+        body["supplier_id"] = invoice_rows::integerOrNull(supplierId);
+        body["vault_id"] = invoice_rows::integerOrNull(vaultId);
         body["payment_type"] = payment_method::value(effective).toStdString();
         body["invoice_date"] = invoice_rows::wireDate(r.invoiceDate);
         body["total_amount"] = r.totalAmount;
@@ -509,7 +499,7 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
         body["tax"] = r.tax;
         body["net_total"] = r.netTotal;
         body["status"] = "confirmed";
-        body["note"] = text(r.note);
+        body["note"] = invoice_rows::textOrNull(r.note);
         body["total_profit"] = totalProfit;
         body["due_amount"] = due;
         body["paid_amount"] = paid;
@@ -573,6 +563,8 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
             qDebug() << "InvoiceService: drain not started:" << error.what();
         }
     }
+    auto pricing = writePricesBack(id, type, r.customerId, r.invoiceDate, r.lines);
+    co_await std::move(pricing);
     if (m_in.debtAlerts) {
         for (const qint64 customer : written.touchedCustomers) {
             startDetached(

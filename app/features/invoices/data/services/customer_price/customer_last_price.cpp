@@ -73,11 +73,16 @@ CustomerLastPriceRecorder::CustomerLastPriceRecorder(
 {
 }
 
+bool CustomerLastPriceRecorder::appliesTo(InvoiceTypeModel type) const
+{
+    return m_lookup.appliesTo(invoice_type::value(type));
+}
+
 QCoro::Task<void> CustomerLastPriceRecorder::record(std::optional<QString> currency, qint64 customerId,
     std::optional<double> exchangeRate, QDateTime soldAt, QString invoiceId, InvoiceTypeModel type,
     std::vector<CartItemModel> lines)
 {
-    if (!m_lookup.appliesTo(invoice_type::value(type))) {
+    if (!appliesTo(type)) {
         co_return;
     }
     const QDateTime now = m_clock();

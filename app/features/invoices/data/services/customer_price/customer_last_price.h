@@ -60,6 +60,8 @@ public:
     CustomerLastPriceRecorder(
         db::AppDatabase &database, const CustomerLastPriceLookup &lookup, Clock clock = {});
 
+    // Whether a document of this type is remembered now (the setting is on and it is a sale).
+    bool appliesTo(InvoiceTypeModel type) const;
     QCoro::Task<void> record(std::optional<QString> currency, qint64 customerId,
         std::optional<double> exchangeRate, QDateTime soldAt, QString invoiceId, InvoiceTypeModel type,
         std::vector<CartItemModel> lines);
