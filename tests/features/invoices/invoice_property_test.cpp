@@ -997,14 +997,15 @@ protected:
 
     // Runs one step, with a fault injected or not; gives what went wrong, nothing when the
     // database and the model still agree.
-    QStringList runStep(Step step, std::optional<size_t> fault)
+    // `fault` indexes kFaults; -1 injects none.
+    QStringList runStep(Step step, int fault)
     {
         const QStringList before = everything();
         const qint64 outboxBefore = lastOutboxId();
         const qint64 countBefore = count(QStringLiteral("pending_syncs"));
         QString line = step.text;
-        if (fault) {
-            const auto &[table, event] = kFaults[*fault];
+        if (fault >= 0) {
+            const auto &[table, event] = kFaults[size_t(fault)];
             line += QStringLiteral(" [fault: %1 %2]").arg(QLatin1String(event), QLatin1String(table));
             sql(QStringLiteral(
                 "CREATE TRIGGER injected BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'injected'); END")
@@ -1021,14 +1022,14 @@ protected:
         } catch (const std::exception &e) {
             failure = QString::fromUtf8(e.what());
         }
-        if (fault) {
+        if (fault >= 0) {
             sql(QStringLiteral("DROP TRIGGER injected"));
         }
         QStringList problems;
         if (!failure.isNull()) {
             story.append(line + QStringLiteral(" -> failed: ") + failure);
             ++failed;
-            if (!fault && !refusedForBusiness) {
+            if (fault < 0 && !refusedForBusiness) {
                 problems.append(QStringLiteral("a write without a fault failed: ") + failure);
             }
             const QStringList after = everything();
@@ -1097,12 +1098,11 @@ TEST_F(InvoiceProperty, StockCostsMoneyAndRequestsFollowTheSurvivingDocumentsUnd
             d.supplier = Supplier;
             d.lines = { opening };
             d.net = totalOf(d.lines);
-            problems += runStep(save(d), std::nullopt);
+            problems += runStep(save(d), -1);
         }
         for (int i = 0; i < 40 && problems.isEmpty(); ++i) {
             Step step = randomStep();
-            const std::optional<size_t> fault
-                = chance(30) ? std::optional<size_t>(size_t(pick(int(kFaults.size())))) : std::nullopt;
+            const int fault = chance(30) ? pick(int(kFaults.size())) : -1;
             problems = runStep(std::move(step), fault);
         }
         if (!problems.isEmpty()) {

@@ -89,7 +89,11 @@ using K = StatementEntryKind;
 
 StatementEntry line(K kind, double amount, std::optional<double> remaining)
 {
-    return { .kind = kind, .amount = amount, .remainingAmount = remaining };
+    StatementEntry entry;
+    entry.kind = kind;
+    entry.amount = amount;
+    entry.remainingAmount = remaining;
+    return entry;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementSettlement,
