@@ -2,6 +2,7 @@
 
 #include "core/localisation/translator.h"
 #include "core/permissions/write_permissions.h"
+#include "core/utils/callback_answer.h"
 #include "design/components/korvo_dialog.h"
 #include "design/utils/app_utils.h"
 #include "design/widgets/no_permission.h"
@@ -18,34 +19,9 @@ namespace korvo {
 namespace {
 namespace statement_receipt_actions {
 
-// An answer given by a callback, resumed from the event loop.
-struct Answer {
-    std::optional<bool> value;
-    std::coroutine_handle<> waiting;
-
-    void give(bool given)
-    {
-        if (value) {
-            return;
-        }
-        value = given;
-        if (const std::coroutine_handle<> handle = std::exchange(waiting, {})) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-        }
-    }
-};
-
-struct AwaitAnswer {
-    std::shared_ptr<Answer> answer;
-    bool await_ready() const { return answer->value.has_value(); }
-    void await_suspend(std::coroutine_handle<> handle) { answer->waiting = handle; }
-    bool await_resume() const { return *answer->value; }
-};
-
 QCoro::Task<bool> confirm(QWidget *context, const QString &message)
 {
-    auto answer = std::make_shared<Answer>();
+    auto answer = std::make_shared<CallbackAnswer>();
     KorvoModal *modal = showKorvoConfirm(
         context, l10n::text(u"confirm_delete"), message, l10n::text(u"delete"), l10n::text(u"cancel"),
         [answer](bool confirmed) { answer->give(confirmed); }, true, KorvoIcon::deleteOutline);
@@ -54,7 +30,7 @@ QCoro::Task<bool> confirm(QWidget *context, const QString &message)
     }
     // A question torn down with its window is no consent.
     QObject::connect(modal, &QObject::destroyed, [answer] { answer->give(false); });
-    AwaitAnswer waiting { answer };
+    AwaitCallbackAnswer waiting { answer };
     const bool confirmed = co_await waiting;
     co_return confirmed;
 }
@@ -95,14 +71,14 @@ QCoro::Task<void> StatementReceiptActions::openFormByRoute(QWidget *, db::Receip
         co_return;
     }
     // The page below the form hears when the form is popped.
-    auto answer = std::make_shared<Answer>();
+    auto answer = std::make_shared<CallbackAnswer>();
     auto *subscription = new QObject;
     registry.get<router::RouteAwareObserver>().subscribe(subscription, below, [answer, subscription] {
         answer->give(true);
         subscription->deleteLater();
     });
     appRouter.pushNamed(QStringLiteral("addReceipt"), {}, {}, std::any(receipt));
-    AwaitAnswer waiting { answer };
+    AwaitCallbackAnswer waiting { answer };
     co_await waiting;
 }
 

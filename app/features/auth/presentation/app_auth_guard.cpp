@@ -4,6 +4,7 @@
 #include "core/permissions/write_permissions.h"
 #include "core/services/pin_code_checker.h"
 #include "core/settings/preference_store.h"
+#include "core/utils/callback_answer.h"
 #include "design/components/korvo_dialog.h"
 #include "design/widgets/no_permission.h"
 #include "design/widgets/pin_code_dialog.h"
@@ -22,31 +23,6 @@ namespace korvo {
 
 namespace {
 namespace app_auth_guard_cpp {
-
-// The PIN pad's answer, resumed from the event loop once the pad has finished or gone.
-struct Answer {
-    std::optional<bool> value;
-    std::coroutine_handle<> waiting;
-
-    void give(bool given)
-    {
-        if (value) {
-            return;
-        }
-        value = given;
-        if (const std::coroutine_handle<> handle = std::exchange(waiting, {})) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-        }
-    }
-};
-
-struct AwaitAnswer {
-    std::shared_ptr<Answer> answer;
-    bool await_ready() const { return answer->value.has_value(); }
-    void await_suspend(std::coroutine_handle<> handle) { answer->waiting = handle; }
-    bool await_resume() const { return *answer->value; }
-};
 
 enum class PinLock { off, on, unchecked };
 
@@ -94,7 +70,7 @@ QCoro::Task<bool> AppAuthGuard::verify(QWidget *context)
     if (!screen || !screen->isVisible() || !registry.isRegistered<PinCodeChecker>()) {
         co_return false;
     }
-    auto answer = std::make_shared<Answer>();
+    auto answer = std::make_shared<CallbackAnswer>();
     KorvoModal *modal = PinCodeDialog::showVerifyDialog(
         screen, [answer](bool verified) { answer->give(verified); }, QString(), QString(), true);
     if (!modal) {
@@ -103,7 +79,7 @@ QCoro::Task<bool> AppAuthGuard::verify(QWidget *context)
     // A pad torn down with its window gives no answer of its own.
     QObject::connect(modal, &QObject::destroyed, [answer] { answer->give(false); });
     // A named awaiter: g++ 12 mishandles aggregate temporaries inside co_await.
-    AwaitAnswer waiting { answer };
+    AwaitCallbackAnswer waiting { answer };
     const bool verified = co_await waiting;
     co_return verified;
 }
