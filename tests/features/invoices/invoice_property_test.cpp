@@ -1079,8 +1079,8 @@ TEST_F(InvoiceProperty, StockCostsMoneyAndRequestsFollowTheSurvivingDocumentsUnd
 {
     const int runs = envNumber("KORVO_INVOICE_PROPERTY_RUNS", 4);
     for (int run = 0; run < runs; ++run) {
-        const quint32 seed = quint32(
-            envNumber("KORVO_INVOICE_PROPERTY_SEED", int(QRandomGenerator::global()->generate() >> 1)));
+        // Fixed seeds keep a run repeatable; more runs or one chosen seed come from the environment.
+        const quint32 seed = quint32(envNumber("KORVO_INVOICE_PROPERTY_SEED", 1000 + run));
         rng.seed(seed);
         story.clear();
         freshDatabase(run);
