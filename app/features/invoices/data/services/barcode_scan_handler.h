@@ -2,9 +2,11 @@
 
 #include "core/barcode/barcode_resolver.h"
 #include "core/barcode/scanned_code.h"
+#include "features/invoices/data/models/cart_addon.h"
 #include "database/codecs/wire_texts.h"
 #include "database/tables/people_parties.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -78,7 +80,8 @@ public:
         db::Product product;
         std::optional<qint64> unitId;
         qint64 warehouseId = 0;
-        // Base currency, per base unit.
+        // The cost entered for the line: the line's cost on purchases and purchase returns
+        // (base currency, per base unit).
         double cost = 0;
         double quantity = 1;
         double unitPrice = 0;
@@ -88,6 +91,13 @@ public:
         std::optional<QString> scaleBarcode;
         // The price is already in the cart's currency (a remembered price): not converted again.
         bool priceInCartCurrency = false;
+        // What the quantity dialog adds besides.
+        std::optional<QDate> expiryDate;
+        // Absent: the line's selling price stays; present, possibly null: stored with the line.
+        std::optional<std::optional<double>> newSellingPrice;
+        // Prices in the product's currency.
+        std::vector<CartAddon> addons;
+        std::optional<QString> note;
     };
 
     // The warehouse chosen for the invoice being built.
