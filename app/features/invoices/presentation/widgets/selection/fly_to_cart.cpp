@@ -117,6 +117,7 @@ FlyToCartOverlay::FlyToCartOverlay(QWidget *host, AnimationClock *clock, QObject
     : QObject(parent)
     , m_host(host)
     , m_clock(clock)
+    , m_hold(clock)
 {
     if (m_clock) {
         connect(m_clock, &AnimationClock::ticked, this, &FlyToCartOverlay::tick);
@@ -146,7 +147,7 @@ void FlyToCartOverlay::launch(const QRectF &source, const QString &label, QPoint
     chip->show();
     chip->raise();
     m_flights.push_back({ chip, m_clock->nowMs() });
-    hold(true);
+    m_hold.set(true);
 }
 
 void FlyToCartOverlay::tick()
@@ -174,7 +175,7 @@ void FlyToCartOverlay::end(std::size_t index)
     }
     m_flights.erase(m_flights.begin() + qsizetype(index));
     if (m_flights.empty()) {
-        hold(false);
+        m_hold.set(false);
     }
 }
 
@@ -184,7 +185,7 @@ void FlyToCartOverlay::dispose()
     while (!m_flights.empty()) {
         end(0);
     }
-    hold(false);
+    m_hold.set(false);
 }
 
 std::vector<FlyingChip *> FlyToCartOverlay::chips() const
@@ -196,19 +197,6 @@ std::vector<FlyingChip *> FlyToCartOverlay::chips() const
         }
     }
     return out;
-}
-
-void FlyToCartOverlay::hold(bool on)
-{
-    if (on == m_holding || !m_clock) {
-        return;
-    }
-    m_holding = on;
-    if (on) {
-        m_clock->acquire();
-    } else {
-        m_clock->release();
-    }
 }
 
 } // namespace korvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/invoices/presentation/widgets/selection/selection_look.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -8,8 +10,6 @@
 #include <vector>
 
 namespace korvo {
-
-class AnimationClock;
 
 // The flight of an added product to the cart icon: its path and look as plain functions.
 namespace fly_to_cart {
@@ -78,12 +78,11 @@ private:
     };
     void tick();
     void end(std::size_t index);
-    void hold(bool on);
     QPointer<QWidget> m_host;
     QPointer<AnimationClock> m_clock;
     std::vector<Flight> m_flights;
     bool m_disposed = false;
-    bool m_holding = false;
+    ClockHold m_hold;
 };
 
 } // namespace korvo

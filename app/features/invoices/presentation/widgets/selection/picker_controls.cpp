@@ -23,61 +23,11 @@ namespace korvo {
 namespace {
 namespace picker_controls_cpp {
 
-KorvoTextStyle lineStyle(double size, int weight, const QColor &color)
-{
-    KorvoTextStyle s;
-    s.size = size;
-    s.weight = weight;
-    s.lineHeight = 1.2;
-    s.color = color.rgba();
-    return s;
-}
-
 // A stadium: the radius is half the height.
 void paintPill(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border, double width = 1.0)
 {
     korvo_ui::paintBox(p, r, r.height() / 2, fill, border, width);
 }
-
-// The text of a plain line; painted, so a row of cards stays cheap.
-class PaintedLine : public QWidget {
-public:
-    PaintedLine(std::function<KorvoTextStyle()> style, QWidget *parent)
-        : QWidget(parent)
-        , m_style(std::move(style))
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
-    void setText(const QString &text)
-    {
-        m_text = text;
-        updateGeometry();
-        update();
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        const double scale = KorvoTextScale::fontScale(this);
-        const KorvoTextStyle s = m_style();
-        return QSize(
-            int(std::ceil(korvo_ui::textWidth(m_text, s, scale))) + 2, int(std::ceil(s.lineHeightPx(scale))));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        korvo_ui::drawText(p, rect(), m_text, m_style(), KorvoTextScale::fontScale(this), m_alignment);
-    }
-
-private:
-    std::function<KorvoTextStyle()> m_style;
-    QString m_text;
-    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
-};
 
 } // namespace picker_controls_cpp
 } // namespace
@@ -120,7 +70,8 @@ QSize SelectionChip::sizeHint() const
     using namespace picker_controls_cpp;
     const double scale = KorvoTextScale::fontScale(this);
     const double height = (m_variant == SelectionChipVariant::solid ? 40 : 36) * scale;
-    double width = 28 + korvo_ui::textWidth(m_label, lineStyle(14, m_selected ? 700 : 500, {}), scale);
+    double width
+        = 28 + korvo_ui::textWidth(m_label, selectionTextStyle(14, m_selected ? 700 : 500, {}), scale);
     if (m_selected) {
         width += m_variant == SelectionChipVariant::solid ? 24 : 13;
     }
@@ -157,7 +108,7 @@ void SelectionChip::paintEvent(QPaintEvent *)
         x += 13;
     }
     const QRectF text = korvo_ui::mirrored(this, QRectF(x, 0, width() - x - 14, height()));
-    korvo_ui::drawText(p, text, m_label, lineStyle(14, m_selected ? 700 : 500, ink), scale,
+    korvo_ui::drawText(p, text, m_label, selectionTextStyle(14, m_selected ? 700 : 500, ink), scale,
         Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -283,8 +234,7 @@ QString CountBadge::text() const
 
 QSize CountBadge::sizeHint() const
 {
-    const double w
-        = korvo_ui::textWidth(text(), picker_controls_cpp::lineStyle(11, 800, Qt::white), 1.0) + 12;
+    const double w = korvo_ui::textWidth(text(), selectionTextStyle(11, 800, Qt::white), 1.0) + 12;
     return QSize(int(std::ceil(std::max(22.0, w))), 22);
 }
 
@@ -295,8 +245,7 @@ void CountBadge::paintEvent(QPaintEvent *)
     const SelectionColors c = SelectionColors::of(this);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     picker_controls_cpp::paintPill(p, box, QColor::fromRgba(0xFFE5484D), c.surface, 2.0);
-    korvo_ui::drawText(
-        p, rect(), text(), picker_controls_cpp::lineStyle(11, 800, Qt::white), 1.0, Qt::AlignCenter);
+    korvo_ui::drawText(p, rect(), text(), selectionTextStyle(11, 800, Qt::white), 1.0, Qt::AlignCenter);
 }
 
 // ---------------------------------------------------------------- SelectionIconButton
@@ -391,16 +340,14 @@ BumpOnChange::BumpOnChange(double value, qint64 delayMs, AnimationClock *clock, 
     , m_value(value)
     , m_delay(delayMs)
     , m_clock(clock)
+    , m_hold(clock)
 {
     if (m_clock) {
         connect(m_clock, &AnimationClock::ticked, this, &BumpOnChange::tick);
     }
 }
 
-BumpOnChange::~BumpOnChange()
-{
-    setRunning(false);
-}
+BumpOnChange::~BumpOnChange() = default;
 
 double BumpOnChange::scaleAt(double progress)
 {
@@ -430,7 +377,7 @@ void BumpOnChange::setValue(double value)
         // A pending delayed bump is replaced: the bump follows the last change.
         m_due = m_clock->nowMs() + m_delay;
     }
-    setRunning(true);
+    m_hold.set(true);
     tick();
 }
 
@@ -459,20 +406,7 @@ void BumpOnChange::tick()
         Q_EMIT scaleChanged(scale);
     }
     if (!running()) {
-        setRunning(false);
-    }
-}
-
-void BumpOnChange::setRunning(bool on)
-{
-    if (on == m_holding || !m_clock) {
-        return;
-    }
-    m_holding = on;
-    if (on) {
-        m_clock->acquire();
-    } else {
-        m_clock->release();
+        m_hold.set(false);
     }
 }
 
@@ -545,8 +479,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        const double w
-            = korvo_ui::textWidth(text(), lineStyle(16, 800, Qt::white), KorvoTextScale::fontScale(this))
+        const double w = korvo_ui::textWidth(
+                             text(), selectionTextStyle(16, 800, Qt::white), KorvoTextScale::fontScale(this))
             + 70;
         const QWidget *top = window();
         const int cap = std::max(140, top ? top->width() / 2 : 400);
@@ -561,8 +495,8 @@ protected:
         const SelectionColors c = SelectionColors::of(this);
         korvo_ui::paintBox(p, QRectF(rect()), 16, isDown() ? c.accent.darker(115) : c.accent);
         const QRectF label = korvo_ui::mirrored(this, QRectF(18, 0, width() - 18 - 44, height()));
-        korvo_ui::drawText(p, label, text(), lineStyle(16, 800, Qt::white), KorvoTextScale::fontScale(this),
-            Qt::AlignLeft | Qt::AlignVCenter);
+        korvo_ui::drawText(p, label, text(), selectionTextStyle(16, 800, Qt::white),
+            KorvoTextScale::fontScale(this), Qt::AlignLeft | Qt::AlignVCenter);
         const QRectF arrow = korvo_ui::mirrored(this, QRectF(width() - 40, 0, 24, height()));
         p.save();
         if (layoutDirection() == Qt::RightToLeft) {
@@ -596,8 +530,9 @@ SelectionCartBar::SelectionCartBar(Options options, AnimationClock *clock, QWidg
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *countText
-        = new PaintedLine([this] { return lineStyle(13, 600, SelectionColors::of(this).mutedText); }, this);
+    auto *countText = new FitTextLine(
+        QString(), [this] { return selectionTextStyle(13, 600, SelectionColors::of(this).mutedText); }, this);
+    countText->setShrinkToFit(false);
     countText->setObjectName(QStringLiteral("cartCountLine"));
     m_countText = countText;
     texts->addWidget(countText);
@@ -630,7 +565,7 @@ void SelectionCartBar::setCount(double count)
 {
     m_options.count = count;
     m_badge->setCount(count);
-    static_cast<picker_controls_cpp::PaintedLine *>(m_countText)->setText(countLine());
+    static_cast<FitTextLine *>(m_countText)->setText(countLine());
     static_cast<picker_controls_cpp::CartIcon *>(m_icon)->placeBadge();
     m_bump->setValue(count);
 }
@@ -709,7 +644,8 @@ SelectionAddProductPrompt::SelectionAddProductPrompt(
     column->setSpacing(14);
     column->addStretch(1);
     column->addWidget(new PromptIcon(!m_name.isEmpty(), this), 0, Qt::AlignHCenter);
-    auto *text = new PaintedLine(
+    auto *text = new FitTextLine(
+        QString(),
         [this] {
             KorvoTextStyle s = KorvoText::h3();
             s.color = SelectionColors::of(this).mutedText.rgba();
@@ -717,6 +653,7 @@ SelectionAddProductPrompt::SelectionAddProductPrompt(
         },
         this);
     text->setText(message());
+    text->setShrinkToFit(false);
     text->setAlignment(Qt::AlignCenter);
     text->setObjectName(QStringLiteral("promptMessage"));
     column->addWidget(text);
@@ -761,8 +698,8 @@ InvoiceCreateFab::InvoiceCreateFab(QWidget *parent)
 
 QSize InvoiceCreateFab::sizeHint() const
 {
-    const double w = korvo_ui::textWidth(text(), picker_controls_cpp::lineStyle(14, 700, Qt::white),
-                         KorvoTextScale::fontScale(this))
+    const double w
+        = korvo_ui::textWidth(text(), selectionTextStyle(14, 700, Qt::white), KorvoTextScale::fontScale(this))
         + 16 + 24 + 8 + 20;
     return QSize(int(std::ceil(w)), 56);
 }
@@ -777,7 +714,7 @@ void InvoiceCreateFab::paintEvent(QPaintEvent *)
     paintIcon(
         p, KorvoIcon::add, korvo_ui::mirrored(this, QRectF(16, box.top(), 24, box.height())), 22, Qt::white);
     korvo_ui::drawText(p, korvo_ui::mirrored(this, QRectF(48, box.top(), width() - 64, box.height())), text(),
-        picker_controls_cpp::lineStyle(14, 700, Qt::white), KorvoTextScale::fontScale(this),
+        selectionTextStyle(14, 700, Qt::white), KorvoTextScale::fontScale(this),
         Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/foundation/korvo_icons.h"
+#include "features/invoices/presentation/widgets/selection/selection_look.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -12,7 +13,6 @@ class QToolButton;
 
 namespace korvo {
 
-class AnimationClock;
 class CurrencyText;
 
 namespace router {
@@ -132,7 +132,6 @@ Q_SIGNALS:
 
 private:
     void tick();
-    void setRunning(bool on);
     double m_value;
     qint64 m_delay;
     QPointer<AnimationClock> m_clock;
@@ -140,7 +139,7 @@ private:
     qint64 m_start = -1; // when the running bump started
     double m_scale = 1.0;
     int m_bumps = 0;
-    bool m_holding = false;
+    ClockHold m_hold;
 };
 
 // The picker's bottom bar: the cart icon with its count (the fly-to-cart target), the count and

@@ -18,53 +18,26 @@ namespace korvo {
 namespace {
 namespace product_card_extras_view_cpp {
 
-// One line of text that shrinks (never grows) to the room it gets.
-class FitText : public QWidget {
-public:
-    FitText(const QString &text, KorvoTextStyle style, bool leftToRight, bool fillWidth, QWidget *parent)
-        : QWidget(parent)
-        , m_text(text)
-        , m_style(std::move(style))
-    {
-        if (leftToRight) {
-            // Codes read left to right inside right-to-left pages as well.
-            setLayoutDirection(Qt::LeftToRight);
-        }
-        setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
-        setObjectName(QStringLiteral("extrasText"));
-        setAccessibleName(text);
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        return QSize(int(std::ceil(natural())) + 1, int(std::ceil(m_style.lineHeightPx())));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        const double w = natural();
-        const double scale = w > width() && w > 0 ? width() / w : 1.0;
-        korvo_ui::drawText(p, rect(), m_text, m_style, scale, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-
-private:
-    double natural() const { return korvo_ui::textWidth(m_text, m_style, 1.0); }
-    QString m_text;
-    KorvoTextStyle m_style;
-};
-
-KorvoTextStyle textStyle(double size, int weight, const QColor &color)
+// A line of the extras: the rows' height is reserved in advance, so the text keeps its size and
+// shrinks to the room it has.
+KorvoTextStyle extrasStyle(double size, int weight, const QColor &color)
 {
-    KorvoTextStyle s;
-    s.size = size;
-    s.weight = weight;
-    s.lineHeight = 1.1;
-    s.color = color.rgba();
-    return s;
+    return selectionTextStyle(size, weight, color, 1.1);
+}
+
+FitTextLine *fitText(
+    const QString &text, KorvoTextStyle style, bool leftToRight, bool fillWidth, QWidget *parent)
+{
+    auto *line = new FitTextLine(
+        text, [style] { return style; }, parent);
+    line->setFollowsTextScale(false);
+    line->setObjectName(QStringLiteral("extrasText"));
+    line->setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (leftToRight) {
+        // Codes read left to right inside right-to-left pages as well.
+        line->setLayoutDirection(Qt::LeftToRight);
+    }
+    return line;
 }
 
 class TagGlyph : public QWidget {
@@ -196,13 +169,13 @@ QWidget *barcodeRow(const QString &barcode, double fs, const ProductCardExtrasCo
     line->addWidget(new MiniBarcode(empty ? QStringLiteral("0") : barcode,
                         empty ? mutedAt(colors.muted, 0.5) : colors.text, 1.05 * fs, row),
         0, Qt::AlignVCenter);
-    KorvoTextStyle style = empty ? textStyle(fs, 500, colors.muted) : textStyle(fs, 700, colors.text);
+    KorvoTextStyle style = empty ? extrasStyle(fs, 500, colors.muted) : extrasStyle(fs, 700, colors.text);
     style.tabular = true;
     if (!empty) {
         style.letterSpacing = 0.06 * fs;
     }
     line->addWidget(
-        new FitText(empty ? l10n::text(u"no_barcode") : barcode, style, !empty, !chip, row), chip ? 0 : 1);
+        fitText(empty ? l10n::text(u"no_barcode") : barcode, style, !empty, !chip, row), chip ? 0 : 1);
     return row;
 }
 
@@ -214,9 +187,9 @@ QWidget *skuRow(const QString &sku, double fs, const ProductCardExtrasColors &co
     line->setSpacing(int(std::round(0.4 * fs)));
     line->addWidget(new TagGlyph(1.1 * fs, colors.muted, row), 0, Qt::AlignVCenter);
     const bool empty = sku.isEmpty();
-    const KorvoTextStyle style = empty ? textStyle(fs, 500, colors.muted) : textStyle(fs, 700, colors.text);
-    line->addWidget(
-        new FitText(empty ? l10n::text(u"no_sku") : sku, style, !empty, !chip, row), chip ? 0 : 1);
+    const KorvoTextStyle style
+        = empty ? extrasStyle(fs, 500, colors.muted) : extrasStyle(fs, 700, colors.text);
+    line->addWidget(fitText(empty ? l10n::text(u"no_sku") : sku, style, !empty, !chip, row), chip ? 0 : 1);
     return row;
 }
 
@@ -232,20 +205,20 @@ QWidget *priceRow(const QString &label, double amount, const std::optional<QStri
         auto *inside = new QHBoxLayout(pill);
         inside->setContentsMargins(int(std::round(0.55 * fs)), int(std::round(0.12 * fs)),
             int(std::round(0.55 * fs)), int(std::round(0.12 * fs)));
-        inside->addWidget(new FitText(label, textStyle(0.92 * fs, 700, accent), false, false, pill));
+        inside->addWidget(fitText(label, extrasStyle(0.92 * fs, 700, accent), false, false, pill));
         pill->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         line->addWidget(pill, 0, Qt::AlignVCenter);
     } else {
         line->addWidget(new Dot(0.5 * fs, accent, row), 0, Qt::AlignVCenter);
         line->addSpacing(int(std::round(0.45 * fs)) - line->spacing());
-        line->addWidget(new FitText(label, textStyle(0.92 * fs, 600, colors.muted), false, false, row));
+        line->addWidget(fitText(label, extrasStyle(0.92 * fs, 600, colors.muted), false, false, row));
     }
     // The first price is in the product's currency, the purchase price in the main one; the
     // card's money scope never applies.
     const QString code = currency.value_or(QString());
     auto *money = new CurrencyText(amount, true, code.isEmpty() ? std::nullopt : currency, true, row);
     money->setStyleFn([accent, fs] {
-        KorvoTextStyle s = textStyle(1.05 * fs, 800, accent);
+        KorvoTextStyle s = extrasStyle(1.05 * fs, 800, accent);
         s.tabular = true;
         return s;
     });

@@ -29,16 +29,6 @@ namespace product_cards_cpp {
 
 constexpr QRgb kRoyalBlue = 0xFF4169E1;
 
-KorvoTextStyle cardStyle(double size, int weight, const QColor &color, double lineHeight = 1.2)
-{
-    KorvoTextStyle s;
-    s.size = size;
-    s.weight = weight;
-    s.lineHeight = lineHeight;
-    s.color = color.rgba();
-    return s;
-}
-
 // Up to `maxLines` lines of `text` broken at words for a width, the last one elided.
 QStringList wrapLines(const QString &text, const QFont &font, double width, int maxLines)
 {
@@ -123,45 +113,10 @@ private:
     int m_maxLines;
 };
 
-// One line scaled down to fit its width.
-class FitLine : public QWidget {
-public:
-    FitLine(const QString &text, KorvoTextStyle style, QWidget *parent)
-        : QWidget(parent)
-        , m_text(text)
-        , m_style(std::move(style))
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        const double scale = KorvoTextScale::fontScale(this);
-        return QSize(int(std::ceil(korvo_ui::textWidth(m_text, m_style, scale))) + 1,
-            int(std::ceil(m_style.lineHeightPx(scale))));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const double scale = KorvoTextScale::fontScale(this);
-        const double natural = korvo_ui::textWidth(m_text, m_style, scale);
-        const double fit = natural > width() && natural > 0 ? width() / natural : 1.0;
-        korvo_ui::drawText(p, rect(), m_text, m_style, scale * fit, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-
-private:
-    QString m_text;
-    KorvoTextStyle m_style;
-};
-
 // The status of a product not available: a white pill ringed in its colour.
 void paintStatusFlag(QPainter &p, const QRectF &at, const ProductStatusStyle &status, double size, bool rtl)
 {
-    const KorvoTextStyle style = cardStyle(size, 800, status.color(), 1.2);
+    const KorvoTextStyle style = selectionTextStyle(size, 800, status.color(), 1.2);
     const double iconSize = size + 3;
     const double w = std::min(
         at.width(), korvo_ui::textWidth(status.label(), style, 1.0) + iconSize + 0.9 * size * 2 + 4);
@@ -260,7 +215,7 @@ protected:
                 const double size = WindowMetrics::current().screenRelative(c == 3 ? 12 : c >= 4 ? 10 : 16);
                 QString fallback = ProductGridCardView::displayName(m_options.product).toUpper();
                 korvo_ui::drawText(p, all.adjusted(6, 0, -6, 0), fallback,
-                    cardStyle(size, 700, QColor::fromRgba(kRoyalBlue)), 1.0, Qt::AlignCenter);
+                    selectionTextStyle(size, 700, QColor::fromRgba(kRoyalBlue)), 1.0, Qt::AlignCenter);
             }
         } else {
             const auto [from, to] = ProductCardParts::gradientFor(m_options.product.id);
@@ -277,7 +232,7 @@ protected:
                 const QString description = m_options.product.description.value_or(QString()).trimmed();
                 const bool withDescription = c <= 2 && !description.isEmpty() && room.height() >= 4.5 * s;
                 const KorvoTextStyle nameStyle
-                    = cardStyle(s / KorvoTextScale::fontScale(this), 800, Qt::white, 1.25);
+                    = selectionTextStyle(s / KorvoTextScale::fontScale(this), 800, Qt::white, 1.25);
                 const double scale = KorvoTextScale::fontScale(this);
                 const double lh = nameStyle.lineHeightPx(scale);
                 const int maxLines
@@ -291,7 +246,8 @@ protected:
                 }
                 if (withDescription) {
                     korvo_ui::drawText(p, QRectF(room.left(), room.bottom() - 18, room.width(), 18),
-                        description, cardStyle(12.5, 500, KorvoColors::withOpacity(QColor(Qt::white), 0.85)),
+                        description,
+                        selectionTextStyle(12.5, 500, KorvoColors::withOpacity(QColor(Qt::white), 0.85)),
                         scale, Qt::AlignLeft | Qt::AlignVCenter);
                 }
             }
@@ -312,7 +268,7 @@ private:
             return;
         }
         const QString tag = m_options.tagText.value_or(QString()).trimmed();
-        const KorvoTextStyle style = cardStyle(sizes.tagSize, 700, Qt::white);
+        const KorvoTextStyle style = selectionTextStyle(sizes.tagSize, 700, Qt::white);
         const double w = std::min(band.width(), korvo_ui::textWidth(tag, style, 1.0) + sizes.tagSize * 1.6);
         const double h = sizes.tagSize * 1.9;
         const QRectF pill(rtl ? band.right() - w : band.left(), band.top(), w, h);
@@ -392,13 +348,14 @@ protected:
     }
 };
 
-// The price bar of catalogue tiles and the plain price of picker tiles share this price text.
+// The tile's and the list row's price, or the refusal that takes its place.
 QWidget *priceWidget(
     const db::Product &product, const ProductStatusStyle &status, double size, QWidget *parent)
 {
     if (status.isBlocked()) {
-        auto *blocked = new FitLine(
-            l10n::text(u"stock_state_sale_blocked"), cardStyle(size, 800, status.color()), parent);
+        auto *blocked = new FitTextLine(
+            l10n::text(u"stock_state_sale_blocked"),
+            [size, colour = status.color()] { return selectionTextStyle(size, 800, colour); }, parent);
         blocked->setObjectName(QStringLiteral("priceBlocked"));
         return blocked;
     }
@@ -406,7 +363,8 @@ QWidget *priceWidget(
         ? std::optional<QString>(product.priceCurrency->trimmed())
         : std::nullopt;
     auto *price = new CurrencyText(product.sellingPrice, true, code, true, parent);
-    price->setStyleFn([parent, size] { return cardStyle(size, 800, SelectionColors::of(parent).accent); });
+    price->setStyleFn(
+        [parent, size] { return selectionTextStyle(size, 800, SelectionColors::of(parent).accent); });
     price->setFitToWidth(true);
     price->setObjectName(QStringLiteral("price"));
     price->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -494,7 +452,7 @@ ProductStockPill::ProductStockPill(
 QSize ProductStockPill::sizeHint() const
 {
     const double s = m_fontSize * KorvoTextScale::fontScale(this);
-    const double w = korvo_ui::textWidth(m_text, product_cards_cpp::cardStyle(s, 600, m_color), 1.0);
+    const double w = korvo_ui::textWidth(m_text, selectionTextStyle(s, 600, m_color), 1.0);
     return QSize(int(std::ceil(w + 0.55 * s + 0.45 * s + 1.6 * s)), int(std::ceil(s * 1.2 + 0.7 * s)));
 }
 
@@ -518,7 +476,7 @@ void ProductStockPill::paintEvent(QPaintEvent *)
     p.setBrush(m_color);
     p.drawEllipse(dot);
     const QRectF text = korvo_ui::mirrored(this, QRectF(pad + s, 0, width() - 2 * pad - s, height()));
-    const KorvoTextStyle style = product_cards_cpp::cardStyle(s, 600, m_color);
+    const KorvoTextStyle style = selectionTextStyle(s, 600, m_color);
     const double natural = korvo_ui::textWidth(m_text, style, 1.0);
     const double fit = natural > text.width() && natural > 0 ? text.width() / natural : 1.0;
     korvo_ui::drawText(p, text, m_text, style, fit, Qt::AlignLeft | Qt::AlignVCenter);
@@ -565,7 +523,8 @@ ProductGridCardView::ProductGridCardView(Options options, QWidget *parent)
     auto *name = new CardText(
         displayName(m_options.product),
         [this, sizes] {
-            return cardStyle(sizes.nameSize, 700, QColor::fromRgba(korvo_ui::korvoPaletteOf(this).ink), 1.25);
+            return selectionTextStyle(
+                sizes.nameSize, 700, QColor::fromRgba(korvo_ui::korvoPaletteOf(this).ink), 1.25);
         },
         sizes.nameLines, this);
     name->setObjectName(QStringLiteral("name"));
@@ -579,8 +538,12 @@ ProductGridCardView::ProductGridCardView(Options options, QWidget *parent)
     info->addWidget(extras);
     if (m_options.columns <= 2) {
         info->addWidget(new Divider(this));
-        info->addWidget(new FitLine(l10n::text(u"price"),
-            cardStyle(11.5, 500, QColor::fromRgba(korvo_ui::korvoPaletteOf(this).ink3)), this));
+        info->addWidget(new FitTextLine(
+            l10n::text(u"price"),
+            [this] {
+                return selectionTextStyle(11.5, 500, QColor::fromRgba(korvo_ui::korvoPaletteOf(this).ink3));
+            },
+            this));
     }
     info->addWidget(priceWidget(m_options.product, status, sizes.priceSize, this));
     column->addLayout(info);
@@ -607,7 +570,7 @@ QString ProductGridCardView::headerTitle() const
 
 QString ProductGridCardView::priceText() const
 {
-    if (const auto *blocked = findChild<product_cards_cpp::FitLine *>(QStringLiteral("priceBlocked"))) {
+    if (const auto *blocked = findChild<FitTextLine *>(QStringLiteral("priceBlocked"))) {
         return blocked->text();
     }
     return {};
@@ -717,8 +680,10 @@ ProductCardList::ProductCardList(PickerCardInputs inputs, QWidget *parent)
     nameRow->setSpacing(6);
     auto *name = new CardText(
         ProductGridCardView::displayName(m_inputs.product),
-        [this] { return cardStyle(14.5, 700, QColor::fromRgba(korvo_ui::korvoPaletteOf(this).ink), 1.3); }, 1,
-        this);
+        [this] {
+            return selectionTextStyle(14.5, 700, QColor::fromRgba(korvo_ui::korvoPaletteOf(this).ink), 1.3);
+        },
+        1, this);
     name->setObjectName(QStringLiteral("name"));
     nameRow->addWidget(name, 1);
     if (m_status.showBadge()) {
@@ -782,8 +747,8 @@ void ProductCardList::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(square, 14, 14);
     p.fillPath(path, gradient);
-    korvo_ui::drawText(p, square, initial(), cardStyle(20, 700, Qt::white), KorvoTextScale::fontScale(this),
-        Qt::AlignCenter);
+    korvo_ui::drawText(p, square, initial(), selectionTextStyle(20, 700, Qt::white),
+        KorvoTextScale::fontScale(this), Qt::AlignCenter);
 }
 
 } // namespace korvo

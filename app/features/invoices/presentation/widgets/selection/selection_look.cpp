@@ -3,7 +3,9 @@
 #include "core/theme/korvo_palette.h"
 #include "design/foundation/korvo_style.h"
 
+#include <QPainter>
 #include <QTimer>
+#include <cmath>
 
 namespace korvo {
 
@@ -22,6 +24,91 @@ SelectionColors SelectionColors::of(const QWidget *widget)
     c.accent = QColor::fromRgba(c.dark ? KorvoColors::brandBright : KorvoColors::brand);
     c.accentTint = KorvoColors::withOpacity(c.accent, 0.12);
     return c;
+}
+
+KorvoTextStyle selectionTextStyle(double size, int weight, const QColor &color, double lineHeight)
+{
+    KorvoTextStyle s;
+    s.size = size;
+    s.weight = weight;
+    s.lineHeight = lineHeight;
+    s.color = color.rgba();
+    return s;
+}
+
+FitTextLine::FitTextLine(const QString &text, std::function<KorvoTextStyle()> style, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_style(std::move(style))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(text);
+}
+
+void FitTextLine::setText(const QString &text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void FitTextLine::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void FitTextLine::setFollowsTextScale(bool follows)
+{
+    m_scaled = follows;
+    updateGeometry();
+}
+
+double FitTextLine::scale() const
+{
+    return m_scaled ? KorvoTextScale::fontScale(this) : 1.0;
+}
+
+QSize FitTextLine::sizeHint() const
+{
+    const KorvoTextStyle s = m_style();
+    return QSize(
+        int(std::ceil(korvo_ui::textWidth(m_text, s, scale()))) + 1, int(std::ceil(s.lineHeightPx(scale()))));
+}
+
+QSize FitTextLine::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+void FitTextLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const KorvoTextStyle s = m_style();
+    double at = scale();
+    if (m_shrink) {
+        const double natural = korvo_ui::textWidth(m_text, s, at);
+        if (natural > width() && natural > 0) {
+            at *= width() / natural;
+        }
+    }
+    korvo_ui::drawText(p, rect(), m_text, s, at, m_alignment);
+}
+
+void ClockHold::set(bool on)
+{
+    if (on == m_on || !m_clock) {
+        return;
+    }
+    m_on = on;
+    if (on) {
+        m_clock->acquire();
+    } else {
+        m_clock->release();
+    }
 }
 
 FrameAnimationClock::FrameAnimationClock(QObject *parent)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/theme/korvo_text.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
 
 class QTimer;
-class QWidget;
 
 namespace korvo {
 
@@ -15,6 +19,36 @@ struct SelectionColors {
     bool dark = false;
 
     static SelectionColors of(const QWidget *widget);
+};
+
+// The picker's text styles: a size, a weight and a colour over the plain style.
+KorvoTextStyle selectionTextStyle(double size, int weight, const QColor &color, double lineHeight = 1.2);
+
+// One line of text. Where room runs short it shrinks (codes, prices) or is elided (labels).
+class FitTextLine : public QWidget {
+    Q_OBJECT
+public:
+    // The style is asked at every paint, so theme colours follow a switch.
+    FitTextLine(const QString &text, std::function<KorvoTextStyle()> style, QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setAlignment(Qt::Alignment alignment);
+    void setShrinkToFit(bool shrink) { m_shrink = shrink; }
+    // Off for rows whose height is reserved in advance: their text keeps its size.
+    void setFollowsTextScale(bool follows);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double scale() const;
+    QString m_text;
+    std::function<KorvoTextStyle()> m_style;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_shrink = true;
+    bool m_scaled = true;
 };
 
 // Time for the picker's short animations (the cart bump, the fly-to-cart chips). Animations ask
@@ -65,6 +99,23 @@ public:
 private:
     qint64 m_now = 0;
     int m_holders = 0;
+};
+
+// One animation's claim on a clock's ticks, taken and given back once however often it is set.
+class ClockHold {
+public:
+    explicit ClockHold(AnimationClock *clock)
+        : m_clock(clock)
+    {
+    }
+    ~ClockHold() { set(false); }
+    ClockHold(const ClockHold &) = delete;
+    ClockHold &operator=(const ClockHold &) = delete;
+    void set(bool on);
+
+private:
+    QPointer<AnimationClock> m_clock;
+    bool m_on = false;
 };
 
 } // namespace korvo
