@@ -172,6 +172,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerCardTap,
         TapCase { "needs dialog", true, QuickAddOutcome::needsDialog, true, 0, 1 },
         TapCase { "no quick add", false, QuickAddOutcome::added, true, 0, 1 }));
 
+// The till's keyboard reaches the cards: Enter acts as a tap, held keys do not repeat it.
+TEST(ProductCards, EnterTapsTheFocusedCard)
+{
+    test::TestRegistry registry;
+    test::FakePickerPort port;
+    int dialogs = 0;
+    PickerCardInputs in = inputsFor(test::selectionProduct(7, QStringLiteral("Tea")), &port);
+    in.openQuantityDialog = [&](db::Product) { ++dialogs; };
+    ProductCardList card(in);
+    card.resize(320, 90);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    card.setFocus();
+    QTest::keyClick(&card, Qt::Key_Return);
+    QTest::keyClick(&card, Qt::Key_Enter);
+    QTest::keyPress(&card, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&card, &repeat);
+    EXPECT_EQ(dialogs, 3);
+}
+
 // A row with one picture gives every tile a header (the others their gradient and title); a
 // row without pictures shows none.
 TEST(ProductCardGrid, APictureInTheRowGivesEveryTileAHeader)

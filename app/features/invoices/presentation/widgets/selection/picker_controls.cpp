@@ -42,6 +42,7 @@ SelectionChip::SelectionChip(
     , m_variant(variant)
 {
     setFocusPolicy(Qt::StrongFocus);
+    clickOnEnter(this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -255,6 +256,7 @@ SelectionIconButton::SelectionIconButton(Options options, QWidget *parent)
     , m_options(std::move(options))
 {
     setFocusPolicy(Qt::StrongFocus);
+    clickOnEnter(this);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     if (!m_options.tooltip.isEmpty()) {
@@ -425,6 +427,7 @@ public:
         setFixedSize(62, 62);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        clickOnEnter(this);
         setAccessibleName(l10n::text(u"cart"));
         connect(bump, &BumpOnChange::scaleChanged, this, [this] { update(); });
     }
@@ -474,6 +477,7 @@ public:
         setText(label);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        clickOnEnter(this);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setMinimumSize(140, 56);
     }
@@ -693,6 +697,7 @@ InvoiceCreateFab::InvoiceCreateFab(QWidget *parent)
     setText(l10n::text(u"create_invoice"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    clickOnEnter(this);
     setFixedSize(sizeHint());
 }
 

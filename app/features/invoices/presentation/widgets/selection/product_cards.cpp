@@ -502,6 +502,7 @@ ProductGridCardView::ProductGridCardView(Options options, QWidget *parent)
 {
     using namespace product_cards_cpp;
     setFocusPolicy(Qt::StrongFocus);
+    clickOnEnter(this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(displayName(m_options.product));
     const ProductCardSizes sizes = ProductCardSizes::forColumns(m_options.columns);
@@ -668,6 +669,7 @@ ProductCardList::ProductCardList(PickerCardInputs inputs, QWidget *parent)
     using namespace product_cards_cpp;
     setObjectName(QStringLiteral("list_product_%1").arg(m_inputs.product.id));
     setFocusPolicy(Qt::StrongFocus);
+    clickOnEnter(this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(ProductGridCardView::displayName(m_inputs.product));
     auto *row = new QHBoxLayout(this);

@@ -3,6 +3,8 @@
 #include "core/theme/korvo_palette.h"
 #include "design/foundation/korvo_style.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
@@ -24,6 +26,39 @@ SelectionColors SelectionColors::of(const QWidget *widget)
     c.accent = QColor::fromRgba(c.dark ? KorvoColors::brandBright : KorvoColors::brand);
     c.accentTint = KorvoColors::withOpacity(c.accent, 0.12);
     return c;
+}
+
+namespace {
+namespace selection_look_cpp {
+
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || key->isAutoRepeat() || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)) {
+            return false;
+        }
+        if (button->isEnabled()) {
+            button->click();
+        }
+        return true;
+    }
+};
+
+} // namespace selection_look_cpp
+} // namespace
+
+void clickOnEnter(QAbstractButton *button)
+{
+    button->installEventFilter(new selection_look_cpp::EnterClicks(button));
 }
 
 KorvoTextStyle selectionTextStyle(double size, int weight, const QColor &color, double lineHeight)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
 class QTimer;
 
 namespace korvo {
@@ -50,6 +51,10 @@ private:
     bool m_shrink = true;
     bool m_scaled = true;
 };
+
+// Enter and Return press the button as Space does, so the till's keyboard reaches every card
+// and control.
+void clickOnEnter(QAbstractButton *button);
 
 // Time for the picker's short animations (the cart bump, the fly-to-cart chips). Animations ask
 // for ticks while they run; tests drive a manual clock instead of waiting.
