@@ -1,6 +1,7 @@
 #include "core/localisation/translator.h"
 #include "core/settings/preference_store.h"
 #include "features/invoices/presentation/widgets/selection/product_card_extras_view.h"
+#include "features/invoices/presentation/widgets/selection/selection_look.h"
 #include "features/invoices/selection/selection_support.h"
 #include "support/async.h"
 
@@ -129,9 +130,11 @@ TEST(ProductCardExtrasView, CodesReadLeftToRightInRightToLeftPages)
     page.setLayoutDirection(Qt::RightToLeft);
     auto *view = new ProductCardExtrasView(
         extrasProduct(std::nullopt, QStringLiteral("AB-12")), 11, false, 6, f.sources(), &page);
-    const QWidget *text = view->findChild<QWidget *>(QStringLiteral("extrasText"));
+    const auto *text = view->findChild<FitTextLine *>(QStringLiteral("extrasText"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(text->leftToRightText());
+    // The line itself still starts at the page's start.
+    EXPECT_EQ(text->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST(ProductCardExtrasView, LeavesScreenshots)

@@ -33,10 +33,7 @@ FitTextLine *fitText(
     line->setFollowsTextScale(false);
     line->setObjectName(QStringLiteral("extrasText"));
     line->setSizePolicy(fillWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
-    if (leftToRight) {
-        // Codes read left to right inside right-to-left pages as well.
-        line->setLayoutDirection(Qt::LeftToRight);
-    }
+    line->setLeftToRightText(leftToRight);
     return line;
 }
 

@@ -130,7 +130,9 @@ void FitTextLine::paintEvent(QPaintEvent *)
             at *= width() / natural;
         }
     }
-    korvo_ui::drawText(p, rect(), m_text, s, at, m_alignment);
+    // A left-to-right isolate keeps the code's order whatever the page's direction.
+    const QString shown = m_leftToRight ? QChar(0x2066) + m_text + QChar(0x2069) : m_text;
+    korvo_ui::drawText(p, rect(), shown, s, at, m_alignment);
 }
 
 void ClockHold::set(bool on)

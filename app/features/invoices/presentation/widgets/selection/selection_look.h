@@ -35,6 +35,10 @@ public:
     QString text() const { return m_text; }
     void setAlignment(Qt::Alignment alignment);
     void setShrinkToFit(bool shrink) { m_shrink = shrink; }
+    // Codes keep their left-to-right order on right-to-left pages; the line still starts at
+    // the page's start.
+    void setLeftToRightText(bool on) { m_leftToRight = on; }
+    bool leftToRightText() const { return m_leftToRight; }
     // Off for rows whose height is reserved in advance: their text keeps its size.
     void setFollowsTextScale(bool follows);
     QSize sizeHint() const override;
@@ -50,6 +54,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_shrink = true;
     bool m_scaled = true;
+    bool m_leftToRight = false;
 };
 
 // Enter and Return press the button as Space does, so the till's keyboard reaches every card
