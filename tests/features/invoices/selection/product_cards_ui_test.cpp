@@ -2,6 +2,7 @@
 #include "core/settings/preference_store.h"
 #include "features/invoices/presentation/widgets/selection/product_cards.h"
 #include "features/invoices/presentation/widgets/selection/product_slivers.h"
+#include "features/invoices/presentation/widgets/selection/selection_look.h"
 #include "features/invoices/selection/selection_support.h"
 
 #include <QVBoxLayout>
@@ -171,6 +172,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, PickerCardTap,
         TapCase { "duplicate", true, QuickAddOutcome::duplicate, true, 0, 0 },
         TapCase { "needs dialog", true, QuickAddOutcome::needsDialog, true, 0, 1 },
         TapCase { "no quick add", false, QuickAddOutcome::added, true, 0, 1 }));
+
+struct BarCase {
+    const char *name;
+    int columns;
+    double stock;
+    bool expired;
+    const char *code; // the currency code shown at the start, none when null
+    QRgb fill;
+};
+
+class PriceBarTile : public ::testing::TestWithParam<BarCase> { };
+
+// Tiles with a price bar: blue while available, the state's colour otherwise; only tiles of
+// fewer than 3 columns carry the code, and a blocked sale takes the price's place.
+TEST_P(PriceBarTile, ColoursAndFillsTheBar)
+{
+    test::TestRegistry registry;
+    const BarCase &c = GetParam();
+    db::Product product = test::selectionProduct(2, QStringLiteral("Tea"));
+    product.priceCurrency = QStringLiteral("EUR");
+    StockStateInput input { .quantity = c.stock, .invoiceType = QStringLiteral("sale"), .now = kNow };
+    if (c.expired) {
+        input.expiryDate = kNow.addDays(-2);
+    }
+    ProductGridCardView tile({ .product = product,
+        .status = ProductStatusStyle::resolve(input),
+        .stockLine = QStringLiteral("-"),
+        .columns = c.columns,
+        .priceBar = true });
+    tile.resize(200, tile.sizeHint().height());
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    QWidget *bar = tile.findChild<QWidget *>(QStringLiteral("priceBar"));
+    ASSERT_NE(bar, nullptr) << c.name;
+    EXPECT_EQ(bar->height(), int(ProductCardSizes::forColumns(c.columns).barHeight)) << c.name;
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(3, shot.height() / 2).rgba(), c.fill) << c.name;
+    const auto *code = bar->findChild<FitTextLine *>(QStringLiteral("currencyCode"));
+    EXPECT_EQ(code != nullptr, c.code != nullptr) << c.name;
+    if (code) {
+        EXPECT_EQ(code->text(), QString::fromUtf8(c.code));
+    }
+    EXPECT_EQ(tile.priceText().isEmpty(), !c.expired) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PriceBarTile,
+    ::testing::Values(BarCase { "two columns", 2, 20, false, "EUR", 0xFF4169E1 },
+        BarCase { "three columns", 3, 20, false, nullptr, 0xFF4169E1 },
+        BarCase { "low stock", 4, 3, false, nullptr, 0xFFF59E0B },
+        BarCase { "blocked", 2, 5, true, nullptr, 0xFF7C3AED }));
 
 // The till's keyboard reaches the cards: Enter acts as a tap, held keys do not repeat it.
 TEST(ProductCards, EnterTapsTheFocusedCard)

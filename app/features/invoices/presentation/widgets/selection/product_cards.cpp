@@ -371,6 +371,73 @@ QWidget *priceWidget(
     return price;
 }
 
+// The price as a coloured bar: royal blue while available, the state's colour otherwise; wide
+// tiles put the currency code at the start.
+class PriceBar : public QWidget {
+public:
+    PriceBar(const db::Product &product, const ProductStatusStyle &status, int columns, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(
+              status.state() == ProductStockState::available ? QColor::fromRgba(kRoyalBlue) : status.color())
+    {
+        setObjectName(QStringLiteral("priceBar"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const ProductCardSizes sizes = ProductCardSizes::forColumns(columns);
+        setFixedHeight(int(std::round(sizes.barHeight)));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 0, 10, 0);
+        const double size = sizes.barSize;
+        const auto white = [size] { return selectionTextStyle(size, 800, Qt::white); };
+        if (status.isBlocked()) {
+            auto *blocked = new FitTextLine(l10n::text(u"stock_state_sale_blocked"), white, this);
+            blocked->setAlignment(Qt::AlignCenter);
+            row->addWidget(blocked);
+            return;
+        }
+        const QString own = product.priceCurrency.value_or(QString()).trimmed();
+        auto *price = new CurrencyText(product.sellingPrice, false,
+            own.isEmpty() ? std::nullopt : std::optional<QString>(own), true, this);
+        price->setStyleFn(white);
+        price->setFitToWidth(true);
+        price->setObjectName(QStringLiteral("price"));
+        if (columns >= 3) {
+            price->setAlignment(Qt::AlignCenter);
+            row->addWidget(price, 1);
+            return;
+        }
+        m_code = new FitTextLine(own, white, this);
+        m_code->setLeftToRightText(true);
+        m_code->setObjectName(QStringLiteral("currencyCode"));
+        row->addWidget(m_code);
+        price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(price, 1);
+        if (own.isEmpty()) {
+            startDetached(showMainCurrency(m_code), QStringLiteral("ProductCardGrid: currency code"));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        korvo_ui::paintBox(p, QRectF(rect()), 10, m_fill);
+    }
+
+private:
+    static QCoro::Task<void> showMainCurrency(QPointer<FitTextLine> code)
+    {
+        auto reading = CurrencyFormatter::getMainCurrency();
+        const QString main = co_await std::move(reading);
+        if (code) {
+            code->setText(main);
+        }
+    }
+
+    QColor m_fill;
+    QPointer<FitTextLine> m_code;
+};
+
 void paintCardFrame(QPainter &p, const QWidget *card, const ProductStatusStyle &status, bool focused)
 {
     const SelectionColors c = SelectionColors::of(card);
@@ -537,7 +604,7 @@ ProductGridCardView::ProductGridCardView(Options options, QWidget *parent)
         m_options.product, sizes.extrasSize, false, sizes.extrasGap, m_options.sources, this);
     extras->setAttribute(Qt::WA_TransparentForMouseEvents);
     info->addWidget(extras);
-    if (m_options.columns <= 2) {
+    if (m_options.columns <= 2 && !m_options.priceBar) {
         info->addWidget(new Divider(this));
         info->addWidget(new FitTextLine(
             l10n::text(u"price"),
@@ -546,7 +613,11 @@ ProductGridCardView::ProductGridCardView(Options options, QWidget *parent)
             },
             this));
     }
-    info->addWidget(priceWidget(m_options.product, status, sizes.priceSize, this));
+    if (m_options.priceBar) {
+        info->addWidget(new PriceBar(m_options.product, status, m_options.columns, this));
+    } else {
+        info->addWidget(priceWidget(m_options.product, status, sizes.priceSize, this));
+    }
     column->addLayout(info);
     if (!m_options.showHeader) {
         column->addStretch(1);
@@ -573,6 +644,12 @@ QString ProductGridCardView::priceText() const
 {
     if (const auto *blocked = findChild<FitTextLine *>(QStringLiteral("priceBlocked"))) {
         return blocked->text();
+    }
+    if (const auto *bar = findChild<QWidget *>(QStringLiteral("priceBar"))) {
+        if (const auto *blocked = bar->findChild<FitTextLine *>(QString(), Qt::FindDirectChildrenOnly);
+            blocked && !bar->findChild<QWidget *>(QStringLiteral("price"))) {
+            return blocked->text();
+        }
     }
     return {};
 }

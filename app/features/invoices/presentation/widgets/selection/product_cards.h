@@ -98,10 +98,10 @@ public:
         ProductStatusStyle status;
         QString stockLine;
         int columns = 2;
-        std::optional<QString> tagText;
+        std::optional<QString> tagText {};
         bool priceBar = false;
         bool showHeader = false;
-        ProductCardSources sources;
+        ProductCardSources sources {};
         const ImageCacheStore *imageCache = nullptr;
     };
     explicit ProductGridCardView(Options options, QWidget *parent = nullptr);
