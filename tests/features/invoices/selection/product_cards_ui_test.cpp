@@ -223,6 +223,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, PriceBarTile,
         BarCase { "low stock", 4, 3, false, nullptr, 0xFFF59E0B },
         BarCase { "blocked", 2, 5, true, nullptr, 0xFF7C3AED }));
 
+// A card taken away while its add runs opens nothing and flies nothing: its page may be gone.
+TEST(ProductCards, ACardRemovedDuringTheAddDoesNothingMore)
+{
+    test::TestRegistry registry;
+    for (const QuickAddOutcome outcome : { QuickAddOutcome::added, QuickAddOutcome::needsDialog }) {
+        test::FakePickerPort port;
+        port.outcome = outcome;
+        port.answer.holds = true;
+        int calls = 0;
+        PickerCardInputs in = inputsFor(test::selectionProduct(7, QStringLiteral("Tea")), &port);
+        in.quickAdd = true;
+        in.onQuickAdded = [&](QRectF, db::Product) { ++calls; };
+        in.openQuantityDialog = [&](db::Product) { ++calls; };
+        auto *card = new ProductCardList(in);
+        card->resize(300, 90);
+        card->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+        card->click();
+        ASSERT_EQ(port.quickAdds.size(), 1u);
+        delete card;
+        port.answer.release();
+        QTest::qWait(5);
+        EXPECT_EQ(calls, 0);
+    }
+}
+
 // The till's keyboard reaches the cards: Enter acts as a tap, held keys do not repeat it.
 TEST(ProductCards, EnterTapsTheFocusedCard)
 {

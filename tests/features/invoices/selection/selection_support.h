@@ -5,6 +5,7 @@
 #include "design/foundation/korvo_style.h"
 #include "features/invoices/data/services/product_picker_port.h"
 #include "support/artifacts.h"
+#include "support/manual_delay.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ class FakePickerPort : public ProductPickerPort {
 public:
     QuickAddOutcome outcome = QuickAddOutcome::added;
     std::vector<qint64> quickAdds;
+    // With `holds` set, a quick add answers only at its release.
+    ManualDelay answer;
 
     std::optional<qint64> invoiceWarehouseId() const override { return 1; }
     QCoro::Task<std::optional<double>> customerLastPriceFor(QString, qint64, qint64, qint64) override
@@ -33,6 +36,8 @@ public:
     QCoro::Task<QuickAddOutcome> quickAddToCart(QString, db::Product product, qint64) override
     {
         quickAdds.push_back(product.id);
+        auto waiting = answer.wait(std::chrono::milliseconds(0));
+        co_await std::move(waiting);
         co_return outcome;
     }
 };

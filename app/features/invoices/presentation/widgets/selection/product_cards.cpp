@@ -693,7 +693,9 @@ QCoro::Task<void> runPickerCardTap(QPointer<QWidget> card, PickerCardInputs inpu
     const QuickAddOutcome outcome = co_await std::move(adding);
     switch (outcome) {
     case QuickAddOutcome::added:
-        if (source && inputs.onQuickAdded) {
+        // The callbacks belong to the page that holds the card: a card gone means no page to
+        // fly over.
+        if (source && card && inputs.onQuickAdded) {
             inputs.onQuickAdded(*source, inputs.product);
         }
         break;
