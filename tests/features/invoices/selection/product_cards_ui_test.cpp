@@ -4,6 +4,7 @@
 #include "features/invoices/presentation/widgets/selection/product_slivers.h"
 #include "features/invoices/presentation/widgets/selection/selection_look.h"
 #include "features/invoices/selection/selection_support.h"
+#include "support/temp_files.h"
 
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -247,6 +248,41 @@ TEST(ProductCards, ACardRemovedDuringTheAddDoesNothingMore)
         QTest::qWait(5);
         EXPECT_EQ(calls, 0);
     }
+}
+
+// Pictures come only from the program's folders, and a picture once decoded comes back at once
+// when its card is built again (scrolled out and back).
+TEST(ProductCardGrid, LoadsPicturesFromTheProgramsFoldersAndKeepsThem)
+{
+    test::TestRegistry registry;
+    test::TempFolder inside;
+    test::TempFolder outside;
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString kept = inside.path(QStringLiteral("tea.png"));
+    const QString stray = outside.path(QStringLiteral("tea.png"));
+    ASSERT_TRUE(red.save(kept));
+    ASSERT_TRUE(red.save(stray));
+    ProductPictures pictures(ImageFolders { inside.root(), {} });
+    test::FakePickerPort port;
+    const auto tileFor = [&](const QString &path) {
+        db::Product product = test::selectionProduct(4, QStringLiteral("Tea"));
+        product.imageUrl = path;
+        PickerCardInputs in = inputsFor(product, &port);
+        in.rowHasImage = true;
+        in.pictures = &pictures;
+        return std::make_unique<ProductCardGrid>(in);
+    };
+    auto first = tileFor(kept);
+    EXPECT_EQ(first->picture(), ProductGridCardView::Picture::loading);
+    QTRY_COMPARE(first->picture(), ProductGridCardView::Picture::shown);
+    first.reset();
+    auto again = tileFor(kept);
+    EXPECT_EQ(again->picture(), ProductGridCardView::Picture::shown);
+    auto refused = tileFor(stray);
+    QTRY_COMPARE(refused->picture(), ProductGridCardView::Picture::fallback);
+    auto missing = tileFor(inside.path(QStringLiteral("none.png")));
+    QTRY_COMPARE(missing->picture(), ProductGridCardView::Picture::fallback);
 }
 
 // The till's keyboard reaches the cards: Enter acts as a tap, held keys do not repeat it.

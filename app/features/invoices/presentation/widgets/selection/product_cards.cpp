@@ -143,11 +143,28 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         const QString url = o.product.imageUrl.value_or(QString()).trimmed();
-        if (!url.isEmpty()) {
-            m_loading = true;
-            startDetached(
-                load(this, url, o.imageCache, o.columns), QStringLiteral("ProductCardGrid: picture"));
+        if (url.isEmpty()) {
+            return;
         }
+        const double screen = WindowMetrics::current().width() / std::max(1, o.columns);
+        const int side = decodeSideFor(
+            std::min(2.0, WindowMetrics::current().devicePixelRatio()), std::max(imageHeight(), screen));
+        if (o.pictures) {
+            if (const std::optional<QImage> kept = o.pictures->find(url, side)) {
+                m_image = *kept;
+                return;
+            }
+        }
+        m_loading = true;
+        startDetached(load(this, url, side, o.pictures), QStringLiteral("ProductCardGrid: picture"));
+    }
+    ProductGridCardView::Picture state() const
+    {
+        using Picture = ProductGridCardView::Picture;
+        if (!picture()) {
+            return Picture::none;
+        }
+        return m_loading ? Picture::loading : m_image.isNull() ? Picture::fallback : Picture::shown;
     }
     bool picture() const { return !m_options.product.imageUrl.value_or(QString()).trimmed().isEmpty(); }
     double sizeBase() const
@@ -277,14 +294,17 @@ private:
             Qt::AlignLeft | Qt::AlignVCenter);
     }
 
-    static QCoro::Task<void> load(
-        QPointer<GridHeader> self, QString url, const ImageCacheStore *cache, int columns)
+    static QCoro::Task<void> load(QPointer<GridHeader> self, QString url, int side, ProductPictures *pictures)
     {
-        const double screen = WindowMetrics::current().width() / std::max(1, columns);
-        const double side = std::max(self->imageHeight(), screen);
-        const int decode = decodeSideFor(std::min(2.0, WindowMetrics::current().devicePixelRatio()), side);
-        auto sourceTask = webSafeImageProviderAsync(url, cache, decode);
-        const std::optional<ImageSourceRef> source = co_await std::move(sourceTask);
+        const ImageFolders folders = pictures ? pictures->folders() : ImageFolders::standard();
+        auto sourceTask = webSafeImageProviderAsync(url, pictures ? pictures->cache() : nullptr, side);
+        std::optional<ImageSourceRef> source = co_await std::move(sourceTask);
+        if (source && source->kind == ImageSourceRef::Kind::file
+            && !ImagePipeline::isInside(source->location, folders)) {
+            // A path from data is read only inside the program's own folders.
+            qDebug() << "ProductCardGrid: picture outside the program's folders skipped";
+            source.reset();
+        }
         QImage image;
         if (source) {
             QFuture<QImage> decoding = QtConcurrent::run([ref = *source] { return loadImage(ref); });
@@ -296,6 +316,8 @@ private:
         }
         if (image.isNull()) {
             qDebug() << "Error loading image: " << url;
+        } else if (self->m_options.pictures) {
+            self->m_options.pictures->keep(url, side, image);
         }
         self->m_image = image;
         self->m_loading = false;
@@ -455,6 +477,27 @@ void paintCardFrame(QPainter &p, const QWidget *card, const ProductStatusStyle &
 } // namespace
 
 // ---------------------------------------------------------------- parts
+
+ProductPictures::ProductPictures(ImageFolders folders, const ImageCacheStore *cache)
+    : m_folders(std::move(folders))
+    , m_cache(cache)
+{
+    m_images.setMaxCost(kMaxKiB);
+}
+
+std::optional<QImage> ProductPictures::find(const QString &url, int side) const
+{
+    if (const QImage *image = m_images.object(url + u'|' + QString::number(side))) {
+        return *image;
+    }
+    return std::nullopt;
+}
+
+void ProductPictures::keep(const QString &url, int side, const QImage &image)
+{
+    const qsizetype kib = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    m_images.insert(url + u'|' + QString::number(side), new QImage(image), kib);
+}
 
 namespace ProductCardParts {
 
@@ -654,6 +697,11 @@ QString ProductGridCardView::priceText() const
     return {};
 }
 
+ProductGridCardView::Picture ProductGridCardView::picture() const
+{
+    return m_header ? static_cast<product_cards_cpp::GridHeader *>(m_header)->state() : Picture::none;
+}
+
 QColor ProductGridCardView::fillColor() const
 {
     const SelectionColors c = SelectionColors::of(this);
@@ -724,7 +772,7 @@ ProductGridCardView::Options gridOptions(const PickerCardInputs &in)
     o.priceBar = false;
     o.showHeader = in.rowHasImage;
     o.sources = in.sources;
-    o.imageCache = in.imageCache;
+    o.pictures = in.pictures;
     return o;
 }
 

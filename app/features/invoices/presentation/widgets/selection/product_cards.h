@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/images/image_pipeline.h"
 #include "features/invoices/data/services/product_picker_port.h"
 #include "features/invoices/presentation/widgets/selection/product_card_extras_view.h"
 #include "features/products/data/product_stock_state.h"
 
 #include <QAbstractButton>
+#include <QCache>
 #include <QDateTime>
 #include <QPointer>
 #include <functional>
@@ -23,6 +25,24 @@ QColor stockColor(const ProductStatusStyle &status);
 int gradientIndex(qint64 productId);
 std::pair<QColor, QColor> gradientFor(qint64 productId);
 } // namespace ProductCardParts
+
+// The picker's decoded product pictures, kept while their cards scroll out of view (the rows are
+// built lazily), and where a stored picture path may point: only into the program's folders.
+class ProductPictures {
+public:
+    static constexpr int kMaxKiB = 40 * 1024;
+    explicit ProductPictures(
+        ImageFolders folders = ImageFolders::standard(), const ImageCacheStore *cache = nullptr);
+    const ImageFolders &folders() const { return m_folders; }
+    const ImageCacheStore *cache() const { return m_cache; }
+    std::optional<QImage> find(const QString &url, int side) const;
+    void keep(const QString &url, int side, const QImage &image);
+
+private:
+    ImageFolders m_folders;
+    const ImageCacheStore *m_cache;
+    QCache<QString, QImage> m_images;
+};
 
 // Every size of a grid tile follows the column count.
 struct ProductCardSizes {
@@ -78,7 +98,7 @@ struct PickerCardInputs {
     std::optional<QString> categoryName; // grid only
     bool rowHasImage = false; // grid only
     ProductCardSources sources;
-    const ImageCacheStore *imageCache = nullptr;
+    ProductPictures *pictures = nullptr; // the page's; without it pictures are loaded each time
     // After a quick add, with the card's global rectangle: the page flies a chip to the cart.
     std::function<void(QRectF, db::Product)> onQuickAdded;
     // The page clears its search and opens the quantity dialog over itself.
@@ -102,7 +122,7 @@ public:
         bool priceBar = false;
         bool showHeader = false;
         ProductCardSources sources {};
-        const ImageCacheStore *imageCache = nullptr;
+        ProductPictures *pictures = nullptr;
     };
     explicit ProductGridCardView(Options options, QWidget *parent = nullptr);
 
@@ -117,6 +137,8 @@ public:
     QString headerTitle() const;
     QString priceText() const; // "stock_state_sale_blocked" text when blocked, else empty
     QColor fillColor() const;
+    enum class Picture { none, loading, shown, fallback };
+    Picture picture() const;
     QSize sizeHint() const override;
 
 protected:
