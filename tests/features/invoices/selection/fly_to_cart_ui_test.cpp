@@ -83,6 +83,17 @@ TEST(FlyToCart, FallsBackToTheEndCornerOfTheReadingDirection)
     EXPECT_EQ(fly_to_cart::fallbackCartAnchor(&page.window), page.at(356, 656));
 }
 
+TEST(FlyToCart, AimsAtTheCartIconOnceItIsLaidOut)
+{
+    Page page;
+    QWidget icon(&page.window);
+    EXPECT_EQ(fly_to_cart::cartTarget(&icon, &page.window), page.at(44, 656)); // not laid out yet
+    EXPECT_EQ(fly_to_cart::cartTarget(nullptr, &page.window), page.at(44, 656));
+    icon.setGeometry(300, 600, 56, 56);
+    icon.show();
+    EXPECT_EQ(fly_to_cart::cartTarget(&icon, &page.window), page.at(328, 628));
+}
+
 TEST(FlyToCart, LeavingThePageEndsEveryFlight)
 {
     auto page = std::make_unique<Page>();

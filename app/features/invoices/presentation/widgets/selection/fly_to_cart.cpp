@@ -25,6 +25,14 @@ QPointF fallbackCartAnchor(const QWidget *page)
     return QPointF(top->mapToGlobal(QPoint(0, 0))) + QPointF(x, y);
 }
 
+QPointF cartTarget(const QWidget *cartIcon, const QWidget *page)
+{
+    if (cartIcon && cartIcon->isVisible() && !cartIcon->size().isEmpty()) {
+        return QPointF(cartIcon->mapToGlobal(QPoint(0, 0))) + QRectF(cartIcon->rect()).center();
+    }
+    return fallbackCartAnchor(page);
+}
+
 QPointF controlPoint(QPointF start, QPointF target)
 {
     return QPointF((start.x() + target.x()) / 2, start.y() - std::abs(start.y() - target.y()) * 0.35 - 60);

@@ -19,6 +19,8 @@ inline constexpr int kMaxFlights = 4;
 // Where the cart icon is taken to be when it cannot be measured: 44 from the bottom corner on
 // the end side of the page's window, in global coordinates.
 QPointF fallbackCartAnchor(const QWidget *page);
+// The centre of the cart icon in global coordinates while it is laid out, else the fallback.
+QPointF cartTarget(const QWidget *cartIcon, const QWidget *page);
 // Above both ends, so the chip arcs up before it drops into the cart.
 QPointF controlPoint(QPointF start, QPointF target);
 double chipSize(const QRectF &source);
