@@ -814,12 +814,14 @@ ProductCardList::ProductCardList(PickerCardInputs inputs, QWidget *parent)
         },
         1, this);
     name->setObjectName(QStringLiteral("name"));
-    nameRow->addWidget(name, 1);
+    // The badge follows the name; a long name gives way to it.
+    nameRow->addWidget(name);
     if (m_status.showBadge()) {
         auto *badge = new ProductStatusBadge(m_status, this);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         nameRow->addWidget(badge);
     }
+    nameRow->addStretch(1);
     middle->addLayout(nameRow);
     middle->addWidget(
         new ProductStockPill(stockLine(), ProductCardParts::stockColor(m_status), 11.5, false, this), 0,
