@@ -188,6 +188,11 @@ TEST(CameraSheet, TheTorchTogglesInPlaceAndClosingReportsNothing)
     EXPECT_FALSE(opened.sheet->torchButton()->isChecked());
     EXPECT_FALSE(opened.modal.isNull());
     EXPECT_TRUE(opened.sheet->isVisible());
+    // A window resize keeps the sheet at the bottom edge, 80 % high.
+    f.window.resize(600, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.sheet->geometry() == QRect(0, 140, 600, 560); }, 2000))
+        << opened.sheet->geometry().x() << "," << opened.sheet->geometry().y() << " "
+        << opened.sheet->geometry().width() << "x" << opened.sheet->geometry().height();
 
     QTest::mouseClick(opened.sheet->closeButton(), Qt::LeftButton);
     EXPECT_GE(opened.log->stops, 1);

@@ -9,7 +9,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 
 namespace korvo {
@@ -102,6 +104,44 @@ void paintCrossedCamera(QPainter &painter, const QRectF &box)
     painter.restore();
 }
 
+// 80 % of the layer's height at its bottom edge, at most 720 wide.
+void placeAtBottom(QWidget *layer, QWidget *sheet)
+{
+    const int h = int(layer->height() * 0.8);
+    const int w = std::min(layer->width(), 720);
+    sheet->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
+}
+
+// The modal layer centres its content when the window resizes; the sheet goes back to the
+// bottom edge right after.
+class BottomPlacer : public QObject {
+public:
+    BottomPlacer(QWidget *layer, QWidget *sheet)
+        : QObject(sheet)
+        , m_layer(layer)
+        , m_sheet(sheet)
+    {
+        layer->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_layer && event->type() == QEvent::Resize) {
+            QTimer::singleShot(0, m_sheet, [layer = m_layer, sheet = m_sheet] {
+                if (layer) {
+                    placeAtBottom(layer, sheet);
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_layer;
+    QWidget *m_sheet;
+};
+
 } // namespace barcode_scanner_sheet_cpp
 } // namespace
 
@@ -112,7 +152,6 @@ BarcodeScannerSheet::BarcodeScannerSheet(Inputs inputs, QWidget *parent)
     , m_playSound(std::move(inputs.playSound))
 {
     using namespace barcode_scanner_sheet_cpp;
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto *close = new SheetButton(Glyph::close, Qt::white, Qt::black, this);
     close->setObjectName(QStringLiteral("close"));
     close->setAccessibleName(l10n::text(u"close"));
@@ -296,9 +335,8 @@ KorvoModal *BarcodeScannerSheet::show(
         delete sheet;
         return nullptr;
     }
-    const int h = int(modal->height() * 0.8);
-    const int w = std::min(modal->width(), 720);
-    sheet->setGeometry((modal->width() - w) / 2, modal->height() - h, w, h);
+    barcode_scanner_sheet_cpp::placeAtBottom(modal, sheet);
+    new barcode_scanner_sheet_cpp::BottomPlacer(modal, sheet);
     // The camera stops however the sheet ends: a code, the close button, Escape or the barrier.
     connect(modal, &KorvoModal::finished, sheet, &BarcodeScannerSheet::stopCamera);
     connect(sheet, &BarcodeScannerSheet::closeRequested, modal, [modal] { modal->finish(std::nullopt); });
