@@ -1,8 +1,7 @@
 #include "core/document/barcode_element.h"
-#include "core/localisation/app_locales.h"
-#include "core/localisation/translation_tables.h"
 #include "design/components/korvo_dialog.h"
 #include "features/invoices/presentation/widgets/scanner/barcode_scanner_sheet.h"
+#include "features/invoices/scanner/scanner_looks.h"
 #include "support/artifacts.h"
 #include "support/test_registry.h"
 
@@ -226,33 +225,21 @@ TEST(CameraSheet, ACameraThatCannotStartSaysWhyAndStillCloses)
 TEST(CameraSheet, LeavesScreenshots)
 {
     SheetFixture f;
-    f.registry.registry().registerLazySingleton<Translator>(
-        [&f] { return std::make_shared<TableTranslator>(f.registry.locale()); });
     const QImage frame = frameOf(doc::ean13Modules(QStringLiteral("4006381333931")));
-    for (const bool dark : { false, true }) {
-        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
-            const bool rtl = direction == Qt::RightToLeft;
-            f.registry.appearance().dark = dark;
-            f.registry.locale().switchTo(AppLocale { rtl ? QStringLiteral("ar") : QStringLiteral("en"), {} });
-            f.window.setLayoutDirection(direction);
-            Opened opened = f.open();
-            ASSERT_NE(opened.sheet, nullptr);
-            QApplication::processEvents();
-            // Grabbed before the frame's reading comes back, so the preview is still scanning.
-            opened.camera->show(frame);
-            const QString suffix = QStringLiteral("%1_%2.png")
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                           rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"));
-            EXPECT_TRUE(test::saveArtifact(
-                f.window.grab().toImage(), QStringLiteral("camera_scanner_sheet_") + suffix));
-            opened.camera->fail(CameraError::unsupported);
-            EXPECT_TRUE(test::saveArtifact(
-                f.window.grab().toImage(), QStringLiteral("camera_scanner_error_") + suffix));
-            opened.modal->finish(std::nullopt);
-            QApplication::processEvents();
-        }
-    }
-    f.registry.appearance().dark = false;
+    test::forEachScannerLook(f.registry, f.window, [&](const QString &suffix) {
+        Opened opened = f.open();
+        ASSERT_NE(opened.sheet, nullptr);
+        QApplication::processEvents();
+        // Grabbed before the frame's reading comes back, so the preview is still scanning.
+        opened.camera->show(frame);
+        EXPECT_TRUE(
+            test::saveArtifact(f.window.grab().toImage(), QStringLiteral("camera_scanner_sheet_") + suffix));
+        opened.camera->fail(CameraError::unsupported);
+        EXPECT_TRUE(
+            test::saveArtifact(f.window.grab().toImage(), QStringLiteral("camera_scanner_error_") + suffix));
+        opened.modal->finish(std::nullopt);
+        QApplication::processEvents();
+    });
 }
 
 } // namespace barcode_scanner_sheet_ui_test

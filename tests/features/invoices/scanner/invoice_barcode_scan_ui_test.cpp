@@ -1,8 +1,7 @@
-#include "core/localisation/app_locales.h"
-#include "core/localisation/translation_tables.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
 #include "features/invoices/presentation/widgets/scanner/invoice_barcode_scan.h"
+#include "features/invoices/scanner/scanner_looks.h"
 #include "support/artifacts.h"
 #include "support/test_registry.h"
 
@@ -104,25 +103,14 @@ TEST(InvoiceBarcodeInput, SubmitsTheCleanedCodeAndNeverAnEmptyOne)
 TEST(InvoiceBarcodeInput, LeavesScreenshots)
 {
     ScanFixture f;
-    f.registry.registry().registerLazySingleton<Translator>(
-        [&f] { return std::make_shared<TableTranslator>(f.registry.locale()); });
-    for (const bool dark : { false, true }) {
-        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
-            const bool rtl = direction == Qt::RightToLeft;
-            f.registry.appearance().dark = dark;
-            f.registry.locale().switchTo(AppLocale { rtl ? QStringLiteral("ar") : QStringLiteral("en"), {} });
-            f.window.setLayoutDirection(direction);
-            openInvoiceBarcodeInput(&f.window, {});
-            QApplication::processEvents();
-            EXPECT_TRUE(test::saveArtifact(f.window.grab().toImage(),
-                QStringLiteral("invoice_barcode_input_%1_%2.png")
-                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                        rtl ? QStringLiteral("rtl") : QStringLiteral("ltr"))));
-            f.modal()->finish(std::nullopt);
-            QApplication::processEvents();
-        }
-    }
-    f.registry.appearance().dark = false;
+    test::forEachScannerLook(f.registry, f.window, [&](const QString &suffix) {
+        openInvoiceBarcodeInput(&f.window, {});
+        QApplication::processEvents();
+        EXPECT_TRUE(
+            test::saveArtifact(f.window.grab().toImage(), QStringLiteral("invoice_barcode_input_") + suffix));
+        f.modal()->finish(std::nullopt);
+        QApplication::processEvents();
+    });
 }
 
 struct LookupCase {
