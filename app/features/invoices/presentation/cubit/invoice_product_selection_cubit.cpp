@@ -323,7 +323,6 @@ QCoro::Task<void> InvoiceProductSelectionCubit::selectWarehouse(
     if (!m_state.isLoaded() || m_closed) {
         co_return;
     }
-    QPointer<InvoiceProductSelectionCubit> self(this);
     const ProductSelectionLoaded entry = m_state.loaded;
     // The first choice after loading is not a choice of the user's.
     if (entry.selectedWarehouseId && warehouseId && *warehouseId > 0
@@ -352,30 +351,8 @@ QCoro::Task<void> InvoiceProductSelectionCubit::selectWarehouse(
         co_await std::move(searching);
         co_return;
     }
-    const quint64 generation = ++m_listGeneration;
-    Query query;
-    query.categoryId = next.selectedCategoryId;
-    query.warehouseId = next.selectedWarehouseId;
-    query.onlyWithQuantity = m_showOnlyWithQuantity && entry.invoiceType == QStringLiteral("sale");
-    try {
-        auto fetching = fetchPage(query);
-        Page page = co_await std::move(fetching);
-        if (!self || m_closed || generation != m_listGeneration || !m_state.isLoaded()) {
-            co_return;
-        }
-        next.cartItemCount = m_state.loaded.cartItemCount;
-        next.cartTotalAmount = m_state.loaded.cartTotalAmount;
-        next.hasMoreProducts = int(page.products.size()) == ProductSelectionLoaded::kPageSize;
-        next.isLoadingMore = false;
-        next.products = std::make_shared<const ProductList>(std::move(page.products));
-        next.stockByProductId = std::move(page.stock);
-        next.expiryByProductId = std::move(page.expiry);
-        emitLoaded(std::move(next));
-    } catch (...) {
-        if (self && !m_closed) {
-            fail(std::current_exception());
-        }
-    }
+    auto loading = loadFirstPage(std::move(next));
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> InvoiceProductSelectionCubit::selectCategory(qint64 categoryId)
@@ -434,16 +411,22 @@ QCoro::Task<void> InvoiceProductSelectionCubit::runSearch(QString text)
     if (!m_state.isLoaded()) {
         co_return;
     }
-    QPointer<InvoiceProductSelectionCubit> self(this);
     ProductSelectionLoaded next = m_state.loaded;
     next.searchQuery = text;
     next.isSearching = true;
     next.currentPage = 0;
     next.hasMoreProducts = true;
     emitLoaded(next);
+    auto loading = loadFirstPage(std::move(next));
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> InvoiceProductSelectionCubit::loadFirstPage(ProductSelectionLoaded next)
+{
+    QPointer<InvoiceProductSelectionCubit> self(this);
     const quint64 generation = ++m_listGeneration;
     Query query;
-    query.search = text;
+    query.search = next.searchQuery;
     query.categoryId = next.selectedCategoryId;
     query.warehouseId = next.selectedWarehouseId;
     query.onlyWithQuantity = m_showOnlyWithQuantity && next.invoiceType == QStringLiteral("sale");
@@ -453,13 +436,14 @@ QCoro::Task<void> InvoiceProductSelectionCubit::runSearch(QString text)
         if (!self || m_closed || generation != m_listGeneration || !m_state.isLoaded()) {
             co_return;
         }
+        // Built from the selection it was asked for; the counters are the newest.
         next.cartItemCount = m_state.loaded.cartItemCount;
         next.cartTotalAmount = m_state.loaded.cartTotalAmount;
         next.hasMoreProducts = int(page.products.size()) == ProductSelectionLoaded::kPageSize;
         next.isLoadingMore = false;
         next.products = std::make_shared<const ProductList>(std::move(page.products));
         next.stockByProductId = std::move(page.stock);
-        next.expiryByProductId.insert(page.expiry);
+        next.expiryByProductId = std::move(page.expiry);
         emitLoaded(std::move(next));
     } catch (...) {
         if (self && !m_closed) {

@@ -102,6 +102,8 @@ private:
     struct Query;
     QCoro::Task<Page> fetchPage(Query query);
     QCoro::Task<void> runSearch(QString query);
+    // The first page of the list or search `next` describes; only the newest lands.
+    QCoro::Task<void> loadFirstPage(ProductSelectionLoaded next);
     void followCart(const QString &invoiceType);
     CartWritePolicy writePolicy() const;
     void emitState(ProductSelectionState state);
