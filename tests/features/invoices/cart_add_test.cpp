@@ -318,5 +318,64 @@ TEST_F(CartAddTest, ACustomAmountWithoutANameTakesTheTranslatedName)
     EXPECT_DOUBLE_EQ(lines[0].totalPrice, 7.5);
 }
 
+TEST_F(CartAddTest, ASaleWaitsForItsCustomerWhileCustomersHaveTheirOwnPrices)
+{
+    stocked(1, 100);
+    set(QStringLiteral("sell_at_customer_last_price"), true);
+    load();
+    EXPECT_FALSE(await(cubit->addToCart(request(1, 1, 10))));
+    ASSERT_GE(seen.size(), 2U);
+    EXPECT_EQ(seen[0].kind, PickKind::Error);
+    EXPECT_EQ(seen[0].message, l10n::text(QStringLiteral("choose_customer_first")));
+    EXPECT_EQ(seen.back().kind, PickKind::Loaded);
+    EXPECT_TRUE(await(cubit->addToCart(request(1, 1, 10, QStringLiteral("purchase")))));
+    cubit->isEdit = true;
+    EXPECT_TRUE(await(cubit->addToCart(request(1, 1, 10))));
+    cubit->isEdit = false;
+    cubit->setCustomerId(Customer);
+    EXPECT_TRUE(await(cubit->addToCart(request(1, 1, 10))));
+    EXPECT_EQ(openLines().size(), 1U);
+}
+
+TEST_F(CartAddTest, ALineWithoutAWarehouseTakesTheChosenOneNeverAFixedOne)
+{
+    stocked(1, 100);
+    sql(QStringLiteral("INSERT INTO product_stocks (product_id, warehouse_id, quantity) VALUES (1, 2, 100)"));
+    sql(QStringLiteral("DELETE FROM product_stocks WHERE warehouse_id = 1"));
+    set(QStringLiteral("last_invoice_warehouse_id"), 2);
+    load();
+    ASSERT_EQ(cubit->invoiceWarehouseId(), 2);
+    Request r = request(1, 1, 10);
+    r.warehouseId = 0;
+    ASSERT_TRUE(await(cubit->addToCart(r)));
+    EXPECT_EQ(openLines()[0].warehouseId, 2);
+}
+
+TEST_F(CartAddTest, AVanDayThatIsNotOpenStopsThePickerExceptForQuotations)
+{
+    openDay = []() -> QCoro::Task<void> {
+        throw UserFacingException(QStringLiteral("no_permission_message"));
+        co_return;
+    };
+    cubit = picker();
+    await(cubit->loadInitialData(QStringLiteral("sale")));
+    EXPECT_EQ(cubit->state().kind, PickKind::Error);
+    EXPECT_EQ(cubit->state().message, l10n::text(QStringLiteral("no_permission_message")));
+    await(cubit->loadInitialData(QStringLiteral("offer")));
+    EXPECT_TRUE(cubit->state().isLoaded());
+}
+
+TEST_F(CartAddTest, AClosedPickerPublishesNothing)
+{
+    stocked(1, 100);
+    load();
+    cubit->close();
+    const ProductSelectionState before = cubit->state();
+    await(cubit->refreshProducts());
+    await(cubit->searchProducts(QStringLiteral("Item")));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(cubit->state(), before);
+}
+
 } // namespace
 } // namespace korvo::test

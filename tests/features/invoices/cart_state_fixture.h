@@ -9,6 +9,7 @@
 #include "features/invoices/data/repositories/cart_repository.h"
 #include "features/invoices/data/repositories/held_cart_repository.h"
 #include "features/invoices/data/services/cart_service.h"
+#include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/invoice_fixture.h"
 #include "features/invoices/presentation/cubit/cart_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
@@ -34,6 +35,8 @@ protected:
     int heldIds = 0;
     HeldCartRepository held { heldInputs() };
     std::shared_ptr<ManualDelay> delay = std::make_shared<ManualDelay>();
+    CustomerLastPriceLookup lastPrices { *database, &registry.store(), CartCollaborators {} };
+    std::function<QCoro::Task<void>()> openDay;
 
     CartStateFixture()
     {
@@ -75,6 +78,8 @@ protected:
         in.store = &registry.store();
         in.registry = &registry.registry();
         in.delay = delay;
+        in.lastPrices = &lastPrices;
+        in.requireOpenDay = openDay;
         return std::make_unique<InvoiceProductSelectionCubit>(std::move(in));
     }
     std::unique_ptr<CartCubit> cart()

@@ -570,6 +570,24 @@ QCoro::Task<double> InvoiceProductSelectionCubit::getAvailableStockQuantity(
     }
 }
 
+std::optional<qint64> InvoiceProductSelectionCubit::lineWarehouseFallback() const
+{
+    if (const std::optional<qint64> chosen = invoiceWarehouseId()) {
+        return chosen;
+    }
+    if (!m_state.isLoaded() || m_state.loaded.warehouses.empty()) {
+        return std::nullopt;
+    }
+    // Never a fixed warehouse: the last one used while it is still offered, else the first offered.
+    const std::optional<qint64> last = m_in.settings->lastInvoiceWarehouseId();
+    for (const db::Warehouse &w : m_state.loaded.warehouses) {
+        if (w.id == last) {
+            return w.id;
+        }
+    }
+    return m_state.loaded.warehouses.front().id;
+}
+
 CartWritePolicy InvoiceProductSelectionCubit::writePolicy() const
 {
     CartWritePolicy policy;
@@ -604,6 +622,9 @@ QCoro::Task<bool> InvoiceProductSelectionCubit::addToCart(AddRequest request)
     }
     const CartWritePolicy policy = writePolicy();
     const QString invoiceType = request.invoiceType;
+    if (request.warehouseId <= 0) {
+        request.warehouseId = lineWarehouseFallback().value_or(0);
+    }
     if (entry.isLoaded()) {
         ProductSelectionLoaded busy = entry.loaded;
         busy.isAddingToCart = true;

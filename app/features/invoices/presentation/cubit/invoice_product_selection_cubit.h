@@ -106,6 +106,8 @@ private:
     QCoro::Task<void> loadFirstPage(ProductSelectionLoaded next);
     void followCart(const QString &invoiceType);
     CartWritePolicy writePolicy() const;
+    // The warehouse of a line whose caller had none.
+    std::optional<qint64> lineWarehouseFallback() const;
     void emitState(ProductSelectionState state);
     void emitLoaded(ProductSelectionLoaded loaded);
     void fail(const std::exception_ptr &error);
