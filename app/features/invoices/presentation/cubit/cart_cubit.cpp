@@ -179,11 +179,13 @@ void CartCubit::initializeCart(InvoiceTypeModel type)
     m_watch.reset();
     m_lastLoaded.reset();
     emitState(CartState::of(CartState::Kind::Loading));
-    const quint64 generation = ++m_generation;
+    ++m_generation;
     m_watch = m_in.repository->watchCartItems(
         type, this,
-        [this, generation](CartRepository::Lines lines) {
-            startDetached(publish(std::move(lines), generation), QStringLiteral("CartCubit: publish"));
+        [this](CartRepository::Lines lines) {
+            // Each list takes a number: one whose tax read ends after a newer list was
+            // published is dropped.
+            startDetached(publish(std::move(lines), ++m_generation), QStringLiteral("CartCubit: publish"));
         },
         [this](std::exception_ptr error) {
             const QString text = describeFailure(error);

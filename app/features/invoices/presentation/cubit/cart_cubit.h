@@ -124,6 +124,7 @@ private:
     std::optional<CartState> m_lastLoaded;
     std::optional<InvoiceTypeModel> m_type;
     std::shared_ptr<QObject> m_watch;
+    // The newest list of the rows (and every new follow) takes the next number.
     quint64 m_generation = 0;
     // The saved quantities of the invoice this instance loaded for an edit, per (product, unit).
     std::map<std::pair<qint64, qint64>, double> m_remembered;
