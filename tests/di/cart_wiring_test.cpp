@@ -9,6 +9,9 @@
 #include "features/invoices/data/services/cart_service.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/data/services/purchase_selling_prices.h"
+#include "features/invoices/presentation/cubit/cart_cubit.h"
+#include "features/invoices/presentation/cubit/held_carts_cubit.h"
+#include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
 #include "support/async.h"
 
 #include <QStandardPaths>
@@ -72,6 +75,26 @@ TEST(CartWiring, TheCartServicesComeFromTheRegistryAndSeeACurrencyRegisteredLate
     const QString heldId = added.front().mid(QStringLiteral("held_cart_fx_rate_").size());
     EXPECT_EQ(test::await(held.remove(heldId)), 1);
     EXPECT_EQ(rateKeys(), keysBefore);
+}
+
+TEST(CartWiring, EveryPageGetsItsOwnPickerAndCartStateHolders)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    di::ScopedRegistry scope;
+    di::ServiceRegistry &registry = scope.registry();
+    test::await(di::injection_container::init(registry));
+    const std::unique_ptr<InvoiceProductSelectionCubit> picker
+        = registry.make<InvoiceProductSelectionCubit>();
+    const std::unique_ptr<InvoiceProductSelectionCubit> other = registry.make<InvoiceProductSelectionCubit>();
+    ASSERT_TRUE(picker && other);
+    EXPECT_NE(picker.get(), other.get());
+    EXPECT_EQ(picker->state().kind, ProductSelectionState::Kind::Initial);
+    const std::unique_ptr<CartCubit> cart = registry.make<CartCubit>();
+    ASSERT_TRUE(cart);
+    EXPECT_EQ(cart->state().kind, CartState::Kind::Initial);
+    const std::unique_ptr<HeldCartsCubit> held = registry.make<HeldCartsCubit>(InvoiceTypeModel::Sale);
+    ASSERT_TRUE(held);
+    held->close();
 }
 
 } // namespace cart_wiring_test

@@ -7,6 +7,7 @@
 #include "core/files/file_output_io.h"
 #include "core/links/link_policy.h"
 #include "core/network/api_client.h"
+#include "core/network/delay.h"
 #include "core/permissions/user_access_scope.h"
 #include "core/session/company_settings_service.h"
 #include "core/settings/preference_store.h"
@@ -32,6 +33,9 @@
 #include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
 #include "features/invoices/data/services/purchase_selling_prices.h"
+#include "features/invoices/presentation/cubit/cart_cubit.h"
+#include "features/invoices/presentation/cubit/held_carts_cubit.h"
+#include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
 #include "features/printing/data/invoice_chat_sender.h"
 #include "features/printing/data/invoice_files.h"
 #include "features/printing/data/invoice_settings_service.h"
@@ -192,6 +196,39 @@ void registerInvoice(ServiceRegistry &registry)
         in.store = &registry.get<PreferenceStore>();
         in.collaborators = CartCollaborators::fromRegistry(registry);
         return std::make_shared<HeldCartRepository>(std::move(in));
+    });
+    // The picker and cart state holders: a fresh one for every page.
+    registry.registerFactory<InvoiceProductSelectionCubit>([&registry] {
+        ProductSelectionInputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.cart = &registry.get<CartService>();
+        in.settings = &registry.get<printing::InvoiceSettingsService>();
+        in.store = &registry.get<PreferenceStore>();
+        in.registry = &registry;
+        in.collaborators = CartCollaborators::fromRegistry(registry);
+        in.lastPrices = &registry.get<CustomerLastPriceLookup>();
+        in.delay = std::make_shared<TimerDelay>();
+        if (registry.isRegistered<sync::SingleListPull>()) {
+            in.syncProducts = [&registry]() -> QCoro::Task<void> {
+                auto pulling
+                    = registry.get<sync::SingleListPull>().forceSyncOne(QStringLiteral("products"), false);
+                co_await std::move(pulling);
+            };
+        }
+        return std::make_unique<InvoiceProductSelectionCubit>(std::move(in));
+    });
+    registry.registerFactory<CartCubit>([&registry] {
+        CartInputs in;
+        in.database = &registry.get<db::AppDatabase>();
+        in.repository = &registry.get<CartRepository>();
+        in.held = &registry.get<HeldCartRepository>();
+        in.settings = &registry.get<printing::InvoiceSettingsService>();
+        in.registry = &registry;
+        in.collaborators = CartCollaborators::fromRegistry(registry);
+        return std::make_unique<CartCubit>(std::move(in));
+    });
+    registry.registerFactoryParam<HeldCartsCubit, InvoiceTypeModel>([&registry](InvoiceTypeModel type) {
+        return std::make_unique<HeldCartsCubit>(registry.get<HeldCartRepository>(), type);
     });
     // Scans and prices becoming cart lines; remembered customer prices; purchase selling prices.
     if (!registry.isRegistered<BarcodeResolver>()) {

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/codecs/cost_layer_order.h"
+#include "database/daos/in_list.h"
 #include "database/layer/field_codec.h"
 
 namespace korvo::db {
@@ -84,20 +85,49 @@ bool CostLayersDao::hasAnyLayer(qint64 productId, qint64 variationId)
                 .empty();
 }
 
-QHash<qint64, QDateTime> CostLayersDao::nearestExpiries()
+namespace cost_layers_dao_cpp {
+
+void collectNearest(const std::vector<ResultRow> &rows, QHash<qint64, QDateTime> &out)
 {
-    const auto rows = connection().select(
-        QStringLiteral(
-            "SELECT product_id, MIN(expiry_date) AS nearest FROM cost_layers WHERE remaining_quantity > ? "
-            "AND expiry_date IS NOT NULL GROUP BY product_id"),
-        { cost_layer_order::openThreshold });
-    QHash<qint64, QDateTime> out;
     for (const ResultRow &row : rows) {
         const SqlValue nearest = row.value(QStringLiteral("nearest"));
         if (isNull(nearest)) {
             continue;
         }
         out.insert(row.intValue(QStringLiteral("product_id")), FieldCodec<QDateTime>::fromSql(nearest));
+    }
+}
+
+const QString kNearestSelect = QStringLiteral(
+    "SELECT product_id, MIN(expiry_date) AS nearest FROM cost_layers WHERE remaining_quantity > ? "
+    "AND expiry_date IS NOT NULL ");
+
+} // namespace cost_layers_dao_cpp
+
+QHash<qint64, QDateTime> CostLayersDao::nearestExpiries()
+{
+    QHash<qint64, QDateTime> out;
+    cost_layers_dao_cpp::collectNearest(
+        connection().select(cost_layers_dao_cpp::kNearestSelect + QStringLiteral("GROUP BY product_id"),
+            { cost_layer_order::openThreshold }),
+        out);
+    return out;
+}
+
+QHash<qint64, QDateTime> CostLayersDao::nearestExpiriesFor(const QList<qint64> &productIds)
+{
+    QHash<qint64, QDateTime> out;
+    for (qsizetype from = 0; from < productIds.size(); from += in_list::kChunkSize) {
+        const QList<qint64> chunk = productIds.mid(from, in_list::kChunkSize);
+        std::vector<SqlValue> args { cost_layer_order::openThreshold };
+        for (qint64 id : chunk) {
+            args.emplace_back(id);
+        }
+        cost_layers_dao_cpp::collectNearest(
+            connection().select(cost_layers_dao_cpp::kNearestSelect + QStringLiteral("AND product_id IN (")
+                    + in_list::placeholders(chunk.size()) + QStringLiteral(") GROUP BY product_id"),
+                args),
+            out);
     }
     return out;
 }

@@ -34,6 +34,8 @@ public:
     bool hasAnyLayer(qint64 productId, qint64 variationId);
     // Product id to the earliest expiry of its open dated layers, all variations merged.
     QHash<qint64, QDateTime> nearestExpiries();
+    // The same for the given products only (a page of a product list).
+    QHash<qint64, QDateTime> nearestExpiriesFor(const QList<qint64> &productIds);
 
     // Consumptions.
     qint64 insertConsumption(const CostLayerConsumptionsCompanion &consumption);

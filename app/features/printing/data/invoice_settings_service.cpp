@@ -77,4 +77,43 @@ bool InvoiceSettingsService::flag(const QString &key) const
     return m_store.getBool(key).value_or(false);
 }
 
+const QString InvoiceSettingsService::kProductViewList = QStringLiteral("invoice_product_view_list");
+const QString InvoiceSettingsService::kLastInvoiceWarehouse = QStringLiteral("last_invoice_warehouse_id");
+
+QString InvoiceSettingsService::getProductAction() const
+{
+    const QString action = m_store.getString(QStringLiteral("_productActionKey")).value_or(QString());
+    return action == QStringLiteral("search_only") ? action : QStringLiteral("show_all");
+}
+
+bool InvoiceSettingsService::getShowOnlyWithQuantity() const
+{
+    return flag(QStringLiteral("show_only_with_quantity"));
+}
+
+bool InvoiceSettingsService::getProductViewList() const
+{
+    return flag(kProductViewList);
+}
+
+int InvoiceSettingsService::getExpiryWarningDays() const
+{
+    return int(m_store.getInt(QStringLiteral("expiry_warning_days")).value_or(30));
+}
+
+std::optional<qint64> InvoiceSettingsService::lastInvoiceWarehouseId() const
+{
+    return m_store.getInt64(kLastInvoiceWarehouse);
+}
+
+bool InvoiceSettingsService::preventDuplicateCartItem() const
+{
+    return flag(QStringLiteral("prevent_duplicate_cart_item"));
+}
+
+bool InvoiceSettingsService::splitCartLineByPrice() const
+{
+    return flag(QStringLiteral("split_cart_line_by_price"));
+}
+
 } // namespace korvo::printing

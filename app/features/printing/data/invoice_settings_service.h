@@ -40,6 +40,19 @@ public:
     // "invoice_action_type"; "save_only" when missing.
     QString getInvoiceAction() const;
 
+    // The product picker's options; the picker writes the last two keys itself.
+    static const QString kProductViewList; // "invoice_product_view_list"
+    static const QString kLastInvoiceWarehouse; // "last_invoice_warehouse_id"
+    // "_productActionKey": "show_all" (the default) or "search_only".
+    QString getProductAction() const;
+    bool getShowOnlyWithQuantity() const; // "show_only_with_quantity"
+    bool getProductViewList() const;
+    // "expiry_warning_days", 30 when unset.
+    int getExpiryWarningDays() const;
+    std::optional<qint64> lastInvoiceWarehouseId() const;
+    bool preventDuplicateCartItem() const; // "prevent_duplicate_cart_item"
+    bool splitCartLineByPrice() const; // "split_cart_line_by_price"
+
 private:
     bool flag(const QString &key) const;
 

@@ -4,6 +4,7 @@
 #include "core/utils/rounding.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
+#include "features/invoices/data/services/cart_guarded_writes.h"
 
 #include <QDebug>
 #include <QObject>
@@ -104,8 +105,12 @@ QCoro::Task<void> CartRepository::addToCart(CartItemModel line, bool fromProduct
         const std::vector<db::CartData> candidates
             = d.cartDao().productLinesInCart(converted.product->id, converted.unitIdOrZero(),
                 invoice_type::value(converted.invoiceType), converted.variationIdOrZero());
+        // Stored as the row will be: the product's warehouse, else the line's.
+        const std::optional<qint64> warehouse
+            = converted.product->warehouseId.value_or(converted.warehouseId.value_or(1));
         const std::optional<db::CartData> match
-            = matchingLine(candidates, converted.addonsSignature(), converted.note);
+            = CartGuardedWrites::mergeTarget(candidates, converted.invoiceType, converted.addonsSignature(),
+                converted.note, warehouse, converted.expiryDate);
         if (match) {
             d.cartDao().mergeQuantityAndPrice(
                 match->id, match->quantity + converted.quantity, converted.unitPrice);

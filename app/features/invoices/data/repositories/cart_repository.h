@@ -27,8 +27,9 @@ public:
 
     CartRepository(db::AppDatabase &database, CartCollaborators collaborators);
 
-    // A product line equal in product, unit, variation, add-ons and note to an open line adds
-    // its quantity to it and takes its price; any other line is a new row. A line not taken
+    // A product line equal in product, unit, variation, warehouse, add-ons and note (and on a
+    // purchase the expiry date) to an open line adds its quantity to it and takes its price; any
+    // other line is a new row. A line not taken
     // from a product (`fromProduct` false) is always new and keeps its price as given.
     QCoro::Task<void> addToCart(CartItemModel line, bool fromProduct = true);
 

@@ -18,6 +18,7 @@
 #include "database/daos/sales/invoices_dao.h"
 #include "database/daos/stock/product_stocks_dao.h"
 #include "database/daos/sync/sync_dao.h"
+#include "features/invoices/data/services/cart_guarded_writes.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/data/services/invoice_arithmetic.h"
 #include "features/invoices/data/services/invoice_effects.h"
@@ -222,14 +223,9 @@ void InvoiceService::assertStockAvailable(db::AppDatabase &db, InvoiceTypeModel 
         }
     }
     for (Wanted &w : wanted) {
-        double available = 0;
-        if (w.warehouses.size() == 1 && w.warehouses.front()) {
-            available = db.productStocksDao().getAvailableQuantity(
-                w.key.productId, *w.warehouses.front(), w.key.variationId);
-        } else {
-            available = db.productStocksDao().getTotalAvailableQuantity(w.key.productId,
-                w.key.variationId != 0 ? std::optional<qint64>(w.key.variationId) : std::nullopt);
-        }
+        // Lines spread over several warehouses count against the stock of all of them.
+        double available = cart_stock::available(db, w.key.productId, w.key.variationId,
+            w.warehouses.size() == 1 ? w.warehouses.front() : std::nullopt);
         for (const auto &[key, quantity] : oldQuantities) {
             if (key == w.key) {
                 available += quantity;
