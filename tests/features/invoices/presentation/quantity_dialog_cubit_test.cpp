@@ -1,5 +1,6 @@
 #include "core/permissions/permission_service.h"
 #include "core/settings/preference_store.h"
+#include "core/utils/callback_answer.h"
 #include "features/invoices/cart_fakes.h"
 #include "features/invoices/invoice_fixture.h"
 #include "features/invoices/presentation/cubit/quantity_dialog_cubit.h"
@@ -383,6 +384,41 @@ TEST_F(QuantityDialogCubitTest, ARefusedLineClosesWithoutASound)
     EXPECT_TRUE(quantity_form::canAddToCart(offer.args(), offer.state(), offer.money()));
     EXPECT_EQ(await(offer.addToCart()), QuantityDialogCubit::AddOutcome::stayOpen);
     EXPECT_EQ(picker.added.size(), 1U);
+}
+
+// The picker answers later: a second press while the first add runs sends nothing.
+class HeldPicker : public FakePickerPort {
+public:
+    std::shared_ptr<CallbackAnswer> gate = std::make_shared<CallbackAnswer>();
+    QCoro::Task<bool> addToCart(AddRequest request) override
+    {
+        added.push_back(std::move(request));
+        co_return co_await AwaitCallbackAnswer { gate };
+    }
+};
+
+TEST_F(QuantityDialogCubitTest, ASecondPressWhileAddingSendsNothing)
+{
+    HeldPicker held;
+    held.stock[{ 11, 0 }] = 5;
+    QuantityDialogArgs a;
+    a.product = productRow(11);
+    a.invoiceType = QStringLiteral("sale");
+    a.warehouseId = 1;
+    QuantityDialogCubit::Inputs in;
+    in.database = database.get();
+    in.picker = &held;
+    in.registry = &registry.registry();
+    QuantityDialogCubit cubit(a, in);
+    await(cubit.load());
+    QCoro::Task<QuantityDialogCubit::AddOutcome> first = cubit.addToCart();
+    QCoro::Task<QuantityDialogCubit::AddOutcome> second = cubit.addToCart();
+    ASSERT_TRUE(second.isReady());
+    ASSERT_EQ(held.added.size(), 1U);
+    EXPECT_EQ(await(std::move(second)), QuantityDialogCubit::AddOutcome::stayOpen);
+    held.gate->give(true);
+    EXPECT_EQ(await(std::move(first)), QuantityDialogCubit::AddOutcome::close);
+    EXPECT_EQ(held.added.size(), 1U);
 }
 
 TEST_F(QuantityDialogCubitTest, APurchaseSendsItsCostPerBaseUnitAndItsExpiry)
