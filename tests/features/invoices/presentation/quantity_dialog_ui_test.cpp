@@ -17,6 +17,8 @@
 #include "support/tour_anchor_check.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -190,6 +192,29 @@ TEST_F(QuantityDialogUiTest, PicksAddOnsTypesAQuantityAndAddsWithEnter)
     EXPECT_EQ(picker.added[0].unitId, Box);
     ASSERT_EQ(picker.added[0].addons.size(), 2U);
     EXPECT_EQ(picker.added[0].addons[0].addonId, QStringLiteral("cloth"));
+}
+
+TEST_F(QuantityDialogUiTest, ShowsTheProductsPictureButNoFileOutsideTheProgramsFolders)
+{
+    QImage red(80, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString assetDir = QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
+    QDir().mkpath(assetDir);
+    const QString asset = assetDir + QStringLiteral("/qty_dialog_test.png");
+    ASSERT_TRUE(red.save(asset));
+    const QString outside = folder.path(QStringLiteral("outside.png"));
+    ASSERT_TRUE(red.save(outside));
+    sql(QStringLiteral("UPDATE products SET image_url = ? WHERE id = 12"),
+        { QStringLiteral("assets/qty_dialog_test.png") });
+    sql(QStringLiteral("UPDATE products SET image_url = ? WHERE id = 11"), { outside });
+    QuantityDialog *withPicture = open(12, "sale", 600);
+    EXPECT_TRUE(QTest::qWaitFor([withPicture] { return withPicture->header()->hasPicture(); }, 3000));
+    closeModal();
+    QuantityDialog *refused = open(11, "sale", 600);
+    QTest::qWait(100);
+    EXPECT_FALSE(refused->header()->hasPicture());
+    closeModal();
+    QFile::remove(asset);
 }
 
 TEST_F(QuantityDialogUiTest, ShowsWhatEachInvoiceTypeNeeds)

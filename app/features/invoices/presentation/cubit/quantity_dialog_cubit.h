@@ -185,6 +185,7 @@ public:
     const QuantityDialogState &state() const { return m_state; }
     const QuantityDialogArgs &args() const { return m_args; }
     const QtyMoney &money() const { return m_money; }
+    di::ServiceRegistry *registry() const { return m_in.registry; }
     void close() { m_closed = true; }
     bool isClosed() const { return m_closed; }
 

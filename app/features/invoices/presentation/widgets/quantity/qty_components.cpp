@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace korvo {
 
@@ -95,6 +96,12 @@ QtySheetHeader::QtySheetHeader(Options options, QWidget *parent)
     connect(m_close, &QAbstractButton::clicked, this, &QtySheetHeader::closeRequested);
 }
 
+void QtySheetHeader::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
 void QtySheetHeader::setStock(std::optional<QString> text, bool inStock)
 {
     m_options.stockText = std::move(text);
@@ -132,7 +139,20 @@ void QtySheetHeader::paintEvent(QPaintEvent *)
     const double thumb = m_options.compact ? 52 : 64;
     const QRectF thumbRect = korvo_ui::mirrored(this, QRectF(width() - 16 - thumb, top, thumb, thumb));
     korvo_ui::paintBox(p, thumbRect, 14, QColor(255, 255, 255, 46));
-    paintIcon(p, KorvoIcon::store, thumbRect, thumb * 0.45, Qt::white);
+    if (m_picture.isNull()) {
+        paintIcon(p, KorvoIcon::store, thumbRect, thumb * 0.45, Qt::white);
+    } else {
+        // Filling the square: the picture's middle, cut to a square.
+        p.save();
+        QPainterPath rounded;
+        rounded.addRoundedRect(thumbRect, 14, 14);
+        p.setClipPath(rounded);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int side = std::min(m_picture.width(), m_picture.height());
+        const QRect source((m_picture.width() - side) / 2, (m_picture.height() - side) / 2, side, side);
+        p.drawImage(thumbRect, m_picture, source);
+        p.restore();
+    }
     const double textX = 16 + 44 + 12;
     const double textW = width() - textX - thumb - 16 - 12;
     const KorvoTextStyle title

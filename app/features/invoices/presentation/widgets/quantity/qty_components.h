@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     };
     explicit QtySheetHeader(Options options, QWidget *parent = nullptr);
     void setStock(std::optional<QString> text, bool inStock);
+    // The product's picture; a null image keeps the inventory icon.
+    void setPicture(const QImage &picture);
+    bool hasPicture() const { return !m_picture.isNull(); }
     const Options &options() const { return m_options; }
     QAbstractButton *closeButton() const { return m_close; }
     QSize sizeHint() const override;
@@ -49,6 +53,7 @@ protected:
 
 private:
     Options m_options;
+    QImage m_picture;
     QAbstractButton *m_close;
     QPointF m_pressAt;
     QElapsedTimer m_pressTime;

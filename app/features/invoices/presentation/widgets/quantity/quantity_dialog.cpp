@@ -1,6 +1,9 @@
 #include "features/invoices/presentation/widgets/quantity/quantity_dialog.h"
 
 #include "core/formatting/currency_formatter.h"
+#include "core/images/image_cache_store.h"
+#include "core/images/image_pipeline.h"
+#include "core/images/web_safe_image.h"
 #include "core/localisation/translator.h"
 #include "core/theme/korvo_palette.h"
 #include "core/utils/detached_task.h"
@@ -15,6 +18,7 @@
 #include "design/tour/tour_ids.h"
 #include "design/tour/tour_registry.h"
 #include "design/widgets/currency_text.h"
+#include "di/service_registry.h"
 #include "features/invoices/presentation/widgets/addons/product_addon_chips.h"
 #include "features/invoices/presentation/widgets/customer_picker/customer_last_price_chip.h"
 #include "features/invoices/presentation/widgets/quantity/qty_components.h"
@@ -28,6 +32,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace korvo {
 
@@ -125,6 +131,7 @@ QuantityDialog::QuantityDialog(std::shared_ptr<QuantityDialogCubit> cubit, Frame
     m_header = new QtySheetHeader(head, this);
     column->addWidget(m_header);
     connect(m_header, &QtySheetHeader::closeRequested, this, &QuantityDialog::closeRequested);
+    loadPicture(a.product.imageUrl.value_or(QString()));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -247,6 +254,33 @@ void QuantityDialog::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void QuantityDialog::loadPicture(const QString &reference)
+{
+    const ImageCacheStore *cache = nullptr;
+    if (di::ServiceRegistry *r = m_cubit->registry(); r && r->isRegistered<ImageCacheStore>()) {
+        cache = &r->get<ImageCacheStore>();
+    }
+    // Screens read the disk cache only: a remote picture not cached keeps the icon.
+    const std::optional<ImageSourceRef> source
+        = webSafeImageProvider(reference, cache, decodeSideFor(devicePixelRatioF(), 64));
+    if (!source || source->kind == ImageSourceRef::Kind::network) {
+        return;
+    }
+    // A path read from data is used only inside the program's own folders.
+    if (source->kind == ImageSourceRef::Kind::file
+        && !ImagePipeline::isInside(source->location, ImageFolders::standard())) {
+        return;
+    }
+    auto loading = [](QPointer<QtySheetHeader> header, ImageSourceRef ref) -> QCoro::Task<void> {
+        QFuture<QImage> decoding = QtConcurrent::run([ref] { return loadImage(ref); });
+        const QImage picture = co_await decoding;
+        if (header) {
+            header->setPicture(picture);
+        }
+    }(QPointer<QtySheetHeader>(m_header), *source);
+    startDetached(std::move(loading), QStringLiteral("QuantityDialog: picture"));
 }
 
 void QuantityDialog::runAdd()

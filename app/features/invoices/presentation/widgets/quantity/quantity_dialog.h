@@ -80,6 +80,7 @@ private:
     void build();
     void refresh();
     void runAdd();
+    void loadPicture(const QString &reference);
     QWidget *section(QWidget *header, QList<QWidget *> parts);
     QList<QWidget *> selectionSections();
     QList<QWidget *> pricingSections();
