@@ -129,7 +129,12 @@ void QtySheetHeader::paintEvent(QPaintEvent *)
     QLinearGradient g(rect().topLeft(), rect().bottomRight());
     g.setColorAt(0, QColor::fromRgba(qty_components_cpp::kHeaderFrom));
     g.setColorAt(1, QColor::fromRgba(qty_components_cpp::kHeaderTo));
-    p.fillRect(rect(), g);
+    // The frame's top corners are round; the header follows them.
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    shape.addRoundedRect(QRectF(rect()), 28, 28);
+    shape.addRect(QRectF(0, 28, width(), height() - 28));
+    p.fillPath(shape.simplified(), g);
     const double scale = KorvoTextScale::fontScale(this);
     double top = 16;
     if (m_options.sheet) {

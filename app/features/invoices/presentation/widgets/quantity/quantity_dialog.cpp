@@ -104,6 +104,31 @@ private:
     QPointer<QWidget> m_modal;
 };
 
+// A price input on a rounded box tinted with its colour (red for the cost, green for the price).
+class PriceTint : public QWidget {
+public:
+    PriceTint(QRgb colour, QWidget *field)
+        : m_colour(QColor::fromRgba(colour))
+    {
+        auto *box = new QVBoxLayout(this);
+        box->setContentsMargins(10, 8, 10, 8);
+        field->setParent(this);
+        box->addWidget(field);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        korvo_ui::paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14,
+            KorvoColors::withOpacity(m_colour, 0.08), KorvoColors::withOpacity(m_colour, 0.35));
+    }
+
+private:
+    QColor m_colour;
+};
+
 } // namespace quantity_dialog_cpp
 
 QuantityDialog::Frame QuantityDialog::frameFor(double windowWidth)
@@ -423,7 +448,7 @@ QList<QWidget *> QuantityDialog::pricingSections()
     m_purchasePrice->setObjectName(QStringLiteral("purchasePrice"));
     connect(m_purchasePrice, &KorvoTextField::textEdited, this,
         [this](const QString &t) { m_cubit->setPurchasePriceText(t); });
-    parts.append(m_purchasePrice);
+    parts.append(new quantity_dialog_cpp::PriceTint(quantity_dialog_cpp::kPurchaseRed, m_purchasePrice));
     if (a.invoiceType == QStringLiteral("purchase")) {
         KorvoDateField::Options date;
         date.label = l10n::text(u"product_expiry_date");
@@ -446,7 +471,7 @@ QList<QWidget *> QuantityDialog::pricingSections()
     m_sellingPrice->setObjectName(QStringLiteral("sellingPrice"));
     connect(m_sellingPrice, &KorvoTextField::textEdited, this,
         [this](const QString &t) { m_cubit->setSellingPriceText(t); });
-    parts.append(m_sellingPrice);
+    parts.append(new quantity_dialog_cpp::PriceTint(quantity_dialog_cpp::kSellingGreen, m_sellingPrice));
     m_lastPrice = new CustomerLastPriceChip(0);
     parts.append(m_lastPrice);
     m_priceError = quantity_dialog_cpp::errorLabel(nullptr);
@@ -614,7 +639,7 @@ void QuantityDialog::refresh()
     m_editSwitch->setValue(s.editPrices);
     const bool purchase = quantity_form::isPurchase(a.invoiceType);
     const bool showPurchase = purchase || (sale && s.showPayPrice);
-    m_purchasePrice->setVisible(s.editPrices && showPurchase);
+    m_purchasePrice->parentWidget()->setVisible(s.editPrices && showPurchase);
     quantity_dialog_cpp::syncText(m_purchasePrice, s.purchasePriceText);
     if (m_expiry) {
         m_expiry->setVisible(s.editPrices);
@@ -622,7 +647,7 @@ void QuantityDialog::refresh()
             m_expiry->setValue(s.expiryDate);
         }
     }
-    m_sellingPrice->setVisible(s.editPrices && s.showSellingPrice);
+    m_sellingPrice->parentWidget()->setVisible(s.editPrices && s.showSellingPrice);
     quantity_dialog_cpp::syncText(m_sellingPrice, s.sellingPriceText);
     const PurchaseSellingField field = quantity_form::sellingField(a, s);
     KorvoTextField::Options sell = m_sellingPrice->options();
