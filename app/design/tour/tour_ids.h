@@ -26,6 +26,13 @@ inline const QString customerAdd = QStringLiteral("cust.add");
 inline const QString supplierTotal = QStringLiteral("sup.total");
 inline const QString supplierAdd = QStringLiteral("sup.add");
 
+// The quantity dialog: quantity, unit chips, price level, the price inputs and the add button.
+inline const QString quantityDialogQuantity = QStringLiteral("inv.qty.quantity");
+inline const QString quantityDialogUnit = QStringLiteral("inv.qty.unit");
+inline const QString quantityDialogPriceLevel = QStringLiteral("inv.qty.price_level");
+inline const QString quantityDialogPrices = QStringLiteral("inv.qty.prices");
+inline const QString quantityDialogAdd = QStringLiteral("inv.qty.add");
+
 // "dash.menu." + the tile's id; "nav.d." + the index of a desktop navigation item.
 inline QString dashboardMenu(const QString &id)
 {

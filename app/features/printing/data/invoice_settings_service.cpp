@@ -52,6 +52,16 @@ bool InvoiceSettingsService::productAddonsEnabled() const
     return flag(QStringLiteral("product_addons_enabled"));
 }
 
+bool InvoiceSettingsService::getShowPayPrice() const
+{
+    return m_store.getBool(QStringLiteral("invoice_show_pay_price")).value_or(true);
+}
+
+bool InvoiceSettingsService::getShowSellingPrice() const
+{
+    return m_store.getBool(QStringLiteral("invoice_show_selling_price")).value_or(true);
+}
+
 bool InvoiceSettingsService::sellAtCustomerLastPrice() const
 {
     return flag(QStringLiteral("sell_at_customer_last_price"));

@@ -34,6 +34,8 @@ public:
     // company's money texts).
     int getDecimalNumbers() const;
     bool productAddonsEnabled() const; // "product_addons_enabled"
+    bool getShowPayPrice() const; // "invoice_show_pay_price", shown when unset
+    bool getShowSellingPrice() const; // "invoice_show_selling_price", shown when unset
     bool sellAtCustomerLastPrice() const; // "sell_at_customer_last_price"
     bool getSplitPaymentMethods() const; // "split_payment_methods"
     bool getSplitPaymentVaults() const; // "split_payment_vaults"
