@@ -5,8 +5,8 @@
 #
 # korvo_unity_build(<target> <batch size>): every .cpp of the target, in the target's order and
 # without those marked SKIP_UNITY_BUILD_INCLUSION, is compiled through batches of at most
-# <batch size> files. The sources stay in the target (marked header-only), so editors and
-# AUTOMOC still see them; a change to one rebuilds its batch through the compiler's depfile.
+# <batch size> files (see below). The sources stay in the target (marked header-only), so
+# editors and AUTOMOC still see them; a change to one rebuilds its batch through the compiler's depfile.
 # KORVO_UNITY_BATCH_MAX, when set, caps every batch (sanitizer builds need several times the
 # memory per file, so their batches are smaller).
 function(korvo_unity_build target batch_size)
@@ -35,6 +35,11 @@ function(korvo_unity_build target batch_size)
     return()
   endif()
 
+  # A batch ends after a file whose path hashes to 0 modulo the batch size, or when it holds
+  # <batch size> files. A file added or removed then changes its own batch and the few up to the
+  # next such file, instead of shifting every later batch and missing the compiler cache for
+  # all of them.
+  set(batch_cap ${batch_size})
   set(batch_files)
   set(index 0)
   set(in_batch 0)
@@ -43,7 +48,11 @@ function(korvo_unity_build target batch_size)
     file(RELATIVE_PATH rel ${batch_dir} ${path})
     string(APPEND content "#include \"${rel}\"\n")
     math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL batch_size)
+    file(RELATIVE_PATH from_source ${PROJECT_SOURCE_DIR} ${path})
+    string(MD5 digest "${from_source}")
+    string(SUBSTRING "${digest}" 0 6 head)
+    math(EXPR cut "0x${head} % ${batch_size}")
+    if(cut EQUAL 0 OR in_batch EQUAL batch_cap)
       korvo_detail_write_batch(${batch_dir}/unity_${index}.cpp "${content}")
       list(APPEND batch_files ${batch_dir}/unity_${index}.cpp)
       math(EXPR index "${index} + 1")
