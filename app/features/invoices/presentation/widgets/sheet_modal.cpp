@@ -1,0 +1,46 @@
+#include "features/invoices/presentation/widgets/sheet_modal.h"
+
+#include "core/theme/korvo_palette.h"
+#include "design/components/korvo_dialog.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace korvo {
+
+KorvoModal *openSheetModal(QWidget *anchor, QWidget *content, int minWidth)
+{
+    KorvoModal *modal = KorvoModal::open(anchor, content, true);
+    if (!modal) {
+        delete content;
+        return nullptr;
+    }
+    const QSize hint = content->sizeHint();
+    const int w = std::min(modal->width(), std::max(hint.width(), minWidth));
+    const int h = std::min(
+        modal->height() - 24, content->hasHeightForWidth() ? content->heightForWidth(w) : hint.height());
+    content->setGeometry((modal->width() - w) / 2, modal->height() - h, w, h);
+    return modal;
+}
+
+void paintSheetFrame(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    // Only the top corners are rounded: the bottom edge runs past the window.
+    path.addRoundedRect(QRectF(rect).adjusted(0, 0, 0, 20), 20, 20);
+    painter.fillPath(path, KorvoColors::surface());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(KorvoColors::lineStrong());
+    painter.drawRoundedRect(QRectF(rect.x() + (rect.width() - 40) / 2.0, rect.y() + 10, 40, 4), 2, 2);
+    painter.restore();
+}
+
+bool prefersSheet(const QWidget *anchor)
+{
+    const QWidget *window = anchor ? anchor->window() : nullptr;
+    return window && window->width() < 600;
+}
+
+} // namespace korvo

@@ -1,0 +1,145 @@
+#include "design/components/korvo_button.h"
+#include "design/components/korvo_dialog.h"
+#include "design/components/korvo_fields.h"
+#include "features/invoices/cart_ui_support.h"
+#include "features/invoices/presentation/widgets/custom_amount/custom_amount_entry.h"
+#include "support/artifacts.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+namespace custom_amount_ui_test {
+
+using namespace korvo;
+
+struct AmountCall {
+    double amount;
+    std::optional<QString> name;
+    bool formStillShown;
+};
+
+class CustomAmountTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        host.resize(GetParam() ? 390 : 1000, 760);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        modal = GetParam() ? CustomAmountSheet::show(&host, record())
+                           : CustomAmountDialog::show(&host, record());
+        ASSERT_TRUE(modal);
+        entry = modal->findChild<CustomAmountEntry *>();
+        ASSERT_TRUE(entry);
+    }
+
+    CustomAmountCallback record()
+    {
+        return [this](double amount, std::optional<QString> name) {
+            calls.push_back({ amount, name, modal && modal->isVisible() });
+        };
+    }
+
+    static void typeInto(KorvoTextField *field, const QString &text)
+    {
+        QLineEdit *line = field->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        test::typeChars(line, text);
+    }
+
+    test::TestRegistry registry;
+    QWidget host;
+    QPointer<KorvoModal> modal;
+    CustomAmountEntry *entry = nullptr;
+    std::vector<AmountCall> calls;
+};
+
+// A refused amount keeps the form open with its texts and the error; the corrected one closes
+// the form first, then hands the amount and the trimmed name over, once.
+TEST_P(CustomAmountTest, RefusesThenAddsOnceAfterClosing)
+{
+    typeInto(entry->amountField(), QStringLiteral("0"));
+    typeInto(entry->nameField(), QStringLiteral("  Delivery "));
+    QTest::mouseClick(entry->addButton(), Qt::LeftButton);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(entry->errorText(), QStringLiteral("amount_must_be_greater_than_zero"));
+    EXPECT_EQ(entry->nameField()->text(), QStringLiteral("  Delivery "));
+
+    typeInto(entry->amountField(), QStringLiteral("1,000.50"));
+    QTest::mouseClick(entry->addButton(), Qt::LeftButton);
+    EXPECT_EQ(entry->errorText(), QStringLiteral("invalid_amount"));
+
+    typeInto(entry->amountField(), QStringLiteral("12٫5"));
+    QTest::mouseClick(entry->addButton(), Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_DOUBLE_EQ(calls[0].amount, 12.5);
+    EXPECT_EQ(calls[0].name, QStringLiteral("Delivery"));
+    EXPECT_FALSE(calls[0].formStillShown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modal; }));
+}
+
+// Enter submits in the dialog; in the sheet it only moves to the name.
+TEST_P(CustomAmountTest, EnterSubmitsOnlyInTheDialog)
+{
+    typeInto(entry->amountField(), QStringLiteral("12,5"));
+    QTest::keyClick(entry->amountField()->lineEdit(), Qt::Key_Return);
+    if (GetParam()) {
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(entry->nameField()->lineEdit()->hasFocus());
+        QTest::keyClick(entry->nameField()->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(calls.empty());
+    } else {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_DOUBLE_EQ(calls[0].amount, 12.5);
+        EXPECT_EQ(calls[0].name, std::nullopt);
+    }
+}
+
+// Closing without a valid add calls nothing.
+TEST_P(CustomAmountTest, CancelCallsNothing)
+{
+    typeInto(entry->amountField(), QStringLiteral("5"));
+    QTest::mouseClick(entry->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modal; }));
+    EXPECT_TRUE(calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DialogAndSheet, CustomAmountTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Sheet" : "Dialog"; });
+
+TEST(CustomAmountLooks, Screenshots)
+{
+    for (const bool dark : { false, true }) {
+        for (const bool rtl : { false, true }) {
+            test::TestRegistry registry;
+            test::CartLook look(registry, dark, rtl);
+            for (const bool sheet : { false, true }) {
+                QWidget host;
+                host.setLayoutDirection(look.direction());
+                host.resize(sheet ? 390 : 1000, sheet ? 844 : 700);
+                host.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+                KorvoModal *modal
+                    = sheet ? CustomAmountSheet::show(&host, {}) : CustomAmountDialog::show(&host, {});
+                ASSERT_TRUE(modal);
+                auto *entry = modal->findChild<CustomAmountEntry *>();
+                entry->amountField()->setText(QStringLiteral("0"));
+                entry->submit();
+                QTest::qWait(30);
+                EXPECT_TRUE(test::saveArtifact(host.grab().toImage(),
+                    QStringLiteral("custom_amount_%1_%2.png")
+                        .arg(sheet ? QStringLiteral("sheet") : QStringLiteral("dialog"), look.name())));
+                modal->finish(std::nullopt);
+            }
+        }
+    }
+}
+
+} // namespace custom_amount_ui_test
+} // namespace
