@@ -37,6 +37,34 @@ void paintSheetFrame(QPainter &painter, const QRect &rect)
     painter.restore();
 }
 
+void refitModal(QWidget *inside)
+{
+    KorvoModal *modal = nullptr;
+    for (QWidget *w = inside; w; w = w->parentWidget()) {
+        if ((modal = qobject_cast<KorvoModal *>(w))) {
+            break;
+        }
+    }
+    if (!modal || !modal->content()) {
+        return;
+    }
+    QWidget *content = modal->content();
+    if (QLayout *layout = content->layout()) {
+        layout->activate();
+    }
+    const QRect was = content->geometry();
+    const int w = was.width();
+    const int wanted
+        = content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+    const int h = std::min(std::max(wanted, content->minimumSizeHint().height()), modal->height() - 24);
+    if (h == was.height()) {
+        return;
+    }
+    const bool onBottom = was.bottom() >= modal->height() - 1;
+    const int y = onBottom ? modal->height() - h : (modal->height() - h) / 2;
+    content->setGeometry(was.x(), y, w, h);
+}
+
 bool prefersSheet(const QWidget *anchor)
 {
     const QWidget *window = anchor ? anchor->window() : nullptr;

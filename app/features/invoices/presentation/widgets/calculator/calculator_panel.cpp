@@ -155,7 +155,7 @@ void CalculatorKeyButton::paintEvent(QPaintEvent *)
     }
     painter.setFont(calculator_panel_detail::monoFont(m_key == CalculatorKey::equals ? 26 : 22, 600));
     painter.setPen(textColor());
-    painter.drawText(box, Qt::AlignCenter, text());
+    painter.drawText(box, Qt::AlignCenter | Qt::TextForceLeftToRight, text());
 }
 
 CalculatorKeypad::CalculatorKeypad(
@@ -259,12 +259,14 @@ void CalculatorDisplay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Numbers and expressions read left to right in every language.
+    painter.setLayoutDirection(Qt::LeftToRight);
     korvo_ui::paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, KorvoColors::surface(),
         KorvoColors::line(), 1);
     painter.setFont(calculator_panel_detail::monoFont(calculator_panel_detail::kExpressionSize, 400));
     painter.setPen(KorvoColors::ink3());
     const QRectF expression = expressionRect();
-    painter.drawText(expression, Qt::AlignRight | Qt::AlignVCenter,
+    painter.drawText(expression, Qt::AlignRight | Qt::AlignVCenter | Qt::TextForceLeftToRight,
         painter.fontMetrics().elidedText(m_expression, Qt::ElideLeft, int(expression.width())));
     const QRectF number = numberRect();
     if (m_error) {
@@ -278,7 +280,7 @@ void CalculatorDisplay::paintEvent(QPaintEvent *)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     painter.setFont(font);
     painter.setPen(KorvoColors::ink());
-    painter.drawText(number, Qt::AlignRight | Qt::AlignVCenter, m_display);
+    painter.drawText(number, Qt::AlignRight | Qt::AlignVCenter | Qt::TextForceLeftToRight, m_display);
 }
 
 CalculatorPanel::CalculatorPanel(double keyHeight, bool autofocus, QWidget *parent)

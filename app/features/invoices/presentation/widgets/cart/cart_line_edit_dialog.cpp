@@ -167,6 +167,7 @@ void CartLineEditForm::refresh()
     options.errorText = m_saveError;
     m_price->setOptions(options);
     m_save->setEnabled(!m_saving);
+    refitModal(this);
 }
 
 void CartLineEditForm::pick(

@@ -131,6 +131,7 @@ void CustomAmountEntry::showError()
         m_amount->setOptions(options);
     }
     updateGeometry();
+    refitModal(this);
 }
 
 void CustomAmountEntry::submit()
