@@ -163,32 +163,16 @@ TEST(CalculatorPanel, LongNumbersShrinkToFit)
 
 TEST(CalculatorPanel, Screenshots)
 {
-    for (const bool dark : { false, true }) {
-        for (const bool rtl : { false, true }) {
-            test::TestRegistry registry;
-            test::CartLook look(registry, dark, rtl);
-            for (const bool sheet : { false, true }) {
-                QWidget host;
-                host.setLayoutDirection(look.direction());
-                host.resize(sheet ? 390 : 1000, sheet ? 844 : 760);
-                host.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-                KorvoModal *modal = sheet ? showCalculatorSheet(&host) : showCalculatorDialog(&host);
-                ASSERT_TRUE(modal);
-                auto *panel = modal->findChild<CalculatorPanel *>();
-                for (const CalculatorKey key :
-                    { CalculatorKey::d1, CalculatorKey::d2, CalculatorKey::d0, CalculatorKey::d0,
-                        CalculatorKey::add, CalculatorKey::d1, CalculatorKey::d5, CalculatorKey::percent }) {
-                    panel->press(key);
-                }
-                QTest::qWait(30);
-                EXPECT_TRUE(test::saveArtifact(host.grab().toImage(),
-                    QStringLiteral("calculator_%1_%2.png")
-                        .arg(sheet ? QStringLiteral("sheet") : QStringLiteral("dialog"), look.name())));
-                modal->finish(std::nullopt);
-            }
+    test::shootModals(QStringLiteral("calculator"), [](QWidget &host, bool sheet) {
+        KorvoModal *modal = sheet ? showCalculatorSheet(&host) : showCalculatorDialog(&host);
+        auto *panel = modal->findChild<CalculatorPanel *>();
+        for (const CalculatorKey key :
+            { CalculatorKey::d1, CalculatorKey::d2, CalculatorKey::d0, CalculatorKey::d0, CalculatorKey::add,
+                CalculatorKey::d1, CalculatorKey::d5, CalculatorKey::percent }) {
+            panel->press(key);
         }
-    }
+        return modal;
+    });
 }
 
 } // namespace calculator_panel_ui_test

@@ -20,10 +20,7 @@ CartItemModel cardLine(InvoiceTypeModel type = InvoiceTypeModel::Sale, double qu
 {
     CartItemModel line;
     line.id = 11;
-    db::Product product;
-    product.id = 3;
-    product.name = QStringLiteral("Green tea");
-    line.product = product;
+    line.product = test::cartProduct(3, QStringLiteral("Green tea"));
     db::Unit unit;
     unit.id = 2;
     unit.name = QStringLiteral("Box");

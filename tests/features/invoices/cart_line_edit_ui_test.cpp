@@ -21,10 +21,7 @@ CartItemModel editLine()
 {
     CartItemModel line;
     line.id = 21;
-    db::Product product;
-    product.id = 5;
-    product.name = QStringLiteral("Soap");
-    line.product = product;
+    line.product = test::cartProduct(5, QStringLiteral("Soap"));
     line.quantity = 2;
     line.unitPrice = 3;
     line.totalPrice = 6;
@@ -169,38 +166,16 @@ TEST(HeldCartsPanel, ListsCartsAndReportsTheChoices)
 
 TEST(CartLineEditLooks, Screenshots)
 {
-    for (const bool dark : { false, true }) {
-        for (const bool rtl : { false, true }) {
-            test::TestRegistry registry;
-            test::CartLook look(registry, dark, rtl);
-            for (const bool sheet : { false, true }) {
-                QWidget host;
-                host.setLayoutDirection(look.direction());
-                host.resize(sheet ? 390 : 1000, sheet ? 844 : 700);
-                host.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-                EditFixture fx;
-                KorvoModal *modal = showCartLineEditDialog(&host, fx.inputs());
-                ASSERT_TRUE(modal);
-                QTest::qWait(30);
-                EXPECT_TRUE(test::saveArtifact(host.grab().toImage(),
-                    QStringLiteral("cart_line_edit_%1_%2.png")
-                        .arg(sheet ? QStringLiteral("sheet") : QStringLiteral("dialog"), look.name())));
-                modal->finish(std::nullopt);
-                auto *panel = new HeldCartsPanel(true, {});
-                const QDateTime at(QDate(2026, 12, 17), QTime(10, 30));
-                panel->setCarts({ { QStringLiteral("h1"), at, 3, 42.5 },
-                    { QStringLiteral("h2"), at.addSecs(600), 1, 7 } });
-                KorvoModal *held = showHeldCartsPanel(&host, panel, !sheet);
-                ASSERT_TRUE(held);
-                QTest::qWait(30);
-                EXPECT_TRUE(test::saveArtifact(host.grab().toImage(),
-                    QStringLiteral("held_carts_%1_%2.png")
-                        .arg(sheet ? QStringLiteral("sheet") : QStringLiteral("dialog"), look.name())));
-                held->finish(std::nullopt);
-            }
-        }
-    }
+    EditFixture fx;
+    test::shootModals(QStringLiteral("cart_line_edit"),
+        [&fx](QWidget &host, bool) { return showCartLineEditDialog(&host, fx.inputs()); });
+    test::shootModals(QStringLiteral("held_carts"), [](QWidget &host, bool sheet) {
+        auto *panel = new HeldCartsPanel(true, {});
+        const QDateTime at(QDate(2026, 12, 17), QTime(10, 30));
+        panel->setCarts(
+            { { QStringLiteral("h1"), at, 3, 42.5 }, { QStringLiteral("h2"), at.addSecs(600), 1, 7 } });
+        return showHeldCartsPanel(&host, panel, !sheet);
+    });
 }
 
 } // namespace cart_line_edit_ui_test

@@ -3,12 +3,18 @@
 #include "core/localisation/app_locales.h"
 #include "core/localisation/translation_tables.h"
 #include "core/theme/appearance.h"
+#include "database/tables/products.h"
+#include "design/components/korvo_dialog.h"
 #include "design/foundation/korvo_style.h"
+#include "support/artifacts.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace korvo::test {
 
@@ -45,6 +51,45 @@ private:
     Qt::LayoutDirection m_direction;
     QString m_name;
 };
+
+// Keeps a screenshot of a modal over a phone window (its sheet) and over a desktop window (its
+// dialog) in every look, as "<stem>_<sheet|dialog>_<look>.png". `open` opens it over the host.
+inline void shootModals(
+    const QString &stem, const std::function<KorvoModal *(QWidget &host, bool sheet)> &open)
+{
+    for (const bool dark : { false, true }) {
+        for (const bool rtl : { false, true }) {
+            TestRegistry registry;
+            CartLook look(registry, dark, rtl);
+            for (const bool sheet : { false, true }) {
+                QWidget host;
+                host.setLayoutDirection(look.direction());
+                host.resize(sheet ? 390 : 1000, sheet ? 844 : 760);
+                host.show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+                KorvoModal *modal = open(host, sheet);
+                EXPECT_TRUE(modal) << stem.toStdString();
+                if (!modal) {
+                    continue;
+                }
+                QTest::qWait(30);
+                EXPECT_TRUE(saveArtifact(host.grab().toImage(),
+                    QStringLiteral("%1_%2_%3.png")
+                        .arg(stem, sheet ? QStringLiteral("sheet") : QStringLiteral("dialog"), look.name())));
+                modal->finish(std::nullopt);
+            }
+        }
+    }
+}
+
+// A catalogue product as cart lines carry it.
+inline db::Product cartProduct(qint64 id, const QString &name)
+{
+    db::Product product;
+    product.id = id;
+    product.name = name;
+    return product;
+}
 
 // Types text as key presses, also characters QTest has no key for (Arabic digits and marks).
 inline void typeChars(QWidget *target, const QString &text)

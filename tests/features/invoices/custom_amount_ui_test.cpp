@@ -113,32 +113,16 @@ TEST_P(CustomAmountTest, CancelCallsNothing)
 INSTANTIATE_TEST_SUITE_P(DialogAndSheet, CustomAmountTest, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Sheet" : "Dialog"; });
 
+// The form after a refused amount: the error under the field.
 TEST(CustomAmountLooks, Screenshots)
 {
-    for (const bool dark : { false, true }) {
-        for (const bool rtl : { false, true }) {
-            test::TestRegistry registry;
-            test::CartLook look(registry, dark, rtl);
-            for (const bool sheet : { false, true }) {
-                QWidget host;
-                host.setLayoutDirection(look.direction());
-                host.resize(sheet ? 390 : 1000, sheet ? 844 : 700);
-                host.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-                KorvoModal *modal
-                    = sheet ? CustomAmountSheet::show(&host, {}) : CustomAmountDialog::show(&host, {});
-                ASSERT_TRUE(modal);
-                auto *entry = modal->findChild<CustomAmountEntry *>();
-                entry->amountField()->setText(QStringLiteral("0"));
-                entry->submit();
-                QTest::qWait(30);
-                EXPECT_TRUE(test::saveArtifact(host.grab().toImage(),
-                    QStringLiteral("custom_amount_%1_%2.png")
-                        .arg(sheet ? QStringLiteral("sheet") : QStringLiteral("dialog"), look.name())));
-                modal->finish(std::nullopt);
-            }
-        }
-    }
+    test::shootModals(QStringLiteral("custom_amount"), [](QWidget &host, bool sheet) {
+        KorvoModal *modal = sheet ? CustomAmountSheet::show(&host, {}) : CustomAmountDialog::show(&host, {});
+        auto *entry = modal->findChild<CustomAmountEntry *>();
+        entry->amountField()->setText(QStringLiteral("0"));
+        entry->submit();
+        return modal;
+    });
 }
 
 } // namespace custom_amount_ui_test

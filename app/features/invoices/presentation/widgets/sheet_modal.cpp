@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace korvo {
 
@@ -63,6 +65,41 @@ void refitModal(QWidget *inside)
     const bool onBottom = was.bottom() >= modal->height() - 1;
     const int y = onBottom ? modal->height() - h : (modal->height() - h) / 2;
     content->setGeometry(was.x(), y, w, h);
+}
+
+SheetFrame::SheetFrame(QWidget *header, QWidget *body, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 24, 16, 16);
+    column->setSpacing(12);
+    if (header) {
+        column->addWidget(header);
+    }
+    column->addWidget(body, 1);
+}
+
+void SheetFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintSheetFrame(painter, rect());
+}
+
+KorvoModal *openDialogCard(QWidget *anchor, KorvoDialogCard::Options options)
+{
+    auto *card = new KorvoDialogCard(std::move(options));
+    KorvoModal *modal = KorvoModal::open(anchor, card, true);
+    if (!modal) {
+        delete card;
+        return nullptr;
+    }
+    QPointer<KorvoModal> guard(modal);
+    QObject::connect(card, &KorvoDialogCard::closeRequested, modal, [guard] {
+        if (guard) {
+            guard->finish(std::nullopt);
+        }
+    });
+    return modal;
 }
 
 bool prefersSheet(const QWidget *anchor)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "design/components/korvo_dialog.h"
+
 #include <QWidget>
 
 class QPainter;
 
 namespace korvo {
-
-class KorvoModal;
 
 // Opens content as a modal sheet at the bottom of the anchor's window (phones and tablets);
 // nullptr, with the content deleted, when the anchor has no window.
@@ -14,6 +14,19 @@ KorvoModal *openSheetModal(QWidget *anchor, QWidget *content, int minWidth);
 
 // The frame of such a sheet: surface colour, rounded top corners, a grabber bar.
 void paintSheetFrame(QPainter &painter, const QRect &rect);
+
+// A sheet's card: the frame above, then a header (a title row, or none) and the body.
+class SheetFrame : public QWidget {
+    Q_OBJECT
+public:
+    SheetFrame(QWidget *header, QWidget *body, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Opens a dialog card in a modal whose close button dismisses it without a result.
+KorvoModal *openDialogCard(QWidget *anchor, KorvoDialogCard::Options options);
 
 // Gives the modal around a widget the height its content now needs (a form that grew an error
 // line), keeping a sheet on the bottom edge and a dialog centred.

@@ -75,19 +75,6 @@ QWidget *calculatorHeader(const std::function<void()> &onClose)
     return row;
 }
 
-// The sheet's own frame: card colour, rounded top corners, a grabber bar.
-class CalculatorSheetFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSheetFrame(painter, rect());
-    }
-};
-
 } // namespace calculator_panel_detail
 } // namespace
 
@@ -394,13 +381,7 @@ QWidget *makeCalculatorDialog(std::function<void()> onClose)
 
 QWidget *makeCalculatorSheet(std::function<void()> onClose)
 {
-    auto *sheet = new calculator_panel_detail::CalculatorSheetFrame;
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(16, 24, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(calculator_panel_detail::calculatorHeader(onClose));
-    column->addWidget(new CalculatorPanel(56, true));
-    return sheet;
+    return new SheetFrame(calculator_panel_detail::calculatorHeader(onClose), new CalculatorPanel(56, true));
 }
 
 namespace {

@@ -159,10 +159,7 @@ CartAddonLines::CartAddonLines(const CartItemModel &item, double fontSize, bool 
     if (!note.isEmpty()) {
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        auto *icon = new TintedIconButton(KorvoIcon::notes, KorvoColors::ink3(), fontSize + 2 + 4);
-        icon->setPlain(true);
-        icon->setFocusPolicy(Qt::NoFocus);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *icon = TintedIconButton::glyph(KorvoIcon::notes, KorvoColors::ink3(), fontSize + 2 + 4);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *text = new KorvoLabel(note, [fontSize] {
             KorvoTextStyle style = KorvoText::caption().withSize(fontSize).withColor(KorvoColors::ink3());
@@ -227,10 +224,7 @@ CartItemCard::CartItemCard(
     auto *priceRow = new QHBoxLayout(priceBox);
     priceRow->setContentsMargins(8, 0, 8, 0);
     priceRow->setSpacing(6);
-    auto *money = new TintedIconButton(KorvoIcon::money, KorvoColors::ink3(), 24);
-    money->setPlain(true);
-    money->setFocusPolicy(Qt::NoFocus);
-    money->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *money = TintedIconButton::glyph(KorvoIcon::money, KorvoColors::ink3(), 24);
     priceRow->addWidget(money);
     priceRow->addWidget(m_price, 1);
     editRow->addWidget(priceBox, 1);
@@ -402,10 +396,7 @@ void CartItemCard::rebuild()
     // Total bar.
     auto *totalRow = static_cast<QHBoxLayout *>(m_totalHolder->layout());
     totalRow->setSpacing(6);
-    auto *receipt = new TintedIconButton(KorvoIcon::receipt, KorvoColors::ink3(), 22);
-    receipt->setPlain(true);
-    receipt->setFocusPolicy(Qt::NoFocus);
-    receipt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *receipt = TintedIconButton::glyph(KorvoIcon::receipt, KorvoColors::ink3(), 22);
     totalRow->addWidget(receipt);
     totalRow->addWidget(new KorvoLabel(l10n::text(QStringLiteral("total_label")),
         [] { return KorvoText::label().withColor(KorvoColors::ink2()); }));

@@ -16,7 +16,6 @@
 #include "features/invoices/presentation/widgets/sheet_modal.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -43,10 +42,7 @@ QWidget *section(const QString &title, KorvoIcon icon, const QList<QtyChoiceChip
     column->setSpacing(8);
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
-    auto *glyph = new TintedIconButton(icon, KorvoColors::ink2(), 20);
-    glyph->setPlain(true);
-    glyph->setFocusPolicy(Qt::NoFocus);
-    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *glyph = TintedIconButton::glyph(icon, KorvoColors::ink2(), 20);
     header->addWidget(glyph);
     header->addWidget(new KorvoLabel(title,
                           [] { return KorvoText::label().withWeight(700).withColor(KorvoColors::ink2()); }),
@@ -60,26 +56,6 @@ QWidget *section(const QString &title, KorvoIcon icon, const QList<QtyChoiceChip
     column->addWidget(chipsBox);
     return box;
 }
-
-class EditSheet : public QWidget {
-public:
-    explicit EditSheet(const QString &title, CartLineEditForm *form)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 24, 16, 16);
-        column->setSpacing(12);
-        column->addWidget(
-            new KorvoLabel(title, [] { return KorvoText::h3().withColor(KorvoColors::ink()); }));
-        column->addWidget(form);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSheetFrame(painter, rect());
-    }
-};
 
 } // namespace cart_line_edit_detail
 } // namespace
@@ -243,7 +219,8 @@ KorvoModal *showCartLineEditDialog(QWidget *anchor, CartLineEditInputs inputs)
         actions->addWidget(form->saveButton(), 2);
         static_cast<QVBoxLayout *>(form->layout())->addSpacing(12);
         static_cast<QVBoxLayout *>(form->layout())->addLayout(actions);
-        modal = openSheetModal(anchor, new cart_line_edit_detail::EditSheet(title, form), 420);
+        auto *heading = new KorvoLabel(title, [] { return KorvoText::h3().withColor(KorvoColors::ink()); });
+        modal = openSheetModal(anchor, new SheetFrame(heading, form), 420);
     } else {
         KorvoDialogCard::Options options;
         options.title = title;
@@ -252,18 +229,7 @@ KorvoModal *showCartLineEditDialog(QWidget *anchor, CartLineEditInputs inputs)
         options.actions = { form->cancelButton(), form->saveButton() };
         options.maxWidth = 560;
         options.scrollable = true;
-        auto *card = new KorvoDialogCard(options);
-        modal = KorvoModal::open(anchor, card, true);
-        if (!modal) {
-            delete card;
-            return nullptr;
-        }
-        QPointer<KorvoModal> guard(modal);
-        QObject::connect(card, &KorvoDialogCard::closeRequested, modal, [guard] {
-            if (guard) {
-                guard->finish(std::nullopt);
-            }
-        });
+        modal = openDialogCard(anchor, options);
     }
     if (!modal) {
         return nullptr;

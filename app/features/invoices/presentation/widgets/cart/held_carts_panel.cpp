@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -33,24 +32,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         korvo_ui::paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12,
             KorvoColors::surface2(), KorvoColors::line(), 1);
-    }
-};
-
-// The sheet's own frame around the panel.
-class HeldCartsSheet : public QWidget {
-public:
-    explicit HeldCartsSheet(HeldCartsPanel *panel)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 24, 16, 16);
-        column->addWidget(panel);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSheetFrame(painter, rect());
     }
 };
 
@@ -163,28 +144,13 @@ KorvoModal *showHeldCartsPanel(QWidget *anchor, HeldCartsPanel *panel, bool asDi
         options.body = panel;
         options.maxWidth = 520;
         options.showClose = true;
-        auto *card = new KorvoDialogCard(options);
-        card->setMinimumHeight(360);
-        KorvoModal *modal = KorvoModal::open(anchor, card, true);
-        if (!modal) {
-            delete card;
-            return nullptr;
-        }
-        QPointer<KorvoModal> guard(modal);
-        QObject::connect(card, &KorvoDialogCard::closeRequested, modal, [guard] {
-            if (guard) {
-                guard->finish(std::nullopt);
-            }
-        });
-        return modal;
+        panel->setMinimumHeight(240);
+        return openDialogCard(anchor, options);
     }
     auto *title = new KorvoLabel(l10n::text(QStringLiteral("held_carts_title")),
         [] { return KorvoText::h3().withColor(KorvoColors::ink()); });
-    auto *sheet = new held_carts_panel_detail::HeldCartsSheet(panel);
-    static_cast<QVBoxLayout *>(sheet->layout())->insertWidget(0, title);
-    const QWidget *window = anchor ? anchor->window() : nullptr;
-    if (window) {
-        sheet->setMinimumHeight(std::min(420, int(window->height() * 0.75)));
+    auto *sheet = new SheetFrame(title, panel);
+    if (const QWidget *window = anchor ? anchor->window() : nullptr) {
         sheet->setMaximumHeight(int(window->height() * 0.75));
     }
     return openSheetModal(anchor, sheet, 420);

@@ -18,6 +18,15 @@ TintedIconButton::TintedIconButton(KorvoIcon icon, QColor color, double side, QW
     setFixedSize(sizeHint());
 }
 
+TintedIconButton *TintedIconButton::glyph(KorvoIcon icon, QColor color, double side)
+{
+    auto *glyph = new TintedIconButton(icon, color, side);
+    glyph->setPlain(true);
+    glyph->setFocusPolicy(Qt::NoFocus);
+    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return glyph;
+}
+
 void TintedIconButton::setIcon(KorvoIcon icon)
 {
     m_icon = icon;

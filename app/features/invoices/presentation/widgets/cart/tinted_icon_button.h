@@ -14,6 +14,8 @@ class TintedIconButton : public QAbstractButton {
     Q_OBJECT
 public:
     TintedIconButton(KorvoIcon icon, QColor color, double side = 32, QWidget *parent = nullptr);
+    // An icon alone, without tint, focus or clicks (beside a label or a field).
+    static TintedIconButton *glyph(KorvoIcon icon, QColor color, double side);
     void setIcon(KorvoIcon icon);
     void setColor(QColor color);
     // No tint behind the icon (close buttons in headers).

@@ -168,9 +168,10 @@ namespace custom_amount_entry_detail {
 KorvoModal *openEntry(QWidget *anchor, bool asSheet, CustomAmountCallback onAdd)
 {
     auto *entry = new CustomAmountEntry(asSheet);
-    QWidget *content = entry;
-    KorvoDialogCard *card = nullptr;
-    if (!asSheet) {
+    KorvoModal *modal = nullptr;
+    if (asSheet) {
+        modal = openSheetModal(anchor, entry, 420);
+    } else {
         KorvoDialogCard::Options options;
         options.title = l10n::text(QStringLiteral("add_custom_amount"));
         options.icon = KorvoIcon::money;
@@ -178,15 +179,9 @@ KorvoModal *openEntry(QWidget *anchor, bool asSheet, CustomAmountCallback onAdd)
         options.actions = { entry->cancelButton(), entry->addButton() };
         options.maxWidth = 460;
         options.showClose = true;
-        card = new KorvoDialogCard(options);
-        content = card;
+        modal = openDialogCard(anchor, options);
     }
-    KorvoModal *modal
-        = asSheet ? openSheetModal(anchor, content, 420) : KorvoModal::open(anchor, content, true);
     if (!modal) {
-        if (!asSheet) {
-            delete content;
-        }
         return nullptr;
     }
     QPointer<KorvoModal> guard(modal);
@@ -195,13 +190,6 @@ KorvoModal *openEntry(QWidget *anchor, bool asSheet, CustomAmountCallback onAdd)
             guard->finish(std::nullopt);
         }
     });
-    if (card) {
-        QObject::connect(card, &KorvoDialogCard::closeRequested, modal, [guard] {
-            if (guard) {
-                guard->finish(std::nullopt);
-            }
-        });
-    }
     QObject::connect(entry, &CustomAmountEntry::accepted, modal,
         [guard, onAdd](double amount, std::optional<QString> name) {
             // The form closes first; the caller then adds the line.
