@@ -2,6 +2,7 @@
 
 #include "core/formatting/currency_formatter.h"
 #include "core/localisation/translator.h"
+#include "core/permissions/write_permissions.h"
 #include "core/theme/korvo_palette.h"
 #include "core/utils/detached_task.h"
 #include "core/utils/number_text.h"
@@ -203,6 +204,23 @@ QCoro::Task<void> CartLineEditForm::runSave(CartLineEditChoice choice)
     self->m_saving = false;
     self->m_saveError = *refusal;
     self->refresh();
+}
+
+CartLineEditInputs cartLineEditInputs(CartItemModel line, CartLineEditOptions options,
+    std::function<QCoro::Task<std::optional<QString>>(CartLineEditChoice)> changeUnitAndPrice,
+    std::shared_ptr<const CartFx> fx)
+{
+    CartLineEditInputs inputs;
+    inputs.canType = SellingPriceEdit::allowed(line.invoiceType);
+    inputs.units = std::move(options.units);
+    inputs.levels = std::move(options.levels);
+    inputs.suggest = [line, lastPrices = std::move(options.lastPrices), fx](const CartLineUnitOption &unit,
+                         const std::optional<CartLinePriceLevelOption> &level) {
+        return cart_line_options::suggestCartLinePrice(line, unit, level, lastPrices, fx.get());
+    };
+    inputs.line = std::move(line);
+    inputs.changeUnitAndPrice = std::move(changeUnitAndPrice);
+    return inputs;
 }
 
 KorvoModal *showCartLineEditDialog(QWidget *anchor, CartLineEditInputs inputs)

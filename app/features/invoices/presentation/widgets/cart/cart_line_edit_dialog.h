@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/invoices/data/models/cart_item_model.h"
+#include "features/invoices/data/services/cart_line_options.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,32 +15,6 @@ class KorvoButton;
 class KorvoModal;
 class KorvoTextField;
 class QtyChoiceChip;
-
-// A unit the line may take: id 0 is the product's base unit (factor 1, no own price).
-struct CartLineUnitOption {
-    qint64 id = 0;
-    QString name;
-    double factor = 1;
-    std::optional<double> ownPrice;
-    bool operator==(const CartLineUnitOption &) const = default;
-};
-
-// A price level with the product's price at it, per base unit.
-struct CartLinePriceLevelOption {
-    qint64 id = 0;
-    QString name;
-    double price = 0;
-    bool operator==(const CartLinePriceLevelOption &) const = default;
-};
-
-// What a save asks of the cart: the unit, the level (none for the default price), the price,
-// and whether the cashier typed it rather than took the proposed one.
-struct CartLineEditChoice {
-    CartLineUnitOption unit;
-    std::optional<CartLinePriceLevelOption> level;
-    double price = 0;
-    bool priceTyped = false;
-};
 
 struct CartLineEditInputs {
     CartItemModel line;
@@ -94,6 +69,12 @@ private:
     QList<QtyChoiceChip *> m_unitChips;
     QList<QtyChoiceChip *> m_levelChips;
 };
+
+// The inputs for a line from its loaded options: the proposal of `suggestCartLinePrice` and
+// the price rights of the signed-in user.
+CartLineEditInputs cartLineEditInputs(CartItemModel line, CartLineEditOptions options,
+    std::function<QCoro::Task<std::optional<QString>>(CartLineEditChoice)> changeUnitAndPrice,
+    std::shared_ptr<const CartFx> fx = nullptr);
 
 // Opens the form for a line with a product and an id, as a sheet under 600 wide and as a
 // dialog otherwise; does nothing (nullptr) for other lines.
