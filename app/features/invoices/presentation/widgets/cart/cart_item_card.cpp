@@ -1,6 +1,8 @@
 #include "features/invoices/presentation/widgets/cart/cart_item_card.h"
 
 #include "core/formatting/currency_formatter.h"
+#include "core/images/image_cache_store.h"
+#include "core/images/web_safe_image.h"
 #include "core/localisation/translator.h"
 #include "core/permissions/write_permissions.h"
 #include "core/theme/korvo_palette.h"
@@ -8,6 +10,7 @@
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 #include "design/widgets/currency_text.h"
+#include "di/service_registry.h"
 #include "features/invoices/presentation/widgets/cart/cart_controls.h"
 #include "features/invoices/presentation/widgets/cart/tinted_icon_button.h"
 
@@ -49,29 +52,54 @@ KorvoLabel *cartBadge(const QString &text, QRgb color)
     return badge;
 }
 
-// The 40 × 40 thumbnail: a faint blue gradient with a box where the line has no picture.
+// The 40 × 40 thumbnail: the product's picture cut to fill, else a faint blue gradient with a
+// box. The picture is decoded at the size shown (long carts hold no full-size pictures).
 class CartThumb : public QWidget {
 public:
-    explicit CartThumb(QWidget *parent = nullptr)
+    explicit CartThumb(const std::optional<QString> &imageUrl, QWidget *parent = nullptr)
         : QWidget(parent)
     {
         setFixedSize(40, 40);
+        if (imageUrl && !imageUrl->trimmed().isEmpty()) {
+            di::ServiceRegistry &registry = di::sl();
+            const ImageCacheStore *cache
+                = registry.isRegistered<ImageCacheStore>() ? &registry.get<ImageCacheStore>() : nullptr;
+            // Screens read the disk cache only; a remote picture not cached shows the box.
+            if (const auto source
+                = webSafeImageProvider(*imageUrl, cache, decodeSideFor(devicePixelRatioF(), 40))) {
+                m_picture = loadImage(*source);
+            }
+        }
     }
+    bool hasPicture() const { return !m_picture.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 10, 10);
+        if (!m_picture.isNull()) {
+            const QSizeF scaled
+                = QSizeF(m_picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+            painter.setClipPath(path);
+            painter.drawImage(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+                                  scaled.width(), scaled.height()),
+                m_picture);
+            return;
+        }
         QLinearGradient gradient(0, 0, width(), height());
         gradient.setColorAt(0, KorvoColors::withOpacity(KorvoColors::brand, 0.14));
         gradient.setColorAt(1, KorvoColors::withOpacity(KorvoColors::brand, 0.05));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
         painter.fillPath(path, gradient);
         paintIcon(painter, KorvoIcon::inventory, QRectF(rect()), 22,
             KorvoColors::withOpacity(KorvoColors::brand, 0.7));
     }
+
+private:
+    QImage m_picture;
 };
 
 QString twoDecimals(double price)
@@ -293,7 +321,7 @@ void CartItemCard::rebuild()
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     if (!m_options.hideImage) {
-        header->addWidget(new d::CartThumb);
+        header->addWidget(new d::CartThumb(m_item.product ? m_item.product->imageUrl : std::nullopt));
     }
     QString name = m_item.name.value_or(QString());
     if (name.isEmpty() && m_item.product) {

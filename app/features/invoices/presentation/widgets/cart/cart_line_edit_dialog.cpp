@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
 
 namespace korvo {
 
@@ -264,6 +265,34 @@ KorvoModal *showCartLineEditDialog(QWidget *anchor, CartLineEditInputs inputs)
         }
     });
     return modal;
+}
+
+} // namespace korvo
+
+namespace korvo {
+
+QCoro::Task<void> showCartLineEditDialog(QWidget *anchor, db::AppDatabase &database,
+    CustomerLastPriceLookup *lookup, CartItemModel line, std::optional<qint64> customerId,
+    std::function<QCoro::Task<std::optional<QString>>(CartLineEditChoice)> changeUnitAndPrice,
+    std::shared_ptr<const CartFx> fx)
+{
+    if (!line.product || !line.id) {
+        co_return;
+    }
+    QPointer<QWidget> screen(anchor);
+    auto load = cart_line_options::forLine(database, lookup, line, customerId);
+    CartLineEditOptions options = co_await std::move(load);
+    if (!screen) {
+        co_return;
+    }
+    CartLineEditInputs inputs = cartLineEditInputs(
+        std::move(line), std::move(options), std::move(changeUnitAndPrice), std::move(fx));
+    QPointer<KorvoModal> modal = showCartLineEditDialog(screen, std::move(inputs));
+    if (!modal) {
+        co_return;
+    }
+    auto closed = qCoro(modal.data(), &KorvoModal::finished);
+    co_await std::move(closed);
 }
 
 } // namespace korvo

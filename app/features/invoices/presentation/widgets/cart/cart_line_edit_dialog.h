@@ -76,6 +76,14 @@ CartLineEditInputs cartLineEditInputs(CartItemModel line, CartLineEditOptions op
     std::function<QCoro::Task<std::optional<QString>>(CartLineEditChoice)> changeUnitAndPrice,
     std::shared_ptr<const CartFx> fx = nullptr);
 
+// Reads the line's options (units, levels, the customer's last prices), then opens the form
+// over the anchor if it is still shown; completes when the form closes. Does nothing for a
+// line without product or id.
+QCoro::Task<void> showCartLineEditDialog(QWidget *anchor, db::AppDatabase &database,
+    CustomerLastPriceLookup *lookup, CartItemModel line, std::optional<qint64> customerId,
+    std::function<QCoro::Task<std::optional<QString>>(CartLineEditChoice)> changeUnitAndPrice,
+    std::shared_ptr<const CartFx> fx = nullptr);
+
 // Opens the form for a line with a product and an id, as a sheet under 600 wide and as a
 // dialog otherwise; does nothing (nullptr) for other lines.
 KorvoModal *showCartLineEditDialog(QWidget *anchor, CartLineEditInputs inputs);
