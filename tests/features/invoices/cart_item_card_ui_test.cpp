@@ -178,6 +178,16 @@ TEST_F(CartCardTest, QuantityButtonsAndTheReturnStepper)
         }
         EXPECT_EQ(field->text(), QString::fromUtf8(r.shown)) << r.typed;
     }
+    // A new cart state while a quantity is typed keeps the field and its text.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("7"));
+    ret->setItem(cardLine(InvoiceTypeModel::ReturnSale, 4));
+    EXPECT_EQ(ret->stepper()->field(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(ret->stepper()->value(), 4);
+    field->clearFocus();
+    EXPECT_EQ(field->text(), QStringLiteral("7"));
     // Letters never reach the field.
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("x"));

@@ -306,13 +306,17 @@ void clearHolder(QWidget *holder)
 void CartItemCard::rebuild()
 {
     namespace d = cart_item_card_detail;
+    // A return line keeps its stepper, so a quantity being typed survives a new cart state.
+    const bool keepStepper = m_stepper && m_item.product && typesQuantity(m_item.invoiceType);
     d::clearHolder(m_head);
-    d::clearHolder(m_quantityHolder);
+    if (!keepStepper) {
+        d::clearHolder(m_quantityHolder);
+        m_stepper = nullptr;
+    }
     d::clearHolder(m_totalHolder);
     m_badges.clear();
     m_edit = m_addons = m_minus = m_plus = nullptr;
     m_quantity = nullptr;
-    m_stepper = nullptr;
     m_addonLines = nullptr;
     auto *column = static_cast<QVBoxLayout *>(m_head->layout());
     column->setSpacing(8);
@@ -389,7 +393,9 @@ void CartItemCard::rebuild()
     auto *edit = static_cast<QHBoxLayout *>(m_quantityHolder->layout());
     edit->setSpacing(6);
     m_price->setEnabled(!m_item.product || SellingPriceEdit::allowed(m_item.invoiceType));
-    if (m_item.product) {
+    if (keepStepper) {
+        m_stepper->setValue(m_item.quantity);
+    } else if (m_item.product) {
         if (typesQuantity(m_item.invoiceType)) {
             m_stepper = new PosQuantityStepper(m_item.quantity, true, [this](double quantity) {
                 if (m_item.id && m_actions.onQuantityChanged) {
