@@ -9,8 +9,8 @@ PACKAGES=(
   # libraries
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libicu-dev qt6-httpserver-dev qt6-websockets-dev libxlsxwriter-dev qtkeychain-qt6-dev
-  # barcodes and QR codes in documents
-  libzint-dev
+  # barcodes and QR codes: drawn in documents, read from camera frames
+  libzint-dev libzxing-dev
   # fonts: Noto Sans Arabic stands in for the Cairo and Tajawal families
   fonts-noto-core
   # tests and benchmarks

@@ -19,6 +19,12 @@ namespace purchase_rebook_cpp {
 
 constexpr double threshold = db::cost_layer_order::openThreshold;
 
+// A purchase's layers, or a sale return's: what an edited document brought in.
+bool broughtIn(const QString &sourceType)
+{
+    return sourceType == db::cost_layer_source::purchase || sourceType == db::cost_layer_source::saleReturn;
+}
+
 QString belowDrawn()
 {
     return QStringLiteral("invoice_purchase_below_drawn");
@@ -68,7 +74,7 @@ PurchaseRebook::Before PurchaseRebook::readBefore(const QString &purchaseId)
     Before before;
     QStringList ids;
     for (db::CostLayer &layer : dao.layersFromSource(purchaseId)) {
-        if (layer.sourceType != db::cost_layer_source::purchase) {
+        if (!purchase_rebook_cpp::broughtIn(layer.sourceType)) {
             continue;
         }
         ids.append(layer.id);
@@ -83,7 +89,7 @@ void PurchaseRebook::moveDraws(const QString &purchaseId, const Before &before)
     db::CostLayersDao &dao = m_db.costLayersDao();
     std::vector<db::CostLayer> fresh;
     for (db::CostLayer &layer : dao.layersFromSource(purchaseId)) {
-        if (layer.sourceType == db::cost_layer_source::purchase && !before.oldLayers.contains(layer.id)) {
+        if (purchase_rebook_cpp::broughtIn(layer.sourceType) && !before.oldLayers.contains(layer.id)) {
             fresh.push_back(std::move(layer));
         }
     }

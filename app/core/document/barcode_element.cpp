@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <zint.h>
@@ -150,6 +151,15 @@ BarcodeModules code128Modules(const QString &value)
         }
     }
     return encode(BARCODE_CODE128, value.toLatin1(), 0);
+}
+
+BarcodeModules ean13Modules(const QString &digits)
+{
+    if ((digits.size() != 12 && digits.size() != 13)
+        || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        throw std::invalid_argument("barcode: EAN-13 takes 12 or 13 digits");
+    }
+    return encode(BARCODE_EANX, digits.toLatin1(), 0);
 }
 
 BarcodeModules qrModules(const QByteArray &data)

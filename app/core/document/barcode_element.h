@@ -18,6 +18,8 @@ struct BarcodeModules {
 
 // Code 128 of printable ASCII; std::invalid_argument when the value cannot be encoded.
 BarcodeModules code128Modules(const QString &value);
+// EAN-13 of 12 digits, or 13 with a right check digit; std::invalid_argument otherwise.
+BarcodeModules ean13Modules(const QString &digits);
 // A QR code (error correction M) of the bytes; std::invalid_argument when they do not fit.
 BarcodeModules qrModules(const QByteArray &data);
 

@@ -2,6 +2,8 @@
 
 #include "core/activity/activity_export_recorder.h"
 #include "core/activity/activity_logger.h"
+#include "core/barcode/barcode_ingest.h"
+#include "core/camera/barcode_camera.h"
 #include "core/connectivity/connectivity_service.h"
 #include "core/connectivity/internet_check.h"
 #include "core/connectivity/one_shot_timers.h"
@@ -13,6 +15,7 @@
 #include "core/identity/device_identity_service.h"
 #include "core/images/image_cache_store.h"
 #include "core/images/image_pipeline.h"
+#include "core/keyboard/key_dispatcher.h"
 #include "core/links/link_policy.h"
 #include "core/localisation/app_locales.h"
 #include "core/localisation/translation_tables.h"
@@ -188,6 +191,10 @@ void registerCore(ServiceRegistry &registry)
     registry.registerLazySingleton<SoundPlayer>([] { return std::make_shared<SilentSoundPlayer>(); });
     registry.registerLazySingleton<ImageSourcePlatform>(
         [] { return std::make_shared<FileDialogImageSource>(); });
+    // Keys, wedge scans and the camera scanner; this machine has no camera.
+    registry.registerLazySingleton<KeyDispatcher>([] { return std::make_shared<KeyDispatcher>(); });
+    registry.registerLazySingleton<BarcodeIngest>([] { return std::make_shared<BarcodeIngest>(); });
+    registry.registerFactory<BarcodeCamera>([] { return std::make_unique<NoCamera>(); });
     // Desktop systems have no status or navigation bars to declare to.
     registry.registerLazySingleton<SystemBarStylePlatform>(
         [] { return std::make_shared<NoSystemBarStyle>(); });

@@ -2,6 +2,7 @@
 #include "core/permissions/permission_service.h"
 #include "core/settings/preference_store.h"
 #include "features/invoices/data/services/invoice_service.h"
+#include "features/invoices/data/services/invoice_status_service.h"
 #include "features/invoices/invoice_fixture.h"
 #include "features/invoices/price_write_back.h"
 #include "support/row_text.h"
@@ -568,6 +569,85 @@ TEST_F(InvoiceUpdate, APurchaseSalesDrewFromMustStillCoverThemAndTheyMoveOntoIts
                               "cost_layers WHERE source_id = ?"),
             { purchaseId }),
         db::SqlValue(QStringLiteral("11.0 3.0 1.0")));
+}
+
+// A sale return brings stock in as layers like a purchase: later sales that drew from them keep
+// their draws through an edit, and the return cannot be cancelled or deleted under them.
+TEST_F(InvoiceUpdate, ASaleReturnLaterSalesDrewFromKeepsTheirDraws)
+{
+    permissions->setPermissions({ QStringLiteral("invoices.add"), QStringLiteral("invoices.edit"),
+        QStringLiteral("invoices.cancel"), QStringLiteral("invoices.delete") });
+    save(sale({ { 2, 20, 12, false } }, 240, Till));
+    Doc giveBack;
+    giveBack.type = T::ReturnSale;
+    giveBack.lines = { { 2, 2, 12, false } };
+    giveBack.customer = Customer;
+    const QString returnId = save(giveBack);
+    const QString saleId = save(sale({ { 2, 2, 12, false } }, 24, Till));
+    const QStringList before = everything();
+
+    InvoiceStatusService::Inputs in;
+    in.database = database.get();
+    in.registry = &registry.registry();
+    in.store = &registry.store();
+    in.costing = test::offlineDevice();
+    auto status = std::make_shared<InvoiceStatusService>(std::move(in));
+    const auto refusal = [](QCoro::Task<void> task) {
+        try {
+            test::await(std::move(task));
+        } catch (const UserFacingException &e) {
+            return e.key();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal(status->updateInvoiceStatus(returnId, QStringLiteral("cancelled"))),
+        QStringLiteral("invoice_purchase_drawn"));
+    EXPECT_EQ(refusal(status->deleteInvoice(returnId)), QStringLiteral("invoice_purchase_drawn"));
+    giveBack.lines = { { 2, 1, 12, false } };
+    EXPECT_EQ(refusalOf(toUpdate(returnId, giveBack)), QStringLiteral("invoice_purchase_below_drawn"));
+    EXPECT_EQ(everything(), before);
+
+    giveBack.lines = { { 2, 4, 12, false } };
+    EXPECT_EQ(refusalOf(toUpdate(returnId, giveBack)), QString());
+    EXPECT_DOUBLE_EQ(stock(2), 2);
+    EXPECT_DOUBLE_EQ(
+        real(QStringLiteral("SELECT SUM(quantity) FROM cost_layers WHERE source_id = ?"), { returnId }), 4);
+    EXPECT_DOUBLE_EQ(
+        real(QStringLiteral("SELECT SUM(c.quantity) FROM cost_layer_consumptions c JOIN cost_layers l "
+                            "ON l.id = c.layer_id WHERE c.invoice_id = ?"),
+            { saleId }),
+        2);
+}
+
+// Money collected before an edit cannot be taken back, so an edit can leave a document paid
+// above its total; deleting it then takes off exactly what it still put on the balance.
+TEST_F(InvoiceUpdate, DeletingADocumentPaidAboveItsTotalLeavesOnlyItsReceiptsOnTheBalance)
+{
+    permissions->setPermissions({ QStringLiteral("invoices.add"), QStringLiteral("invoices.edit"),
+        QStringLiteral("invoices.delete") });
+    Doc bought = purchase({ { 2, 5, 8, false } });
+    bought.method = M::Deferred;
+    const QString id = save(bought);
+    const double start = supplierBalance() - 40;
+    sql(QStringLiteral("INSERT INTO receipts (invoice_id, vault_id, amount, type) VALUES (?, 8, 28, 'out')"),
+        { id });
+    sql(QStringLiteral("UPDATE invoices SET paid_amount = 28, due_amount = 12 WHERE id = ?"), { id });
+    sql(QStringLiteral("UPDATE suppliers SET balance = balance - 28 WHERE id = 30"));
+
+    Doc smaller = purchase({ { 2, 2, 9, false } });
+    smaller.paid = 28;
+    smaller.vault = Safe;
+    update(toUpdate(id, smaller));
+    EXPECT_DOUBLE_EQ(supplierBalance(), start);
+
+    InvoiceStatusService::Inputs in;
+    in.database = database.get();
+    in.registry = &registry.registry();
+    in.store = &registry.store();
+    in.costing = test::offlineDevice();
+    auto status = std::make_shared<InvoiceStatusService>(std::move(in));
+    test::await(status->deleteInvoice(id));
+    EXPECT_DOUBLE_EQ(supplierBalance(), start - 28);
 }
 
 } // namespace invoice_update_test

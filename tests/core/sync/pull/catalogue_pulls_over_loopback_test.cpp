@@ -91,6 +91,42 @@ TEST_F(CataloguePullsOverLoopbackTest, ProductsArriveWithTheirListsAndDeletionsR
     EXPECT_EQ(watermark(QStringLiteral("products")), serverNow.addSecs(-120));
 }
 
+TEST_F(CataloguePullsOverLoopbackTest, VariationsArriveTheirPicturesAreWarmedAndADeletionTakesTheirStock)
+{
+    const qint64 red = create(QStringLiteral("/product-variations"),
+        { { "product_id", 5 }, { "name", "Red" }, { "attributes", { { "colour", "red" } } },
+            { "selling_price", 12.5 }, { "image_url", "https://img.example/red.png" } });
+    create(QStringLiteral("/product-variations"),
+        { { "product_id", 5 }, { "name", "Blue" }, { "image_url", "file:///etc/passwd" } });
+    QStringList warmed;
+    ListPullOptions options;
+    options.clock = [this] { return deviceNow; };
+    options.serverClock = &clock;
+    options.warmImages = [&warmed](const QStringList &urls) { warmed += urls; };
+    auto service = std::make_unique<MasterDataSyncService>(*client, *db, options);
+    test::await(service->pullKey(QStringLiteral("product_variations")));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT product_id, name, attributes, selling_price, purchase_price, is_active FROM "
+                  "product_variations WHERE id = %1")
+                       .arg(red)),
+        QStringList { QStringLiteral(R"(5|Red|{"colour":"red"}|12.5|null|1)") });
+    // Only web addresses are fetched; a pulled address is never opened as a file here.
+    EXPECT_EQ(warmed, QStringList { QStringLiteral("https://img.example/red.png") });
+    EXPECT_EQ(watermark(QStringLiteral("product_variations")), serverNow.addSecs(-120));
+
+    exec(
+        QStringLiteral("INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) VALUES "
+                       "(5, 1, %1, 3), (6, 2, %1, 4), (5, 1, 0, 9)")
+            .arg(red));
+    serverNow = serverNow.addSecs(600);
+    call("DELETE", QStringLiteral("/product-variations/%1").arg(red));
+    test::await(service->pullKey(QStringLiteral("product_variations")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT (SELECT count(*) FROM product_variations WHERE id = %1) || '/' || "
+                                  "(SELECT group_concat(quantity) FROM product_stocks)")
+                       .arg(red)),
+        QStringList { QStringLiteral("0/9.0") });
+}
+
 } // namespace catalogue_pulls_over_loopback_test
 } // namespace
 } // namespace korvo::sync::test_pull

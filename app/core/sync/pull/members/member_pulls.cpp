@@ -44,6 +44,7 @@ MemberPulls standardMemberPulls()
     pulls.add(QStringLiteral("cost_layers"), members::costLayers());
     pulls.add(QStringLiteral("cost_variances"), members::costVariances());
     pulls.add(QStringLiteral("products"), members::products());
+    pulls.add(QStringLiteral("product_variations"), members::productVariations());
     return pulls;
 }
 

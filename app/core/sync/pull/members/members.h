@@ -28,6 +28,7 @@ MemberPull cheques();
 MemberPull costLayers();
 MemberPull costVariances();
 MemberPull products();
+MemberPull productVariations();
 
 MemberPull invoices();
 MemberPull receipts();

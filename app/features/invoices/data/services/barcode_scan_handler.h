@@ -2,9 +2,9 @@
 
 #include "core/barcode/barcode_resolver.h"
 #include "core/barcode/scanned_code.h"
-#include "features/invoices/data/models/cart_addon.h"
 #include "database/codecs/wire_texts.h"
 #include "database/tables/people_parties.h"
+#include "features/invoices/data/models/cart_addon.h"
 
 #include <QDate>
 #include <QString>

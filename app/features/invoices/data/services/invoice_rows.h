@@ -7,6 +7,12 @@
 
 namespace korvo::invoice_rows {
 
+// Purchases and sale returns bring stock in as cost layers that later sales draw from.
+inline bool makesCostLayers(InvoiceTypeModel type)
+{
+    return type == InvoiceTypeModel::Purchase || type == InvoiceTypeModel::ReturnSale;
+}
+
 // What a new invoice and an edited one write alike.
 
 // Local time without zone, milliseconds always.

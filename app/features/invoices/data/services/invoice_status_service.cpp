@@ -115,7 +115,9 @@ void revertConfirmed(
     if (!deferred && settled <= 0) {
         return;
     }
-    const double amount = row.dueAmount.value_or(0) + settled;
+    // An edit may leave a document paid above its total (money collected before cannot be
+    // taken back): its due part is then nothing, not a credit the balance never carried.
+    const double amount = std::max(row.dueAmount.value_or(0), 0.0) + settled;
     if (amount > 0) {
         BalanceService(db).revertCustomerSupplierBalance(
             type, row.customerId, row.supplierId, VaultFx::round(amount * row.exchangeRate.value_or(1)));
@@ -314,7 +316,7 @@ QCoro::Task<void> InvoiceStatusService::updateInvoiceStatus(QString invoiceId, Q
     const costing::CostingEnvironment env = environment();
     const InvoiceSaveSettings settings
         = m_in.store ? InvoiceSaveSettings::read(*m_in.store) : InvoiceSaveSettings {};
-    if (cancelling && type == InvoiceTypeModel::Purchase) {
+    if (cancelling && type && invoice_rows::makesCostLayers(*type)) {
         auto check = db.run([&db, env, invoiceId](db::Connection &) {
             costing::PurchaseRebook(db, env).assertUndrawn(invoiceId);
         });
@@ -386,7 +388,7 @@ QCoro::Task<void> InvoiceStatusService::deleteInvoice(QString invoiceId)
     auto admitting = admitChange(before);
     co_await std::move(admitting);
     const costing::CostingEnvironment env = environment();
-    if (type == InvoiceTypeModel::Purchase) {
+    if (type && invoice_rows::makesCostLayers(*type)) {
         auto check = db.run([&db, env, invoiceId](db::Connection &) {
             costing::PurchaseRebook(db, env).assertUndrawn(invoiceId);
         });

@@ -364,7 +364,7 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
                 .tax = r.tax,
                 .covers = true };
             costing::PurchaseRebook rebook(db, environment);
-            if (type == InvoiceTypeModel::Purchase) {
+            if (invoice_rows::makesCostLayers(type)) {
                 std::vector<costing::PurchaseRebook::EditedLine> edited;
                 for (const CartItemModel &line : lines) {
                     edited.push_back({ line.productId(), line.variationIdOrZero(), line.quantity,
@@ -373,9 +373,9 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
                 }
                 rebook.assertCovers(id, edited);
             }
-            if (type == InvoiceTypeModel::Purchase && confirmed
+            if (invoice_rows::makesCostLayers(type) && confirmed
                 && !costing::UncoveredSales(db, environment).drawnFrom(id).isEmpty()) {
-                // Later sales drew from this purchase: they move onto its new layers.
+                // Later sales drew from this document's layers: they move onto its new ones.
                 CostingCall recost = call;
                 recost.covers = false;
                 lines = rebook.run(
