@@ -135,14 +135,14 @@ TEST(CalculatorKeyMapping, ReadsCharactersLogicalKeysAndDigitPositions)
         const char *text;
         int key;
         Qt::KeyboardModifiers modifiers;
-        std::optional<int> physical;
+        PhysicalKey physical;
         std::optional<CalculatorKey> expected;
     };
     const Qt::KeyboardModifiers none;
-    const std::optional<int> noDigit;
+    const PhysicalKey noDigit = PhysicalKey::unidentified;
     for (const Row &r : {
-             Row { "7", Qt::Key_7, none, 7, CalculatorKey::d7 },
-             Row { "٣", 0, none, 3, CalculatorKey::d3 }, // Arabic-Indic three
+             Row { "7", Qt::Key_7, none, PhysicalKey::digit7, CalculatorKey::d7 },
+             Row { "٣", 0, none, PhysicalKey::digit3, CalculatorKey::d3 }, // Arabic-Indic three
              Row { "۵", 0, none, noDigit, CalculatorKey::d5 }, // Extended Arabic-Indic five
              Row { "×", 0, none, noDigit, CalculatorKey::multiply },
              Row { "x", Qt::Key_X, none, noDigit, CalculatorKey::multiply },
@@ -156,15 +156,15 @@ TEST(CalculatorKeyMapping, ReadsCharactersLogicalKeysAndDigitPositions)
              Row { "\x7f", Qt::Key_Delete, none, noDigit, CalculatorKey::clear },
              Row { "", Qt::Key_Delete, none, noDigit, CalculatorKey::clear },
              // Shortcuts of the screen behind pass through.
-             Row { "7", Qt::Key_7, Qt::ControlModifier, 7, std::nullopt },
+             Row { "7", Qt::Key_7, Qt::ControlModifier, PhysicalKey::digit7, std::nullopt },
              Row { "+", Qt::Key_Plus, Qt::AltModifier, noDigit, std::nullopt },
-             Row { "", Qt::Key_7, Qt::MetaModifier, 7, std::nullopt },
+             Row { "", Qt::Key_7, Qt::MetaModifier, PhysicalKey::digit7, std::nullopt },
              // A character the calculator does not know is no key, whatever its position.
-             Row { "&", Qt::Key_Ampersand, none, 1, std::nullopt },
+             Row { "&", Qt::Key_Ampersand, none, PhysicalKey::digit1, std::nullopt },
              Row { "a", Qt::Key_A, none, noDigit, std::nullopt },
              // Without characters the position decides.
-             Row { "", Qt::Key_unknown, none, 4, CalculatorKey::d4 },
-             Row { "", Qt::Key_unknown, Qt::KeypadModifier, 0, CalculatorKey::d0 },
+             Row { "", Qt::Key_unknown, none, PhysicalKey::digit4, CalculatorKey::d4 },
+             Row { "", Qt::Key_unknown, Qt::KeypadModifier, PhysicalKey::numpad0, CalculatorKey::d0 },
              Row { "", Qt::Key_F5, none, noDigit, std::nullopt },
          }) {
         const CalculatorKeyInput input { QString::fromUtf8(r.text), r.key, r.modifiers, r.physical };
@@ -175,17 +175,17 @@ TEST(CalculatorKeyMapping, ReadsCharactersLogicalKeysAndDigitPositions)
 // A real key event: its native scan code gives the digit position on the main row and the pad.
 TEST(CalculatorKeyMapping, ReadsTheDigitPositionOfANativeEvent)
 {
-#ifdef Q_OS_WIN
-    const quint32 mainFour = 0x05, padZero = 0x52, letterQ = 0x10;
-#else
-    const quint32 mainFour = 13, padZero = 90, letterQ = 24;
-#endif
-    const QKeyEvent main(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, mainFour, 0, 0);
-    const QKeyEvent pad(QEvent::KeyPress, Qt::Key_unknown, Qt::KeypadModifier, padZero, 0, 0);
-    const QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letterQ, 0, 0);
-    EXPECT_EQ(calculator_key::fromKeyEvent(CalculatorKeyInput::of(main)), CalculatorKey::d4);
-    EXPECT_EQ(calculator_key::fromKeyEvent(CalculatorKeyInput::of(pad)), CalculatorKey::d0);
-    EXPECT_EQ(calculator_key::fromKeyEvent(CalculatorKeyInput::of(letter)), std::nullopt);
+    const auto event = [](PhysicalKey key, Qt::KeyboardModifiers modifiers) {
+        return QKeyEvent(
+            QEvent::KeyPress, Qt::Key_unknown, modifiers, PhysicalKeys::nativeScanCode(key), 0, 0);
+    };
+    EXPECT_EQ(calculator_key::fromKeyEvent(CalculatorKeyInput::of(event(PhysicalKey::digit4, {}))),
+        CalculatorKey::d4);
+    EXPECT_EQ(
+        calculator_key::fromKeyEvent(CalculatorKeyInput::of(event(PhysicalKey::numpad0, Qt::KeypadModifier))),
+        CalculatorKey::d0);
+    EXPECT_EQ(
+        calculator_key::fromKeyEvent(CalculatorKeyInput::of(event(PhysicalKey::keyQ, {}))), std::nullopt);
 }
 
 // The keypad colours keys by index: digits are their own value, every key after the point

@@ -79,11 +79,7 @@ TEST(CalculatorPanel, KeysWorkTheCalculatorAndStopThere)
     EXPECT_EQ(host.keys, (std::vector<int> { Qt::Key_Control, Qt::Key_7 }));
 
     // Arabic-Indic digits type digits; a key without text is read by its position.
-#ifdef Q_OS_WIN
-    const quint32 padFive = 0x4C;
-#else
-    const quint32 padFive = 84;
-#endif
+    const quint32 padFive = PhysicalKeys::nativeScanCode(PhysicalKey::numpad5);
     calcPress(panel, Qt::Key_unknown, QStringLiteral("٣"));
     calcPress(panel, Qt::Key_unknown, QString(), Qt::KeypadModifier, padFive);
     EXPECT_EQ(panel->engine().display(), QStringLiteral("7735"));

@@ -2,6 +2,10 @@
 
 #include "core/localisation/translator.h"
 #include "database/app_database.h"
+#include "database/daos/catalog/price_levels_dao.h"
+#include "database/daos/catalog/product_prices_dao.h"
+#include "database/daos/catalog/product_units_dao.h"
+#include "database/daos/catalog/units_dao.h"
 #include "features/invoices/data/models/invoice_kinds.h"
 #include "features/invoices/data/repositories/cart_repository.h"
 #include "features/invoices/data/services/effective_price_resolver.h"

@@ -457,32 +457,23 @@ std::optional<CalculatorKey> fromKeyEvent(const CalculatorKeyInput &event)
     if (!event.text.isEmpty()) {
         return std::nullopt;
     }
-    if (event.physicalDigit && *event.physicalDigit >= 0 && *event.physicalDigit <= 9) {
-        return digitKey(*event.physicalDigit);
+    if (const std::optional<int> digit = digitOf(event.physicalKey)) {
+        return digitKey(*digit);
     }
     return std::nullopt;
 }
 
-std::optional<int> physicalDigitOfScanCode(quint32 code)
+std::optional<int> digitOf(PhysicalKey key)
 {
-#ifdef Q_OS_WIN
-    // Set-1 scan codes: the main row from 0x02 ("1") to 0x0B ("0"); the number pad.
-    if (code >= 0x02 && code <= 0x0B) {
-        return code == 0x0B ? 0 : int(code - 0x01);
-    }
-    static constexpr std::array<std::pair<quint32, int>, 10> pad { { { 0x52, 0 }, { 0x4F, 1 }, { 0x50, 2 },
-        { 0x51, 3 }, { 0x4B, 4 }, { 0x4C, 5 }, { 0x4D, 6 }, { 0x47, 7 }, { 0x48, 8 }, { 0x49, 9 } } };
-#else
-    // X11 key codes (evdev + 8): the main row from 10 ("1") to 19 ("0"); the number pad.
-    if (code >= 10 && code <= 19) {
-        return code == 19 ? 0 : int(code - 9);
-    }
-    static constexpr std::array<std::pair<quint32, int>, 10> pad { { { 90, 0 }, { 87, 1 }, { 88, 2 },
-        { 89, 3 }, { 83, 4 }, { 84, 5 }, { 85, 6 }, { 79, 7 }, { 80, 8 }, { 81, 9 } } };
-#endif
-    for (const auto &[scan, digit] : pad) {
-        if (scan == code) {
-            return digit;
+    static constexpr PhysicalKey mainRow[10] = { PhysicalKey::digit0, PhysicalKey::digit1,
+        PhysicalKey::digit2, PhysicalKey::digit3, PhysicalKey::digit4, PhysicalKey::digit5,
+        PhysicalKey::digit6, PhysicalKey::digit7, PhysicalKey::digit8, PhysicalKey::digit9 };
+    static constexpr PhysicalKey pad[10] = { PhysicalKey::numpad0, PhysicalKey::numpad1, PhysicalKey::numpad2,
+        PhysicalKey::numpad3, PhysicalKey::numpad4, PhysicalKey::numpad5, PhysicalKey::numpad6,
+        PhysicalKey::numpad7, PhysicalKey::numpad8, PhysicalKey::numpad9 };
+    for (int d = 0; d < 10; ++d) {
+        if (key == mainRow[d] || key == pad[d]) {
+            return d;
         }
     }
     return std::nullopt;
@@ -496,7 +487,7 @@ CalculatorKeyInput CalculatorKeyInput::of(const QKeyEvent &event)
     input.text = event.text();
     input.logicalKey = event.key();
     input.modifiers = event.modifiers();
-    input.physicalDigit = calculator_key::physicalDigitOfScanCode(event.nativeScanCode());
+    input.physicalKey = PhysicalKeys::fromNativeScanCode(event.nativeScanCode());
     return input;
 }
 

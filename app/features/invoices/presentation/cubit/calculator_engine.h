@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/keyboard/physical_key.h"
+
 #include <QString>
 #include <Qt>
-#include <array>
 #include <optional>
 
 class QKeyEvent;
@@ -40,13 +41,12 @@ enum class CalculatorKey {
 };
 
 // What the calculator reads of one key event: the characters, the logical key, the modifiers
-// and, where the key sits on a digit position of the main row or the number pad, that digit
-// (the same on every layout).
+// and the key's position (the same on every layout).
 struct CalculatorKeyInput {
     QString text;
     int logicalKey = 0; // Qt::Key
     Qt::KeyboardModifiers modifiers;
-    std::optional<int> physicalDigit;
+    PhysicalKey physicalKey = PhysicalKey::unidentified;
 
     static CalculatorKeyInput of(const QKeyEvent &event);
 };
@@ -59,8 +59,8 @@ int index(CalculatorKey key);
 void applyTo(CalculatorKey key, CalculatorEngine &engine);
 // The key an event stands for, or none (shortcuts with Control, Meta or Alt pass through).
 std::optional<CalculatorKey> fromKeyEvent(const CalculatorKeyInput &event);
-// The digit of a digit position on the main row or the number pad, from the native scan code.
-std::optional<int> physicalDigitOfScanCode(quint32 nativeScanCode);
+// The digit of a digit key of the main row or the number pad, by position.
+std::optional<int> digitOf(PhysicalKey key);
 } // namespace calculator_key
 
 // A pocket calculator evaluated strictly left to right: 2 + 3 × 4 = 20. Every outcome is in
