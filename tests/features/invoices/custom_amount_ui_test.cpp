@@ -104,6 +104,12 @@ TEST_P(CustomAmountTest, EnterSubmitsOnlyInTheDialog)
 // Closing without a valid add calls nothing.
 TEST_P(CustomAmountTest, CancelCallsNothing)
 {
+    if (GetParam()) {
+        // The sheet stays on the bottom edge when the window changes size.
+        host.resize(390, 640);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return entry->geometry().bottom() == modal->height() - 1; }));
+        EXPECT_EQ(modal->height(), 640);
+    }
     typeInto(entry->amountField(), QStringLiteral("5"));
     QTest::mouseClick(entry->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modal; }));

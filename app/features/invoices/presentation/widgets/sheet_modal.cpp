@@ -6,9 +6,54 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvo {
+
+namespace {
+namespace sheet_modal_cpp {
+
+class BottomPlacer : public QObject {
+public:
+    BottomPlacer(QWidget *layer, QWidget *sheet, std::function<void(QWidget *, QWidget *)> place)
+        : QObject(sheet)
+        , m_layer(layer)
+        , m_sheet(sheet)
+        , m_place(std::move(place))
+    {
+        layer->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_layer && event->type() == QEvent::Resize) {
+            // After the layer has centred it.
+            QTimer::singleShot(0, m_sheet, [layer = m_layer, sheet = m_sheet, place = m_place] {
+                if (layer) {
+                    place(layer, sheet);
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_layer;
+    QWidget *m_sheet;
+    std::function<void(QWidget *, QWidget *)> m_place;
+};
+
+} // namespace sheet_modal_cpp
+} // namespace
+
+void keepAtBottom(
+    KorvoModal *modal, QWidget *sheet, std::function<void(QWidget *layer, QWidget *sheet)> place)
+{
+    place(modal, sheet);
+    new sheet_modal_cpp::BottomPlacer(modal, sheet, std::move(place));
+}
 
 KorvoModal *openSheetModal(QWidget *anchor, QWidget *content, int minWidth)
 {
@@ -17,11 +62,13 @@ KorvoModal *openSheetModal(QWidget *anchor, QWidget *content, int minWidth)
         delete content;
         return nullptr;
     }
-    const QSize hint = content->sizeHint();
-    const int w = std::min(modal->width(), std::max(hint.width(), minWidth));
-    const int h = std::min(
-        modal->height() - 24, content->hasHeightForWidth() ? content->heightForWidth(w) : hint.height());
-    content->setGeometry((modal->width() - w) / 2, modal->height() - h, w, h);
+    keepAtBottom(modal, content, [minWidth](QWidget *layer, QWidget *sheet) {
+        const QSize hint = sheet->sizeHint();
+        const int w = std::min(layer->width(), std::max(hint.width(), minWidth));
+        const int h = std::min(
+            layer->height() - 24, sheet->hasHeightForWidth() ? sheet->heightForWidth(w) : hint.height());
+        sheet->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
+    });
     return modal;
 }
 

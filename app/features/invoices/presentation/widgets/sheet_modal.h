@@ -3,6 +3,7 @@
 #include "design/components/korvo_dialog.h"
 
 #include <QWidget>
+#include <functional>
 
 class QPainter;
 
@@ -11,6 +12,11 @@ namespace korvo {
 // Opens content as a modal sheet at the bottom of the anchor's window (phones and tablets);
 // nullptr, with the content deleted, when the anchor has no window.
 KorvoModal *openSheetModal(QWidget *anchor, QWidget *content, int minWidth);
+
+// Places a sheet now and again after every resize of its modal layer, which on its own would
+// centre it.
+void keepAtBottom(
+    KorvoModal *modal, QWidget *sheet, std::function<void(QWidget *layer, QWidget *sheet)> place);
 
 // The frame of such a sheet: surface colour, rounded top corners, a grabber bar.
 void paintSheetFrame(QPainter &painter, const QRect &rect);
