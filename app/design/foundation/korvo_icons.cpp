@@ -477,6 +477,35 @@ void paintIcon(QPainter &painter, KorvoIcon icon, const QRectF &rect, double siz
         poly({ { 4, 15 }, { 20, 15 } });
         poly({ { 4, 19.5 }, { 13, 19.5 } });
         break;
+    case KorvoIcon::calculate:
+        path.addRoundedRect(QRectF(4, 3, 16, 18), 2.5, 2.5);
+        poly({ { 7.5, 7.5 }, { 16.5, 7.5 } });
+        dot(8.5, 12.5, 1.1);
+        dot(12, 12.5, 1.1);
+        dot(15.5, 12.5, 1.1);
+        dot(8.5, 16.5, 1.1);
+        dot(12, 16.5, 1.1);
+        dot(15.5, 16.5, 1.1);
+        break;
+    case KorvoIcon::copy:
+        path.addRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+        poly(
+            { { 16, 5 }, { 16, 4.5 }, { 15, 3 }, { 5.5, 3 }, { 4, 4.5 }, { 4, 15 }, { 5.5, 16 }, { 6, 16 } });
+        break;
+    case KorvoIcon::remove:
+        poly({ { 5, 12 }, { 19, 12 } });
+        break;
+    case KorvoIcon::inventory:
+        poly({ { 3.5, 7.5 }, { 12, 3.5 }, { 20.5, 7.5 }, { 20.5, 16.5 }, { 12, 20.5 }, { 3.5, 16.5 },
+            { 3.5, 7.5 } });
+        poly({ { 3.5, 7.5 }, { 12, 11.5 }, { 20.5, 7.5 } });
+        poly({ { 12, 11.5 }, { 12, 20.5 } });
+        break;
+    case KorvoIcon::pauseCircle:
+        path.addEllipse(QPointF(12, 12), 9, 9);
+        poly({ { 10, 8.5 }, { 10, 15.5 } });
+        poly({ { 14, 8.5 }, { 14, 15.5 } });
+        break;
     }
     painter.drawPath(path);
     painter.restore();

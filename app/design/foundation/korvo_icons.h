@@ -95,6 +95,11 @@ enum class KorvoIcon {
     moreHoriz,
     moreVert,
     notes,
+    calculate,
+    copy,
+    remove,
+    inventory,
+    pauseCircle,
 };
 
 // Draws the icon centred in the rectangle at the given size.

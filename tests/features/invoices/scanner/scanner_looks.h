@@ -2,6 +2,7 @@
 
 #include "core/localisation/app_locales.h"
 #include "core/localisation/translation_tables.h"
+#include "core/theme/appearance.h"
 #include "support/test_registry.h"
 
 #include <QString>

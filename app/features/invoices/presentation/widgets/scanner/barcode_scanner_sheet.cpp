@@ -6,6 +6,7 @@
 #include "design/components/korvo_dialog.h"
 #include "design/foundation/korvo_icons.h"
 #include "di/service_registry.h"
+#include "features/invoices/presentation/widgets/sheet_modal.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -111,36 +112,6 @@ void placeAtBottom(QWidget *layer, QWidget *sheet)
     const int w = std::min(layer->width(), 720);
     sheet->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
 }
-
-// The modal layer centres its content when the window resizes; the sheet goes back to the
-// bottom edge right after.
-class BottomPlacer : public QObject {
-public:
-    BottomPlacer(QWidget *layer, QWidget *sheet)
-        : QObject(sheet)
-        , m_layer(layer)
-        , m_sheet(sheet)
-    {
-        layer->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_layer && event->type() == QEvent::Resize) {
-            QTimer::singleShot(0, m_sheet, [layer = m_layer, sheet = m_sheet] {
-                if (layer) {
-                    placeAtBottom(layer, sheet);
-                }
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_layer;
-    QWidget *m_sheet;
-};
 
 } // namespace barcode_scanner_sheet_cpp
 } // namespace
@@ -335,8 +306,7 @@ KorvoModal *BarcodeScannerSheet::show(
         delete sheet;
         return nullptr;
     }
-    barcode_scanner_sheet_cpp::placeAtBottom(modal, sheet);
-    new barcode_scanner_sheet_cpp::BottomPlacer(modal, sheet);
+    keepAtBottom(modal, sheet, barcode_scanner_sheet_cpp::placeAtBottom);
     // The camera stops however the sheet ends: a code, the close button, Escape or the barrier.
     connect(modal, &KorvoModal::finished, sheet, &BarcodeScannerSheet::stopCamera);
     connect(sheet, &BarcodeScannerSheet::closeRequested, modal, [modal] { modal->finish(std::nullopt); });

@@ -1,5 +1,6 @@
 #include "features/invoices/presentation/widgets/selection/fly_to_cart.h"
 
+#include "core/theme/korvo_palette.h"
 #include "core/theme/korvo_text.h"
 #include "design/foundation/korvo_style.h"
 #include "features/invoices/presentation/widgets/selection/selection_look.h"

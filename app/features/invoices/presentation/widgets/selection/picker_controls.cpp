@@ -2,6 +2,7 @@
 
 #include "core/formatting/currency_formatter.h"
 #include "core/localisation/translator.h"
+#include "core/theme/korvo_palette.h"
 #include "design/components/korvo_button.h"
 #include "design/foundation/korvo_style.h"
 #include "design/widgets/currency_text.h"
