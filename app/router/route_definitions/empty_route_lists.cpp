@@ -188,10 +188,6 @@ RouteList users_routes::usersRoutes()
 {
     return {};
 }
-RouteList invoice_routes::invoiceRoutes()
-{
-    return {};
-}
 RouteList reports_routes::reportsRoutes()
 {
     return {};

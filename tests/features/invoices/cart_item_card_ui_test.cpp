@@ -1,4 +1,5 @@
 #include "core/permissions/permission_service.h"
+#include "core/settings/preference_store.h"
 #include "design/widgets/currency_text.h"
 #include "features/invoices/cart_ui_support.h"
 #include "features/invoices/presentation/widgets/cart/cart_controls.h"

@@ -1,6 +1,7 @@
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
+#include "design/foundation/korvo_label.h"
 #include "features/invoices/cart_ui_support.h"
 #include "features/invoices/presentation/widgets/cart/cart_controls.h"
 #include "features/invoices/presentation/widgets/cart/cart_line_edit_dialog.h"

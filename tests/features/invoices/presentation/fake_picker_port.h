@@ -10,7 +10,7 @@ namespace korvo::test {
 
 // The picker as the quantity dialog sees it: stock and cart figures by (product, variation),
 // and a record of what it was asked to add.
-class FakePickerPort : public ProductPickerPort {
+class RecordingPickerPort : public ProductPickerPort {
 public:
     std::map<std::pair<qint64, qint64>, double> stock;
     std::map<std::pair<qint64, qint64>, double> inCart;

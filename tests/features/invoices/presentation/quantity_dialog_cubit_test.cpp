@@ -20,7 +20,7 @@ class QuantityDialogCubitTest : public InvoiceFixture {
 protected:
     TestRegistry registry;
     std::shared_ptr<PermissionService> permissions = std::make_shared<PermissionService>(registry.store());
-    FakePickerPort picker;
+    RecordingPickerPort picker;
     int sounds = 0;
     std::vector<std::unique_ptr<QuantityDialogCubit>> cubits;
 
@@ -387,7 +387,7 @@ TEST_F(QuantityDialogCubitTest, ARefusedLineClosesWithoutASound)
 }
 
 // The picker answers later: a second press while the first add runs sends nothing.
-class HeldPicker : public FakePickerPort {
+class HeldPicker : public RecordingPickerPort {
 public:
     std::shared_ptr<CallbackAnswer> gate = std::make_shared<CallbackAnswer>();
     QCoro::Task<bool> addToCart(AddRequest request) override

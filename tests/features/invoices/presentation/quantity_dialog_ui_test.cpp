@@ -33,7 +33,7 @@ class QuantityDialogUiTest : public InvoiceFixture {
 protected:
     TestRegistry registry;
     std::shared_ptr<PermissionService> permissions = std::make_shared<PermissionService>(registry.store());
-    FakePickerPort picker;
+    RecordingPickerPort picker;
     QWidget host;
 
     QuantityDialogUiTest()

@@ -1,0 +1,26 @@
+#include "core/localisation/translator.h"
+#include "design/components/korvo_states.h"
+#include "features/invoices/presentation/pages/invoice_cart_page.h"
+#include "router/route_definitions/route_lists.h"
+
+namespace korvo::router {
+
+RouteList invoice_routes::invoiceRoutes()
+{
+    return {
+        GoRoute { .path = QStringLiteral("/invoice-cart/:invoiceType"),
+            .name = QStringLiteral("invoiceCart"),
+            .kind = PageKind::Default,
+            .inMs = std::nullopt,
+            .builder = [](const RouterState &state) -> QWidget * {
+                const QString typeText = state.pathParameters.value(QStringLiteral("invoiceType"));
+                std::optional<InvoiceCartInputs> inputs = InvoiceCartInputs::of(typeText, state.extra);
+                if (!inputs) {
+                    return new KorvoErrorState(l10n::text(u"unexpected_error"), typeText);
+                }
+                return InvoiceCartPageFactory::create(std::move(*inputs));
+            } },
+    };
+}
+
+} // namespace korvo::router
