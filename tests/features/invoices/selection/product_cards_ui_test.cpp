@@ -273,8 +273,9 @@ TEST(ProductCardGrid, LoadsPicturesFromTheProgramsFoldersAndKeepsThem)
         in.pictures = &pictures;
         return std::make_unique<ProductCardGrid>(in);
     };
+    // A small picture may be decoded before the tile's constructor returns, so the first tile
+    // is only waited for.
     auto first = tileFor(kept);
-    EXPECT_EQ(first->picture(), ProductGridCardView::Picture::loading);
     QTRY_COMPARE(first->picture(), ProductGridCardView::Picture::shown);
     first.reset();
     auto again = tileFor(kept);
