@@ -1,6 +1,7 @@
 #include "core/localisation/translator.h"
 #include "design/components/korvo_states.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
+#include "features/invoices/presentation/pages/invoice_product_selection_page.h"
 #include "router/route_definitions/route_lists.h"
 
 namespace korvo::router {
@@ -8,6 +9,16 @@ namespace korvo::router {
 RouteList invoice_routes::invoiceRoutes()
 {
     return {
+        GoRoute { .path = QStringLiteral("/invoice-product-selection/:invoiceType"),
+            .name = QStringLiteral("invoiceProductSelection"),
+            .kind = PageKind::Default,
+            .inMs = std::nullopt,
+            .builder = [](const RouterState &state) -> QWidget * {
+                return InvoiceProductSelectionPageFactory::create(
+                    PickerRouteInputs::of(state.pathParameters.value(QStringLiteral("invoiceType")),
+                        state.queryParameter(QStringLiteral("clear")),
+                        state.queryParameter(QStringLiteral("scan")), state.extra));
+            } },
         GoRoute { .path = QStringLiteral("/invoice-cart/:invoiceType"),
             .name = QStringLiteral("invoiceCart"),
             .kind = PageKind::Default,

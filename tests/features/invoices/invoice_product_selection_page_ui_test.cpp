@@ -1,0 +1,155 @@
+#include "core/barcode/barcode_resolver.h"
+#include "design/foundation/korvo_label.h"
+#include "features/invoices/cart_state_fixture.h"
+#include "features/invoices/cart_ui_support.h"
+#include "features/invoices/data/services/barcode_scan_handler.h"
+#include "features/invoices/presentation/pages/invoice_product_selection_page.h"
+#include "features/invoices/presentation/widgets/selection/picker_controls.h"
+#include "router/app_router.h"
+#include "support/tour_anchor_check.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace korvo {
+namespace {
+namespace invoice_product_selection_page_ui_test {
+
+// The picker page over a real database: 45 products in stock, the picker state holder and the
+// scan handler of the registry, a router whose other pages are blanks.
+class PickerPageTest : public test::CartStateFixture {
+protected:
+    PickerPageTest()
+    {
+        const auto blank = [](const router::RouterState &) -> QWidget * { return new QWidget; };
+        router = std::make_unique<router::AppRouter>(router::RouteList {
+            { QStringLiteral("/invoice-product-selection/:invoiceType"),
+                QStringLiteral("invoiceProductSelection"), router::PageKind::Default, std::nullopt, blank },
+            { QStringLiteral("/invoice-cart/:invoiceType"), QStringLiteral("invoiceCart"),
+                router::PageKind::Default, std::nullopt, blank },
+            { QStringLiteral("/invoice-creation/:invoiceType"), QStringLiteral("invoiceCreation"),
+                router::PageKind::Default, std::nullopt, blank } });
+        router->start(QStringLiteral("/invoice-product-selection/sale"));
+        for (qint64 id = 1; id <= 45; ++id) {
+            stocked(id, 10);
+        }
+        sql(QStringLiteral("UPDATE products SET barcode = '600' || id"));
+        registry.registry().registerLazySingleton<BarcodeScanHandler>([this] {
+            BarcodeScanHandler::Inputs in;
+            in.database = database.get();
+            in.resolver = std::make_shared<BarcodeResolver>(*database);
+            in.store = &registry.store();
+            in.registry = &registry.registry();
+            return std::make_shared<BarcodeScanHandler>(std::move(in));
+        });
+    }
+
+    std::unique_ptr<InvoiceProductSelectionPage> page(PickerRouteInputs inputs)
+    {
+        holder = std::shared_ptr<InvoiceProductSelectionCubit>(picker());
+        holder->isEdit = inputs.isEdit.value_or(false);
+        auto shown = std::make_unique<InvoiceProductSelectionPage>(inputs, holder, router.get());
+        test::await(holder->loadInitialData(inputs.invoiceType.toLower(), inputs.clear));
+        settle();
+        shown->resize(420, 800);
+        return shown;
+    }
+
+    static PickerRouteInputs of(const QString &type, std::any extra = {})
+    {
+        return PickerRouteInputs::of(type, QString(), QString(), extra);
+    }
+
+    std::shared_ptr<InvoiceProductSelectionCubit> holder;
+    std::unique_ptr<router::AppRouter> router;
+};
+
+TEST_F(PickerPageTest, ListsAPageOfProductsAndSaysMoreAreThere)
+{
+    auto shown = page(of(QStringLiteral("sale")));
+    shown->show();
+    EXPECT_TRUE(shown->listHeader()->text().endsWith(QStringLiteral(" (20+)")))
+        << shown->listHeader()->text().toStdString();
+    EXPECT_FALSE(shown->cartBar()->isVisible());
+}
+
+TEST_F(PickerPageTest, ButtonsFollowTheTypeAndTheEdit)
+{
+    for (const auto &[type, custom] : std::vector<std::pair<QString, bool>> {
+             { QStringLiteral("sale"), true }, { QStringLiteral("offer"), true },
+             { QStringLiteral("purchase"), false }, { QStringLiteral("return_sale"), false } }) {
+        auto shown = page(of(type));
+        EXPECT_EQ(shown->customAmountButton() != nullptr, custom) << type.toStdString();
+        EXPECT_NE(shown->heldCartsButton(), nullptr);
+    }
+    const QVariantMap edit { { QStringLiteral("isEdit"), true }, { QStringLiteral("invoiceId"), 5 } };
+    EXPECT_EQ(page(of(QStringLiteral("sale"), edit))->heldCartsButton(), nullptr);
+    EXPECT_EQ(InvoiceProductSelectionPage::titleKey(QStringLiteral("quotation")),
+        QStringLiteral("select_products"));
+    EXPECT_EQ(InvoiceProductSelectionPage::titleKey(QStringLiteral("SALE")),
+        QStringLiteral("select_products_for_sale"));
+}
+
+TEST_F(PickerPageTest, AScanAddsTheProductAndTheCartBarLeadsToTheCart)
+{
+    const QVariantMap extra { { QStringLiteral("customerId"), 20 } };
+    auto shown = page(of(QStringLiteral("sale"), extra));
+    shown->show();
+    shown->handleScan(ScannedCode::manual(QStringLiteral("6007")), false);
+    QTRY_COMPARE(openLines().size(), size_t(1));
+    settle();
+    EXPECT_EQ(openLines().front().productId, 7);
+    QTRY_VERIFY(shown->cartBar()->isVisible());
+
+    shown->navigateToCart();
+    EXPECT_EQ(router->location(), QStringLiteral("/invoice-cart/sale"));
+    const auto map = std::any_cast<QVariantMap>(router->history().back()->state().extra);
+    EXPECT_EQ(map.value(QStringLiteral("customerId")).toLongLong(), 20);
+}
+
+TEST_F(PickerPageTest, RefusalsAreShownAndAddNothing)
+{
+    sql(QStringLiteral("UPDATE product_stocks SET quantity = 0 WHERE product_id = 3"));
+    auto shown = page(of(QStringLiteral("sale")));
+    shown->show();
+    shown->handleScan(ScannedCode::manual(QStringLiteral("6003")), false);
+    QTRY_VERIFY(KorvoSnackbar::current(shown.get()) != nullptr);
+    EXPECT_TRUE(openLines().empty());
+}
+
+TEST_F(PickerPageTest, MarksItsScreenAndAnchorsAndIsShotInEachLook)
+{
+    auto shown = page(of(QStringLiteral("sale")));
+    shown->show();
+    test::expectTourAnchors(shown.get(),
+        { QStringLiteral("inv.sel.search"), QStringLiteral("inv.sel.scan"),
+            QStringLiteral("inv.sel.custom_amount"), QStringLiteral("inv.sel.view"),
+            QStringLiteral("inv.sel.categories"), QStringLiteral("inv.sel.warehouses"),
+            QStringLiteral("inv.sel.cart"), QStringLiteral("inv.sel.checkout") });
+    for (const bool list : { false, true }) {
+        for (const bool dark : { false, true }) {
+            for (const bool rtl : { false, true }) {
+                test::CartLook look(registry, dark, rtl);
+                QWidget host;
+                host.setLayoutDirection(look.direction());
+                host.resize(420, 800);
+                auto *p = new InvoiceProductSelectionPage(
+                    of(QStringLiteral("sale")), holder, router.get(), &host);
+                if (list != holder->state().loaded.filterEnabled) {
+                    holder->toggleFilter();
+                }
+                p->setGeometry(host.rect());
+                host.show();
+                QTest::qWait(30);
+                EXPECT_TRUE(test::saveArtifact(host.grab().toImage(),
+                    QStringLiteral("invoice_picker_%1_%2.png")
+                        .arg(list ? QStringLiteral("list") : QStringLiteral("grid"), look.name())));
+            }
+        }
+    }
+}
+
+} // namespace invoice_product_selection_page_ui_test
+} // namespace
+} // namespace korvo
