@@ -534,8 +534,8 @@ QWidget *InvoiceProductSelectionPage::cardFor(
     QPointer<InvoiceProductSelectionPage> self(this);
     in.onQuickAdded = [self](QRectF from, db::Product added) {
         if (self) {
-            self->m_fly->launch(
-                from, added.name.value_or(QString()), fly_to_cart::cartTarget(self->m_cartBar->cartAnchor(), self));
+            self->m_fly->launch(from, added.name.value_or(QString()),
+                fly_to_cart::cartTarget(self->m_cartBar->cartAnchor(), self));
         }
     };
     in.openQuantityDialog = [self](db::Product chosen) {
