@@ -17,6 +17,7 @@
 #include "design/tour/tour_registry.h"
 #include "di/service_registry.h"
 #include "features/invoices/data/services/barcode_scan_handler.h"
+#include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/presentation/cubit/held_carts_cubit.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
 #include "features/invoices/presentation/widgets/calculator/calculator_panel.h"
@@ -619,6 +620,16 @@ void InvoiceProductSelectionPage::handleScan(const ScannedCode &code, bool fromC
         if (!self) {
             co_return;
         }
+        // After a camera scan the camera comes back, unless the cashier has a dialog or a
+        // message to act on.
+        if (fromCamera && !std::holds_alternative<ScanNeedsDialog>(outcome)
+            && !std::holds_alternative<ScanNotFound>(outcome)) {
+            QTimer::singleShot(1000, self, [self] {
+                if (self) {
+                    self->showCamera();
+                }
+            });
+        }
         if (const auto *added = std::get_if<ScanAdded>(&outcome)) {
             KorvoSnackbar::show(self,
                 l10n::textNamed(
@@ -639,9 +650,21 @@ void InvoiceProductSelectionPage::handleScan(const ScannedCode &code, bool fromC
                                              : std::nullopt,
                 true);
         } else if (const auto *customer = std::get_if<ScanCustomer>(&outcome)) {
-            self->m_scannedCustomerId = customer->customer.id;
-            picker->setCustomerId(customer->customer.id);
-            KorvoSnackbar::show(self, l10n::text(u"loyalty.card_scanned"), KorvoSnackbarKind::info, 2000);
+            // While prices follow the customer, another customer's card never replaces the one
+            // already chosen.
+            const std::optional<qint64> current = self->customerId();
+            di::ServiceRegistry &registry = di::sl();
+            const bool locked = current && *current != customer->customer.id
+                && registry.isRegistered<CustomerLastPriceLookup>()
+                && registry.get<CustomerLastPriceLookup>().appliesTo(type);
+            if (locked) {
+                KorvoSnackbar::show(
+                    self, l10n::text(u"loyalty.card_customer_locked"), KorvoSnackbarKind::error, 3000);
+            } else {
+                self->m_scannedCustomerId = customer->customer.id;
+                picker->setCustomerId(customer->customer.id);
+                KorvoSnackbar::show(self, l10n::text(u"loyalty.card_scanned"), KorvoSnackbarKind::info, 2000);
+            }
         } else if (std::holds_alternative<ScanNotFound>(outcome) && fromCamera) {
             KorvoSnackbar::show(
                 self, l10n::text(u"product_not_found_with_barcode"), KorvoSnackbarKind::error, 3000);
