@@ -5,60 +5,32 @@
 // beside them.
 
 #include "bench_support.h"
-#include "core/settings/preference_store.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
-#include "features/invoices/data/services/cart_service.h"
-#include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
-#include "features/printing/data/invoice_settings_service.h"
+#include "picker_bench_shop.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using korvo::bench::runSync;
 
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<korvo::db::AppDatabase> db
-        = korvo::db::AppDatabase::forTesting(dir.filePath(QStringLiteral("pos_db.sqlite")));
-    korvo::MemoryPreferenceStore store;
-    korvo::printing::InvoiceSettingsService settings { store };
-    korvo::CartService cart { *db, korvo::CartCollaborators {} };
-    std::unique_ptr<korvo::InvoiceProductSelectionCubit> picker;
-
+struct Shop : korvo::bench::PickerShop {
     Shop()
+        : PickerShop(QStringLiteral(
+            "INSERT INTO categories (id, name) VALUES (1, 'All');"
+            "INSERT INTO warehouses (id, name, is_active) VALUES (1, 'Main', 1);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO products (id, name, category_id, selling_price, is_active) "
+            "SELECT i, 'Product ' || i, 1, i % 50, 1 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
+            "SELECT i, 1, 0, i % 7 + 1 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 3 FROM n WHERE i < 99998) "
+            "INSERT INTO cost_layers (id, product_id, unit_cost, quantity, remaining_quantity, "
+            "source_type, received_at, expiry_date) SELECT 'L' || i, i, 1, 5, 5, 'purchase', "
+            "1767225600, 1798761600 + (i % 12) * 2592000 FROM n;"))
     {
-        runSync(db->run([&](korvo::db::Connection &c) {
-            c.transaction([&] {
-                c.executeScript(QStringLiteral(
-                    "INSERT INTO categories (id, name) VALUES (1, 'All');"
-                    "INSERT INTO warehouses (id, name, is_active) VALUES (1, 'Main', 1);"
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                    "INSERT INTO products (id, name, category_id, selling_price, is_active) "
-                    "SELECT i, 'Product ' || i, 1, i % 50, 1 FROM n;"
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                    "INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
-                    "SELECT i, 1, 0, i % 7 + 1 FROM n;"
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 3 FROM n WHERE i < 99998) "
-                    "INSERT INTO cost_layers (id, product_id, unit_cost, quantity, remaining_quantity, "
-                    "source_type, received_at, expiry_date) SELECT 'L' || i, i, 1, 5, 5, 'purchase', "
-                    "1767225600, 1798761600 + (i % 12) * 2592000 FROM n;"));
-            });
-            return 0;
-        }));
-        korvo::ProductSelectionInputs in;
-        in.database = db.get();
-        in.cart = &cart;
-        in.settings = &settings;
-        in.store = &store;
-        picker = std::make_unique<korvo::InvoiceProductSelectionCubit>(std::move(in));
-        runSync([](korvo::InvoiceProductSelectionCubit &p) -> QCoro::Task<int> {
-            auto loading = p.loadInitialData(QStringLiteral("sale"));
-            co_await std::move(loading);
-            co_return 0;
-        }(*picker));
     }
 };
 

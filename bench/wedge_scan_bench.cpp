@@ -8,15 +8,11 @@
 #include "core/barcode/barcode_ingest.h"
 #include "core/barcode/barcode_resolver.h"
 #include "core/barcode/hid_scan_buffer.h"
-#include "core/settings/preference_store.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
 #include "features/invoices/data/services/barcode_scan_handler.h"
-#include "features/invoices/data/services/cart_service.h"
-#include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
-#include "features/printing/data/invoice_settings_service.h"
+#include "picker_bench_shop.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -50,51 +46,29 @@ korvo::KeyEvent keyOf(QChar c)
     return event;
 }
 
-struct Shop {
-    QTemporaryDir dir;
-    std::unique_ptr<korvo::db::AppDatabase> db
-        = korvo::db::AppDatabase::forTesting(dir.filePath(QStringLiteral("pos_db.sqlite")));
-    korvo::MemoryPreferenceStore store;
-    korvo::printing::InvoiceSettingsService settings { store };
-    korvo::CartService cart { *db, korvo::CartCollaborators {} };
-    std::unique_ptr<korvo::InvoiceProductSelectionCubit> picker;
+QString seedScript()
+{
+    const QString count = QString::number(kProducts);
+    return QStringLiteral("INSERT INTO categories (id, name) VALUES (1, 'All');"
+                          "INSERT INTO warehouses (id, name, is_active) VALUES (1, 'Main', 1);")
+        + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") + count
+        + QStringLiteral(
+            ") INSERT INTO products (id, name, category_id, selling_price, barcode, warehouse_id, "
+            "is_active) SELECT i, 'Product ' || i, 1, i % 50 + 1, '2' || printf('%011d', i), 1, 1 "
+            "FROM n;")
+        + QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") + count
+        + QStringLiteral(") INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
+                         "SELECT i, 1, 0, 1000000 FROM n;");
+}
+
+struct Shop : korvo::bench::PickerShop {
     std::unique_ptr<korvo::BarcodeScanHandler> handler;
     korvo::BarcodeIngest ingest;
     int next = 0;
 
     Shop()
+        : PickerShop(seedScript())
     {
-        runSync(db->run([&](korvo::db::Connection &c) {
-            c.transaction([&] {
-                const QString count = QString::number(kProducts);
-                c.executeScript(
-                    QStringLiteral("INSERT INTO categories (id, name) VALUES (1, 'All');"
-                                   "INSERT INTO warehouses (id, name, is_active) VALUES (1, 'Main', 1);")
-                    + QStringLiteral(
-                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
-                    + count
-                    + QStringLiteral(") INSERT INTO products (id, name, category_id, selling_price, barcode, "
-                                     "warehouse_id, is_active) SELECT i, 'Product ' || i, 1, i % 50 + 1, "
-                                     "'2' || printf('%011d', i), 1, 1 FROM n;")
-                    + QStringLiteral(
-                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ")
-                    + count
-                    + QStringLiteral(") INSERT INTO product_stocks (product_id, warehouse_id, variation_id, "
-                                     "quantity) SELECT i, 1, 0, 1000000 FROM n;"));
-            });
-            return 0;
-        }));
-        korvo::ProductSelectionInputs in;
-        in.database = db.get();
-        in.cart = &cart;
-        in.settings = &settings;
-        in.store = &store;
-        picker = std::make_unique<korvo::InvoiceProductSelectionCubit>(std::move(in));
-        runSync([](korvo::InvoiceProductSelectionCubit &p) -> QCoro::Task<int> {
-            auto loading = p.loadInitialData(QStringLiteral("sale"));
-            co_await std::move(loading);
-            co_return 0;
-        }(*picker));
         korvo::BarcodeScanHandler::Inputs scan;
         scan.database = db.get();
         scan.resolver = std::make_shared<korvo::BarcodeResolver>(*db);

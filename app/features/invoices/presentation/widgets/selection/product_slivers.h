@@ -28,7 +28,7 @@ public:
     // Rows and cards that exist as widgets now.
     int builtRows() const { return int(m_built.size()); }
     int builtCards() const;
-    // The card of an index, when its row is built.
+    // The card at an index; none while its row has no widgets (far from the view).
     QWidget *cardAt(int index) const;
     // Where a row sits in the content, and its height as known now.
     double rowTop(int row) const;
