@@ -80,7 +80,7 @@ protected:
             = korvo_ui::mirrored(this, QRectF(58, 0, width() - 58 - 12 - badgeWidth - 10, height()));
         korvo_ui::drawText(painter, label, text(),
             KorvoText::body().withWeight(600).withColor(KorvoColors::ink()), scale,
-            Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+            Qt::AlignVCenter | Qt::AlignLeft);
     }
 
 private:

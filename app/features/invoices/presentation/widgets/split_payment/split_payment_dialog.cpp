@@ -171,7 +171,6 @@ SplitPaymentDialog::SplitPaymentDialog(
     header->setSpacing(10);
     auto *subtitle = new KorvoLabel(l10n::text(QStringLiteral("split_payment.subtitle")),
         [] { return KorvoText::body().withColor(KorvoColors::ink3()); });
-    subtitle->setWrap(true, 2);
     header->addWidget(subtitle);
     auto *figures = new QHBoxLayout;
     figures->setSpacing(16);
