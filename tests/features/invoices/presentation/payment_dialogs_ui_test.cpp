@@ -284,26 +284,39 @@ TEST_F(PaymentDialogsTest, ALineCardKeepsTheTypingUntilTheAmountChangesFromOutsi
     EXPECT_EQ(pending.result(), std::nullopt);
 }
 
-// A rest on credit is held to the limit read when the cashier confirms.
+// A rest on credit is held to the limit and the balance read when the cashier confirms.
 TEST_F(PaymentDialogsTest, ASplitOverTheCreditLimitIsRefusedWithAToast)
 {
-    for (const auto &[limit, passes] : { std::pair { 120.0, false }, std::pair { 140.0, true } }) {
-        auto pending = payStart(promptSplitPayment(&host, splitRequest(150, true, 100), limitOf(limit)));
+    struct Row {
+        double limit;
+        std::optional<double> balanceNow;
+        bool passes;
+        double balanceAfter;
+    };
+    for (const Row &r : { Row { 120, std::nullopt, false, 0 }, Row { 140, std::nullopt, true, 140 },
+             Row { 120, 70.0, true, 140 } }) {
+        CurrentBalanceSource now;
+        if (r.balanceNow) {
+            now = [balance = *r.balanceNow]() -> QCoro::Task<std::optional<double>> { co_return balance; };
+        }
+        auto pending
+            = payStart(promptSplitPayment(&host, splitRequest(150, true, 100), limitOf(r.limit), now));
         auto *dialog = shown<SplitPaymentDialog>();
         ASSERT_TRUE(dialog);
         payType(dialog->cards()[0]->amountField(), QStringLiteral("110"));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         paySettle();
-        ASSERT_TRUE(pending.done()) << limit;
-        EXPECT_EQ(pending.result().has_value(), passes) << limit;
+        ASSERT_TRUE(pending.done()) << r.limit;
+        EXPECT_EQ(pending.result().has_value(), r.passes) << r.limit;
         auto *toast = host.findChild<KorvoToast *>();
-        EXPECT_EQ(toast != nullptr, !passes) << limit;
+        EXPECT_EQ(toast != nullptr, !r.passes) << r.limit;
         if (toast) {
             EXPECT_EQ(toast->description(), QStringLiteral("credit_limit_error"));
             delete toast;
         }
-        if (passes) {
-            EXPECT_EQ(pending.result()->balanceAfter, 140);
+        if (r.passes) {
+            // The result keeps the balance the checkout works with; only the check reads now.
+            EXPECT_EQ(pending.result()->balanceAfter, r.balanceAfter);
         }
     }
 }
