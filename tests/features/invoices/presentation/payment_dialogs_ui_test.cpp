@@ -9,6 +9,8 @@
 #include "design/utils/app_utils.h"
 #include "design/widgets/currency_text.h"
 #include "features/invoices/cart_ui_support.h"
+#include "features/invoices/data/services/invoice_service.h"
+#include "features/invoices/invoice_fixture.h"
 #include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
 #include "features/invoices/presentation/widgets/payment/payment_amount_dialog.h"
 #include "features/invoices/presentation/widgets/split_payment/split_payment_controls.h"
@@ -377,6 +379,114 @@ TEST_F(PaymentDialogsTest, TheSplitSwitchesPressByClickAndKey)
     tile.setActive(true);
     EXPECT_EQ(tile.fillColor(), QColor::fromRgba(KorvoColors::brand));
     EXPECT_EQ(button.borderColor(), QColor::fromRgba(KorvoColors::brand));
+}
+
+// Without split over methods the cards offer the vault and the amount only, and a new line
+// takes the checkout's method, which the cashier could not change.
+TEST_F(PaymentDialogsTest, WithoutSplitOverMethodsNewLinesTakeTheCheckoutsMethod)
+{
+    SplitPaymentRequest request = splitRequest(150, true);
+    request.splitMethods = false;
+    request.method = M::Bank;
+    auto pending = payStart(showSplitPaymentDialog(&host, request));
+    auto *dialog = shown<SplitPaymentDialog>();
+    ASSERT_TRUE(dialog);
+    payType(dialog->cards()[0]->amountField(), QStringLiteral("100"));
+    QTest::mouseClick(dialog->addLineButton(), Qt::LeftButton);
+    paySettle();
+    ASSERT_EQ(dialog->cards().size(), 2);
+    for (SplitPaymentLineCard *card : dialog->cards()) {
+        EXPECT_FALSE(card->methodPicker()->isVisible());
+        EXPECT_TRUE(card->vaultPicker()->isVisible());
+    }
+    EXPECT_EQ(dialog->cubit().state().lines[1].method, M::Bank);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    paySettle();
+    ASSERT_TRUE(pending.done());
+    ASSERT_TRUE(pending.result());
+    EXPECT_EQ(pending.result()->lines[1].method, M::Bank);
+}
+
+// An edit reads its invoice through the registry's invoice service from the database.
+class PaymentDialogsEdit : public test::InvoiceFixture {
+protected:
+    PaymentDialogsEdit()
+    {
+        InvoiceService::Inputs in;
+        in.database = database.get();
+        in.registry = &registry.registry();
+        in.store = &registry.store();
+        registry.registry().registerSingleton<InvoiceService>(
+            std::make_shared<InvoiceService>(std::move(in)));
+        host.resize(1000, 760);
+        host.show();
+    }
+    void storedSale(const char *id, const char *paymentType, double paid)
+    {
+        sql(QStringLiteral(
+                "INSERT INTO invoices (id, invoice_type, status, payment_type, vault_id, customer_id, "
+                "paid_amount, due_amount, total_amount, net_total, discount) "
+                "VALUES (?, 'sale', 'confirmed', ?, 7, 20, ?, ?, 100, 100, 0)"),
+            { QString::fromLatin1(id), QString::fromLatin1(paymentType), paid, 100 - paid });
+    }
+    PaymentAmountDialog *open(const char *id)
+    {
+        PaymentAmountRequest request;
+        request.total = 100;
+        request.customerBalance = 60;
+        request.isEdit = true;
+        request.invoiceId = QString::fromLatin1(id);
+        modal = openPaymentAmountDialog(&host, request, {});
+        auto *dialog = modal ? modal->findChild<PaymentAmountDialog *>() : nullptr;
+        for (int i = 0; i < 50 && dialog && dialog->form().isLoading(); ++i) {
+            QTest::qWait(5);
+        }
+        return dialog;
+    }
+    void TearDown() override
+    {
+        if (modal) {
+            modal->finish(std::nullopt);
+        }
+        paySettle();
+    }
+
+    test::TestRegistry registry;
+    QWidget host;
+    QPointer<KorvoModal> modal;
+};
+
+TEST_F(PaymentDialogsEdit, ACreditInvoiceStartsFromItsPaidPart)
+{
+    storedSale("credit", "deferred", 40);
+    sql(QStringLiteral("INSERT INTO invoice_payments (id, invoice_id, vault_id, method, amount) "
+                       "VALUES ('p1', 'credit', 7, 'card', 40)"));
+    PaymentAmountDialog *dialog = open("credit");
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->form().isLoading());
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("40.0"));
+    EXPECT_EQ(dialog->form().paidBy(), M::Card);
+    EXPECT_TRUE(dialog->paidByRow()->isVisible());
+    EXPECT_TRUE(dialog->confirmButton()->isEnabled());
+}
+
+TEST_F(PaymentDialogsEdit, ACashInvoiceStartsAtZeroAndACollectedOneOffersNoChoice)
+{
+    storedSale("cash", "cash", 100);
+    PaymentAmountDialog *dialog = open("cash");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(dialog->form().offersPaidBy());
+    modal->finish(std::nullopt);
+
+    storedSale("collected", "deferred", 40);
+    sql(QStringLiteral(
+        "INSERT INTO receipts (invoice_id, vault_id, amount, type) VALUES ('collected', 7, 20, 'in')"));
+    dialog = open("collected");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("40.0"));
+    EXPECT_FALSE(dialog->form().offersPaidBy());
+    EXPECT_FALSE(dialog->paidByRow()->isVisible());
 }
 
 TEST(PaymentDialogsLooks, ScreenshotsInEveryLook)

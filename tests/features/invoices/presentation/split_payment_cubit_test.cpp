@@ -118,6 +118,15 @@ TEST(SplitPaymentCubit, AddedLinesTakeTheRestAndTheNextMethod)
     EXPECT_FALSE(cubit.state().canConfirm());
     EXPECT_EQ(emitted, 4);
 
+    // Without a method picker the cashier could not change a line's method: the checkout's.
+    SplitPaymentCubit fixed(M::Bank, 7, true, std::nullopt, 150);
+    fixed.addLineOffered(false);
+    fixed.addLineOffered(false);
+    fixed.addLineOffered(true);
+    EXPECT_EQ(fixed.state().lines[1].method, M::Bank);
+    EXPECT_EQ(fixed.state().lines[2].method, M::Bank);
+    EXPECT_EQ(fixed.state().lines[3].method, M::Cash);
+
     SplitPaymentCubit card(M::Card, 7, true, std::nullopt, 150);
     card.addLine();
     EXPECT_EQ(card.state().lines.back().method, M::Cash);

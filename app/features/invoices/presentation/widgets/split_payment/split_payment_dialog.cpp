@@ -228,7 +228,8 @@ SplitPaymentDialog::SplitPaymentDialog(
     actions->addWidget(m_confirm, 2);
     column->addLayout(actions);
 
-    connect(m_addLine, &QAbstractButton::clicked, this, [this] { m_cubit->addLine(); });
+    connect(m_addLine, &QAbstractButton::clicked, this,
+        [this] { m_cubit->addLineOffered(m_request.splitMethods); });
     connect(m_cancel, &QAbstractButton::clicked, this, &SplitPaymentDialog::cancelled);
     connect(m_confirm, &QAbstractButton::clicked, this, &SplitPaymentDialog::confirmIfReady);
     connect(m_cubit.get(), &SplitPaymentCubit::stateChanged, this,
