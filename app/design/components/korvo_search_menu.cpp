@@ -140,6 +140,10 @@ KorvoSearchList::KorvoSearchList(Options options, RowsFn rows, QWidget *parent)
     m_columnLayout->setSpacing(0);
     m_columnLayout->addStretch();
     m_scroll->setWidget(m_column);
+    // setWidget fills the column with the window colour; the menu's surface shows through.
+    m_column->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     rebuild();
 }

@@ -11,6 +11,7 @@
 #include "features/invoices/data/services/invoice_arithmetic.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 
 namespace korvo {
 
@@ -140,6 +141,17 @@ QSize CartProfitRow::sizeHint() const
 QSize CartProfitRow::minimumSizeHint() const
 {
     return m_offered ? layout()->minimumSize() : QSize(0, 0);
+}
+
+void CartProfitRow::paintEvent(QPaintEvent *)
+{
+    // The label, the eye and the amount draw themselves; only the keyboard focus is ours.
+    if (hasFocus()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(KorvoColors::brand100(), 1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
 }
 
 } // namespace korvo

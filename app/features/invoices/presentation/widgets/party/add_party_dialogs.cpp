@@ -116,7 +116,6 @@ KorvoModal *openAddParty(QWidget *anchor, DialogSetup setup, StoreInput store)
     options.body = form;
     options.actions = { form->cancelButton(), form->addButton() };
     options.maxWidth = setup.desktop ? 440 : 460;
-    options.scrollable = true;
     KorvoModal *modal = openDialogCard(anchor, options);
     if (!modal) {
         return nullptr;

@@ -33,7 +33,13 @@ QList<KorvoSelectItem> invoiceUserItems(
     const std::optional<std::vector<db::User>> &users, std::optional<qint64> selectedId)
 {
     QList<KorvoSelectItem> items;
-    items.append({ QVariant(), l10n::text(QStringLiteral("invoice_filter_all_users")) });
+    const auto entry = [](QVariant value, QString label) {
+        KorvoSelectItem item;
+        item.value = std::move(value);
+        item.label = std::move(label);
+        return item;
+    };
+    items.append(entry(QVariant(), l10n::text(QStringLiteral("invoice_filter_all_users"))));
     if (!users) {
         return items;
     }
@@ -43,11 +49,11 @@ QList<KorvoSelectItem> invoiceUserItems(
     });
     bool selectedListed = false;
     for (const db::User &user : sorted) {
-        items.append({ QVariant(user.id), user.name });
+        items.append(entry(QVariant(user.id), user.name));
         selectedListed = selectedListed || (selectedId && user.id == *selectedId);
     }
     if (selectedId && !selectedListed) {
-        items.append({ QVariant(*selectedId), u'#' + QString::number(*selectedId) });
+        items.append(entry(QVariant(*selectedId), u'#' + QString::number(*selectedId)));
     }
     return items;
 }

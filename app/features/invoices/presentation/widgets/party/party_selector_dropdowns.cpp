@@ -5,6 +5,7 @@
 #include "core/utils/number_text.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_controls.h"
+#include "design/components/korvo_load_more.h"
 #include "design/components/korvo_search_menu.h"
 #include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
@@ -47,6 +48,8 @@ public:
         , m_color(partyBalanceColor(balance))
     {
         setObjectName(QStringLiteral("balanceChip"));
+        // Drawn text: screen readers get it through the name.
+        setAccessibleName(m_text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QString text() const { return m_text; }
@@ -202,7 +205,7 @@ void PartySelectorDropdown::buildLoadingRow()
         [] { return KorvoText::body().withColor(KorvoColors::ink3()); });
     label->setObjectName(QStringLiteral("loadingRow"));
     row->addWidget(label, 1);
-    row->addWidget(new AnimatedLoadingWidget(16, QColor::fromRgba(d::kAccent)));
+    row->addWidget(new KorvoSpinner(16, 2, QColor::fromRgba(d::kAccent)));
 }
 
 void PartySelectorDropdown::buildDropdownRow()
