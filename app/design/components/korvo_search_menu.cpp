@@ -232,6 +232,10 @@ void KorvoFloatingPanel::close()
     }
     m_closed = true;
     hide();
+    // The keyboard goes back to the field that opened the menu.
+    if (m_field) {
+        m_field->setFocus(Qt::PopupFocusReason);
+    }
     Q_EMIT closed();
     deleteLater();
 }

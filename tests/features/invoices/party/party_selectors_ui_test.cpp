@@ -187,6 +187,12 @@ TEST_F(EntitySelectorTest, OpensClosesAndPicks)
 
     selector->open();
     EXPECT_TRUE(selector->menu()->searchText().isEmpty());
+    // Escape from the search box closes the menu and gives the keyboard back to the field.
+    QTest::keyClick(selector->menu()->searchField()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(selector->isMenuOpen());
+    EXPECT_TRUE(selector->hasFocus());
+    EXPECT_EQ(choices.size(), 1u);
+    selector->open();
     EXPECT_EQ(psItemLabels(selector->menu()->rows()).size(), 4);
     auto *none = qobject_cast<KorvoMenuRow *>(selector->menu()->rows().at(0));
     ASSERT_EQ(none->objectName(), QStringLiteral("noneEntry"));

@@ -101,6 +101,40 @@ protected:
     }
 };
 
+// The none entry, the items matching the search, and "no_data" when none match: the same rows
+// in the menu and in the dialog, whose look adds initial badges and a check mark.
+void appendChoiceRows(QList<QWidget *> &rows, const EntityPickerList &list, const QString &search,
+    const QColor &accent, bool dialogLook, QObject *context, const EntityChoice &onPick)
+{
+    if (list.allowNone) {
+        KorvoMenuRow *row = noneRow(list, accent, dialogLook);
+        QObject::connect(row, &QAbstractButton::clicked, context, [onPick] { onPick(std::nullopt); });
+        rows.append(row);
+    }
+    const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
+    for (const EntityPickerItem &item : items) {
+        const bool selected = list.selectedId == item.id;
+        auto *row = new KorvoMenuRow;
+        row->setAccent(accent);
+        row->setHighlighted(selected);
+        if (dialogLook) {
+            auto *badge = new KorvoAvatar(item.label, 32);
+            badge->setColors(KorvoColors::withOpacity(accent, 0.14), accent);
+            row->row()->addWidget(badge);
+        }
+        row->row()->addWidget(labelColumn(item.label, item.subtitle, selected, accent), 1);
+        if (dialogLook && selected) {
+            row->row()->addWidget(new KorvoIconView(KorvoIcon::check, 18, [accent] { return accent; }));
+        }
+        const qint64 id = item.id;
+        QObject::connect(row, &QAbstractButton::clicked, context, [onPick, id] { onPick(id); });
+        rows.append(row);
+    }
+    if (items.isEmpty()) {
+        rows.append(noDataLabel());
+    }
+}
+
 } // namespace desktop_entity_selector_detail
 } // namespace
 
@@ -158,43 +192,14 @@ QList<QWidget *> EntityPickerDialog::rows(const QString &search)
         });
         rows.append(row);
     }
-    if (list.allowNone) {
-        KorvoMenuRow *row = d::noneRow(list, accent, true);
-        connect(row, &QAbstractButton::clicked, this, [this] {
-            const EntityChoice onSelected = m_options.onSelected;
-            Q_EMIT done();
-            if (onSelected) {
-                onSelected(std::nullopt);
-            }
-        });
-        rows.append(row);
-    }
-    const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
-    for (const EntityPickerItem &item : items) {
-        const bool selected = list.selectedId == item.id;
-        auto *row = new KorvoMenuRow;
-        row->setAccent(accent);
-        row->setHighlighted(selected);
-        auto *badge = new KorvoAvatar(item.label, 32);
-        badge->setColors(KorvoColors::withOpacity(accent, 0.14), accent);
-        row->row()->addWidget(badge);
-        row->row()->addWidget(d::labelColumn(item.label, item.subtitle, selected, accent), 1);
-        if (selected) {
-            row->row()->addWidget(new KorvoIconView(KorvoIcon::check, 18, [accent] { return accent; }));
+    d::appendChoiceRows(rows, list, search, accent, true, this, [this](std::optional<qint64> id) {
+        // Closes first, then reports.
+        const EntityChoice onSelected = m_options.onSelected;
+        Q_EMIT done();
+        if (onSelected) {
+            onSelected(id);
         }
-        const qint64 id = item.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] {
-            const EntityChoice onSelected = m_options.onSelected;
-            Q_EMIT done();
-            if (onSelected) {
-                onSelected(id);
-            }
-        });
-        rows.append(row);
-    }
-    if (items.isEmpty()) {
-        rows.append(d::noDataLabel());
-    }
+    });
     return rows;
 }
 
@@ -347,25 +352,8 @@ QList<QWidget *> DesktopEntitySelector::menuRows(const QString &search)
         });
         rows.append(row);
     }
-    if (list.allowNone) {
-        KorvoMenuRow *row = d::noneRow(list, accent, false);
-        connect(row, &QAbstractButton::clicked, this, [this] { pick(std::nullopt); });
-        rows.append(row);
-    }
-    const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
-    for (const EntityPickerItem &item : items) {
-        const bool selected = list.selectedId == item.id;
-        auto *row = new KorvoMenuRow;
-        row->setAccent(accent);
-        row->setHighlighted(selected);
-        row->row()->addWidget(d::labelColumn(item.label, item.subtitle, selected, accent), 1);
-        const qint64 id = item.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { pick(id); });
-        rows.append(row);
-    }
-    if (items.isEmpty()) {
-        rows.append(d::noDataLabel());
-    }
+    d::appendChoiceRows(
+        rows, list, search, accent, false, this, [this](std::optional<qint64> id) { pick(id); });
     return rows;
 }
 

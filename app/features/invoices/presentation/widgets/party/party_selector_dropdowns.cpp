@@ -111,6 +111,23 @@ void buildPartyEntry(
     }
 }
 
+// The customer and supplier drop-downs differ only in their rows.
+template <typename Inputs, typename Rows>
+PartySelectorDropdown::Options dropdownOptions(
+    PartySelectorDropdown::Kind kind, Inputs &inputs, const Rows &rows)
+{
+    PartySelectorDropdown::Options options;
+    options.kind = kind;
+    options.selectedId = inputs.selectedId;
+    for (const auto &row : rows) {
+        options.parties.push_back(PartyChoiceRow::of(row));
+    }
+    options.onChanged = std::move(inputs.onChanged);
+    options.isLoading = inputs.isLoading;
+    options.onRefresh = std::move(inputs.onRefresh);
+    return options;
+}
+
 } // namespace party_selector_dropdowns_detail
 } // namespace
 
@@ -299,16 +316,7 @@ void CustomerSelectorDropdown::setInputs(Inputs inputs)
 
 PartySelectorDropdown::Options CustomerSelectorDropdown::optionsOf(Inputs inputs)
 {
-    Options options;
-    options.kind = Kind::Customers;
-    options.selectedId = inputs.selectedId;
-    for (const db::Customer &customer : inputs.customers) {
-        options.parties.push_back(PartyChoiceRow::of(customer));
-    }
-    options.onChanged = std::move(inputs.onChanged);
-    options.isLoading = inputs.isLoading;
-    options.onRefresh = std::move(inputs.onRefresh);
-    return options;
+    return party_selector_dropdowns_detail::dropdownOptions(Kind::Customers, inputs, inputs.customers);
 }
 
 SupplierSelectorDropdown::SupplierSelectorDropdown(Inputs inputs, QWidget *parent)
@@ -323,16 +331,7 @@ void SupplierSelectorDropdown::setInputs(Inputs inputs)
 
 PartySelectorDropdown::Options SupplierSelectorDropdown::optionsOf(Inputs inputs)
 {
-    Options options;
-    options.kind = Kind::Suppliers;
-    options.selectedId = inputs.selectedId;
-    for (const db::Supplier &supplier : inputs.suppliers) {
-        options.parties.push_back(PartyChoiceRow::of(supplier));
-    }
-    options.onChanged = std::move(inputs.onChanged);
-    options.isLoading = inputs.isLoading;
-    options.onRefresh = std::move(inputs.onRefresh);
-    return options;
+    return party_selector_dropdowns_detail::dropdownOptions(Kind::Suppliers, inputs, inputs.suppliers);
 }
 
 } // namespace korvo
