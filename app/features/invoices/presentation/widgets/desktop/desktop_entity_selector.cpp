@@ -101,37 +101,43 @@ protected:
     }
 };
 
+using RowBuilders = QList<KorvoSearchList::RowBuilder>;
+
 // The none entry, the items matching the search, and "no_data" when none match: the same rows
 // in the menu and in the dialog, whose look adds initial badges and a check mark.
-void appendChoiceRows(QList<QWidget *> &rows, const EntityPickerList &list, const QString &search,
+void appendChoiceRows(RowBuilders &rows, const EntityPickerList &list, const QString &search,
     const QColor &accent, bool dialogLook, QObject *context, const EntityChoice &onPick)
 {
     if (list.allowNone) {
-        KorvoMenuRow *row = noneRow(list, accent, dialogLook);
-        QObject::connect(row, &QAbstractButton::clicked, context, [onPick] { onPick(std::nullopt); });
-        rows.append(row);
+        rows.append([list, accent, dialogLook, context, onPick]() -> QWidget * {
+            KorvoMenuRow *row = noneRow(list, accent, dialogLook);
+            QObject::connect(row, &QAbstractButton::clicked, context, [onPick] { onPick(std::nullopt); });
+            return row;
+        });
     }
     const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
     for (const EntityPickerItem &item : items) {
         const bool selected = list.selectedId == item.id;
-        auto *row = new KorvoMenuRow;
-        row->setAccent(accent);
-        row->setHighlighted(selected);
-        if (dialogLook) {
-            auto *badge = new KorvoAvatar(item.label, 32);
-            badge->setColors(KorvoColors::withOpacity(accent, 0.14), accent);
-            row->row()->addWidget(badge);
-        }
-        row->row()->addWidget(labelColumn(item.label, item.subtitle, selected, accent), 1);
-        if (dialogLook && selected) {
-            row->row()->addWidget(new KorvoIconView(KorvoIcon::check, 18, [accent] { return accent; }));
-        }
-        const qint64 id = item.id;
-        QObject::connect(row, &QAbstractButton::clicked, context, [onPick, id] { onPick(id); });
-        rows.append(row);
+        rows.append([item, selected, accent, dialogLook, context, onPick]() -> QWidget * {
+            auto *row = new KorvoMenuRow;
+            row->setAccent(accent);
+            row->setHighlighted(selected);
+            if (dialogLook) {
+                auto *badge = new KorvoAvatar(item.label, 32);
+                badge->setColors(KorvoColors::withOpacity(accent, 0.14), accent);
+                row->row()->addWidget(badge);
+            }
+            row->row()->addWidget(labelColumn(item.label, item.subtitle, selected, accent), 1);
+            if (dialogLook && selected) {
+                row->row()->addWidget(new KorvoIconView(KorvoIcon::check, 18, [accent] { return accent; }));
+            }
+            const qint64 id = item.id;
+            QObject::connect(row, &QAbstractButton::clicked, context, [onPick, id] { onPick(id); });
+            return row;
+        });
     }
     if (items.isEmpty()) {
-        rows.append(noDataLabel());
+        rows.append([]() -> QWidget * { return noDataLabel(); });
     }
 }
 
@@ -170,27 +176,30 @@ EntityPickerDialog::EntityPickerDialog(Options options, QWidget *parent)
     column->addWidget(m_list);
 }
 
-QList<QWidget *> EntityPickerDialog::rows(const QString &search)
+QList<KorvoSearchList::RowBuilder> EntityPickerDialog::rows(const QString &search)
 {
     namespace d = desktop_entity_selector_detail;
     const EntityPickerList &list = m_options.list;
     const QColor accent = m_options.accent;
-    QList<QWidget *> rows;
+    d::RowBuilders rows;
     if (list.onAddNew && !list.addNewLabel.isEmpty()) {
-        auto *row = new d::FramedAddNewRow;
-        row->accent = accent;
-        row->setObjectName(QStringLiteral("addNewEntry"));
-        row->row()->setContentsMargins(14, 10, 14, 10);
-        row->row()->addWidget(new KorvoIconView(list.addNewIcon, 18, [accent] { return accent; }));
-        row->row()->addWidget(new KorvoLabel(list.addNewLabel,
-                                  [accent] { return KorvoText::body().withWeight(600).withColor(accent); }),
-            1);
-        const auto onAddNew = list.onAddNew;
-        connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
-            Q_EMIT done();
-            onAddNew();
+        rows.append([this, list, accent]() -> QWidget * {
+            auto *row = new d::FramedAddNewRow;
+            row->accent = accent;
+            row->setObjectName(QStringLiteral("addNewEntry"));
+            row->row()->setContentsMargins(14, 10, 14, 10);
+            row->row()->addWidget(new KorvoIconView(list.addNewIcon, 18, [accent] { return accent; }));
+            row->row()->addWidget(
+                new KorvoLabel(list.addNewLabel,
+                    [accent] { return KorvoText::body().withWeight(600).withColor(accent); }),
+                1);
+            const auto onAddNew = list.onAddNew;
+            connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
+                Q_EMIT done();
+                onAddNew();
+            });
+            return row;
         });
-        rows.append(row);
     }
     d::appendChoiceRows(rows, list, search, accent, true, this, [this](std::optional<qint64> id) {
         // Closes first, then reports.
@@ -239,6 +248,12 @@ KorvoModal *showDesktopEntityPickerDialog(QWidget *anchor, EntityPickerDialog::O
         dialog->list()->searchField()->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
     return modal;
+}
+
+DesktopEntitySelector::~DesktopEntitySelector()
+{
+    // The menu lives on the window; its rows call back into this field.
+    closeMenu();
 }
 
 DesktopEntitySelector::DesktopEntitySelector(Options options, QWidget *parent)
@@ -336,21 +351,23 @@ void DesktopEntitySelector::pick(std::optional<qint64> id)
     closeMenu();
 }
 
-QList<QWidget *> DesktopEntitySelector::menuRows(const QString &search)
+QList<KorvoSearchList::RowBuilder> DesktopEntitySelector::menuRows(const QString &search)
 {
     namespace d = desktop_entity_selector_detail;
     const EntityPickerList &list = m_options.list;
     const QColor accent = QColor::fromRgba(kEntityPickerAccent);
-    QList<QWidget *> rows;
+    d::RowBuilders rows;
     if (list.onAddNew) {
-        KorvoMenuRow *row = d::addNewRow(list, accent);
-        row->setDividerBelow(true);
-        const auto onAddNew = list.onAddNew;
-        connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
-            closeMenu();
-            onAddNew();
+        rows.append([this, list, accent]() -> QWidget * {
+            KorvoMenuRow *row = d::addNewRow(list, accent);
+            row->setDividerBelow(true);
+            const auto onAddNew = list.onAddNew;
+            connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
+                closeMenu();
+                onAddNew();
+            });
+            return row;
         });
-        rows.append(row);
     }
     d::appendChoiceRows(
         rows, list, search, accent, false, this, [this](std::optional<qint64> id) { pick(id); });

@@ -26,20 +26,6 @@ constexpr QRgb kOwesRed = 0xFFFC1854;
 constexpr QRgb kCreditGreen = 0xFF198754;
 constexpr int kFrameHeight = 80;
 
-const PartyChoiceRow *partyOf(const std::vector<PartyChoiceRow> &parties, const QVariant &value)
-{
-    if (!value.isValid()) {
-        return nullptr;
-    }
-    const qint64 id = value.toLongLong();
-    for (const PartyChoiceRow &party : parties) {
-        if (party.id == id) {
-            return &party;
-        }
-    }
-    return nullptr;
-}
-
 class BalanceChip : public QWidget {
 public:
     BalanceChip(double balance, QWidget *parent = nullptr)
@@ -154,15 +140,23 @@ PartyChoiceRow PartyChoiceRow::of(const db::Supplier &supplier)
     return row;
 }
 
-bool partyEntryMatches(
-    const std::vector<PartyChoiceRow> &parties, const QVariant &value, const QString &search)
+PartyChoiceIndex::PartyChoiceIndex(const std::vector<PartyChoiceRow> &parties)
+    : m_parties(parties)
 {
-    const PartyChoiceRow *party = party_selector_dropdowns_detail::partyOf(parties, value);
+    m_first.reserve(qsizetype(m_parties.size()));
+    for (qsizetype at = qsizetype(m_parties.size()) - 1; at >= 0; --at) {
+        m_first.insert(m_parties[std::size_t(at)].id, at);
+    }
+}
+
+bool PartyChoiceIndex::matches(const QVariant &value, const QString &search) const
+{
     const PartyChoiceRow none;
-    const PartyChoiceRow &shown = party ? *party : none;
+    const auto found = value.isValid() ? m_first.constFind(value.toLongLong()) : m_first.cend();
+    const PartyChoiceRow &party = found != m_first.cend() ? m_parties[std::size_t(*found)] : none;
     const QString needle = search.toLower();
-    return shown.name.value_or(QString()).toLower().contains(needle) || shown.phone.toLower().contains(needle)
-        || shown.companyName.toLower().contains(needle);
+    return party.name.value_or(QString()).toLower().contains(needle) || party.phone.toLower().contains(needle)
+        || party.companyName.toLower().contains(needle);
 }
 
 QColor partyBalanceColor(double balance)
@@ -269,10 +263,10 @@ void PartySelectorDropdown::buildDropdownRow()
         = l10n::text(customers ? QStringLiteral("select_customer") : QStringLiteral("select_supplier"));
     options.searchHint
         = l10n::text(customers ? QStringLiteral("search_customer") : QStringLiteral("search_supplier"));
-    const std::vector<PartyChoiceRow> parties = m_options.parties;
-    options.match = [parties](const QVariant &value, const QString &search) {
-        return partyEntryMatches(parties, value, search);
-    };
+    // Looked up by id: a list of thousands of parties is matched at every key press.
+    auto index = std::make_shared<const PartyChoiceIndex>(m_options.parties);
+    options.match
+        = [index](const QVariant &value, const QString &search) { return index->matches(value, search); };
     options.showClear = m_options.selectedId.has_value();
     m_dropdown = new KorvoSearchableDropdown(options);
     m_dropdown->setObjectName(QStringLiteral("partyDropdown"));
