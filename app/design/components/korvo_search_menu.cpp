@@ -383,19 +383,21 @@ QList<KorvoSearchList::RowBuilder> KorvoSearchableDropdown::menuRows(const QStri
 {
     QList<KorvoSearchList::RowBuilder> rows;
     m_shown.clear();
-    for (const Entry &entry : m_options.entries) {
+    for (qsizetype at = 0; at < m_options.entries.size(); ++at) {
+        const Entry &entry = m_options.entries[at];
         if (!search.isEmpty() && m_options.match && !m_options.match(entry.value, search)) {
             continue;
         }
-        const bool highlighted = entry.value == m_options.value;
-        rows.append([this, entry, highlighted]() -> QWidget * {
+        // By position: new options rebuild the menu, so the builders never outlive them.
+        rows.append([this, at]() -> QWidget * {
+            const Entry &shown = m_options.entries[at];
             auto *row = new KorvoMenuRow;
             row->setAccent(m_options.accent);
-            row->setHighlighted(highlighted);
-            if (entry.build) {
-                entry.build(row->row(), false);
+            row->setHighlighted(shown.value == m_options.value);
+            if (shown.build) {
+                shown.build(row->row(), false);
             }
-            const QVariant value = entry.value;
+            const QVariant value = shown.value;
             connect(row, &QAbstractButton::clicked, this, [this, value] {
                 close();
                 Q_EMIT changed(value);

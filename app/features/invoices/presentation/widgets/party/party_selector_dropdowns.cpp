@@ -141,22 +141,29 @@ PartyChoiceRow PartyChoiceRow::of(const db::Supplier &supplier)
 }
 
 PartyChoiceIndex::PartyChoiceIndex(const std::vector<PartyChoiceRow> &parties)
-    : m_parties(parties)
 {
-    m_first.reserve(qsizetype(m_parties.size()));
-    for (qsizetype at = qsizetype(m_parties.size()) - 1; at >= 0; --at) {
-        m_first.insert(m_parties[std::size_t(at)].id, at);
+    m_parties.reserve(parties.size());
+    m_first.reserve(qsizetype(parties.size()));
+    for (const PartyChoiceRow &party : parties) {
+        // The first row of an id stands for its entry.
+        if (!m_first.contains(party.id)) {
+            m_first.insert(party.id, qsizetype(m_parties.size()));
+        }
+        m_parties.push_back(
+            { party.name.value_or(QString()).toLower(), party.phone.toLower(), party.companyName.toLower() });
     }
 }
 
 bool PartyChoiceIndex::matches(const QVariant &value, const QString &search) const
 {
-    const PartyChoiceRow none;
-    const auto found = value.isValid() ? m_first.constFind(value.toLongLong()) : m_first.cend();
-    const PartyChoiceRow &party = found != m_first.cend() ? m_parties[std::size_t(*found)] : none;
     const QString needle = search.toLower();
-    return party.name.value_or(QString()).toLower().contains(needle) || party.phone.toLower().contains(needle)
-        || party.companyName.toLower().contains(needle);
+    const auto found = value.isValid() ? m_first.constFind(value.toLongLong()) : m_first.cend();
+    if (found == m_first.cend()) {
+        // No party: only an empty search keeps the entry.
+        return needle.isEmpty();
+    }
+    const Searched &party = m_parties[std::size_t(*found)];
+    return party.name.contains(needle) || party.phone.contains(needle) || party.companyName.contains(needle);
 }
 
 QColor partyBalanceColor(double balance)
@@ -268,7 +275,7 @@ void PartySelectorDropdown::buildDropdownRow()
     options.match
         = [index](const QVariant &value, const QString &search) { return index->matches(value, search); };
     options.showClear = m_options.selectedId.has_value();
-    m_dropdown = new KorvoSearchableDropdown(options);
+    m_dropdown = new KorvoSearchableDropdown(std::move(options));
     m_dropdown->setObjectName(QStringLiteral("partyDropdown"));
     connect(m_dropdown, &KorvoSearchableDropdown::changed, this, [this](const QVariant &value) {
         if (m_options.onChanged) {

@@ -40,7 +40,13 @@ public:
     bool matches(const QVariant &value, const QString &search) const;
 
 private:
-    std::vector<PartyChoiceRow> m_parties;
+    // Lower-cased once, not at every key press.
+    struct Searched {
+        QString name;
+        QString phone;
+        QString companyName;
+    };
+    std::vector<Searched> m_parties;
     QHash<qint64, qsizetype> m_first;
 };
 
