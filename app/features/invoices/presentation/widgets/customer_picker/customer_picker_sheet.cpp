@@ -60,6 +60,8 @@ public:
         column->addWidget(content);
     }
     QSize sizeHint() const override { return m_sheet ? QSize(640, 720) : QSize(520, 680); }
+    // Its size is set from outside: the sheet's by the window, the dialog's fixed.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -103,6 +105,9 @@ KorvoModal *openPicker(QWidget *anchor, CustomerPickerContent::Options options, 
     };
     auto *content = CustomerPickerContent::fromRegistry(std::move(options), di::sl());
     auto *frame = new PickerSheetFrame(content, sheet);
+    if (!sheet) {
+        frame->setFixedSize(520, 680);
+    }
     KorvoModal *modal = KorvoModal::open(anchor, frame, dismissible);
     if (!modal) {
         delete frame;
@@ -118,8 +123,6 @@ KorvoModal *openPicker(QWidget *anchor, CustomerPickerContent::Options options, 
             const int h = int(layer->height() * 0.92);
             card->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
         });
-    } else {
-        frame->setFixedSize(520, 680);
     }
     return modal;
 }
