@@ -2,6 +2,7 @@
 #include "core/permissions/permission_service.h"
 #include "database/daos/stock/stock_fixture.h"
 #include "features/customers/data/repositories/customer_repository.h"
+#include "features/invoices/customer_picker_support.h"
 #include "features/invoices/presentation/cubit/customer_picker_cubit.h"
 #include "support/manual_delay.h"
 #include "support/test_registry.h"
@@ -25,10 +26,7 @@ protected:
         sql(QStringLiteral("UPDATE customers SET barcode = 'Card-7' WHERE id = 7"));
         sql(QStringLiteral("INSERT INTO customers (id, name, barcode, is_active) VALUES "
                            "(101, 'A gone', 'OLD-1', 0), (102, 'B gone', NULL, 0)"));
-        CustomerRepository::Inputs in;
-        in.database = database.get();
-        in.registry = &registry.registry();
-        repository = std::make_unique<CustomerRepository>(std::move(in));
+        repository = test::customerRepository(*database, registry);
         cubit = std::make_unique<CustomerPickerCubit>(*database, *repository, delay);
         QObject::connect(cubit.get(), &CustomerPickerCubit::stateChanged,
             [this](const CustomerPickerState &state) { states.push_back(state); });

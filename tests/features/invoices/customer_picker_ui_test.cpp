@@ -7,6 +7,7 @@
 #include "design/widgets/currency_text.h"
 #include "features/customers/data/repositories/customer_repository.h"
 #include "features/invoices/cart_ui_support.h"
+#include "features/invoices/customer_picker_support.h"
 #include "features/invoices/presentation/cubit/customer_picker_cubit.h"
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_add_form.h"
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_content.h"
@@ -37,16 +38,7 @@ protected:
                            "printf('0550%04d', i), 0 FROM n"));
         sql(QStringLiteral("UPDATE customers SET barcode = 'CARD-9', balance = 42.5 WHERE id = 9"));
         sql(QStringLiteral("UPDATE customers SET balance = -25 WHERE id = 1"));
-        registry.registry().registerLazySingleton<CustomerRepository>([this] {
-            CustomerRepository::Inputs in;
-            in.database = database.get();
-            in.registry = &registry.registry();
-            return std::make_shared<CustomerRepository>(std::move(in));
-        });
-        registry.registry().registerFactory<CustomerPickerCubit>([this] {
-            return std::make_unique<CustomerPickerCubit>(
-                *database, registry.registry().get<CustomerRepository>(), delay);
-        });
+        test::registerCustomerPicker(registry, *database, delay);
         host.resize(390, 844);
         host.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -7,6 +7,7 @@
 #include "design/components/korvo_dialog.h"
 #include "features/customers/data/repositories/customer_repository.h"
 #include "features/invoices/cart_ui_support.h"
+#include "features/invoices/customer_picker_support.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
 #include "features/invoices/presentation/cubit/customer_picker_cubit.h"
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_content.h"
@@ -36,16 +37,7 @@ protected:
         registry.registry().registerSingleton<PermissionService>(permissions);
         registry.registry().registerLazySingleton<InvoiceSetupCheck>(
             [this] { return std::make_shared<InvoiceSetupCheck>(*database, scope); });
-        registry.registry().registerLazySingleton<CustomerRepository>([this] {
-            CustomerRepository::Inputs in;
-            in.database = database.get();
-            in.registry = &registry.registry();
-            return std::make_shared<CustomerRepository>(std::move(in));
-        });
-        registry.registry().registerFactory<CustomerPickerCubit>([this] {
-            return std::make_unique<CustomerPickerCubit>(*database,
-                registry.registry().get<CustomerRepository>(), std::make_shared<test::ManualDelay>());
-        });
+        test::registerCustomerPicker(registry, *database, std::make_shared<test::ManualDelay>());
         const auto blank = [](const router::RouterState &) -> QWidget * { return new QWidget; };
         router = std::make_unique<router::AppRouter>(router::RouteList {
             { QStringLiteral("/main"), QStringLiteral("main"), router::PageKind::Default, std::nullopt,
