@@ -105,6 +105,17 @@ TEST_F(CustomerPickerUi, ASearchNarrowsTheListAndATapPicksTheCustomer)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->id, 13);
 
+    // The keyboard alone: Down from the search to the rows, Enter picks.
+    content = open();
+    QTest::keyClicks(content->searchField()->lineEdit(), QStringLiteral("c2"));
+    QTRY_COMPARE(content->rows().size(), size_t(10));
+    QTest::keyClick(content->searchField()->lineEdit(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!modal);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->id, 21);
+
     // A search that finds nobody says so.
     content = open();
     QTest::keyClicks(content->searchField()->lineEdit(), QStringLiteral("nobody"));

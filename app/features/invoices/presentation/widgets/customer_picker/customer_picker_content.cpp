@@ -12,11 +12,14 @@
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_add_form.h"
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_views.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvo {
 
@@ -59,6 +62,7 @@ CustomerPickerContent::CustomerPickerContent(
             startDetached(m_cubit->search(text), QStringLiteral("CustomerPickerContent: search"));
         },
         std::move(onScan), this);
+    m_search->lineEdit()->installEventFilter(this);
 
     auto *spinnerPage = new QWidget;
     auto *spinnerColumn = new QVBoxLayout(spinnerPage);
@@ -199,6 +203,39 @@ void CustomerPickerContent::renderFooter()
         }
     }
     m_footer->setVisible(offered);
+}
+
+bool CustomerPickerContent::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (watched == m_search->lineEdit()) {
+        if (key == Qt::Key_Down && !m_rows.empty()) {
+            focusRow(0);
+            return true;
+        }
+        return false;
+    }
+    const auto at = std::find(m_rows.cbegin(), m_rows.cend(), watched);
+    if (at == m_rows.cend() || (key != Qt::Key_Down && key != Qt::Key_Up)) {
+        return false;
+    }
+    const int index = int(at - m_rows.cbegin()) + (key == Qt::Key_Down ? 1 : -1);
+    if (index < 0) {
+        m_search->lineEdit()->setFocus();
+    } else if (index < int(m_rows.size())) {
+        focusRow(index);
+    }
+    return true;
+}
+
+void CustomerPickerContent::focusRow(int index)
+{
+    CustomerPickerRow *row = m_rows[size_t(index)];
+    row->setFocus(Qt::TabFocusReason);
+    m_scroll->ensureWidgetVisible(row, 0, 8);
 }
 
 void CustomerPickerContent::onScrolled()

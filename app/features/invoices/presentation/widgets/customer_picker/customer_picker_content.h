@@ -74,12 +74,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Down from the search reaches the list; Up and Down walk its rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render(const CustomerPickerState &state);
     void renderRows(const std::vector<db::Customer> &customers);
     void renderFooter();
     void pick(const db::Customer &customer);
+    void focusRow(int index);
     QCoro::Task<void> add(QString name, QString phone);
     QCoro::Task<void> scan();
 
