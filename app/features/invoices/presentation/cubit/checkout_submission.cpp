@@ -249,7 +249,6 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
     request.paidAmount = paid;
     const QString notes = form->notes().trimmed();
     request.notes = notes.isEmpty() ? std::nullopt : std::optional<QString>(notes);
-    request.customerBalance = balanceBefore;
     request.paymentLines = lines;
     request.loyaltyDiscount = totals.loyaltyDiscount;
     request.loyaltyPointsRedeemed = totals.loyaltyPoints;
