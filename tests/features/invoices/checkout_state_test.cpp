@@ -117,6 +117,12 @@ QCoro::Task<std::optional<QString>> heldAction(test::ManualDelay *gate, std::opt
     co_return action;
 }
 
+QCoro::Task<std::optional<QString>> brokenAction()
+{
+    throw UserFacingException(QStringLiteral("printer_settings_unreadable"));
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<CheckoutAmountOutcome>> answered(std::optional<CheckoutAmountOutcome> outcome)
 {
     co_return outcome;
@@ -557,6 +563,27 @@ TEST_F(CheckoutState, ASecondPressWhileASaveRunsDoesNothing)
     EXPECT_EQ(count(QStringLiteral("invoices")), 1);
     EXPECT_EQ(saving, (std::vector<bool> { true, false }));
     EXPECT_FALSE(flow->isRunning());
+}
+
+TEST_F(CheckoutState, APromptThatFailsSavesNothingAndLeavesTheButtonWorking)
+{
+    cartLine(1);
+    auto f = form();
+    test::await(f->loadAllData(QString(), T::Sale, false));
+    auto cartHolder = followedCart();
+    bool broken = true;
+    CheckoutPrompts p = prompts();
+    p.resolveAction = [this, &broken] { return broken ? brokenAction() : heldAction(&gate, action); };
+    CheckoutSubmissionInputs in;
+    in.service = service.get();
+    in.cartRows = &cartRepository;
+    CheckoutSubmission flow(in, {}, *f, *cartHolder, p);
+    const CheckoutResult failed = test::await(flow.submit());
+    EXPECT_EQ(failed.kind, Kind::Failed);
+    EXPECT_EQ(count(QStringLiteral("invoices")), 0);
+    EXPECT_FALSE(flow.isRunning());
+    broken = false;
+    EXPECT_EQ(test::await(flow.submit()).kind, Kind::Saved);
 }
 
 TEST_F(CheckoutState, AFailedPrintLeavesTheInvoiceAWarningAndAClearedCart)
