@@ -453,6 +453,25 @@ TEST_F(CheckoutState, SplitTenderNeedsAnOptionAndChoosingAMethodTurnsItOff)
     EXPECT_EQ(sale->selectedPaymentMethod(), M::Bank);
 }
 
+TEST_F(CheckoutState, AVanUserSellsForCashOrCreditFromTheVanVaultAndNeverSplits)
+{
+    sql(QStringLiteral("INSERT INTO vans (id, name, rep_user_id, warehouse_id, cash_vault_id) "
+                       "VALUES ('v1', 'North', 9, 1, 8)"));
+    set(QStringLiteral("loggedInUserId"), qint64(9));
+    set(QStringLiteral("split_payment_methods"), true);
+    grant({ QStringLiteral("invoices.add"), QStringLiteral("routes.visit") });
+    test::await(scope->refresh());
+    auto f = form();
+    test::await(f->loadAllData(QString(), T::Sale, false));
+    ASSERT_EQ(loaded(*f).cashVaults.size(), 1U);
+    EXPECT_EQ(loaded(*f).selectedVaultId, Safe);
+    EXPECT_FALSE(f->canSplit());
+    f->setPaymentMethod(M::Card);
+    EXPECT_EQ(f->selectedPaymentMethod(), M::Cash);
+    f->setPaymentMethod(M::Deferred);
+    EXPECT_EQ(f->selectedPaymentMethod(), M::Deferred);
+}
+
 // ---- the create button
 
 struct RefusalCase {
