@@ -123,12 +123,12 @@ QCoro::Task<std::optional<QString>> brokenAction()
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<CheckoutAmountOutcome>> answered(std::optional<CheckoutAmountOutcome> outcome)
+QCoro::Task<std::optional<PaymentAmountResult>> answered(std::optional<PaymentAmountResult> outcome)
 {
     co_return outcome;
 }
 
-QCoro::Task<std::optional<CheckoutSplitOutcome>> splitAnswered(std::optional<CheckoutSplitOutcome> outcome)
+QCoro::Task<std::optional<SplitPaymentResult>> splitAnswered(std::optional<SplitPaymentResult> outcome)
 {
     co_return outcome;
 }
@@ -146,8 +146,8 @@ protected:
     std::shared_ptr<RecordingDrawer> drawer = std::make_shared<RecordingDrawer>();
     test::ManualDelay gate;
     std::optional<QString> action = QStringLiteral("save_only");
-    std::optional<CheckoutAmountOutcome> amount;
-    std::optional<CheckoutSplitOutcome> split;
+    std::optional<PaymentAmountResult> amount;
+    std::optional<SplitPaymentResult> split;
     int actionAsked = 0;
     std::unique_ptr<InvoiceService> service;
 
@@ -526,7 +526,7 @@ TEST_F(CheckoutState, ACreditSaleIsRefusedOverTheLimitReadAtConfirmationThenSave
     sql(QStringLiteral("UPDATE customers SET balance = 30 WHERE id = 20"));
     // The prompt's balance after is worked out from 10; at confirmation it is 30 + the rest.
     for (const double paid : { 20.0, 29.99 }) {
-        amount = CheckoutAmountOutcome { paid, 100 - paid, 10 + 100 - paid, M::Card };
+        amount = PaymentAmountResult { paid, 100 - paid, 10 + 100 - paid, M::Card };
         const CheckoutResult result = test::await(flow->submit());
         EXPECT_EQ(result.kind, Kind::Refused) << paid;
         EXPECT_EQ(result.refusalKey, QStringLiteral("credit_limit_error")) << paid;
@@ -534,7 +534,7 @@ TEST_F(CheckoutState, ACreditSaleIsRefusedOverTheLimitReadAtConfirmationThenSave
     }
 
     // A balance after equal to the limit passes.
-    amount = CheckoutAmountOutcome { 30, 70, 80, M::Card };
+    amount = PaymentAmountResult { 30, 70, 80, M::Card };
     const CheckoutResult saved = test::await(flow->submit());
     ASSERT_EQ(saved.kind, Kind::Saved) << saved.message.toStdString();
     EXPECT_FALSE(saved.warning);
@@ -689,9 +689,11 @@ TEST_F(CheckoutState, ASplitTenderOverTwoVaultsIsSavedWithItsLines)
     f->setSplitMode(true);
     ASSERT_TRUE(f->splitMode());
     auto cartHolder = followedCart();
-    split = CheckoutSplitOutcome { 100, 0, 10,
-        PaymentLines {
-            InvoicePaymentLine::make(Till, M::Cash, 70), InvoicePaymentLine::make(Safe, M::Card, 30) } };
+    split = SplitPaymentResult {};
+    split->lines
+        = { InvoicePaymentLine::make(Till, M::Cash, 70), InvoicePaymentLine::make(Safe, M::Card, 30) };
+    split->paid = 100;
+    split->balanceAfter = 10;
     const CheckoutResult result = test::await(submission(*f, *cartHolder)->submit());
     ASSERT_EQ(result.kind, Kind::Saved) << result.message.toStdString();
     EXPECT_DOUBLE_EQ(vault(Till), 1070);

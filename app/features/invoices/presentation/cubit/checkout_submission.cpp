@@ -9,6 +9,7 @@
 #include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/presentation/cubit/cart_cubit.h"
+#include "features/invoices/presentation/cubit/checkout_payment_checks.h"
 #include "features/invoices/presentation/cubit/invoice_creation_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_totals.h"
 
@@ -21,12 +22,6 @@ namespace checkout_submission_cpp {
 
 // The vault refusal's key is the Arabic sentence itself.
 const QString kVaultRequired = QStringLiteral("يرجى اختيار الخزينة");
-
-// A limit of 0 never refuses; a balance equal to the limit passes, a cent above it refuses.
-bool exceedsCreditLimit(double limit, double balanceAfter)
-{
-    return limit > 0 && balanceAfter - limit > 0.005;
-}
 
 CheckoutResult refused(const QString &key)
 {
@@ -53,9 +48,17 @@ QCoro::Task<double> limitOf(QPointer<InvoiceCreationCubit> form)
     co_return co_await std::move(reading);
 }
 
-// Whether the balance after the invoice, in the base currency, passes the chosen customer
-// type's limit. The balance is read again now: another invoice may have moved it since the
-// form was loaded.
+QCoro::Task<std::optional<double>> balanceOf(QPointer<InvoiceCreationCubit> form)
+{
+    if (!form) {
+        co_return std::nullopt;
+    }
+    auto reading = form->currentCustomerBalance();
+    co_return co_await std::move(reading);
+}
+
+// Whether the balance after the invoice passes the chosen customer type's limit. The balance
+// is read again now: another invoice may have moved it since the form was loaded.
 QCoro::Task<bool> overCreditLimit(
     QPointer<InvoiceCreationCubit> form, double balanceBefore, double balanceAfter, double rate)
 {
@@ -68,9 +71,9 @@ QCoro::Task<bool> overCreditLimit(
         co_return false;
     }
     auto balanceReading = form->currentCustomerBalance();
-    const std::optional<double> current = co_await std::move(balanceReading);
-    const double afterInBase = current.value_or(balanceBefore) + (balanceAfter - balanceBefore) * rate;
-    co_return exceedsCreditLimit(limit, afterInBase);
+    const std::optional<double> now = co_await std::move(balanceReading);
+    co_return checkout_credit::exceeds(
+        limit, checkout_credit::baseBalanceAfter(rate, balanceAfter, balanceBefore, now));
 }
 
 QString successMessage(const CheckoutPageInputs &page, const QString &action, std::optional<bool> printed)
@@ -188,6 +191,7 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             request.splitMethods = form->splitMethods();
             request.splitVaults = form->splitVaults();
             request.creditLimit = [form] { return limitOf(form); };
+            request.currentBalance = [form] { return balanceOf(form); };
             request.method = form->selectedPaymentMethod();
             request.vaultId = vaultId;
             request.balanceBefore = balanceBefore;
@@ -197,22 +201,9 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             request.vaults = form->cashVaults();
             request.startingLines = form->paymentLines();
             auto asking = prompts.splitPayment(std::move(request));
-            const std::optional<CheckoutSplitOutcome> split = co_await std::move(asking);
+            const std::optional<SplitPaymentResult> split = co_await std::move(asking);
             if (!self || !split || !form) {
                 co_return of(Kind::Cancelled);
-            }
-            // The prompt checked the limit on the form's balance; a rest on credit is checked
-            // again on the balance as it is now.
-            if (split->remaining > 0.005) {
-                auto checking = overCreditLimit(
-                    form, balanceBefore, split->balanceAfter, in.collaborators.rateOf(type));
-                const bool over = co_await std::move(checking);
-                if (!self || !form) {
-                    co_return of(Kind::Cancelled);
-                }
-                if (over) {
-                    co_return refused(QStringLiteral("credit_limit_error"));
-                }
             }
             paid = split->paid;
             remaining = split->remaining;
@@ -227,7 +218,7 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             request.isEdit = page.isEdit;
             request.invoiceId = page.invoiceId;
             auto asking = prompts.paymentAmount(std::move(request));
-            const std::optional<CheckoutAmountOutcome> answer = co_await std::move(asking);
+            const std::optional<PaymentAmountResult> answer = co_await std::move(asking);
             if (!self || !answer || !form) {
                 co_return of(Kind::Cancelled);
             }

@@ -4,6 +4,8 @@
 #include "features/invoices/data/models/invoice_kinds.h"
 #include "features/invoices/data/models/invoice_payment_line.h"
 #include "features/invoices/data/services/cart_collaborators.h"
+#include "features/invoices/presentation/cubit/payment_amount_form.h"
+#include "features/invoices/presentation/cubit/split_payment_cubit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,8 +47,10 @@ struct CheckoutPageInputs {
 struct CheckoutSplitPrompt {
     bool splitMethods = false;
     bool splitVaults = false;
-    // The chosen customer type's limit; 0 is none.
+    // The chosen customer type's limit (0: none) and the customer's balance as it stands when
+    // the cashier confirms (none without a customer): the prompt holds the tender to the limit.
     std::function<QCoro::Task<double>()> creditLimit;
+    std::function<QCoro::Task<std::optional<double>>()> currentBalance;
     InvoicePaymentMethod method = InvoicePaymentMethod::Cash;
     std::optional<qint64> vaultId;
     double balanceBefore = 0;
@@ -55,14 +59,6 @@ struct CheckoutSplitPrompt {
     InvoiceTypeModel invoiceType = InvoiceTypeModel::Sale;
     std::vector<db::CashVault> vaults;
     std::optional<PaymentLines> startingLines;
-};
-
-// The split tender as confirmed.
-struct CheckoutSplitOutcome {
-    double paid = 0;
-    double remaining = 0;
-    double balanceAfter = 0;
-    PaymentLines lines;
 };
 
 // What the paid-amount prompt of a credit invoice shows.
@@ -75,20 +71,12 @@ struct CheckoutAmountPrompt {
     QString invoiceId;
 };
 
-struct CheckoutAmountOutcome {
-    double paidAmount = 0;
-    double remainingAmount = 0;
-    double clientBalanceAfter = 0;
-    // The method of the paid part, when the prompt offered the choice.
-    std::optional<InvoicePaymentMethod> paidBy;
-};
-
 // The dialogs the flow asks; each gives none when the cashier backs out.
 struct CheckoutPrompts {
     // The action for after the save ("save_only", "save_and_print", ...).
     std::function<QCoro::Task<std::optional<QString>>()> resolveAction;
-    std::function<QCoro::Task<std::optional<CheckoutSplitOutcome>>(CheckoutSplitPrompt)> splitPayment;
-    std::function<QCoro::Task<std::optional<CheckoutAmountOutcome>>(CheckoutAmountPrompt)> paymentAmount;
+    std::function<QCoro::Task<std::optional<SplitPaymentResult>>(CheckoutSplitPrompt)> splitPayment;
+    std::function<QCoro::Task<std::optional<PaymentAmountResult>>(CheckoutAmountPrompt)> paymentAmount;
     // Whether the page is still shown; post-save actions show nothing on a page that is gone.
     std::function<bool()> shown;
 };
