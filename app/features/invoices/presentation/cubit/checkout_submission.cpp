@@ -22,6 +22,12 @@ namespace checkout_submission_cpp {
 // The vault refusal's key is the Arabic sentence itself.
 const QString kVaultRequired = QStringLiteral("يرجى اختيار الخزينة");
 
+// A limit of 0 never refuses; a balance equal to the limit passes, a cent above it refuses.
+bool exceedsCreditLimit(double limit, double balanceAfter)
+{
+    return limit > 0 && balanceAfter - limit > 0.005;
+}
+
 CheckoutResult refused(const QString &key)
 {
     CheckoutResult result;
@@ -47,13 +53,24 @@ QCoro::Task<double> limitOf(QPointer<InvoiceCreationCubit> form)
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<std::optional<double>> balanceOf(QPointer<InvoiceCreationCubit> form)
+// Whether the balance after the invoice, in the base currency, passes the chosen customer
+// type's limit. The balance is read again now: another invoice may have moved it since the
+// form was loaded.
+QCoro::Task<bool> overCreditLimit(
+    QPointer<InvoiceCreationCubit> form, double balanceBefore, double balanceAfter, double rate)
 {
     if (!form) {
-        co_return std::nullopt;
+        co_return false;
     }
-    auto reading = form->currentCustomerBalance();
-    co_return co_await std::move(reading);
+    auto limitReading = form->getLimitClient();
+    const double limit = co_await std::move(limitReading);
+    if (!(limit > 0) || !form) {
+        co_return false;
+    }
+    auto balanceReading = form->currentCustomerBalance();
+    const std::optional<double> current = co_await std::move(balanceReading);
+    const double afterInBase = current.value_or(balanceBefore) + (balanceAfter - balanceBefore) * rate;
+    co_return exceedsCreditLimit(limit, afterInBase);
 }
 
 QString successMessage(const CheckoutPageInputs &page, const QString &action, std::optional<bool> printed)
@@ -76,11 +93,6 @@ QString successMessage(const CheckoutPageInputs &page, const QString &action, st
 
 } // namespace checkout_submission_cpp
 } // namespace
-
-bool credit_limit::exceeds(double limit, double balanceAfter)
-{
-    return limit > 0 && balanceAfter - limit > 0.005;
-}
 
 CheckoutSubmissionInputs CheckoutSubmissionInputs::fromRegistry(di::ServiceRegistry &registry)
 {
@@ -165,11 +177,10 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
     std::optional<PaymentLines> lines;
     try {
         if (form->splitMode()) {
-            SplitPaymentRequest request;
+            CheckoutSplitPrompt request;
             request.splitMethods = form->splitMethods();
             request.splitVaults = form->splitVaults();
             request.creditLimit = [form] { return limitOf(form); };
-            request.currentBalance = [form] { return balanceOf(form); };
             request.method = form->selectedPaymentMethod();
             request.vaultId = vaultId;
             request.balanceBefore = balanceBefore;
@@ -179,16 +190,29 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             request.vaults = form->cashVaults();
             request.startingLines = form->paymentLines();
             auto asking = prompts.splitPayment(std::move(request));
-            const std::optional<SplitPaymentResult> split = co_await std::move(asking);
+            const std::optional<CheckoutSplitOutcome> split = co_await std::move(asking);
             if (!self || !split || !form) {
                 co_return of(Kind::Cancelled);
+            }
+            // The prompt checked the limit on the form's balance; a rest on credit is checked
+            // again on the balance as it is now.
+            if (split->remaining > 0.005) {
+                auto checking = overCreditLimit(
+                    form, balanceBefore, split->balanceAfter, in.collaborators.rateOf(type));
+                const bool over = co_await std::move(checking);
+                if (!self || !form) {
+                    co_return of(Kind::Cancelled);
+                }
+                if (over) {
+                    co_return refused(QStringLiteral("credit_limit_error"));
+                }
             }
             paid = split->paid;
             remaining = split->remaining;
             balanceAfter = split->balanceAfter;
             lines = split->lines;
         } else if (form->selectedPaymentMethod() == InvoicePaymentMethod::Deferred) {
-            PaymentAmountRequest request;
+            CheckoutAmountPrompt request;
             request.total = totals.netTotal;
             request.invoiceNumber = form->invoiceNumberText();
             request.balanceBefore = balanceBefore;
@@ -196,30 +220,19 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             request.isEdit = page.isEdit;
             request.invoiceId = page.invoiceId;
             auto asking = prompts.paymentAmount(std::move(request));
-            const std::optional<PaymentAmountResult> answer = co_await std::move(asking);
+            const std::optional<CheckoutAmountOutcome> answer = co_await std::move(asking);
             if (!self || !answer || !form) {
                 co_return of(Kind::Cancelled);
             }
             lines = invoice_payment_lines::ofPaidPart(answer->paidBy, vaultId, answer->paidAmount);
-            auto limitReading = form->getLimitClient();
-            const double limit = co_await std::move(limitReading);
+            auto checking = overCreditLimit(
+                form, balanceBefore, answer->clientBalanceAfter, in.collaborators.rateOf(type));
+            const bool over = co_await std::move(checking);
             if (!self || !form) {
                 co_return of(Kind::Cancelled);
             }
-            if (limit > 0) {
-                // Against the balance as it is now: another invoice may have moved it since
-                // the form was loaded.
-                auto balanceReading = form->currentCustomerBalance();
-                const std::optional<double> current = co_await std::move(balanceReading);
-                if (!self || !form) {
-                    co_return of(Kind::Cancelled);
-                }
-                const double before = current.value_or(balanceBefore);
-                const double afterInBase
-                    = before + (answer->clientBalanceAfter - balanceBefore) * in.collaborators.rateOf(type);
-                if (credit_limit::exceeds(limit, afterInBase)) {
-                    co_return refused(QStringLiteral("credit_limit_error"));
-                }
+            if (over) {
+                co_return refused(QStringLiteral("credit_limit_error"));
             }
             paid = answer->paidAmount;
             remaining = answer->remainingAmount;

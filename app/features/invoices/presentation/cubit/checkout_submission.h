@@ -41,20 +41,12 @@ struct CheckoutPageInputs {
     std::optional<QString> branchOrderId;
 };
 
-// A credit limit of 0 (or none) never refuses; a balance equal to the limit passes and a cent
-// above it refuses.
-namespace credit_limit {
-bool exceeds(double limit, double balanceAfter);
-}
-
 // What the split tender prompt starts from.
-struct SplitPaymentRequest {
+struct CheckoutSplitPrompt {
     bool splitMethods = false;
     bool splitVaults = false;
-    // The chosen customer type's limit (0: none) and the customer's balance as it is when the
-    // cashier confirms (none without a customer).
+    // The chosen customer type's limit; 0 is none.
     std::function<QCoro::Task<double>()> creditLimit;
-    std::function<QCoro::Task<std::optional<double>>()> currentBalance;
     InvoicePaymentMethod method = InvoicePaymentMethod::Cash;
     std::optional<qint64> vaultId;
     double balanceBefore = 0;
@@ -65,8 +57,8 @@ struct SplitPaymentRequest {
     std::optional<PaymentLines> startingLines;
 };
 
-// The split tender as confirmed, its credit limit checked.
-struct SplitPaymentResult {
+// The split tender as confirmed.
+struct CheckoutSplitOutcome {
     double paid = 0;
     double remaining = 0;
     double balanceAfter = 0;
@@ -74,7 +66,7 @@ struct SplitPaymentResult {
 };
 
 // What the paid-amount prompt of a credit invoice shows.
-struct PaymentAmountRequest {
+struct CheckoutAmountPrompt {
     double total = 0;
     QString invoiceNumber;
     double balanceBefore = 0;
@@ -83,7 +75,7 @@ struct PaymentAmountRequest {
     QString invoiceId;
 };
 
-struct PaymentAmountResult {
+struct CheckoutAmountOutcome {
     double paidAmount = 0;
     double remainingAmount = 0;
     double clientBalanceAfter = 0;
@@ -95,8 +87,8 @@ struct PaymentAmountResult {
 struct CheckoutPrompts {
     // The action for after the save ("save_only", "save_and_print", ...).
     std::function<QCoro::Task<std::optional<QString>>()> resolveAction;
-    std::function<QCoro::Task<std::optional<SplitPaymentResult>>(SplitPaymentRequest)> splitPayment;
-    std::function<QCoro::Task<std::optional<PaymentAmountResult>>(PaymentAmountRequest)> paymentAmount;
+    std::function<QCoro::Task<std::optional<CheckoutSplitOutcome>>(CheckoutSplitPrompt)> splitPayment;
+    std::function<QCoro::Task<std::optional<CheckoutAmountOutcome>>(CheckoutAmountPrompt)> paymentAmount;
     // Whether the page is still shown; post-save actions show nothing on a page that is gone.
     std::function<bool()> shown;
 };

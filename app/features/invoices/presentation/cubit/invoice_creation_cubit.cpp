@@ -8,9 +8,15 @@
 #include "core/permissions/user_access_scope.h"
 #include "core/utils/detached_task.h"
 #include "core/utils/number_text.h"
+#include "di/service_registry.h"
+#include "features/cash_vaults/data/repositories/cash_vaults_repository.h"
+#include "features/customers/data/repositories/customer_repository.h"
+#include "features/customers/data/repositories/customer_type_repository.h"
 #include "features/invoices/data/repositories/invoice_repository.h"
 #include "features/invoices/data/services/invoice_date_stamp.h"
+#include "features/invoices/data/services/local_invoice_number_service.h"
 #include "features/printing/data/invoice_settings_service.h"
+#include "features/suppliers/data/repositories/supplier_repository.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -46,6 +52,38 @@ InvoiceCreationState InvoiceCreationState::of(InvoiceCreationDataLoaded loaded)
     s.kind = Kind::DataLoaded;
     s.loaded = std::move(loaded);
     return s;
+}
+
+// ---- inputs
+
+InvoiceCreationInputs InvoiceCreationInputs::of(CustomerRepository &customers, CustomerTypeRepository &types,
+    SupplierRepository &suppliers, CashVaultsRepository &vaults, InvoiceRepository &invoices,
+    LocalInvoiceNumberService &numbers)
+{
+    InvoiceCreationInputs in;
+    in.allCustomers = [&customers] { return customers.getAllCustomers(); };
+    in.customerById = [&customers](qint64 id) { return customers.getCustomerById(id); };
+    in.customerTypeById = [&types](qint64 id) { return types.getCustomerTypeById(id); };
+    in.insertCustomer
+        = [&customers](db::CustomersCompanion entry) { return customers.insertCustomer(std::move(entry)); };
+    in.allSuppliers = [&suppliers] { return suppliers.getAllSuppliers(); };
+    in.insertSupplier
+        = [&suppliers](db::SuppliersCompanion entry) { return suppliers.insertSupplier(std::move(entry)); };
+    in.cashVaults = [&vaults] { return vaults.getAllCashVaults(); };
+    in.peekNextNumber = [&numbers] { return numbers.peekNext(); };
+    in.invoices = &invoices;
+    return in;
+}
+
+InvoiceCreationInputs InvoiceCreationInputs::fromRegistry(di::ServiceRegistry &registry)
+{
+    InvoiceCreationInputs in = of(registry.get<CustomerRepository>(), registry.get<CustomerTypeRepository>(),
+        registry.get<SupplierRepository>(), registry.get<CashVaultsRepository>(),
+        registry.get<InvoiceRepository>(), registry.get<LocalInvoiceNumberService>());
+    in.settings = &registry.get<printing::InvoiceSettingsService>();
+    in.scope = &UserAccessScope::current(registry);
+    in.events = registry.isRegistered<events::AppEvents>() ? &registry.get<events::AppEvents>() : nullptr;
+    return in;
 }
 
 // ---- the form

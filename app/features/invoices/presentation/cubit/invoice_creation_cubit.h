@@ -12,6 +12,9 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+namespace korvo::di {
+class ServiceRegistry;
+}
 namespace korvo::events {
 class AppEvents;
 }
@@ -21,7 +24,12 @@ class InvoiceSettingsService;
 
 namespace korvo {
 
+class CashVaultsRepository;
+class CustomerRepository;
+class CustomerTypeRepository;
 class InvoiceRepository;
+class LocalInvoiceNumberService;
+class SupplierRepository;
 class UserAccessScope;
 
 // What the checkout form reads and writes. The party reads and inserts are the party
@@ -55,6 +63,13 @@ struct InvoiceCreationInputs {
     std::function<QCoro::Task<std::optional<qint64>>(qint64 customerId)> loyaltyBalance;
     std::function<double(qint64 points, double total)> loyaltyQuote;
     std::function<QDateTime()> clock;
+
+    // The reads and inserts bound to the stores; the other inputs stay unset.
+    static InvoiceCreationInputs of(CustomerRepository &customers, CustomerTypeRepository &types,
+        SupplierRepository &suppliers, CashVaultsRepository &vaults, InvoiceRepository &invoices,
+        LocalInvoiceNumberService &numbers);
+    // Everything from the registry; what is not registered stays unset.
+    static InvoiceCreationInputs fromRegistry(di::ServiceRegistry &registry);
 };
 
 // The checkout form of one invoice: parties, vault, date, payment, split tender, and beside
