@@ -136,7 +136,7 @@ protected:
         view = std::make_unique<router::RouterView>(*router);
         view->resize(430, 900);
         grant({ QStringLiteral("invoices.add"), QStringLiteral("invoices.edit"),
-            QStringLiteral("customers.create") });
+            QStringLiteral("customers.add") });
         await(registry.store().write(QStringLiteral("loggedInUserId"), qint64(1)));
         await(registry.store().setString(QStringLiteral("invoice_device_id"), QStringLiteral("K7QD")));
     }

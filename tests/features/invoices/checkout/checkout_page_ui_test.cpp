@@ -1,7 +1,9 @@
 #include "core/localisation/translator.h"
 #include "core/utils/number_text.h"
 #include "design/components/korvo_button.h"
+#include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
+#include "design/components/korvo_search_menu.h"
 #include "design/foundation/korvo_label.h"
 #include "design/tour/tour_ids.h"
 #include "design/widgets/currency_text.h"
@@ -143,6 +145,124 @@ TEST_F(CheckoutPageTest, AMissingVaultIsReportedUnderItsField)
     EXPECT_FALSE(page->validateForm());
     EXPECT_EQ(page->partySection()->vaultSelect()->options().errorText,
         l10n::text(u"cash_vault_selection_required"));
+}
+
+TEST(CheckoutPartySection, SearchKeepsTheEntriesWhoseNameHoldsTheText)
+{
+    const QHash<qint64, QString> names { { 20, QStringLiteral("Salma") }, { 21, QStringLiteral("Xavier") } };
+    const QString walkIn = QStringLiteral("Walk-in customer");
+    struct Case {
+        QVariant value;
+        const char *search;
+        bool kept;
+    };
+    const Case cases[] = {
+        { CheckoutPartySection::walkIn(), "", true },
+        { CheckoutPartySection::walkIn(), "x", false },
+        { CheckoutPartySection::walkIn(), "cus", true },
+        { CheckoutPartySection::walkIn(), "WALK", true },
+        { CheckoutPartySection::walkIn(), "زب", true },
+        { CheckoutPartySection::walkIn(), "عم", true },
+        { QVariant(qint64(20)), "SAL", true },
+        { QVariant(qint64(20)), "x", false },
+        { QVariant(qint64(21)), "x", true },
+        // The add entry has no name: it goes while anything is typed.
+        { QVariant(qint64(-1)), "", true },
+        { QVariant(qint64(-1)), "a", false },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(
+            CheckoutPartySection::entryMatches(c.value, QString::fromUtf8(c.search), names, walkIn), c.kept)
+            << c.value.toString().toStdString() << " / " << c.search;
+    }
+}
+
+TEST_F(CheckoutPageTest, CustomerEntriesOfferTheWalkInAndTheAddEntryOnlyWithTheRight)
+{
+    sql(QStringLiteral("INSERT INTO customers (id, name, balance) VALUES (21, 'Karim', -20)"));
+    for (const bool right : { false, true }) {
+        grant(right ? QStringList { QStringLiteral("customers.add") } : QStringList {});
+        auto page = checkout(checkoutOf(T::Sale));
+        KorvoSearchableDropdown *dropdown = page->partySection()->partyDropdown();
+        ASSERT_NE(dropdown, nullptr);
+        QList<QVariant> values;
+        for (const KorvoSearchableDropdown::Entry &entry : dropdown->options().entries) {
+            values.append(entry.value);
+        }
+        QList<QVariant> expected { CheckoutPartySection::walkIn() };
+        if (right) {
+            expected.append(QVariant(qint64(-1)));
+        }
+        expected.append({ QVariant(qint64(20)), QVariant(qint64(21)) });
+        EXPECT_EQ(values, expected) << right;
+        EXPECT_TRUE(dropdown->showsHint());
+    }
+
+    // The add entry opens the dialog and leaves the choice as it was.
+    auto page = checkout(checkoutOf(T::Sale));
+    page->show();
+    Q_EMIT page->partySection()->partyDropdown()->changed(QVariant(qint64(-1)));
+    settle();
+    EXPECT_FALSE(page->form().selectedCustomerId());
+    EXPECT_NE(page->window()->findChild<KorvoModal *>(), nullptr);
+
+    // The walk-in entry clears a chosen customer.
+    test::await(page->form().setCustomer(Customer));
+    settle();
+    EXPECT_FALSE(page->partySection()->partyDropdown()->showsHint());
+    Q_EMIT page->partySection()->partyDropdown()->changed(CheckoutPartySection::walkIn());
+    settle();
+    EXPECT_FALSE(page->form().selectedCustomerId());
+    EXPECT_TRUE(page->partySection()->partyDropdown()->showsHint());
+}
+
+TEST_F(CheckoutPageTest, ChoosingASupplierTakesItsMessageAwayAndShowsTheVaultOne)
+{
+    sql(QStringLiteral("DELETE FROM cash_vaults"));
+    auto page = checkout(checkoutOf(T::Purchase));
+    ASSERT_NE(page->partySection()->supplierMissing(), nullptr);
+    Q_EMIT page->partySection()->partyDropdown()->changed(QVariant(qint64(Supplier)));
+    settle();
+    EXPECT_EQ(page->form().selectedSupplierId(), Supplier);
+    EXPECT_EQ(page->partySection()->supplierMissing(), nullptr);
+    EXPECT_EQ(page->partySection()->vaultSelect()->options().errorText,
+        l10n::text(u"cash_vault_selection_required"));
+}
+
+TEST_F(CheckoutPageTest, PricesThatFollowTheCustomerLockTheCustomerOnASaleOnly)
+{
+    registry.registry().registerSingleton<CustomerLastPriceLookup>(lastPrices);
+    set(QStringLiteral("sell_at_customer_last_price"), true);
+    for (const T type : { T::Sale, T::ReturnSale, T::Offer }) {
+        auto page = checkout(checkoutOf(type));
+        const bool locked = type == T::Sale;
+        EXPECT_EQ(page->partySection()->lockedCard() != nullptr, locked)
+            << invoice_type::value(type).toStdString();
+        EXPECT_EQ(page->partySection()->partyDropdown() == nullptr, locked)
+            << invoice_type::value(type).toStdString();
+    }
+}
+
+TEST_F(CheckoutPageTest, TheSplitTileComesLastAndTurnsTheMethodsOff)
+{
+    set(QStringLiteral("split_payment_methods"), true);
+    auto sale = checkout(checkoutOf(T::Sale));
+    CheckoutPartySection *section = sale->partySection();
+    ASSERT_EQ(section->methodTiles().size(), 4);
+    EXPECT_TRUE(section->methodTiles().front()->isSelected());
+    ASSERT_NE(section->splitTile(), nullptr);
+    section->splitTile()->click();
+    section = sale->partySection();
+    for (PaymentMethodTile *tile : section->methodTiles()) {
+        EXPECT_FALSE(tile->isSelected());
+    }
+    // A method tile turns split tender off and is chosen.
+    section->methodTiles()[2]->click();
+    EXPECT_FALSE(sale->form().splitMode());
+    EXPECT_TRUE(sale->partySection()->methodTiles()[2]->isSelected());
+    // A quotation never splits.
+    auto offer = checkout(checkoutOf(T::Offer));
+    EXPECT_EQ(offer->partySection()->splitTile(), nullptr);
 }
 
 TEST_F(CheckoutPageTest, MarksItsScreenAndAnchorsAndIsShotInEachLook)

@@ -136,6 +136,13 @@ QCoro::Task<void> selectCustomer(std::shared_ptr<InvoiceCreationCubit> form, std
     co_await std::move(choosing);
 }
 
+// The walk-in entry stands for no customer; its own value lets the drop-down show its hint
+// while no customer is chosen.
+QVariant walkInValue()
+{
+    return QVariant(QStringLiteral("walk-in"));
+}
+
 bool allows(WriteAction action)
 {
     return WritePermissions::allows(action);
@@ -263,6 +270,11 @@ bool CheckoutPartySection::customerLocked() const
         && registry.get<CustomerLastPriceLookup>().appliesTo(invoice_type::value(m_type));
 }
 
+QVariant CheckoutPartySection::walkIn()
+{
+    return checkout_party_section_cpp::walkInValue();
+}
+
 bool CheckoutPartySection::entryMatches(const QVariant &value, const QString &search,
     const QHash<qint64, QString> &names, const QString &walkInName)
 {
@@ -270,7 +282,7 @@ bool CheckoutPartySection::entryMatches(const QVariant &value, const QString &se
         return true;
     }
     const QString lower = search.toLower();
-    if (value.isNull()) {
+    if (value == checkout_party_section_cpp::walkInValue()) {
         return walkInName.toLower().contains(lower) || QStringLiteral("عميل").contains(lower)
             || QStringLiteral("زبون").contains(search) || QStringLiteral("customer").contains(lower);
     }
@@ -304,7 +316,7 @@ QWidget *CheckoutPartySection::buildCustomerChoice(const InvoiceCreationDataLoad
     options.hint = l10n::text(u"choose_customer");
     options.searchHint = l10n::text(u"search_customer");
     options.value = loaded.selectedCustomerId ? QVariant(*loaded.selectedCustomerId) : QVariant();
-    options.entries.append({ QVariant(),
+    options.entries.append({ walkInValue(),
         [](QHBoxLayout *row, bool) { plainRow(row, KorvoIcon::person, l10n::text(u"walk_in_customer")); } });
     if (allows(WriteAction::customerCreate)) {
         options.entries.append({ QVariant(qint64(-1)), [](QHBoxLayout *row, bool) {
@@ -355,8 +367,7 @@ QWidget *CheckoutPartySection::buildSupplierChoice(const InvoiceCreationDataLoad
                                 } });
     }
     options.match = [names](const QVariant &value, const QString &search) {
-        // No walk-in entry here: every entry has a value.
-        return value.isNull() ? search.isEmpty() : entryMatches(value, search, names, QString());
+        return entryMatches(value, search, names, QString());
     };
     m_dropdown = new KorvoSearchableDropdown(options);
     m_dropdown->setObjectName(QStringLiteral("supplierDropdown"));
@@ -378,7 +389,7 @@ QWidget *CheckoutPartySection::buildSupplierChoice(const InvoiceCreationDataLoad
 void CheckoutPartySection::chooseCustomer(const QVariant &value)
 {
     using namespace checkout_party_section_cpp;
-    if (!value.isNull() && value.toLongLong() == -1) {
+    if (value != walkInValue() && value.toLongLong() == -1) {
         // The drop-down shows the form's choice again until the new customer is stored.
         render();
         std::shared_ptr<InvoiceCreationCubit> form = m_form;
@@ -387,7 +398,7 @@ void CheckoutPartySection::chooseCustomer(const QVariant &value)
         return;
     }
     const std::optional<qint64> id
-        = value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+        = value == walkInValue() ? std::nullopt : std::optional<qint64>(value.toLongLong());
     qDebug() << "CheckoutPartySection: customer chosen" << (id ? *id : 0);
     if (id == m_form->selectedCustomerId()) {
         return;

@@ -50,7 +50,9 @@ public:
     static bool showsCustomer(InvoiceTypeModel type);
     // Runs the field checks (a vault is chosen) and shows their messages.
     bool validate();
-    // Whether a party drop-down entry stays for the search text: the walk-in entry (no value)
+    // The value of the customer drop-down's walk-in entry.
+    static QVariant walkIn();
+    // Whether a party drop-down entry stays for the search text: the walk-in entry
     // when the text is part of its name or of the words for a customer; a party (or the add
     // entry, -1) when its lower-cased name contains the lower-cased text.
     static bool entryMatches(const QVariant &value, const QString &search,
