@@ -80,11 +80,11 @@ protected:
     }
 
     // The checkout of the inputs, its form loaded as the route's page loads it.
-    std::unique_ptr<InvoiceCreationPageView> checkout(InvoiceCreationViewInputs inputs)
+    std::unique_ptr<InvoiceCreationPageView> checkout(CheckoutPageInputs inputs)
     {
         std::shared_ptr<CartCubit> cartHolder = cart();
         std::shared_ptr<InvoiceCreationCubit> formHolder = form();
-        const InvoiceTypeModel type = inputs.type;
+        const InvoiceTypeModel type = inputs.invoiceType;
         auto page = std::make_unique<InvoiceCreationPageView>(inputs, formHolder, cartHolder, router.get());
         cartHolder->initializeCart(type);
         await(formHolder->loadAllData(inputs.invoiceId, type, inputs.isEdit));

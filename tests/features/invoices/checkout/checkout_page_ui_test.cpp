@@ -22,10 +22,10 @@ namespace checkout_page_ui_test {
 
 using T = InvoiceTypeModel;
 
-InvoiceCreationViewInputs checkoutOf(T type)
+CheckoutPageInputs checkoutOf(T type)
 {
-    InvoiceCreationViewInputs in;
-    in.type = type;
+    CheckoutPageInputs in;
+    in.invoiceType = type;
     return in;
 }
 
@@ -69,6 +69,20 @@ TEST_F(CheckoutPageTest, ShowsTheNumberTheLinesAndTheirFigures)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], qMakePair(l10n::text(u"subtotal"), money(22.375)));
     EXPECT_EQ(rows[3], qMakePair(l10n::text(u"total"), money(22.375)));
+}
+
+TEST_F(CheckoutPageTest, ThePickedDateGoesToTheFormAndOnlyWithTheRight)
+{
+    auto plain = checkout(checkoutOf(T::Sale));
+    EXPECT_FALSE(plain->dateField()->canChange());
+    grant({ QStringLiteral("invoices.change_date") });
+    auto page = checkout(checkoutOf(T::Sale));
+    ASSERT_TRUE(page->dateField()->canChange());
+    EXPECT_EQ(page->dateField()->shownText(), QStringLiteral("10/03/2026"));
+    // Another day is dated at its end.
+    Q_EMIT page->dateField()->datePicked(QDate(2026, 3, 5));
+    EXPECT_EQ(page->form().selectedDate(), QDateTime(QDate(2026, 3, 5), QTime(23, 59)));
+    EXPECT_EQ(page->dateField()->shownText(), QStringLiteral("05/03/2026"));
 }
 
 TEST_F(CheckoutPageTest, DiscountTypeAndTextMoveEveryFigureAtOnce)
@@ -122,7 +136,7 @@ TEST_F(CheckoutPageTest, PartyBlockAndButtonFollowTheDocument)
         { T::ReturnSale, true, false, "create_invoice" }, { T::Offer, true, false, "create_invoice" },
         { T::Purchase, false, false, "create_invoice" }, { T::ReturnPurchase, false, true, "edit_invoice" } };
     for (const Case &c : cases) {
-        InvoiceCreationViewInputs in = checkoutOf(c.type);
+        CheckoutPageInputs in = checkoutOf(c.type);
         in.isEdit = c.edit;
         auto page = checkout(in);
         const std::string what = invoice_type::value(c.type).toStdString();
@@ -131,8 +145,8 @@ TEST_F(CheckoutPageTest, PartyBlockAndButtonFollowTheDocument)
         EXPECT_EQ(page->partySection()->supplierMissing() != nullptr, !c.customer) << what;
         EXPECT_EQ(page->createButton()->text(), l10n::text(QString::fromLatin1(c.button))) << what;
     }
-    InvoiceCreationViewInputs conversion = checkoutOf(T::Sale);
-    conversion.quotation = std::make_shared<const InvoiceDetailsModel>();
+    CheckoutPageInputs conversion = checkoutOf(T::Sale);
+    conversion.quotationId = QStringLiteral("q1");
     EXPECT_EQ(InvoiceCreationPageView::createLabelKey(conversion), QStringLiteral("convert_to_invoice"));
 }
 

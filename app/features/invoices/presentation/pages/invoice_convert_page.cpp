@@ -114,9 +114,9 @@ QCoro::Task<void> InvoiceConvertPage::load()
     }
     m_cart = m_in.makeCart();
     m_form = m_in.makeForm();
-    InvoiceCreationViewInputs view;
-    view.type = InvoiceTypeModel::Sale;
-    view.quotation = std::make_shared<const InvoiceDetailsModel>(*details);
+    CheckoutPageInputs view;
+    view.invoiceType = InvoiceTypeModel::Sale;
+    view.quotationId = details->id;
     m_checkout = new InvoiceCreationPageView(view, m_form, m_cart, m_in.router);
     setContent(m_checkout);
 

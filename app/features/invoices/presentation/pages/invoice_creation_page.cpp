@@ -18,7 +18,6 @@
 #include "design/utils/app_utils.h"
 #include "design/widgets/currency_text.h"
 #include "di/service_registry.h"
-#include "features/invoices/data/models/invoice_details_model.h"
 #include "features/invoices/presentation/cubit/checkout_submission.h"
 #include "features/invoices/presentation/cubit/invoice_creation_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_totals.h"
@@ -113,25 +112,25 @@ QCoro::Task<void> loadForm(std::shared_ptr<InvoiceCreationCubit> form, InvoiceRo
 } // namespace invoice_creation_page_cpp
 } // namespace
 
-InvoiceCreationViewInputs InvoiceCreationViewInputs::of(const InvoiceRouteInputs &route)
+CheckoutPageInputs checkoutInputsOf(const InvoiceRouteInputs &route)
 {
-    InvoiceCreationViewInputs in;
-    in.type = route.type;
+    CheckoutPageInputs in;
+    in.invoiceType = route.type;
     in.isEdit = route.isEdit;
     in.invoiceId = route.invoiceId;
     in.sourceInvoiceId = route.sourceInvoiceId;
     return in;
 }
 
-QString InvoiceCreationPageView::createLabelKey(const InvoiceCreationViewInputs &inputs)
+QString InvoiceCreationPageView::createLabelKey(const CheckoutPageInputs &inputs)
 {
-    if (inputs.quotation) {
+    if (inputs.quotationId) {
         return QStringLiteral("convert_to_invoice");
     }
     return inputs.isEdit ? QStringLiteral("edit_invoice") : QStringLiteral("create_invoice");
 }
 
-InvoiceCreationPageView::InvoiceCreationPageView(InvoiceCreationViewInputs inputs,
+InvoiceCreationPageView::InvoiceCreationPageView(CheckoutPageInputs inputs,
     std::shared_ptr<InvoiceCreationCubit> form, std::shared_ptr<CartCubit> cart, router::AppRouter *router,
     QWidget *parent)
     : QWidget(parent)
@@ -152,7 +151,7 @@ InvoiceCreationPageView::InvoiceCreationPageView(InvoiceCreationViewInputs input
     sections->setContentsMargins(12, 12, 12, 12);
     sections->setSpacing(12);
     sections->addWidget(buildHeaderSection());
-    m_party = new CheckoutPartySection(m_form, m_in.type);
+    m_party = new CheckoutPartySection(m_form, m_in.invoiceType);
     sections->addWidget(m_party);
     m_items = new QWidget;
     m_itemsLayout = new QVBoxLayout(m_items);
@@ -529,18 +528,9 @@ CheckoutSubmission *InvoiceCreationPageView::submission()
     if (m_submission) {
         return m_submission;
     }
-    CheckoutPageInputs page;
-    page.invoiceType = m_in.type;
-    page.isEdit = m_in.isEdit;
-    page.invoiceId = m_in.invoiceId;
-    page.sourceInvoiceId = m_in.sourceInvoiceId;
-    if (m_in.quotation) {
-        page.quotationId = m_in.quotation->id;
-    }
-    page.branchOrderId = m_in.branchOrderId;
     const CheckoutSubmissionInputs inputs
         = m_submissionInputs ? *m_submissionInputs : CheckoutSubmissionInputs::fromRegistry(di::sl());
-    m_submission = new CheckoutSubmission(inputs, page, *m_form, *m_cart, checkoutPrompts(this), this);
+    m_submission = new CheckoutSubmission(inputs, m_in, *m_form, *m_cart, checkoutPrompts(this), this);
     connect(m_submission, &CheckoutSubmission::savingChanged, this, &InvoiceCreationPageView::showSaving);
     return m_submission;
 }
@@ -647,7 +637,7 @@ QWidget *create(const InvoiceRouteInputs &inputs)
     auto form = std::shared_ptr<InvoiceCreationCubit>(registry.make<InvoiceCreationCubit>());
     router::AppRouter *router
         = registry.isRegistered<router::AppRouter>() ? &registry.get<router::AppRouter>() : nullptr;
-    auto *page = new InvoiceCreationPageView(InvoiceCreationViewInputs::of(inputs), form, cart, router);
+    auto *page = new InvoiceCreationPageView(checkoutInputsOf(inputs), form, cart, router);
     QObject::connect(page, &QObject::destroyed, [cart, form] {
         cart->close();
         form->close();

@@ -2,6 +2,7 @@
 
 #include "features/invoices/data/models/invoice_kinds.h"
 #include "features/invoices/presentation/cubit/cart_cubit.h"
+#include "features/invoices/presentation/cubit/checkout_submission.h"
 #include "features/invoices/presentation/pages/invoice_route_inputs.h"
 
 #include <QPointer>
@@ -15,8 +16,6 @@ namespace korvo {
 
 class CartProfitRow;
 class CheckoutSubmission;
-struct CheckoutResult;
-struct CheckoutSubmissionInputs;
 class CheckoutPartySection;
 class CurrencyText;
 class DiscountTypeToggle;
@@ -26,27 +25,14 @@ class KorvoButton;
 class KorvoLabel;
 class KorvoModal;
 class KorvoTextField;
-struct InvoiceDetailsModel;
 struct InvoiceTotals;
 
 namespace router {
 class AppRouter;
 }
 
-// What the checkout body is given besides its two state holders.
-struct InvoiceCreationViewInputs {
-    InvoiceTypeModel type = InvoiceTypeModel::Sale;
-    bool isEdit = false;
-    QString invoiceId;
-    // The invoice a return is made of.
-    std::optional<QString> sourceInvoiceId;
-    // The quotation being converted: only on the conversion screen.
-    std::shared_ptr<const InvoiceDetailsModel> quotation;
-    // The branch order being invoiced: only on the branch order screen.
-    std::optional<QString> branchOrderId;
-
-    static InvoiceCreationViewInputs of(const InvoiceRouteInputs &route);
-};
+// The checkout's inputs from the route's: a new invoice, an edit or a return.
+CheckoutPageInputs checkoutInputsOf(const InvoiceRouteInputs &route);
 
 // The phone and tablet checkout: the whole document on one scrolling form (number and date,
 // party, payment and vault, the lines, the money summary, notes) over the action bar. Every
@@ -54,11 +40,11 @@ struct InvoiceCreationViewInputs {
 class InvoiceCreationPageView : public QWidget {
     Q_OBJECT
 public:
-    InvoiceCreationPageView(InvoiceCreationViewInputs inputs, std::shared_ptr<InvoiceCreationCubit> form,
+    InvoiceCreationPageView(CheckoutPageInputs inputs, std::shared_ptr<InvoiceCreationCubit> form,
         std::shared_ptr<CartCubit> cart, router::AppRouter *router, QWidget *parent = nullptr);
     ~InvoiceCreationPageView() override;
 
-    const InvoiceCreationViewInputs &inputs() const { return m_in; }
+    const CheckoutPageInputs &inputs() const { return m_in; }
     InvoiceCreationCubit &form() const { return *m_form; }
     CartCubit &cart() const { return *m_cart; }
     CheckoutPartySection *partySection() const { return m_party; }
@@ -76,7 +62,7 @@ public:
     bool isSaving() const { return m_saving; }
 
     // The key of the create button's label for this page's inputs.
-    static QString createLabelKey(const InvoiceCreationViewInputs &inputs);
+    static QString createLabelKey(const CheckoutPageInputs &inputs);
     // Validates the form's fields (the vault) and shows their messages; true when all pass.
     bool validateForm();
     // Runs the save flow once; a press while a save runs does nothing.
@@ -104,7 +90,7 @@ private:
     CheckoutSubmission *submission();
     void showSaving(bool saving);
 
-    InvoiceCreationViewInputs m_in;
+    CheckoutPageInputs m_in;
     std::shared_ptr<InvoiceCreationCubit> m_form;
     std::shared_ptr<CartCubit> m_cart;
     QPointer<router::AppRouter> m_router;
