@@ -145,6 +145,8 @@ KorvoSearchList::KorvoSearchList(Options options, RowsFn rows, QWidget *parent)
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeRowsNearTheEnd(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeRowsNearTheEnd(); });
     rebuild();
 }
 
@@ -164,15 +166,31 @@ void KorvoSearchList::setSearchText(const QString &text)
 void KorvoSearchList::rebuild()
 {
     korvo_search_menu_detail::dropRows(m_columnLayout, m_rows);
-    m_rows = m_rowsFn ? m_rowsFn(searchText()) : QList<QWidget *>();
-    int at = 0;
-    for (QWidget *row : m_rows) {
-        m_columnLayout->insertWidget(at++, row);
-    }
+    m_builders = m_rowsFn ? m_rowsFn(searchText()) : QList<RowBuilder>();
+    m_scroll->verticalScrollBar()->setValue(0);
+    makeRows(kPageRows);
     updateGeometry();
     // A floating menu follows the height of its rows.
     if (auto *floating = qobject_cast<KorvoFloatingPanel *>(parentWidget())) {
         floating->place();
+    }
+}
+
+void KorvoSearchList::makeRows(int count)
+{
+    const int end = std::min(int(m_builders.size()), int(m_rows.size()) + count);
+    for (int at = int(m_rows.size()); at < end; ++at) {
+        QWidget *row = m_builders[at]();
+        m_columnLayout->insertWidget(at, row);
+        m_rows.append(row);
+    }
+}
+
+void KorvoSearchList::makeRowsNearTheEnd()
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (m_rows.size() < m_builders.size() && bar->maximum() - bar->value() < 200) {
+        makeRows(kPageRows);
     }
 }
 
@@ -232,6 +250,10 @@ void KorvoFloatingPanel::close()
     }
     m_closed = true;
     hide();
+    // The keyboard goes back to the field that opened the menu.
+    if (m_field) {
+        m_field->setFocus(Qt::PopupFocusReason);
+    }
     Q_EMIT closed();
     deleteLater();
 }
@@ -313,6 +335,12 @@ KorvoSearchableDropdown::KorvoSearchableDropdown(Options options, QWidget *paren
     rebuildFace();
 }
 
+KorvoSearchableDropdown::~KorvoSearchableDropdown()
+{
+    // The menu lives on the window; its rows call back into this button.
+    close();
+}
+
 void KorvoSearchableDropdown::setOptions(Options options)
 {
     m_options = std::move(options);
@@ -351,27 +379,32 @@ bool KorvoSearchableDropdown::showsHint() const
     return true;
 }
 
-QList<QWidget *> KorvoSearchableDropdown::menuRows(const QString &search)
+QList<KorvoSearchList::RowBuilder> KorvoSearchableDropdown::menuRows(const QString &search)
 {
-    QList<QWidget *> rows;
+    QList<KorvoSearchList::RowBuilder> rows;
     m_shown.clear();
-    for (const Entry &entry : m_options.entries) {
+    for (qsizetype at = 0; at < m_options.entries.size(); ++at) {
+        const Entry &entry = m_options.entries[at];
         if (!search.isEmpty() && m_options.match && !m_options.match(entry.value, search)) {
             continue;
         }
-        auto *row = new KorvoMenuRow;
-        row->setAccent(m_options.accent);
-        row->setHighlighted(entry.value == m_options.value);
-        if (entry.build) {
-            entry.build(row->row(), false);
-        }
-        const QVariant value = entry.value;
-        connect(row, &QAbstractButton::clicked, this, [this, value] {
-            close();
-            Q_EMIT changed(value);
+        // By position: new options rebuild the menu, so the builders never outlive them.
+        rows.append([this, at]() -> QWidget * {
+            const Entry &shown = m_options.entries[at];
+            auto *row = new KorvoMenuRow;
+            row->setAccent(m_options.accent);
+            row->setHighlighted(shown.value == m_options.value);
+            if (shown.build) {
+                shown.build(row->row(), false);
+            }
+            const QVariant value = shown.value;
+            connect(row, &QAbstractButton::clicked, this, [this, value] {
+                close();
+                Q_EMIT changed(value);
+            });
+            return row;
         });
-        rows.append(row);
-        m_shown.append(value);
+        m_shown.append(entry.value);
     }
     return rows;
 }

@@ -46,12 +46,15 @@ private:
     bool m_divider = false;
 };
 
-// A search box over a scrolling column of rows that the owner builds for each search text
-// (every edit rebuilds them at once). Its height follows the rows up to `maxHeight`.
+// A search box over a scrolling column of rows that the owner describes for each search text
+// (every edit rebuilds them at once). Rows are made as they come near the view, a page at a
+// time, so a list of thousands of parties opens at once. Its height follows the rows up to
+// `maxHeight`.
 class KorvoSearchList : public QWidget {
     Q_OBJECT
 public:
-    using RowsFn = std::function<QList<QWidget *>(const QString &search)>;
+    using RowBuilder = std::function<QWidget *()>;
+    using RowsFn = std::function<QList<RowBuilder>(const QString &search)>;
     struct Options {
         bool searchable = true;
         QString searchHint;
@@ -60,6 +63,7 @@ public:
         // Shown at the end of the search box, when given.
         QWidget *searchTrailing = nullptr;
     };
+    static constexpr int kPageRows = 40;
     KorvoSearchList(Options options, RowsFn rows, QWidget *parent = nullptr);
 
     // Null when not searchable.
@@ -67,17 +71,23 @@ public:
     QString searchText() const;
     void setSearchText(const QString &text);
     void rebuild();
+    // The rows made so far, and how many the search gave in all.
     QList<QWidget *> rows() const { return m_rows; }
+    int rowCount() const { return int(m_builders.size()); }
+    QScrollArea *scrollArea() const { return m_scroll; }
     void setMaxHeight(int maxHeight);
     QSize sizeHint() const override;
 
 private:
+    void makeRows(int count);
+    void makeRowsNearTheEnd();
     Options m_options;
     RowsFn m_rowsFn;
     KorvoTextField *m_search = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_column;
     QVBoxLayout *m_columnLayout;
+    QList<RowBuilder> m_builders;
     QList<QWidget *> m_rows;
 };
 
@@ -146,6 +156,7 @@ public:
         QColor accent = QColor::fromRgba(0xFF4169E1);
     };
     explicit KorvoSearchableDropdown(Options options, QWidget *parent = nullptr);
+    ~KorvoSearchableDropdown() override;
     void setOptions(Options options);
     const Options &options() const { return m_options; }
 
@@ -167,7 +178,7 @@ protected:
 
 private:
     void rebuildFace();
-    QList<QWidget *> menuRows(const QString &search);
+    QList<KorvoSearchList::RowBuilder> menuRows(const QString &search);
     Options m_options;
     QWidget *m_face;
     QPointer<KorvoFloatingPanel> m_floating;

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,12 @@ TEST_F(EntitySelectorTest, OpensClosesAndPicks)
 
     selector->open();
     EXPECT_TRUE(selector->menu()->searchText().isEmpty());
+    // Escape from the search box closes the menu and gives the keyboard back to the field.
+    QTest::keyClick(selector->menu()->searchField()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(selector->isMenuOpen());
+    EXPECT_TRUE(selector->hasFocus());
+    EXPECT_EQ(choices.size(), 1u);
+    selector->open();
     EXPECT_EQ(psItemLabels(selector->menu()->rows()).size(), 4);
     auto *none = qobject_cast<KorvoMenuRow *>(selector->menu()->rows().at(0));
     ASSERT_EQ(none->objectName(), QStringLiteral("noneEntry"));
@@ -206,6 +214,31 @@ TEST_F(EntitySelectorTest, OpensClosesAndPicks)
         auto *menuRow = qobject_cast<KorvoMenuRow *>(row);
         EXPECT_FALSE(menuRow && menuRow->isHighlighted());
     }
+}
+
+// A long list makes its rows a page at a time, as they come near the view, and a search
+// starts again from the top.
+TEST_F(EntitySelectorTest, MakesRowsAsTheyComeIntoView)
+{
+    DesktopEntitySelector::Options options = shopOptions();
+    options.list.items.clear();
+    for (int i = 1; i <= 500; ++i) {
+        options.list.items.append(psItem(i, QStringLiteral("Customer %1").arg(i)));
+    }
+    makeSelector(QPoint(50, 50), options);
+    selector->open();
+    KorvoSearchList *menu = selector->menu();
+    EXPECT_EQ(menu->rowCount(), 501);
+    QCoreApplication::processEvents();
+    const qsizetype first = menu->rows().size();
+    EXPECT_LT(first, 100);
+    QScrollBar *bar = menu->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_GT(menu->rows().size(), first);
+
+    psType(menu->searchField(), QStringLiteral("customer 499"));
+    EXPECT_EQ(psItemLabels(menu->rows()), QStringList { QStringLiteral("Customer 499") });
+    EXPECT_EQ(bar->value(), 0);
 }
 
 // With a callback and no label the menu still offers the add-new entry (icon only), which
@@ -324,10 +357,17 @@ TEST(PartyMatchTest, MatchesNamePhoneAndCompany)
         QString search;
         bool kept;
     };
-    const std::vector<PartyChoiceRow> parties = psParties();
+    std::vector<PartyChoiceRow> parties = psParties();
+    // A second row with a taken id never stands for the entry.
+    db::Customer shadow;
+    shadow.id = 1;
+    shadow.name = QStringLiteral("Shadow");
+    parties.push_back(PartyChoiceRow::of(shadow));
+    const PartyChoiceIndex index(parties);
     for (const Case &c : std::vector<Case> {
              { QVariant(), QString(), true },
              { QVariant(), QStringLiteral("a"), false },
+             { 1, QStringLiteral("shadow"), false },
              { 1, QStringLiteral("SAL"), true },
              { 1, QStringLiteral("05"), true },
              { 1, QStringLiteral("٠٥"), false },
@@ -339,7 +379,7 @@ TEST(PartyMatchTest, MatchesNamePhoneAndCompany)
              { 99, QStringLiteral("x"), false },
              { 99, QString(), true },
          }) {
-        EXPECT_EQ(partyEntryMatches(parties, c.value, c.search), c.kept)
+        EXPECT_EQ(index.matches(c.value, c.search), c.kept)
             << c.value.toLongLong() << " " << c.search.toStdString();
     }
 }

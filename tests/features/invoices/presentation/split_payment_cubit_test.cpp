@@ -118,6 +118,15 @@ TEST(SplitPaymentCubit, AddedLinesTakeTheRestAndTheNextMethod)
     EXPECT_FALSE(cubit.state().canConfirm());
     EXPECT_EQ(emitted, 4);
 
+    // Without a method picker the cashier could not change a line's method: the checkout's.
+    SplitPaymentCubit fixed(M::Bank, 7, true, std::nullopt, 150);
+    fixed.addLineOffered(false);
+    fixed.addLineOffered(false);
+    fixed.addLineOffered(true);
+    EXPECT_EQ(fixed.state().lines[1].method, M::Bank);
+    EXPECT_EQ(fixed.state().lines[2].method, M::Bank);
+    EXPECT_EQ(fixed.state().lines[3].method, M::Cash);
+
     SplitPaymentCubit card(M::Card, 7, true, std::nullopt, 150);
     card.addLine();
     EXPECT_EQ(card.state().lines.back().method, M::Cash);
@@ -263,6 +272,7 @@ TEST(CheckoutCredit, ABalanceMayReachTheLimitButNotPassIt)
     // Only the invoice's change is in the cart's currency.
     EXPECT_DOUBLE_EQ(checkout_credit::baseBalanceAfter(2, 140, 100), 180);
     EXPECT_DOUBLE_EQ(checkout_credit::baseBalanceAfter(1, 140, 100), 140);
+    EXPECT_DOUBLE_EQ(checkout_credit::baseBalanceAfter(2, 140, 100, 50.0), 130);
 }
 
 TEST(CheckoutCredit, ASplitTenderIsHeldToTheLimitOnlyWhenItLeavesARest)
@@ -270,20 +280,21 @@ TEST(CheckoutCredit, ASplitTenderIsHeldToTheLimitOnlyWhenItLeavesARest)
     SplitPaymentResult result;
     result.remaining = 40;
     result.balanceAfter = 140;
-    int asked = 0;
-    const auto limitOf = [&asked](double limit) {
-        return [&asked, limit] {
-            ++asked;
-            return limit;
-        };
+    struct Row {
+        double remaining;
+        std::optional<double> balanceNow;
+        double limit;
+        bool within;
     };
-    EXPECT_FALSE(checkout_credit::splitWithinLimit(result, 1, 100, limitOf(120)));
-    EXPECT_TRUE(checkout_credit::splitWithinLimit(result, 1, 100, limitOf(140)));
-    EXPECT_TRUE(checkout_credit::splitWithinLimit(result, 1, 100, limitOf(0)));
-    EXPECT_EQ(asked, 3);
-    result.remaining = 0;
-    EXPECT_TRUE(checkout_credit::splitWithinLimit(result, 1, 100, limitOf(1)));
-    EXPECT_EQ(asked, 3);
+    for (const Row &r : {
+             Row { 40, std::nullopt, 120, false }, Row { 40, std::nullopt, 140, true },
+             Row { 40, std::nullopt, 0, true }, Row { 40, 70.0, 120, true }, // paid off meanwhile: 70 + 40
+             Row { 40, 90.0, 120, false }, Row { 0, 500.0, 1, true }, // nothing left on credit
+         }) {
+        result.remaining = r.remaining;
+        EXPECT_EQ(checkout_credit::splitWithinLimit(result, 1, 100, r.balanceNow, r.limit), r.within)
+            << r.remaining << " " << r.balanceNow.value_or(-1) << " " << r.limit;
+    }
 }
 
 TEST(SplitPaymentVaults, OfferTheChosenVaultsCurrencyWhileSeveralAreInUse)

@@ -6,15 +6,25 @@ namespace korvo {
 
 namespace checkout_credit {
 
-double baseBalanceAfter(double rate, double balanceAfter, double balanceBefore)
+double baseBalanceAfter(
+    double rate, double balanceAfter, double balanceBefore, std::optional<double> balanceNow)
 {
-    return balanceBefore + (balanceAfter - balanceBefore) * rate;
+    return balanceNow.value_or(balanceBefore) + (balanceAfter - balanceBefore) * rate;
 }
 
 bool exceeds(double limit, double baseBalanceAfter)
 {
     // Cash compares within half a cent, so a balance equal to the limit never reads as above it.
     return limit > 0 && baseBalanceAfter - limit > 0.005;
+}
+
+bool splitWithinLimit(const SplitPaymentResult &result, double rate, double balanceBefore,
+    std::optional<double> balanceNow, double limit)
+{
+    if (!(result.remaining > 0)) {
+        return true;
+    }
+    return !exceeds(limit, baseBalanceAfter(rate, result.balanceAfter, balanceBefore, balanceNow));
 }
 
 } // namespace checkout_credit

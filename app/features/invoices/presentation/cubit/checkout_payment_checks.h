@@ -11,21 +11,17 @@ namespace korvo {
 
 // The credit limit as the checkout applies it when the cashier confirms a payment.
 namespace checkout_credit {
-// The balance after in the base currency: only the change the invoice makes is in the cart's
-// currency (`rate` base units per cart unit).
-double baseBalanceAfter(double rate, double balanceAfter, double balanceBefore);
+// The balance after in the base currency: the balance as it stands now (`balanceNow`, else the
+// one the form loaded) plus the change the invoice makes, which is in the cart's currency
+// (`rate` base units per cart unit).
+double baseBalanceAfter(
+    double rate, double balanceAfter, double balanceBefore, std::optional<double> balanceNow = std::nullopt);
 // A limit of 0 or less is no limit; the balance may reach the limit, not pass it by a cent.
 bool exceeds(double limit, double baseBalanceAfter);
 // Whether a split tender may stand: nothing is left on credit, or the balance stays within
-// the limit. `limit` is asked for only when something is left on credit.
-template <typename LimitFn>
-bool splitWithinLimit(const SplitPaymentResult &result, double rate, double balanceBefore, LimitFn limit)
-{
-    if (!(result.remaining > 0)) {
-        return true;
-    }
-    return !exceeds(limit(), baseBalanceAfter(rate, result.balanceAfter, balanceBefore));
-}
+// the limit.
+bool splitWithinLimit(const SplitPaymentResult &result, double rate, double balanceBefore,
+    std::optional<double> balanceNow, double limit);
 } // namespace checkout_credit
 
 // The vaults split lines may use: while several currencies are in use, those in the currency

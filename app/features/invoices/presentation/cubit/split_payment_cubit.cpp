@@ -124,6 +124,11 @@ void SplitPaymentCubit::addLine(std::optional<InvoicePaymentMethod> method, std:
     emitLines(std::move(lines));
 }
 
+void SplitPaymentCubit::addLineOffered(bool methodsMayDiffer)
+{
+    addLine(methodsMayDiffer ? std::nullopt : std::optional(m_defaultMethod));
+}
+
 void SplitPaymentCubit::removeLine(const QString &lineId)
 {
     if (m_state.lines.size() < 2) {

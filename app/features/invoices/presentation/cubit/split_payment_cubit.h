@@ -61,6 +61,9 @@ public:
     // checkout's vault and the first of cash, card and bank no line uses yet.
     void addLine(std::optional<InvoicePaymentMethod> method = std::nullopt,
         std::optional<qint64> vaultId = std::nullopt);
+    // A line as the dialog adds it: where lines may not differ in method, the cashier has no
+    // picker to change it, so it takes the checkout's method.
+    void addLineOffered(bool methodsMayDiffer);
     // The last line stays.
     void removeLine(const QString &lineId);
     // A negative amount is stored as 0.

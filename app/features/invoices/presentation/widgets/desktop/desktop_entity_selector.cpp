@@ -101,6 +101,46 @@ protected:
     }
 };
 
+using RowBuilders = QList<KorvoSearchList::RowBuilder>;
+
+// The none entry, the items matching the search, and "no_data" when none match: the same rows
+// in the menu and in the dialog, whose look adds initial badges and a check mark.
+void appendChoiceRows(RowBuilders &rows, const EntityPickerList &list, const QString &search,
+    const QColor &accent, bool dialogLook, QObject *context, const EntityChoice &onPick)
+{
+    if (list.allowNone) {
+        rows.append([list, accent, dialogLook, context, onPick]() -> QWidget * {
+            KorvoMenuRow *row = noneRow(list, accent, dialogLook);
+            QObject::connect(row, &QAbstractButton::clicked, context, [onPick] { onPick(std::nullopt); });
+            return row;
+        });
+    }
+    const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
+    for (const EntityPickerItem &item : items) {
+        const bool selected = list.selectedId == item.id;
+        rows.append([item, selected, accent, dialogLook, context, onPick]() -> QWidget * {
+            auto *row = new KorvoMenuRow;
+            row->setAccent(accent);
+            row->setHighlighted(selected);
+            if (dialogLook) {
+                auto *badge = new KorvoAvatar(item.label, 32);
+                badge->setColors(KorvoColors::withOpacity(accent, 0.14), accent);
+                row->row()->addWidget(badge);
+            }
+            row->row()->addWidget(labelColumn(item.label, item.subtitle, selected, accent), 1);
+            if (dialogLook && selected) {
+                row->row()->addWidget(new KorvoIconView(KorvoIcon::check, 18, [accent] { return accent; }));
+            }
+            const qint64 id = item.id;
+            QObject::connect(row, &QAbstractButton::clicked, context, [onPick, id] { onPick(id); });
+            return row;
+        });
+    }
+    if (items.isEmpty()) {
+        rows.append([]() -> QWidget * { return noDataLabel(); });
+    }
+}
+
 } // namespace desktop_entity_selector_detail
 } // namespace
 
@@ -136,65 +176,39 @@ EntityPickerDialog::EntityPickerDialog(Options options, QWidget *parent)
     column->addWidget(m_list);
 }
 
-QList<QWidget *> EntityPickerDialog::rows(const QString &search)
+QList<KorvoSearchList::RowBuilder> EntityPickerDialog::rows(const QString &search)
 {
     namespace d = desktop_entity_selector_detail;
     const EntityPickerList &list = m_options.list;
     const QColor accent = m_options.accent;
-    QList<QWidget *> rows;
+    d::RowBuilders rows;
     if (list.onAddNew && !list.addNewLabel.isEmpty()) {
-        auto *row = new d::FramedAddNewRow;
-        row->accent = accent;
-        row->setObjectName(QStringLiteral("addNewEntry"));
-        row->row()->setContentsMargins(14, 10, 14, 10);
-        row->row()->addWidget(new KorvoIconView(list.addNewIcon, 18, [accent] { return accent; }));
-        row->row()->addWidget(new KorvoLabel(list.addNewLabel,
-                                  [accent] { return KorvoText::body().withWeight(600).withColor(accent); }),
-            1);
-        const auto onAddNew = list.onAddNew;
-        connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
-            Q_EMIT done();
-            onAddNew();
+        rows.append([this, list, accent]() -> QWidget * {
+            auto *row = new d::FramedAddNewRow;
+            row->accent = accent;
+            row->setObjectName(QStringLiteral("addNewEntry"));
+            row->row()->setContentsMargins(14, 10, 14, 10);
+            row->row()->addWidget(new KorvoIconView(list.addNewIcon, 18, [accent] { return accent; }));
+            row->row()->addWidget(
+                new KorvoLabel(list.addNewLabel,
+                    [accent] { return KorvoText::body().withWeight(600).withColor(accent); }),
+                1);
+            const auto onAddNew = list.onAddNew;
+            connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
+                Q_EMIT done();
+                onAddNew();
+            });
+            return row;
         });
-        rows.append(row);
     }
-    if (list.allowNone) {
-        KorvoMenuRow *row = d::noneRow(list, accent, true);
-        connect(row, &QAbstractButton::clicked, this, [this] {
-            const EntityChoice onSelected = m_options.onSelected;
-            Q_EMIT done();
-            if (onSelected) {
-                onSelected(std::nullopt);
-            }
-        });
-        rows.append(row);
-    }
-    const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
-    for (const EntityPickerItem &item : items) {
-        const bool selected = list.selectedId == item.id;
-        auto *row = new KorvoMenuRow;
-        row->setAccent(accent);
-        row->setHighlighted(selected);
-        auto *badge = new KorvoAvatar(item.label, 32);
-        badge->setColors(KorvoColors::withOpacity(accent, 0.14), accent);
-        row->row()->addWidget(badge);
-        row->row()->addWidget(d::labelColumn(item.label, item.subtitle, selected, accent), 1);
-        if (selected) {
-            row->row()->addWidget(new KorvoIconView(KorvoIcon::check, 18, [accent] { return accent; }));
+    d::appendChoiceRows(rows, list, search, accent, true, this, [this](std::optional<qint64> id) {
+        // Closes first, then reports.
+        const EntityChoice onSelected = m_options.onSelected;
+        Q_EMIT done();
+        if (onSelected) {
+            onSelected(id);
         }
-        const qint64 id = item.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] {
-            const EntityChoice onSelected = m_options.onSelected;
-            Q_EMIT done();
-            if (onSelected) {
-                onSelected(id);
-            }
-        });
-        rows.append(row);
-    }
-    if (items.isEmpty()) {
-        rows.append(d::noDataLabel());
-    }
+    });
     return rows;
 }
 
@@ -234,6 +248,12 @@ KorvoModal *showDesktopEntityPickerDialog(QWidget *anchor, EntityPickerDialog::O
         dialog->list()->searchField()->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
     return modal;
+}
+
+DesktopEntitySelector::~DesktopEntitySelector()
+{
+    // The menu lives on the window; its rows call back into this field.
+    closeMenu();
 }
 
 DesktopEntitySelector::DesktopEntitySelector(Options options, QWidget *parent)
@@ -331,41 +351,26 @@ void DesktopEntitySelector::pick(std::optional<qint64> id)
     closeMenu();
 }
 
-QList<QWidget *> DesktopEntitySelector::menuRows(const QString &search)
+QList<KorvoSearchList::RowBuilder> DesktopEntitySelector::menuRows(const QString &search)
 {
     namespace d = desktop_entity_selector_detail;
     const EntityPickerList &list = m_options.list;
     const QColor accent = QColor::fromRgba(kEntityPickerAccent);
-    QList<QWidget *> rows;
+    d::RowBuilders rows;
     if (list.onAddNew) {
-        KorvoMenuRow *row = d::addNewRow(list, accent);
-        row->setDividerBelow(true);
-        const auto onAddNew = list.onAddNew;
-        connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
-            closeMenu();
-            onAddNew();
+        rows.append([this, list, accent]() -> QWidget * {
+            KorvoMenuRow *row = d::addNewRow(list, accent);
+            row->setDividerBelow(true);
+            const auto onAddNew = list.onAddNew;
+            connect(row, &QAbstractButton::clicked, this, [this, onAddNew] {
+                closeMenu();
+                onAddNew();
+            });
+            return row;
         });
-        rows.append(row);
     }
-    if (list.allowNone) {
-        KorvoMenuRow *row = d::noneRow(list, accent, false);
-        connect(row, &QAbstractButton::clicked, this, [this] { pick(std::nullopt); });
-        rows.append(row);
-    }
-    const QList<EntityPickerItem> items = filterEntityItems(list.items, search);
-    for (const EntityPickerItem &item : items) {
-        const bool selected = list.selectedId == item.id;
-        auto *row = new KorvoMenuRow;
-        row->setAccent(accent);
-        row->setHighlighted(selected);
-        row->row()->addWidget(d::labelColumn(item.label, item.subtitle, selected, accent), 1);
-        const qint64 id = item.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { pick(id); });
-        rows.append(row);
-    }
-    if (items.isEmpty()) {
-        rows.append(d::noDataLabel());
-    }
+    d::appendChoiceRows(
+        rows, list, search, accent, false, this, [this](std::optional<qint64> id) { pick(id); });
     return rows;
 }
 

@@ -90,7 +90,7 @@ Q_SIGNALS:
     void done();
 
 private:
-    QList<QWidget *> rows(const QString &search);
+    QList<std::function<QWidget *()>> rows(const QString &search);
     Options m_options;
     KorvoSearchList *m_list;
 };
@@ -114,6 +114,7 @@ public:
         bool useDialog = false;
     };
     explicit DesktopEntitySelector(Options options, QWidget *parent = nullptr);
+    ~DesktopEntitySelector() override;
     void setOptions(Options options);
     const Options &options() const { return m_options; }
 
@@ -138,7 +139,7 @@ private:
     void openMenu();
     void openDialog();
     void pick(std::optional<qint64> id);
-    QList<QWidget *> menuRows(const QString &search);
+    QList<std::function<QWidget *()>> menuRows(const QString &search);
     Options m_options;
     QPointer<KorvoFloatingPanel> m_floating;
     QPointer<KorvoSearchList> m_menu;

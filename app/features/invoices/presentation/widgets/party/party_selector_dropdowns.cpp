@@ -26,20 +26,6 @@ constexpr QRgb kOwesRed = 0xFFFC1854;
 constexpr QRgb kCreditGreen = 0xFF198754;
 constexpr int kFrameHeight = 80;
 
-const PartyChoiceRow *partyOf(const std::vector<PartyChoiceRow> &parties, const QVariant &value)
-{
-    if (!value.isValid()) {
-        return nullptr;
-    }
-    const qint64 id = value.toLongLong();
-    for (const PartyChoiceRow &party : parties) {
-        if (party.id == id) {
-            return &party;
-        }
-    }
-    return nullptr;
-}
-
 class BalanceChip : public QWidget {
 public:
     BalanceChip(double balance, QWidget *parent = nullptr)
@@ -111,6 +97,23 @@ void buildPartyEntry(
     }
 }
 
+// The customer and supplier drop-downs differ only in their rows.
+template <typename Inputs, typename Rows>
+PartySelectorDropdown::Options dropdownOptions(
+    PartySelectorDropdown::Kind kind, Inputs &inputs, const Rows &rows)
+{
+    PartySelectorDropdown::Options options;
+    options.kind = kind;
+    options.selectedId = inputs.selectedId;
+    for (const auto &row : rows) {
+        options.parties.push_back(PartyChoiceRow::of(row));
+    }
+    options.onChanged = std::move(inputs.onChanged);
+    options.isLoading = inputs.isLoading;
+    options.onRefresh = std::move(inputs.onRefresh);
+    return options;
+}
+
 } // namespace party_selector_dropdowns_detail
 } // namespace
 
@@ -137,15 +140,30 @@ PartyChoiceRow PartyChoiceRow::of(const db::Supplier &supplier)
     return row;
 }
 
-bool partyEntryMatches(
-    const std::vector<PartyChoiceRow> &parties, const QVariant &value, const QString &search)
+PartyChoiceIndex::PartyChoiceIndex(const std::vector<PartyChoiceRow> &parties)
 {
-    const PartyChoiceRow *party = party_selector_dropdowns_detail::partyOf(parties, value);
-    const PartyChoiceRow none;
-    const PartyChoiceRow &shown = party ? *party : none;
+    m_parties.reserve(parties.size());
+    m_first.reserve(qsizetype(parties.size()));
+    for (const PartyChoiceRow &party : parties) {
+        // The first row of an id stands for its entry.
+        if (!m_first.contains(party.id)) {
+            m_first.insert(party.id, qsizetype(m_parties.size()));
+        }
+        m_parties.push_back(
+            { party.name.value_or(QString()).toLower(), party.phone.toLower(), party.companyName.toLower() });
+    }
+}
+
+bool PartyChoiceIndex::matches(const QVariant &value, const QString &search) const
+{
     const QString needle = search.toLower();
-    return shown.name.value_or(QString()).toLower().contains(needle) || shown.phone.toLower().contains(needle)
-        || shown.companyName.toLower().contains(needle);
+    const auto found = value.isValid() ? m_first.constFind(value.toLongLong()) : m_first.cend();
+    if (found == m_first.cend()) {
+        // No party: only an empty search keeps the entry.
+        return needle.isEmpty();
+    }
+    const Searched &party = m_parties[std::size_t(*found)];
+    return party.name.contains(needle) || party.phone.contains(needle) || party.companyName.contains(needle);
 }
 
 QColor partyBalanceColor(double balance)
@@ -252,12 +270,12 @@ void PartySelectorDropdown::buildDropdownRow()
         = l10n::text(customers ? QStringLiteral("select_customer") : QStringLiteral("select_supplier"));
     options.searchHint
         = l10n::text(customers ? QStringLiteral("search_customer") : QStringLiteral("search_supplier"));
-    const std::vector<PartyChoiceRow> parties = m_options.parties;
-    options.match = [parties](const QVariant &value, const QString &search) {
-        return partyEntryMatches(parties, value, search);
-    };
+    // Looked up by id: a list of thousands of parties is matched at every key press.
+    auto index = std::make_shared<const PartyChoiceIndex>(m_options.parties);
+    options.match
+        = [index](const QVariant &value, const QString &search) { return index->matches(value, search); };
     options.showClear = m_options.selectedId.has_value();
-    m_dropdown = new KorvoSearchableDropdown(options);
+    m_dropdown = new KorvoSearchableDropdown(std::move(options));
     m_dropdown->setObjectName(QStringLiteral("partyDropdown"));
     connect(m_dropdown, &KorvoSearchableDropdown::changed, this, [this](const QVariant &value) {
         if (m_options.onChanged) {
@@ -299,16 +317,7 @@ void CustomerSelectorDropdown::setInputs(Inputs inputs)
 
 PartySelectorDropdown::Options CustomerSelectorDropdown::optionsOf(Inputs inputs)
 {
-    Options options;
-    options.kind = Kind::Customers;
-    options.selectedId = inputs.selectedId;
-    for (const db::Customer &customer : inputs.customers) {
-        options.parties.push_back(PartyChoiceRow::of(customer));
-    }
-    options.onChanged = std::move(inputs.onChanged);
-    options.isLoading = inputs.isLoading;
-    options.onRefresh = std::move(inputs.onRefresh);
-    return options;
+    return party_selector_dropdowns_detail::dropdownOptions(Kind::Customers, inputs, inputs.customers);
 }
 
 SupplierSelectorDropdown::SupplierSelectorDropdown(Inputs inputs, QWidget *parent)
@@ -323,16 +332,7 @@ void SupplierSelectorDropdown::setInputs(Inputs inputs)
 
 PartySelectorDropdown::Options SupplierSelectorDropdown::optionsOf(Inputs inputs)
 {
-    Options options;
-    options.kind = Kind::Suppliers;
-    options.selectedId = inputs.selectedId;
-    for (const db::Supplier &supplier : inputs.suppliers) {
-        options.parties.push_back(PartyChoiceRow::of(supplier));
-    }
-    options.onChanged = std::move(inputs.onChanged);
-    options.isLoading = inputs.isLoading;
-    options.onRefresh = std::move(inputs.onRefresh);
-    return options;
+    return party_selector_dropdowns_detail::dropdownOptions(Kind::Suppliers, inputs, inputs.suppliers);
 }
 
 } // namespace korvo

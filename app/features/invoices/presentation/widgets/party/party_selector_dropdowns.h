@@ -3,6 +3,7 @@
 #include "database/tables/people_parties.h"
 
 #include <QColor>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -29,12 +30,25 @@ struct PartyChoiceRow {
     static PartyChoiceRow of(const db::Supplier &supplier);
 };
 
-// Whether an entry stays for the search text as typed (not trimmed): the entry's party is the
-// first with its id (none for the all entry, or an id matching nobody); it stays when its
-// lower-cased name, phone or company name contains the lower-cased text. So the all entry
-// stays only while the search is empty.
-bool partyEntryMatches(
-    const std::vector<PartyChoiceRow> &parties, const QVariant &value, const QString &search);
+// The parties of a drop-down by id, for its match function: whether an entry stays for the
+// search text as typed (not trimmed). The entry's party is the first with its id (none for the
+// all entry, or for an id matching nobody); it stays when its lower-cased name, phone or company
+// name contains the lower-cased text. So the all entry stays only while the search is empty.
+class PartyChoiceIndex {
+public:
+    explicit PartyChoiceIndex(const std::vector<PartyChoiceRow> &parties);
+    bool matches(const QVariant &value, const QString &search) const;
+
+private:
+    // Lower-cased once, not at every key press.
+    struct Searched {
+        QString name;
+        QString phone;
+        QString companyName;
+    };
+    std::vector<Searched> m_parties;
+    QHash<qint64, qsizetype> m_first;
+};
 
 // The balance chip's colours: a positive balance in red, a negative one in green, as on every
 // balance the program shows.

@@ -80,7 +80,7 @@ protected:
             = korvo_ui::mirrored(this, QRectF(58, 0, width() - 58 - 12 - badgeWidth - 10, height()));
         korvo_ui::drawText(painter, label, text(),
             KorvoText::body().withWeight(600).withColor(KorvoColors::ink()), scale,
-            Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+            Qt::AlignVCenter | Qt::AlignLeft);
     }
 
 private:
@@ -138,19 +138,8 @@ KorvoModal *openInvoiceActionDialog(QWidget *anchor, std::function<void(std::opt
         }
         return nullptr;
     }
-    auto chosen = std::make_shared<std::optional<QString>>();
-    QPointer<KorvoModal> guard(modal);
-    QObject::connect(dialog, &InvoiceActionDialog::chosen, modal, [guard, chosen](const QString &action) {
-        *chosen = action;
-        if (guard) {
-            guard->finish(1);
-        }
-    });
-    QObject::connect(modal, &KorvoModal::finished, modal, [chosen, onResult](std::optional<int> code) {
-        if (onResult) {
-            onResult(code ? *chosen : std::nullopt);
-        }
-    });
+    QObject::connect(
+        dialog, &InvoiceActionDialog::chosen, modal, deliverOnClose<QString>(modal, std::move(onResult)));
     QPointer<InvoiceActionDialog> focus(dialog);
     // After the modal has taken the focus for itself, so the digits reach the dialog.
     QTimer::singleShot(0, dialog, [focus] {
@@ -171,11 +160,10 @@ QCoro::Task<std::optional<QString>> resolveInvoiceAction(QWidget *context)
     if (!screen) {
         co_return std::nullopt;
     }
-    auto outcome = std::make_shared<std::optional<QString>>();
-    QPointer<KorvoModal> modal = openInvoiceActionDialog(
-        screen, [outcome](std::optional<QString> action) { *outcome = std::move(action); });
-    auto closing = awaitModalOutcome(modal, outcome);
-    co_return co_await std::move(closing);
+    auto showing = awaitModal<QString>([&screen](std::function<void(std::optional<QString>)> onResult) {
+        return openInvoiceActionDialog(screen, std::move(onResult));
+    });
+    co_return co_await std::move(showing);
 }
 
 } // namespace korvo

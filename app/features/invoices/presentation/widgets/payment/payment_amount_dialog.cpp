@@ -335,25 +335,9 @@ KorvoModal *openPaymentAmountDialog(QWidget *anchor, const PaymentAmountRequest 
         return nullptr;
     }
     modal->setDismissible(false);
-    auto result = std::make_shared<std::optional<PaymentAmountResult>>();
-    QPointer<KorvoModal> guard(modal);
-    QObject::connect(dialog, &PaymentAmountDialog::cancelled, modal, [guard] {
-        if (guard) {
-            guard->finish(std::nullopt);
-        }
-    });
-    QObject::connect(
-        dialog, &PaymentAmountDialog::accepted, modal, [guard, result](const PaymentAmountResult &r) {
-            *result = r;
-            if (guard) {
-                guard->finish(1);
-            }
-        });
-    QObject::connect(modal, &KorvoModal::finished, modal, [result, onResult](std::optional<int> code) {
-        if (onResult) {
-            onResult(code ? *result : std::nullopt);
-        }
-    });
+    QObject::connect(dialog, &PaymentAmountDialog::cancelled, modal, dismissOf(modal));
+    QObject::connect(dialog, &PaymentAmountDialog::accepted, modal,
+        deliverOnClose<PaymentAmountResult>(modal, std::move(onResult)));
     if (request.isEdit && !request.invoiceId.isEmpty()) {
         startDetached(dialog->loadStored(reader ? std::move(reader) : d::registryReader(), request.invoiceId),
             QStringLiteral("PaymentAmountDialog: load"));
@@ -364,13 +348,11 @@ KorvoModal *openPaymentAmountDialog(QWidget *anchor, const PaymentAmountRequest 
 QCoro::Task<std::optional<PaymentAmountResult>> showPaymentAmountDialog(
     QWidget *anchor, PaymentAmountRequest request, StoredPaymentReader reader)
 {
-    auto outcome = std::make_shared<std::optional<PaymentAmountResult>>();
-    QPointer<KorvoModal> modal = openPaymentAmountDialog(
-        anchor, request,
-        [outcome](std::optional<PaymentAmountResult> result) { *outcome = std::move(result); },
-        std::move(reader));
-    auto closing = awaitModalOutcome(modal, outcome);
-    co_return co_await std::move(closing);
+    auto showing = awaitModal<PaymentAmountResult>(
+        [anchor, &request, &reader](std::function<void(std::optional<PaymentAmountResult>)> onResult) {
+            return openPaymentAmountDialog(anchor, request, std::move(onResult), std::move(reader));
+        });
+    co_return co_await std::move(showing);
 }
 
 } // namespace korvo

@@ -171,7 +171,6 @@ SplitPaymentDialog::SplitPaymentDialog(
     header->setSpacing(10);
     auto *subtitle = new KorvoLabel(l10n::text(QStringLiteral("split_payment.subtitle")),
         [] { return KorvoText::body().withColor(KorvoColors::ink3()); });
-    subtitle->setWrap(true, 2);
     header->addWidget(subtitle);
     auto *figures = new QHBoxLayout;
     figures->setSpacing(16);
@@ -229,7 +228,8 @@ SplitPaymentDialog::SplitPaymentDialog(
     actions->addWidget(m_confirm, 2);
     column->addLayout(actions);
 
-    connect(m_addLine, &QAbstractButton::clicked, this, [this] { m_cubit->addLine(); });
+    connect(m_addLine, &QAbstractButton::clicked, this,
+        [this] { m_cubit->addLineOffered(m_request.splitMethods); });
     connect(m_cancel, &QAbstractButton::clicked, this, &SplitPaymentDialog::cancelled);
     connect(m_confirm, &QAbstractButton::clicked, this, &SplitPaymentDialog::confirmIfReady);
     connect(m_cubit.get(), &SplitPaymentCubit::stateChanged, this,
@@ -392,37 +392,21 @@ KorvoModal *openSplitPaymentDialog(QWidget *anchor, const SplitPaymentRequest &r
     }
     modal->setDismissible(false);
     modal->content()->setMaximumHeight(720);
-    auto result = std::make_shared<std::optional<SplitPaymentResult>>();
-    QPointer<KorvoModal> guard(modal);
-    QObject::connect(dialog, &SplitPaymentDialog::cancelled, modal, [guard] {
-        if (guard) {
-            guard->finish(std::nullopt);
-        }
-    });
-    QObject::connect(
-        dialog, &SplitPaymentDialog::accepted, modal, [guard, result](const SplitPaymentResult &r) {
-            *result = r;
-            if (guard) {
-                guard->finish(1);
-            }
-        });
-    QObject::connect(modal, &KorvoModal::finished, modal, [cubit, result, onResult](std::optional<int> code) {
-        cubit->close();
-        if (onResult) {
-            onResult(code ? *result : std::nullopt);
-        }
-    });
+    QObject::connect(dialog, &SplitPaymentDialog::cancelled, modal, dismissOf(modal));
+    QObject::connect(dialog, &SplitPaymentDialog::accepted, modal,
+        deliverOnClose<SplitPaymentResult>(modal, std::move(onResult)));
+    QObject::connect(modal, &KorvoModal::finished, modal, [cubit] { cubit->close(); });
     return modal;
 }
 
 QCoro::Task<std::optional<SplitPaymentResult>> showSplitPaymentDialog(
     QWidget *anchor, SplitPaymentRequest request)
 {
-    auto outcome = std::make_shared<std::optional<SplitPaymentResult>>();
-    QPointer<KorvoModal> modal = openSplitPaymentDialog(anchor, request,
-        [outcome](std::optional<SplitPaymentResult> result) { *outcome = std::move(result); });
-    auto closing = awaitModalOutcome(modal, outcome);
-    co_return co_await std::move(closing);
+    auto showing = awaitModal<SplitPaymentResult>(
+        [anchor, &request](std::function<void(std::optional<SplitPaymentResult>)> onResult) {
+            return openSplitPaymentDialog(anchor, request, std::move(onResult));
+        });
+    co_return co_await std::move(showing);
 }
 
 } // namespace korvo

@@ -9,8 +9,9 @@
 
 namespace korvo {
 
-QCoro::Task<std::optional<SplitPaymentResult>> promptSplitPayment(
-    QWidget *context, SplitPaymentRequest request, CreditLimitSource creditLimit, MultiCurrency multiCurrency)
+QCoro::Task<std::optional<SplitPaymentResult>> promptSplitPayment(QWidget *context,
+    SplitPaymentRequest request, CreditLimitSource creditLimit, CurrentBalanceSource currentBalance,
+    MultiCurrency multiCurrency)
 {
     QPointer<QWidget> screen(context);
     request.vaults = splitPaymentVaults(request.vaults, request.vaultId, multiCurrency);
@@ -21,14 +22,19 @@ QCoro::Task<std::optional<SplitPaymentResult>> promptSplitPayment(
     if (!result || !(result->remaining > 0)) {
         co_return result;
     }
-    // The limit as it stands now, read when the cashier confirms.
     double limit = 0;
     if (creditLimit) {
         auto reading = creditLimit();
         limit = co_await std::move(reading);
     }
+    // Another sale may have moved the balance since the form was loaded.
+    std::optional<double> balanceNow;
+    if (limit > 0 && currentBalance) {
+        auto reading = currentBalance();
+        balanceNow = co_await std::move(reading);
+    }
     const double rate = CartCollaborators::fromRegistry(di::sl()).rateOf(type);
-    if (checkout_credit::splitWithinLimit(*result, rate, balanceBefore, [limit] { return limit; })) {
+    if (checkout_credit::splitWithinLimit(*result, rate, balanceBefore, balanceNow, limit)) {
         co_return result;
     }
     if (screen) {

@@ -13,10 +13,16 @@ namespace korvo {
 // something on credit.
 using CreditLimitSource = std::function<QCoro::Task<double>()>;
 
+// The party's balance as it stands when the cashier confirms; none without a party.
+using CurrentBalanceSource = std::function<QCoro::Task<std::optional<double>>()>;
+
 // Opens the split dialog over the vaults the lines may use (those in the chosen vault's
 // currency while several currencies are in use) and refuses a tender that takes the party
-// over its credit limit, with the toast "credit_limit_error". None when cancelled or refused.
+// over its credit limit, with the toast "credit_limit_error". The limit is held against the
+// balance read at that moment (`currentBalance`; the request's balance without one). None when
+// cancelled or refused.
 QCoro::Task<std::optional<SplitPaymentResult>> promptSplitPayment(QWidget *context,
-    SplitPaymentRequest request, CreditLimitSource creditLimit, MultiCurrency multiCurrency = {});
+    SplitPaymentRequest request, CreditLimitSource creditLimit, CurrentBalanceSource currentBalance = {},
+    MultiCurrency multiCurrency = {});
 
 } // namespace korvo
