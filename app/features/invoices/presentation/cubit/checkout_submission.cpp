@@ -127,8 +127,15 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::submit()
     }
     QPointer<CheckoutSubmission> self(this);
     m_running = true;
-    auto running = run();
-    CheckoutResult result = co_await std::move(running);
+    CheckoutResult result;
+    try {
+        auto running = run();
+        result = co_await std::move(running);
+    } catch (...) {
+        // A prompt that failed: nothing was saved, and the button works again.
+        result = checkout_submission_cpp::of(CheckoutResult::Kind::Failed);
+        result.message = ApiErrorHandler::getReadableMessage(std::current_exception());
+    }
     if (self) {
         m_running = false;
     }

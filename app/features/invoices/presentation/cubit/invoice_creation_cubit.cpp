@@ -174,6 +174,57 @@ QCoro::Task<void> InvoiceCreationCubit::loadAllDataWithPreselection(
     co_await std::move(loading);
 }
 
+QCoro::Task<InvoiceCreationCubit::Lists> InvoiceCreationCubit::readLists()
+{
+    QPointer<InvoiceCreationCubit> self(this);
+    Lists lists;
+    auto readingCustomers = m_in.allCustomers();
+    lists.customers = co_await std::move(readingCustomers);
+    if (!self) {
+        co_return lists;
+    }
+    auto readingSuppliers = m_in.allSuppliers();
+    lists.suppliers = co_await std::move(readingSuppliers);
+    if (!self) {
+        co_return lists;
+    }
+    auto readingVaults = m_in.cashVaults();
+    lists.vaults = co_await std::move(readingVaults);
+    co_return lists;
+}
+
+std::vector<db::CashVault> InvoiceCreationCubit::hold(Lists lists)
+{
+    m_customers = std::move(lists.customers);
+    m_suppliers = std::move(lists.suppliers);
+    m_cashVaults = lists.vaults;
+    return std::move(lists.vaults);
+}
+
+QCoro::Task<void> InvoiceCreationCubit::publishLoaded(
+    InvoiceCreationDataLoaded form, std::optional<db::Invoice> editing, quint64 generation)
+{
+    QPointer<InvoiceCreationCubit> self(this);
+    auto access = splitAccess(editing ? std::optional<QString>(editing->id) : std::nullopt);
+    const SplitAccess split = co_await std::move(access);
+    if (!self || generation != m_generation) {
+        co_return;
+    }
+    // Active parties only, but the chosen one even when it was deactivated since.
+    m_customers = SelectableCustomers::selectable(m_customers, form.selectedCustomerId);
+    m_suppliers = SelectableSuppliers::selectable(m_suppliers, form.selectedSupplierId);
+    form.customers = m_customers;
+    form.suppliers = m_suppliers;
+    form.splitMethods = split.methods;
+    form.splitVaults = split.vaults;
+    form.splitMode = split.opensSplit;
+    form.paymentLines = split.lines;
+    const std::optional<qint64> chosen = form.selectedCustomerId;
+    emitState(InvoiceCreationState::of(std::move(form)));
+    auto loyalty = loyaltyCustomerChanged(chosen, std::move(editing));
+    co_await std::move(loyalty);
+}
+
 QCoro::Task<void> InvoiceCreationCubit::loadNew(InvoiceTypeModel type, std::optional<qint64> customerId,
     std::optional<qint64> supplierId, quint64 generation)
 {
@@ -181,28 +232,14 @@ QCoro::Task<void> InvoiceCreationCubit::loadNew(InvoiceTypeModel type, std::opti
     emitState(InvoiceCreationState::loading());
     m_editedStamp.reset();
     try {
-        auto readingCustomers = m_in.allCustomers();
-        std::vector<db::Customer> customers = co_await std::move(readingCustomers);
-        if (!self) {
-            co_return;
-        }
-        auto readingSuppliers = m_in.allSuppliers();
-        std::vector<db::Supplier> suppliers = co_await std::move(readingSuppliers);
-        if (!self) {
-            co_return;
-        }
-        auto readingVaults = m_in.cashVaults();
-        std::vector<db::CashVault> vaults = co_await std::move(readingVaults);
+        auto reading = readLists();
+        Lists lists = co_await std::move(reading);
         if (!self || generation != m_generation) {
             co_return;
         }
-        m_customers = std::move(customers);
-        m_suppliers = std::move(suppliers);
-        m_cashVaults = vaults;
-
         InvoiceCreationDataLoaded form;
         form.invoiceType = type;
-        form.cashVaults = std::move(vaults);
+        form.cashVaults = hold(std::move(lists));
         if (!form.cashVaults.empty()) {
             form.selectedVaultId = form.cashVaults.front().id;
         }
@@ -250,24 +287,9 @@ QCoro::Task<void> InvoiceCreationCubit::loadNew(InvoiceTypeModel type, std::opti
         if (!self) {
             co_return;
         }
-        auto access = splitAccess(std::nullopt);
-        const SplitAccess split = co_await std::move(access);
-        if (!self || generation != m_generation) {
-            co_return;
-        }
-        m_customers = SelectableCustomers::selectable(m_customers, form.selectedCustomerId);
-        m_suppliers = SelectableSuppliers::selectable(m_suppliers, form.selectedSupplierId);
-        form.customers = m_customers;
-        form.suppliers = m_suppliers;
         form.selectedPaymentMethod = InvoicePaymentMethod::Cash;
-        form.splitMethods = split.methods;
-        form.splitVaults = split.vaults;
-        form.splitMode = split.opensSplit;
-        form.paymentLines = split.lines;
-        const std::optional<qint64> chosen = form.selectedCustomerId;
-        emitState(InvoiceCreationState::of(std::move(form)));
-        auto loyalty = loyaltyCustomerChanged(chosen, std::nullopt);
-        co_await std::move(loyalty);
+        auto publishing = publishLoaded(std::move(form), std::nullopt, generation);
+        co_await std::move(publishing);
     } catch (...) {
         if (self && generation == m_generation) {
             emitState(
@@ -282,18 +304,8 @@ QCoro::Task<void> InvoiceCreationCubit::loadEdit(QString invoiceId, InvoiceTypeM
     emitState(InvoiceCreationState::loading());
     m_editedStamp.reset();
     try {
-        auto readingCustomers = m_in.allCustomers();
-        std::vector<db::Customer> customers = co_await std::move(readingCustomers);
-        if (!self) {
-            co_return;
-        }
-        auto readingSuppliers = m_in.allSuppliers();
-        std::vector<db::Supplier> suppliers = co_await std::move(readingSuppliers);
-        if (!self) {
-            co_return;
-        }
-        auto readingVaults = m_in.cashVaults();
-        std::vector<db::CashVault> vaults = co_await std::move(readingVaults);
+        auto reading = readLists();
+        Lists lists = co_await std::move(reading);
         if (!self) {
             co_return;
         }
@@ -306,13 +318,9 @@ QCoro::Task<void> InvoiceCreationCubit::loadEdit(QString invoiceId, InvoiceTypeM
         if (!row) {
             throw UserFacingException(QStringLiteral("invoice_not_found"));
         }
-        m_customers = std::move(customers);
-        m_suppliers = std::move(suppliers);
-        m_cashVaults = vaults;
-
         InvoiceCreationDataLoaded form;
         form.invoiceType = type;
-        form.cashVaults = std::move(vaults);
+        form.cashVaults = hold(std::move(lists));
         form.invoiceNumber = row->localInvoiceNumber.value_or(row->invoiceNumber.value_or(QString()));
         m_editedStamp = row->invoiceDate;
         if (!row->customerId) {
@@ -357,23 +365,8 @@ QCoro::Task<void> InvoiceCreationCubit::loadEdit(QString invoiceId, InvoiceTypeM
         if (!self) {
             co_return;
         }
-        auto access = splitAccess(invoiceId);
-        const SplitAccess split = co_await std::move(access);
-        if (!self || generation != m_generation) {
-            co_return;
-        }
-        m_customers = SelectableCustomers::selectable(m_customers, form.selectedCustomerId);
-        m_suppliers = SelectableSuppliers::selectable(m_suppliers, form.selectedSupplierId);
-        form.customers = m_customers;
-        form.suppliers = m_suppliers;
-        form.splitMethods = split.methods;
-        form.splitVaults = split.vaults;
-        form.splitMode = split.opensSplit;
-        form.paymentLines = split.lines;
-        const std::optional<qint64> chosen = form.selectedCustomerId;
-        emitState(InvoiceCreationState::of(std::move(form)));
-        auto loyalty = loyaltyCustomerChanged(chosen, row);
-        co_await std::move(loyalty);
+        auto publishing = publishLoaded(std::move(form), row, generation);
+        co_await std::move(publishing);
     } catch (...) {
         if (self && generation == m_generation) {
             emitState(

@@ -166,7 +166,11 @@ Q_SIGNALS:
 
 private:
     struct SplitAccess;
-    struct Preselected;
+    struct Lists {
+        std::vector<db::Customer> customers;
+        std::vector<db::Supplier> suppliers;
+        std::vector<db::CashVault> vaults;
+    };
 
     const InvoiceCreationDataLoaded *loaded() const;
     void emitState(InvoiceCreationState state);
@@ -178,6 +182,12 @@ private:
     QCoro::Task<void> loadNew(InvoiceTypeModel type, std::optional<qint64> customerId,
         std::optional<qint64> supplierId, quint64 generation);
     QCoro::Task<void> loadEdit(QString invoiceId, InvoiceTypeModel type, quint64 generation);
+    QCoro::Task<Lists> readLists();
+    // Keeps the lists read; gives the vaults for the form.
+    std::vector<db::CashVault> hold(Lists lists);
+    // Narrows the party lists to the selectable ones, adds the split options and publishes.
+    QCoro::Task<void> publishLoaded(
+        InvoiceCreationDataLoaded form, std::optional<db::Invoice> editing, quint64 generation);
     QCoro::Task<SplitAccess> splitAccess(std::optional<QString> invoiceId);
     QCoro::Task<void> syncCartFx(std::optional<qint64> vaultId, InvoiceTypeModel type,
         std::optional<double> keep = std::nullopt, bool convert = true);
