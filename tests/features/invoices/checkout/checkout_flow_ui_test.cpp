@@ -9,6 +9,7 @@
 #include "features/invoices/presentation/cubit/split_payment_cubit.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
 #include "features/invoices/presentation/widgets/checkout/checkout_party_section.h"
+#include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
 #include "features/invoices/presentation/widgets/payment/payment_amount_dialog.h"
 #include "features/invoices/presentation/widgets/split_payment/split_payment_dialog.h"
 
@@ -281,6 +282,46 @@ TEST_F(CheckoutFlowTest, AQuotationIsConvertedIntoASale)
         std::get<QString>(scalar(QStringLiteral("SELECT status FROM invoices WHERE id = ?"), { quotation })),
         QStringLiteral("converted"));
     EXPECT_EQ(snackbar(), l10n::text(u"quotation_converted_to_invoice_successfully"));
+}
+
+TEST_F(CheckoutFlowTest, RefusalsComeBeforeTheActionIsAskedAndADismissedActionSavesNothing)
+{
+    set(QStringLiteral("invoice_action_type"), QStringLiteral("ask_on_create"));
+    struct Case {
+        T type;
+        bool line;
+        const char16_t *refusal;
+    };
+    for (const Case &c : { Case { T::Sale, false, u"cannot_create_empty_invoice" },
+             Case { T::Purchase, true, u"supplier_selection_required" } }) {
+        if (c.line) {
+            addLine(1, 1, 10, c.type);
+        }
+        CheckoutPageInputs in;
+        in.invoiceType = c.type;
+        auto page = checkout(in);
+        page->show();
+        page->createButton()->click();
+        settleUntil([&] { return !page->isSaving(); });
+        KorvoSnackbar *bar = KorvoSnackbar::current(page.get());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->message(), l10n::text(c.refusal));
+        EXPECT_EQ(page->findChild<InvoiceActionDialog *>(), nullptr);
+        EXPECT_TRUE(page->createButton()->isActive());
+    }
+
+    InvoiceCreationPageView *page = checkoutFromCart(1);
+    ASSERT_NE(page, nullptr);
+    page->createButton()->click();
+    auto *dialog = waitFor<InvoiceActionDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto *modal = view->findChild<KorvoModal *>();
+    ASSERT_NE(modal, nullptr);
+    modal->finish(std::nullopt);
+    ASSERT_TRUE(settleUntil([&] { return !page->isSaving(); }));
+    EXPECT_EQ(count(QStringLiteral("invoices")), 0);
+    EXPECT_FALSE(openLines().empty());
+    EXPECT_EQ(router->location(), QStringLiteral("/invoice-creation/sale"));
 }
 
 TEST_F(CheckoutFlowTest, TheConversionRouteRefusesWhatIsNoQuotation)
