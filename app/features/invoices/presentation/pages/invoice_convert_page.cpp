@@ -9,6 +9,7 @@
 #include "design/components/korvo_load_more.h"
 #include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
+#include "design/layout/layout_items.h"
 #include "di/service_registry.h"
 #include "features/invoices/data/models/invoice_details_model.h"
 #include "features/invoices/data/repositories/invoice_repository.h"
@@ -48,13 +49,7 @@ InvoiceConvertPage::~InvoiceConvertPage()
 
 void InvoiceConvertPage::setContent(QWidget *content)
 {
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutItems(m_column);
     m_column->addWidget(content, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "design/components/korvo_fields.h"
 #include "design/components/korvo_load_more.h"
 #include "design/foundation/korvo_label.h"
+#include "design/layout/layout_items.h"
 #include "design/tour/tour_ids.h"
 #include "design/tour/tour_registry.h"
 #include "design/utils/app_utils.h"
@@ -346,13 +347,7 @@ void InvoiceCreationPageView::renderCart(const CartState &state)
 void InvoiceCreationPageView::renderItems()
 {
     using namespace invoice_creation_page_cpp;
-    while (QLayoutItem *item = m_itemsLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutItems(m_itemsLayout);
     const bool lines = m_cartShown.kind == CartState::Kind::Loaded && !m_cartShown.loaded.items.empty();
     if (!lines) {
         auto *none = new KorvoLabel(l10n::text(u"no_items"), [] { return KorvoText::body(); });
@@ -443,13 +438,7 @@ void InvoiceCreationPageView::renderFigures()
     }
     m_discountType->setValue(m_form->discountType());
 
-    while (QLayoutItem *item = m_summaryLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutItems(m_summaryLayout);
     const auto row = [this](const QString &label, double amount, bool isTotal) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("summaryRow"));

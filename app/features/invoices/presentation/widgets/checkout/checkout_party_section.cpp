@@ -14,6 +14,7 @@
 #include "design/foundation/korvo_icons.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
+#include "design/layout/layout_items.h"
 #include "design/tour/tour_ids.h"
 #include "design/tour/tour_registry.h"
 #include "di/service_registry.h"
@@ -228,13 +229,7 @@ void CheckoutPartySection::clear()
     m_tiles.clear();
     m_split = nullptr;
     m_vault = nullptr;
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    discardLayoutItems(m_column);
 }
 
 void CheckoutPartySection::render()
