@@ -2,10 +2,10 @@
 // opened, a search typed and the menu painted, against a plain list view of the same names
 // filtered by a proxy model.
 
-#include "bench_support.h"
 #include "design/components/korvo_search_menu.h"
 #include "features/invoices/presentation/widgets/party/party_selector_dropdowns.h"
 #include "support/test_registry.h"
+#include "widget_bench_support.h"
 
 #include <QApplication>
 #include <QListView>
@@ -88,16 +88,8 @@ BENCHMARK(party_dropdown_bench::BM_PlainList)->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("customer filter over 50,000 customers against a filtered plain list view",
+    return korvo::bench::runWidgetComparison(argc, argv,
+        "customer filter over 50,000 customers against a filtered plain list view",
         "party_dropdown_bench::BM_Dropdown/iterations:3/real_time",
         "party_dropdown_bench::BM_PlainList/iterations:3/real_time");
-    benchmark::Shutdown();
-    return 0;
 }

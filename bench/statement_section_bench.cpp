@@ -1,11 +1,11 @@
 // A statement of 10,000 lines: the section's first paint and a scroll to its end, against a
 // plain list view of the same texts whose rows are drawn only as they come into view.
 
-#include "bench_support.h"
 #include "core/localisation/translator.h"
 #include "design/statement/statement_entry_style.h"
 #include "design/statement/statement_transactions_section.h"
 #include "support/test_registry.h"
+#include "widget_bench_support.h"
 
 #include <QApplication>
 #include <QListView>
@@ -101,16 +101,7 @@ BENCHMARK(statement_section_bench::BM_PlainList)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("10,000-line section against a plain list view",
+    return korvo::bench::runWidgetComparison(argc, argv, "10,000-line section against a plain list view",
         "statement_section_bench::BM_Section/iterations:1/real_time",
         "statement_section_bench::BM_PlainList/iterations:1/real_time");
-    benchmark::Shutdown();
-    return 0;
 }
