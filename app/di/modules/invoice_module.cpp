@@ -18,6 +18,7 @@
 #include "core/sync/sync_write_guard.h"
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
+#include "di/modules/sync_wiring.h"
 #include "di/service_registry.h"
 #include "features/customers/data/repositories/customer_repository.h"
 #include "features/invoices/data/repositories/cart_repository.h"
@@ -132,15 +133,10 @@ void registerInvoice(ServiceRegistry &registry)
                 = registry.isRegistered<sync::SyncStrategy>() ? registry.make<sync::SyncStrategy>() : nullptr;
             return costing::ownsVariancesUnder(strategy.get());
         };
-        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
+        in.writeGuard = sync_wiring::writeGuard(registry);
         in.numbers = &registry.get<LocalInvoiceNumberService>();
         in.outbox = optional<sync::OutboxWriter>(registry);
-        in.startDrain = [&registry] {
-            if (registry.isRegistered<sync::SyncQueue>()) {
-                startDetached(
-                    registry.get<sync::SyncQueue>().drainQueue(), QStringLiteral("InvoiceService: drain"));
-            }
-        };
+        in.startDrain = sync_wiring::drainStarter(registry, QStringLiteral("InvoiceService: drain"));
         in.events = registry.isRegistered<events::AppEvents>() ? &registry.get<events::AppEvents>() : nullptr;
         in.vanGuard = optional<InvoiceVanGuard>(registry);
         in.shifts = optional<InvoiceShiftLookup>(registry);
@@ -160,13 +156,8 @@ void registerInvoice(ServiceRegistry &registry)
                 = registry.isRegistered<sync::SyncStrategy>() ? registry.make<sync::SyncStrategy>() : nullptr;
             return costing::ownsVariancesUnder(strategy.get());
         };
-        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
-        in.startDrain = [&registry] {
-            if (registry.isRegistered<sync::SyncQueue>()) {
-                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
-                    QStringLiteral("InvoiceStatusService: drain"));
-            }
-        };
+        in.writeGuard = sync_wiring::writeGuard(registry);
+        in.startDrain = sync_wiring::drainStarter(registry, QStringLiteral("InvoiceStatusService: drain"));
         in.drain = [&registry]() -> QCoro::Task<void> {
             if (registry.isRegistered<sync::SyncQueue>()) {
                 auto draining = registry.get<sync::SyncQueue>().drainQueue();
@@ -263,13 +254,8 @@ void registerInvoice(ServiceRegistry &registry)
         PurchaseSellingPrices::Inputs in;
         in.database = &registry.get<db::AppDatabase>();
         in.registry = &registry;
-        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
-        in.startDrain = [&registry] {
-            if (registry.isRegistered<sync::SyncQueue>()) {
-                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
-                    QStringLiteral("PurchaseSellingPrices: drain"));
-            }
-        };
+        in.writeGuard = sync_wiring::writeGuard(registry);
+        in.startDrain = sync_wiring::drainStarter(registry, QStringLiteral("PurchaseSellingPrices: drain"));
         return std::make_shared<PurchaseSellingPrices>(std::move(in));
     });
     // The read side: lists, counters and the full read-back of one invoice.
@@ -295,13 +281,8 @@ void registerInvoice(ServiceRegistry &registry)
         in.registry = &registry;
         in.store = &registry.get<PreferenceStore>();
         in.scope = &UserAccessScope::current(registry);
-        in.writeGuard = [&registry] { sync::SyncWriteGuard::check(registry); };
-        in.startDrain = [&registry] {
-            if (registry.isRegistered<sync::SyncQueue>()) {
-                startDetached(registry.get<sync::SyncQueue>().drainQueue(),
-                    QStringLiteral("InvoicePaymentService: drain"));
-            }
-        };
+        in.writeGuard = sync_wiring::writeGuard(registry);
+        in.startDrain = sync_wiring::drainStarter(registry, QStringLiteral("InvoicePaymentService: drain"));
         in.outbox = optional<sync::OutboxWriter>(registry);
         in.shifts = optional<PaymentShifts>(registry);
         in.vanGuard = optional<CollectionVanGuard>(registry);
