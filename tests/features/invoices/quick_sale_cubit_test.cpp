@@ -207,6 +207,7 @@ TEST_F(QuickSaleCubitTest, TheCreditLimitIsTheTypesAndAnEqualBalancePasses)
 {
     auto cubit = loaded();
     EXPECT_EQ(test::await(cubit->creditLimit()), 0);
+    EXPECT_FALSE(test::await(cubit->balanceNow()));
     sql(QStringLiteral("UPDATE customers SET customer_type_id = 3 WHERE id = 20"));
     test::await(cubit->setCustomer(Customer));
     EXPECT_EQ(test::await(cubit->creditLimit()), 500);
@@ -218,7 +219,7 @@ TEST_F(QuickSaleCubitTest, TheCreditLimitIsTheTypesAndAnEqualBalancePasses)
 
     // The balance is read again when the sale is confirmed.
     sql(QStringLiteral("UPDATE customers SET balance = 480 WHERE id = 20"));
-    EXPECT_EQ(test::await(cubit->balanceNow()), 480);
+    EXPECT_EQ(test::await(cubit->balanceNow()), std::optional<double>(480));
     EXPECT_EQ(ready(*cubit).selectedCustomerBalance, std::optional<double>(480));
 }
 

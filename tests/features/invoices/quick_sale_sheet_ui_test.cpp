@@ -264,9 +264,13 @@ TEST_F(QuickSaleSheetTest, ACreditSaleTakesThePaidPartAndStopsAboveTheLimit)
     sql(QStringLiteral("UPDATE customers SET customer_type_id = 3 WHERE id = 20"));
     QuickSaleSheetPorts ports;
     double paid = 30;
-    ports.askPaidAmount = [&paid](QWidget *, QString, double total, double before) {
-        return qsaleAnswer<std::optional<QuickSalePaidPart>>(
-            QuickSalePaidPart { paid, total - paid, before + total - paid, M::Card });
+    ports.askPaidAmount = [&paid](QWidget *, PaymentAmountRequest r) {
+        PaymentAmountResult part;
+        part.paidAmount = paid;
+        part.remainingAmount = r.total - paid;
+        part.clientBalanceAfter = r.customerBalance + r.total - paid;
+        part.paidBy = M::Card;
+        return qsaleAnswer<std::optional<PaymentAmountResult>>(part);
     };
     // Balance 10; 100 less the type's 10 % is 90, less 30 paid by card: 70, within 500.
     set(QStringLiteral("split_payment_methods"), true);
@@ -312,13 +316,12 @@ TEST_F(QuickSaleSheetTest, ASplitTenderIsStoredLineByLine)
     set(QStringLiteral("split_payment_vaults"), true);
     cartLine(1, 10);
     QuickSaleSheetPorts ports;
-    ports.promptSplit = [](QWidget *, QuickSaleReady, double before, double total,
-                            std::shared_ptr<QuickSaleCubit>) {
-        QuickSaleSplit split;
+    ports.promptSplit = [](QWidget *, SplitPaymentRequest r, CreditLimitSource, CurrentBalanceSource) {
+        SplitPaymentResult split;
         split.lines = { InvoicePaymentLine::make(7, M::Cash, 60), InvoicePaymentLine::make(8, M::Card, 40) };
         split.paid = 100;
-        split.balanceAfter = before + total - 100;
-        return qsaleAnswer<std::optional<QuickSaleSplit>>(split);
+        split.balanceAfter = r.balanceBefore + r.total - 100;
+        return qsaleAnswer<std::optional<SplitPaymentResult>>(split);
     };
     QuickSaleSheet *sheet = open(std::nullopt, ports);
     ASSERT_NE(sheet->paymentSelector()->splitTile(), nullptr);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace korvo::test {

@@ -7,6 +7,7 @@
 #include "features/customers/data/repositories/customer_type_repository.h"
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/data/services/local_invoice_number_service.h"
+#include "features/invoices/presentation/cubit/checkout_payment_checks.h"
 #include "features/printing/data/invoice_settings_service.h"
 
 #include <QDebug>
@@ -241,11 +242,11 @@ QCoro::Task<double> QuickSaleCubit::creditLimit()
     co_return type ? type->creditLimit.value_or(0) : 0.0;
 }
 
-QCoro::Task<double> QuickSaleCubit::balanceNow()
+QCoro::Task<std::optional<double>> QuickSaleCubit::balanceNow()
 {
     const QuickSaleReady *current = ready();
     if (!current || !current->selectedCustomerId) {
-        co_return 0.0;
+        co_return std::nullopt;
     }
     const qint64 id = *current->selectedCustomerId;
     QPointer<QuickSaleCubit> self(this);
@@ -260,20 +261,17 @@ QCoro::Task<double> QuickSaleCubit::balanceNow()
             emitReady(std::move(next));
         }
     }
-    co_return balance;
+    co_return std::optional<double>(balance);
 }
 
 QCoro::Task<bool> QuickSaleCubit::exceedsCreditLimit(double balanceBefore, double balanceAfter)
 {
     auto reading = creditLimit();
     const double limit = co_await std::move(reading);
-    if (limit <= 0) {
-        co_return false;
-    }
     // The limit is in the base currency; only the change is in the cart's.
     const double rate = m_in.cartRate ? m_in.cartRate() : 1.0;
-    const double inBase = balanceBefore + (balanceAfter - balanceBefore) * rate;
-    co_return inBase - limit > 1e-9;
+    co_return checkout_credit::exceeds(
+        limit, checkout_credit::baseBalanceAfter(rate, balanceAfter, balanceBefore));
 }
 
 QCoro::Task<QString> QuickSaleCubit::peekInvoiceNumber()

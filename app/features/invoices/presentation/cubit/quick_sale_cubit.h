@@ -82,9 +82,10 @@ public:
     std::optional<db::Customer> customerById(qint64 id) const;
     // The chosen customer's type's limit; 0 (none) for a walk-in sale or an unknown type.
     QCoro::Task<double> creditLimit();
-    // The chosen customer's balance as stored now (0 for a walk-in sale); the state follows it,
-    // so the limit is checked against what the customer owes at the moment of the sale.
-    QCoro::Task<double> balanceNow();
+    // The chosen customer's balance as stored now (none for a walk-in sale, 0 for a customer not
+    // found); the state follows it, so the limit is checked against what the customer owes at
+    // the moment of the sale.
+    QCoro::Task<std::optional<double>> balanceNow();
     // Whether a balance after this sale, in the cart's currency, goes over a limit above 0.
     QCoro::Task<bool> exceedsCreditLimit(double balanceBefore, double balanceAfter);
     QCoro::Task<QString> peekInvoiceNumber();

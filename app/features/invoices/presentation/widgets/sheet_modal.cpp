@@ -3,6 +3,7 @@
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_dialog.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>

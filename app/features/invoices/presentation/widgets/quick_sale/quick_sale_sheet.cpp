@@ -3,6 +3,7 @@
 #include "core/errors/api_error_handler.h"
 #include "core/formatting/currency_formatter.h"
 #include "core/localisation/translator.h"
+#include "core/settings/preference_store.h"
 #include "core/theme/korvo_palette.h"
 #include "core/utils/detached_task.h"
 #include "design/components/korvo_button.h"
@@ -15,10 +16,13 @@
 #include "design/widgets/currency_text.h"
 #include "di/service_registry.h"
 #include "features/invoices/data/services/invoice_printing.h"
+#include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/presentation/widgets/cart/cart_item_card.h"
 #include "features/invoices/presentation/widgets/cart/tinted_icon_button.h"
+#include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
 #include "features/invoices/presentation/widgets/quick_sale/quick_sale_picker.h"
 #include "features/invoices/presentation/widgets/sheet_modal.h"
+#include "features/invoices/presentation/widgets/split_payment/split_payment_controls.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -292,7 +296,7 @@ QuickSalePaymentSelector::QuickSalePaymentSelector(const QuickSaleReady &state,
         m_tiles.emplace_back(method, tile);
     }
     if (state.canSplit()) {
-        auto *split = new MethodTile(KorvoIcon::tune, l10n::text(u"split_payment.button"), state.splitMode);
+        auto *split = new SplitPaymentTile(state.splitMode, true);
         split->setObjectName(QStringLiteral("splitTile"));
         connect(split, &QAbstractButton::clicked, this, [onSplit] { onSplit(); });
         row->addWidget(split, 1);
@@ -639,7 +643,7 @@ QCoro::Task<void> QuickSaleSheet::runConfirm()
         auto peeking = quick->peekInvoiceNumber();
         number = co_await std::move(peeking);
         auto reading = quick->balanceNow();
-        before = co_await std::move(reading);
+        before = (co_await std::move(reading)).value_or(0);
     } catch (...) {
         if (self) {
             KorvoSnackbar::show(window(),
@@ -672,8 +676,20 @@ QCoro::Task<void> QuickSaleSheet::runConfirm()
                 stop();
                 co_return;
             }
-            auto splitting = ports.promptSplit(this, state, before, figures.total, quick);
-            const std::optional<QuickSaleSplit> split = co_await std::move(splitting);
+            SplitPaymentRequest request;
+            request.splitMethods = state.splitMethods;
+            request.splitVaults = state.splitVaults;
+            request.method = state.paymentMethod;
+            request.vaultId = state.selectedVaultId;
+            request.hasParty = state.selectedCustomerId.has_value();
+            request.balanceBefore = before;
+            request.total = figures.total;
+            request.invoiceType = InvoiceTypeModel::Sale;
+            request.vaults = state.vaults;
+            auto splitting = ports.promptSplit(
+                this, std::move(request), [quick] { return quick->creditLimit(); },
+                [quick] { return quick->balanceNow(); });
+            const std::optional<SplitPaymentResult> split = co_await std::move(splitting);
             if (!self || !split) {
                 stop();
                 co_return;
@@ -687,18 +703,23 @@ QCoro::Task<void> QuickSaleSheet::runConfirm()
                 stop();
                 co_return;
             }
-            auto asking = ports.askPaidAmount(this, number, figures.total, before);
-            const std::optional<QuickSalePaidPart> part = co_await std::move(asking);
+            PaymentAmountRequest request;
+            request.total = figures.total;
+            request.invoiceNumber = number;
+            request.customerBalance = before;
+            request.invoiceType = InvoiceTypeModel::Sale;
+            auto asking = ports.askPaidAmount(this, std::move(request));
+            const std::optional<PaymentAmountResult> part = co_await std::move(asking);
             if (!self || !part) {
                 stop();
                 co_return;
             }
-            input.paid = part->paid;
-            remaining = part->remaining;
-            input.balanceAfter = part->balanceAfter;
+            input.paid = part->paidAmount;
+            remaining = part->remainingAmount;
+            input.balanceAfter = part->clientBalanceAfter;
             input.paymentLines
-                = invoice_payment_lines::ofPaidPart(part->paidBy, state.selectedVaultId, part->paid);
-            auto checking = quick->exceedsCreditLimit(before, part->balanceAfter);
+                = invoice_payment_lines::ofPaidPart(part->paidBy, state.selectedVaultId, part->paidAmount);
+            auto checking = quick->exceedsCreditLimit(before, part->clientBalanceAfter);
             const bool over = co_await std::move(checking);
             if (!self) {
                 co_return;
@@ -827,6 +848,18 @@ QuickSaleSheetPorts QuickSaleSheetPorts::fromRegistry()
 {
     di::ServiceRegistry &registry = di::sl();
     QuickSaleSheetPorts ports;
+    ports.resolveAction = [](QWidget *anchor) { return resolveInvoiceAction(anchor); };
+    ports.askPaidAmount = [](QWidget *anchor, PaymentAmountRequest request) {
+        return showPaymentAmountDialog(anchor, request);
+    };
+    const MultiCurrency currencies = registry.isRegistered<PreferenceStore>()
+        ? InvoiceSaveSettings::read(registry.get<PreferenceStore>()).multiCurrency
+        : MultiCurrency {};
+    ports.promptSplit = [currencies](QWidget *anchor, SplitPaymentRequest request, CreditLimitSource limit,
+                            CurrentBalanceSource balance) {
+        return promptSplitPayment(
+            anchor, std::move(request), std::move(limit), std::move(balance), currencies);
+    };
     if (registry.isRegistered<CashDrawer>()) {
         ports.drawer = registry.share<CashDrawer>();
     }

@@ -3,6 +3,8 @@
 #include "features/invoices/data/models/invoice_payment_line.h"
 #include "features/invoices/presentation/cubit/cart_cubit.h"
 #include "features/invoices/presentation/cubit/quick_sale_cubit.h"
+#include "features/invoices/presentation/widgets/payment/payment_amount_dialog.h"
+#include "features/invoices/presentation/widgets/split_payment/split_payment_launcher.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -43,35 +45,19 @@ struct QuickSaleFigures {
 // the last loaded cart stays on screen through loading, refusals and single-line updates.
 bool shouldRebuildQuickSaleForCart(const CartState &previous, const CartState &current);
 
-// What the deferred payment dialog answers.
-struct QuickSalePaidPart {
-    double paid = 0;
-    double remaining = 0;
-    double balanceAfter = 0;
-    // How the paid part was paid, when the dialog asked.
-    std::optional<InvoicePaymentMethod> paidBy;
-};
-
-// What the split tender answers.
-struct QuickSaleSplit {
-    PaymentLines lines;
-    double paid = 0;
-    double remaining = 0;
-    double balanceAfter = 0;
-};
-
 // The dialogs and services the confirm flow goes through. Each may be unset: no action is then
 // "save_only", a deferred or split sale and a customer pick are not offered, nothing prints and
 // no drawer opens.
 struct QuickSaleSheetPorts {
     // The post-save action, or none when the cashier backed out.
     std::function<QCoro::Task<std::optional<QString>>(QWidget *anchor)> resolveAction;
-    std::function<QCoro::Task<std::optional<QuickSalePaidPart>>(
-        QWidget *anchor, QString invoiceNumber, double total, double balanceBefore)>
+    // Deferred: how much is paid now.
+    std::function<QCoro::Task<std::optional<PaymentAmountResult>>(
+        QWidget *anchor, PaymentAmountRequest request)>
         askPaidAmount;
     // Refuses a rest above the customer's credit limit itself.
-    std::function<QCoro::Task<std::optional<QuickSaleSplit>>(QWidget *anchor, QuickSaleReady state,
-        double balanceBefore, double total, std::shared_ptr<QuickSaleCubit> cubit)>
+    std::function<QCoro::Task<std::optional<SplitPaymentResult>>(QWidget *anchor, SplitPaymentRequest request,
+        CreditLimitSource creditLimit, CurrentBalanceSource currentBalance)>
         promptSplit;
     // The picked customer's id, or none when the picker was closed.
     std::function<QCoro::Task<std::optional<qint64>>(QWidget *anchor)> pickCustomer;
