@@ -37,6 +37,7 @@
 #include "features/invoices/data/services/local_invoice_number_service.h"
 #include "features/invoices/data/services/purchase_selling_prices.h"
 #include "features/invoices/presentation/cubit/cart_cubit.h"
+#include "features/invoices/presentation/cubit/customer_picker_cubit.h"
 #include "features/invoices/presentation/cubit/held_carts_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
 #include "features/invoices/presentation/cubit/quick_sale_cubit.h"
@@ -322,6 +323,11 @@ void registerInvoice(ServiceRegistry &registry)
         in.vanGuard = optional<CollectionVanGuard>(registry);
         in.debtAlerts = optional<DebtAlerts>(registry);
         return std::make_shared<InvoicePaymentService>(std::move(in));
+    });
+    // The customer picker: a fresh list for every opening.
+    registry.registerFactory<CustomerPickerCubit>([&registry] {
+        return std::make_unique<CustomerPickerCubit>(registry.get<db::AppDatabase>(),
+            registry.get<CustomerRepository>(), std::make_shared<TimerDelay>());
     });
 }
 

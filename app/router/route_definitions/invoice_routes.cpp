@@ -1,7 +1,9 @@
 #include "core/localisation/translator.h"
 #include "design/components/korvo_states.h"
+#include "di/service_registry.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
+#include "features/invoices/presentation/widgets/setup/invoice_gates.h"
 #include "router/route_definitions/route_lists.h"
 
 namespace korvo::router {
@@ -14,10 +16,22 @@ RouteList invoice_routes::invoiceRoutes()
             .kind = PageKind::Default,
             .inMs = std::nullopt,
             .builder = [](const RouterState &state) -> QWidget * {
-                return InvoiceProductSelectionPageFactory::create(
-                    PickerRouteInputs::of(state.pathParameters.value(QStringLiteral("invoiceType")),
+                PickerRouteInputs inputs
+                    = PickerRouteInputs::of(state.pathParameters.value(QStringLiteral("invoiceType")),
                         state.queryParameter(QStringLiteral("clear")),
-                        state.queryParameter(QStringLiteral("scan")), state.extra));
+                        state.queryParameter(QStringLiteral("scan")), state.extra);
+                const QString type = inputs.invoiceType;
+                const std::optional<qint64> customerId = inputs.customerId;
+                const bool isEdit = inputs.isEdit.value_or(false);
+                // Behind the set-up checklist, and behind the customer when prices follow it.
+                return invoice_gates::gatedPicker(
+                    type, customerId, isEdit,
+                    [inputs](std::optional<qint64> picked) {
+                        PickerRouteInputs withCustomer = inputs;
+                        withCustomer.customerId = picked;
+                        return InvoiceProductSelectionPageFactory::create(std::move(withCustomer));
+                    },
+                    di::sl());
             } },
         GoRoute { .path = QStringLiteral("/invoice-cart/:invoiceType"),
             .name = QStringLiteral("invoiceCart"),
