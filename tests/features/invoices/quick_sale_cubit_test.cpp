@@ -104,6 +104,12 @@ TEST_F(QuickSaleCubitTest, ChoosingACustomerSetsTypeBalanceAndDiscount)
         EXPECT_DOUBLE_EQ(s.discount, c.discount) << c.what;
         EXPECT_EQ(cubit->discountPercent(), c.discount > 0 ? 5 : 0) << c.what;
     }
+    // A customer added from the picker after the load is named like the listed ones.
+    sql(QStringLiteral("INSERT INTO customers (id, name) VALUES (24, 'Karim')"));
+    EXPECT_FALSE(cubit->customerById(24));
+    test::await(cubit->setCustomer(24, 200));
+    ASSERT_TRUE(cubit->customerById(24));
+    EXPECT_EQ(cubit->customerById(24)->name, std::optional<QString>(QStringLiteral("Karim")));
 }
 
 TEST_F(QuickSaleCubitTest, TheDiscountFollowsTheCartOnlyByHalfACentOrMore)

@@ -4,6 +4,7 @@
 #include "features/invoices/cart_ui_support.h"
 #include "features/invoices/data/services/invoice_printing.h"
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
+#include "features/invoices/presentation/widgets/customer_picker/locked_customer_card.h"
 #include "features/invoices/presentation/widgets/quick_sale/quick_sale_picker.h"
 #include "features/invoices/presentation/widgets/quick_sale/quick_sale_sheet.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
@@ -224,7 +225,9 @@ TEST_F(QuickSaleSheetTest, MoreDetailsLeadsThePickerPageOnToTheCheckout)
     settle();
     // Opened for the page's customer: chosen and locked.
     ASSERT_TRUE(qsaleEventually([&] { return sheet->checkoutBar()->isVisible(); }));
-    EXPECT_FALSE(sheet->customerTile()->isEnabled());
+    auto *locked = qobject_cast<LockedCustomerCard *>(sheet->customerTile());
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->nameText(), QStringLiteral("Salma"));
     sheet->checkoutBar()->detailsButton()->click();
     ASSERT_TRUE(
         qsaleEventually([&] { return router.location() == QStringLiteral("/invoice-creation/sale"); }));
@@ -333,6 +336,27 @@ TEST_F(QuickSaleSheetTest, ASplitTenderIsStoredLineByLine)
     EXPECT_DOUBLE_EQ(vault(Safe), 540);
 }
 
+TEST_F(QuickSaleSheetTest, ACustomerPickedFromTheTileBringsTheTypeDiscountOnTheCart)
+{
+    sql(QStringLiteral("UPDATE customers SET customer_type_id = 4 WHERE id = 20"));
+    cartLine(1, 3);
+    QuickSaleSheetPorts ports;
+    ports.pickCustomer = [](QWidget *) { return qsaleAnswer<std::optional<qint64>>(Customer); };
+    QuickSaleSheet *sheet = open(std::nullopt, ports);
+    auto *tile = qobject_cast<QuickSalePickerTile *>(sheet->customerTile());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->options().placeholder);
+    tile->click();
+    // 5 % of the cart's 30.
+    ASSERT_TRUE(qsaleEventually([&] { return sheet->figures().discount == 1.5; }));
+    EXPECT_DOUBLE_EQ(sheet->figures().total, 28.5);
+    auto *clear = sheet->customerTile()->findChild<QAbstractButton *>(QStringLiteral("quickSaleNoCustomer"));
+    ASSERT_NE(clear, nullptr);
+    clear->click();
+    ASSERT_TRUE(qsaleEventually([&] { return sheet->figures().discount == 0; }));
+    EXPECT_TRUE(qobject_cast<QuickSalePickerTile *>(sheet->customerTile())->options().placeholder);
+}
+
 TEST_F(QuickSaleSheetTest, AnEmptyCartOrAVanUserLimitsWhatTheSheetOffers)
 {
     set(QStringLiteral("split_payment_methods"), true);
@@ -362,7 +386,7 @@ TEST_F(QuickSaleSheetTest, TheSheetIsShotInEachLook)
         for (const bool rtl : { false, true }) {
             test::CartLook look(registry, dark, rtl);
             host.setLayoutDirection(look.direction());
-            open(Customer);
+            open(Customer, QuickSaleSheetPorts::fromRegistry());
             QTest::qWait(30);
             EXPECT_TRUE(test::saveArtifact(
                 host.grab().toImage(), QStringLiteral("quick_sale_sheet_%1.png").arg(look.name())));

@@ -120,6 +120,7 @@ QCoro::Task<void> QuickSaleCubit::setCustomer(std::optional<qint64> customerId, 
     m_discountPercent = 0;
     std::optional<qint64> typeId;
     std::optional<double> balance;
+    std::optional<db::Customer> found;
     double percent = 0;
     double discount = 0;
     if (customerId) {
@@ -130,6 +131,7 @@ QCoro::Task<void> QuickSaleCubit::setCustomer(std::optional<qint64> customerId, 
             if (!self) {
                 co_return;
             }
+            found = customer;
             balance = customer ? customer->balance.value_or(0) : 0;
             typeId = customer ? customer->customerTypeId : std::nullopt;
             if (typeId) {
@@ -160,6 +162,10 @@ QCoro::Task<void> QuickSaleCubit::setCustomer(std::optional<qint64> customerId, 
     }
     m_discountPercent = percent > 0 ? percent : 0;
     QuickSaleReady next = *current;
+    // One added from the picker since the load is named like the others.
+    if (found && found->isActive.value_or(true) && !customerById(found->id)) {
+        next.customers.push_back(*found);
+    }
     next.selectedCustomerId = customerId;
     next.selectedCustomerTypeId = typeId;
     next.selectedCustomerBalance = balance;

@@ -69,7 +69,8 @@ public:
 
     // A given customer is chosen and locked.
     QCoro::Task<void> load(std::optional<qint64> customerId);
-    // The type discount is taken on `cartTotal`. A customer that is not found stays chosen.
+    // The type discount is taken on `cartTotal`. A customer that is not found stays chosen; an
+    // active one missing from the list (added since the load) joins it.
     QCoro::Task<void> setCustomer(std::optional<qint64> customerId, double cartTotal = 0);
     // Leaves split mode.
     void setPaymentMethod(InvoicePaymentMethod method);

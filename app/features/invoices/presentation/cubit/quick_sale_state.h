@@ -10,12 +10,12 @@
 
 namespace korvo {
 
-// The quick sale's choices once loaded. The lists and the four flags after `customerLocked`
-// are fixed by the load; the rest changes through the state holder.
+// The quick sale's choices once loaded. The vaults and the flags from `customerLocked` on are
+// fixed by the load; the rest changes through the state holder.
 struct QuickSaleReady {
     // Within the user's access scope.
     std::vector<db::CashVault> vaults;
-    // The active ones.
+    // The active ones, and any added while the sheet is open.
     std::vector<db::Customer> customers;
     std::optional<qint64> selectedVaultId;
     // None: a walk-in sale.

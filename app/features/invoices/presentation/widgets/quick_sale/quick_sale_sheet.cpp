@@ -19,6 +19,8 @@
 #include "features/invoices/data/services/invoice_service.h"
 #include "features/invoices/presentation/widgets/cart/cart_item_card.h"
 #include "features/invoices/presentation/widgets/cart/tinted_icon_button.h"
+#include "features/invoices/presentation/widgets/customer_picker/customer_picker_sheet.h"
+#include "features/invoices/presentation/widgets/customer_picker/locked_customer_card.h"
 #include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
 #include "features/invoices/presentation/widgets/quick_sale/quick_sale_picker.h"
 #include "features/invoices/presentation/widgets/sheet_modal.h"
@@ -212,6 +214,17 @@ void clearLayout(QLayout *layout)
         }
         delete item;
     }
+}
+
+QCoro::Task<std::optional<qint64>> pickCustomerId(QWidget *anchor)
+{
+    CustomerPickerSheetOptions options;
+    options.title = l10n::text(u"select_customer");
+    options.subtitle = l10n::text(u"select_customer_subtitle");
+    options.dismissible = true;
+    auto picking = showCustomerPickerSheet(anchor, options);
+    const std::optional<db::Customer> customer = co_await std::move(picking);
+    co_return customer ? std::optional<qint64>(customer->id) : std::nullopt;
 }
 
 KorvoModal *modalOf(QWidget *widget)
@@ -860,6 +873,9 @@ QuickSaleSheetPorts QuickSaleSheetPorts::fromRegistry()
         return promptSplitPayment(
             anchor, std::move(request), std::move(limit), std::move(balance), currencies);
     };
+    ports.pickCustomer = [](QWidget *anchor) { return quick_sale_sheet_cpp::pickCustomerId(anchor); };
+    ports.lockedCustomerCard
+        = [](std::optional<db::Customer> customer) -> QWidget * { return new LockedCustomerCard(customer); };
     if (registry.isRegistered<CashDrawer>()) {
         ports.drawer = registry.share<CashDrawer>();
     }
