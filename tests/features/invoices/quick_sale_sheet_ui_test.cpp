@@ -105,7 +105,21 @@ protected:
 
     qint64 invoices() { return count(QStringLiteral("invoices")); }
 
+    // The sale picker's route, its other pages blanks.
+    router::AppRouter &pickerRouter()
+    {
+        const auto blank = [](const router::RouterState &) -> QWidget * { return new QWidget; };
+        router = std::make_unique<router::AppRouter>(router::RouteList {
+            { QStringLiteral("/invoice-product-selection/:invoiceType"),
+                QStringLiteral("invoiceProductSelection"), router::PageKind::Default, std::nullopt, blank },
+            { QStringLiteral("/invoice-creation/:invoiceType"), QStringLiteral("invoiceCreation"),
+                router::PageKind::Default, std::nullopt, blank } });
+        router->start(QStringLiteral("/invoice-product-selection/sale"));
+        return *router;
+    }
+
     QWidget host;
+    std::unique_ptr<router::AppRouter> router;
     QPointer<KorvoModal> modal;
     std::optional<R> result;
 };
@@ -155,20 +169,14 @@ TEST_F(QuickSaleSheetTest, ThePickerSearchesOnlyLongListsAndAnswersAPickOrNothin
 TEST_F(QuickSaleSheetTest, AQuickSaleFromThePickerPageIsSavedOnceForADoubleClickOrADoubleEnter)
 {
     set(QStringLiteral("quick_sale_enabled"), true);
-    const auto blank = [](const router::RouterState &) -> QWidget * { return new QWidget; };
-    router::AppRouter router(router::RouteList {
-        { QStringLiteral("/invoice-product-selection/:invoiceType"),
-            QStringLiteral("invoiceProductSelection"), router::PageKind::Default, std::nullopt, blank },
-        { QStringLiteral("/invoice-creation/:invoiceType"), QStringLiteral("invoiceCreation"),
-            router::PageKind::Default, std::nullopt, blank } });
-    router.start(QStringLiteral("/invoice-product-selection/sale"));
+    router::AppRouter &routes = pickerRouter();
     for (const bool byKeys : { false, true }) {
         cartLine(1, 2);
         cartLine(2, 1);
         const qint64 before = invoices();
         auto holder = std::shared_ptr<InvoiceProductSelectionCubit>(picker());
         InvoiceProductSelectionPage page(
-            PickerRouteInputs::of(QStringLiteral("sale"), QString(), QString(), {}), holder, &router);
+            PickerRouteInputs::of(QStringLiteral("sale"), QString(), QString(), {}), holder, &routes);
         test::await(holder->loadInitialData(QStringLiteral("sale")));
         settle();
         page.resize(390, 844);
@@ -199,25 +207,19 @@ TEST_F(QuickSaleSheetTest, AQuickSaleFromThePickerPageIsSavedOnceForADoubleClick
         QTest::qWait(50);
         EXPECT_EQ(invoices(), before + 1) << (byKeys ? "keys" : "clicks");
         EXPECT_DOUBLE_EQ(vault(Till), 1000 + 30 * (before + 1));
-        EXPECT_EQ(router.location(), QStringLiteral("/invoice-product-selection/sale"));
+        EXPECT_EQ(routes.location(), QStringLiteral("/invoice-product-selection/sale"));
     }
 }
 
 TEST_F(QuickSaleSheetTest, MoreDetailsLeadsThePickerPageOnToTheCheckout)
 {
     set(QStringLiteral("quick_sale_enabled"), true);
-    const auto blank = [](const router::RouterState &) -> QWidget * { return new QWidget; };
-    router::AppRouter router(router::RouteList {
-        { QStringLiteral("/invoice-product-selection/:invoiceType"),
-            QStringLiteral("invoiceProductSelection"), router::PageKind::Default, std::nullopt, blank },
-        { QStringLiteral("/invoice-creation/:invoiceType"), QStringLiteral("invoiceCreation"),
-            router::PageKind::Default, std::nullopt, blank } });
-    router.start(QStringLiteral("/invoice-product-selection/sale"));
+    router::AppRouter &routes = pickerRouter();
     cartLine(1, 1);
     auto holder = std::shared_ptr<InvoiceProductSelectionCubit>(picker());
     const QVariantMap extra { { QStringLiteral("customerId"), Customer } };
     InvoiceProductSelectionPage page(
-        PickerRouteInputs::of(QStringLiteral("sale"), QString(), QString(), extra), holder, &router);
+        PickerRouteInputs::of(QStringLiteral("sale"), QString(), QString(), extra), holder, &routes);
     page.show();
     page.openQuickSale();
     auto *sheet = page.findChild<QuickSaleSheet *>();
@@ -230,8 +232,8 @@ TEST_F(QuickSaleSheetTest, MoreDetailsLeadsThePickerPageOnToTheCheckout)
     EXPECT_EQ(locked->nameText(), QStringLiteral("Salma"));
     sheet->checkoutBar()->detailsButton()->click();
     ASSERT_TRUE(
-        qsaleEventually([&] { return router.location() == QStringLiteral("/invoice-creation/sale"); }));
-    const auto map = std::any_cast<QVariantMap>(router.history().back()->state().extra);
+        qsaleEventually([&] { return routes.location() == QStringLiteral("/invoice-creation/sale"); }));
+    const auto map = std::any_cast<QVariantMap>(routes.history().back()->state().extra);
     EXPECT_EQ(map.value(QStringLiteral("customerId")).toLongLong(), Customer);
     EXPECT_EQ(invoices(), 0);
     EXPECT_EQ(openLines().size(), size_t(1));

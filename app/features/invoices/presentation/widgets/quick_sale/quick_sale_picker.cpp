@@ -7,6 +7,7 @@
 #include "design/components/korvo_fields.h"
 #include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
+#include "features/invoices/presentation/widgets/payment/modal_outcome.h"
 #include "features/invoices/presentation/widgets/sheet_modal.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
-#include <qcoro/qcorosignal.h>
 
 namespace korvo {
 
@@ -265,6 +265,15 @@ void QuickSalePickerSheet::paintEvent(QPaintEvent *)
     paintSheetFrame(painter, rect());
 }
 
+void keepQuickSaleSheetAtBottom(KorvoModal *modal, QWidget *sheet, double heightShare)
+{
+    keepAtBottom(modal, sheet, [heightShare](QWidget *layer, QWidget *content) {
+        const int w = std::min(layer->width(), std::max(content->sizeHint().width(), 420));
+        const int h = std::min(int(layer->height() * heightShare), content->sizeHint().height());
+        content->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
+    });
+}
+
 KorvoModal *openQuickSalePicker(QWidget *anchor, std::vector<QuickSaleOption> options,
     std::optional<qint64> selected, const QString &title, std::function<void(std::optional<qint64>)> onResult)
 {
@@ -274,45 +283,20 @@ KorvoModal *openQuickSalePicker(QWidget *anchor, std::vector<QuickSaleOption> op
         delete sheet;
         return nullptr;
     }
-    keepAtBottom(modal, sheet, [](QWidget *layer, QWidget *content) {
-        const int w = std::min(layer->width(), std::max(content->sizeHint().width(), 420));
-        const int h = std::min(int(layer->height() * 0.7), content->sizeHint().height());
-        content->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
-    });
-    // The value goes with the close: the modal reports only whether something was picked.
-    auto chosen = std::make_shared<std::optional<qint64>>();
-    QPointer<KorvoModal> guard(modal);
-    QObject::connect(sheet, &QuickSalePickerSheet::picked, modal, [guard, chosen](qint64 value) {
-        if (guard) {
-            *chosen = value;
-            guard->finish(1);
-        }
-    });
-    QObject::connect(sheet, &QuickSalePickerSheet::closeRequested, modal, [guard] {
-        if (guard) {
-            guard->finish(std::nullopt);
-        }
-    });
-    QObject::connect(modal, &KorvoModal::finished, modal, [chosen, onResult](std::optional<int> result) {
-        if (onResult) {
-            onResult(result ? *chosen : std::nullopt);
-        }
-    });
+    keepQuickSaleSheetAtBottom(modal, sheet, 0.7);
+    const auto pick = deliverOnClose<qint64>(modal, std::move(onResult));
+    QObject::connect(sheet, &QuickSalePickerSheet::picked, modal, [pick](qint64 value) { pick(value); });
+    QObject::connect(sheet, &QuickSalePickerSheet::closeRequested, modal, dismissOf(modal));
     return modal;
 }
 
 QCoro::Task<std::optional<qint64>> showQuickSalePicker(
     QWidget *anchor, std::vector<QuickSaleOption> options, std::optional<qint64> selected, QString title)
 {
-    auto answer = std::make_shared<std::optional<qint64>>();
-    QPointer<KorvoModal> modal = openQuickSalePicker(anchor, std::move(options), selected, title,
-        [answer](std::optional<qint64> value) { *answer = value; });
-    if (!modal) {
-        co_return std::nullopt;
-    }
-    auto closed = qCoro(modal.data(), &KorvoModal::finished);
-    co_await std::move(closed);
-    co_return *answer;
+    return awaitModal<qint64>([anchor, options = std::move(options), selected, title](
+                                  std::function<void(std::optional<qint64>)> onResult) {
+        return openQuickSalePicker(anchor, options, selected, title, std::move(onResult));
+    });
 }
 
 } // namespace korvo

@@ -90,6 +90,10 @@ private:
     std::vector<QAbstractButton *> m_rowButtons;
 };
 
+// Keeps a quick sale sheet on the bottom edge of its modal layer, as wide as it asks (within the
+// layer) and at most `heightShare` of the layer's height.
+void keepQuickSaleSheetAtBottom(KorvoModal *modal, QWidget *sheet, double heightShare);
+
 // Opens the picker as a sheet over the anchor's window, at most 70 % of its height; `onResult`
 // gets the picked value, or none when it was closed without a pick.
 KorvoModal *openQuickSalePicker(QWidget *anchor, std::vector<QuickSaleOption> options,

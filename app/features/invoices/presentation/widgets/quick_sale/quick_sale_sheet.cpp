@@ -22,6 +22,7 @@
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_sheet.h"
 #include "features/invoices/presentation/widgets/customer_picker/locked_customer_card.h"
 #include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
+#include "features/invoices/presentation/widgets/payment/modal_outcome.h"
 #include "features/invoices/presentation/widgets/quick_sale/quick_sale_picker.h"
 #include "features/invoices/presentation/widgets/sheet_modal.h"
 #include "features/invoices/presentation/widgets/split_payment/split_payment_controls.h"
@@ -35,7 +36,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace korvo {
 
@@ -225,6 +225,12 @@ QCoro::Task<std::optional<qint64>> pickCustomerId(QWidget *anchor)
     auto picking = showCustomerPickerSheet(anchor, options);
     const std::optional<db::Customer> customer = co_await std::move(picking);
     co_return customer ? std::optional<qint64>(customer->id) : std::nullopt;
+}
+
+void reportSaveFailure(QWidget *anchor, const QString &reason)
+{
+    KorvoSnackbar::show(anchor, l10n::text(u"failed_to_create_invoice") + QStringLiteral(": ") + reason,
+        KorvoSnackbarKind::error, 3000);
 }
 
 KorvoModal *modalOf(QWidget *widget)
@@ -629,6 +635,7 @@ void QuickSaleSheet::confirm()
 
 QCoro::Task<void> QuickSaleSheet::runConfirm()
 {
+    using namespace quick_sale_sheet_cpp;
     QPointer<QuickSaleSheet> self(this);
     // The flow keeps its own holders: a stored sale clears the cart even when the sheet went.
     std::shared_ptr<QuickSaleCubit> quick = m_quick;
@@ -659,10 +666,7 @@ QCoro::Task<void> QuickSaleSheet::runConfirm()
         before = (co_await std::move(reading)).value_or(0);
     } catch (...) {
         if (self) {
-            KorvoSnackbar::show(window(),
-                l10n::text(u"failed_to_create_invoice") + QStringLiteral(": ")
-                    + ApiErrorHandler::getReadableMessage(std::current_exception()),
-                KorvoSnackbarKind::error, 3000);
+            reportSaveFailure(window(), ApiErrorHandler::getReadableMessage(std::current_exception()));
         }
         stop();
         co_return;
@@ -748,10 +752,7 @@ QCoro::Task<void> QuickSaleSheet::runConfirm()
         }
     } catch (...) {
         if (self) {
-            KorvoSnackbar::show(window(),
-                l10n::text(u"failed_to_create_invoice") + QStringLiteral(": ")
-                    + ApiErrorHandler::getReadableMessage(std::current_exception()),
-                KorvoSnackbarKind::error, 3000);
+            reportSaveFailure(window(), ApiErrorHandler::getReadableMessage(std::current_exception()));
         }
         stop();
         co_return;
@@ -768,9 +769,7 @@ QCoro::Task<void> QuickSaleSheet::runConfirm()
     }
     if (!savedId) {
         if (self && !failure.isEmpty()) {
-            KorvoSnackbar::show(window(),
-                l10n::text(u"failed_to_create_invoice") + QStringLiteral(": ") + failure,
-                KorvoSnackbarKind::error, 3000);
+            reportSaveFailure(window(), failure);
         }
         stop();
         co_return;
@@ -899,11 +898,7 @@ KorvoModal *openQuickSaleSheet(QWidget *anchor, std::optional<qint64> customerId
         quick->close();
         return nullptr;
     }
-    keepAtBottom(modal, sheet, [](QWidget *layer, QWidget *content) {
-        const int w = std::min(layer->width(), std::max(content->sizeHint().width(), 420));
-        const int h = std::min(int(layer->height() * 0.88), content->sizeHint().height());
-        content->setGeometry((layer->width() - w) / 2, layer->height() - h, w, h);
-    });
+    keepQuickSaleSheetAtBottom(modal, sheet, 0.88);
     QPointer<KorvoModal> guard(modal);
     QObject::connect(sheet, &QuickSaleSheet::finished, modal, [guard](QuickSaleSheetResult result) {
         if (guard) {
@@ -925,15 +920,13 @@ KorvoModal *openQuickSaleSheet(QWidget *anchor, std::optional<qint64> customerId
 
 QCoro::Task<QuickSaleSheetResult> showQuickSaleSheet(QWidget *anchor, std::optional<qint64> customerId)
 {
-    auto answer = std::make_shared<QuickSaleSheetResult>(QuickSaleSheetResult::dismissed);
-    QPointer<KorvoModal> modal
-        = openQuickSaleSheet(anchor, customerId, [answer](QuickSaleSheetResult result) { *answer = result; });
-    if (!modal) {
-        co_return QuickSaleSheetResult::dismissed;
-    }
-    auto closed = qCoro(modal.data(), &KorvoModal::finished);
-    co_await std::move(closed);
-    co_return *answer;
+    auto waiting = awaitModal<QuickSaleSheetResult>(
+        [anchor, customerId](std::function<void(std::optional<QuickSaleSheetResult>)> onResult) {
+            return openQuickSaleSheet(
+                anchor, customerId, [onResult](QuickSaleSheetResult r) { onResult(r); });
+        });
+    const std::optional<QuickSaleSheetResult> result = co_await std::move(waiting);
+    co_return result.value_or(QuickSaleSheetResult::dismissed);
 }
 
 } // namespace korvo
