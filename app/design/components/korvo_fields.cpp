@@ -591,12 +591,10 @@ QDate KorvoDateField::pickerLastDate() const
     return m_options.lastDate.value_or(QDate(QDate::currentDate().year() + 5, 1, 1));
 }
 
-QDialog *KorvoDateField::openPicker()
+QDialog *openKorvoDatePicker(QWidget *anchor, const QDate &initial, const QDate &first, const QDate &last,
+    const QString &helpText, std::function<void(const QDate &)> onPicked)
 {
-    if (!m_options.enabled) {
-        return nullptr;
-    }
-    auto *dialog = new QDialog(this);
+    auto *dialog = new QDialog(anchor);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The picker is always light, so its ink must be the light palette's.
     QPalette p = dialog->palette();
@@ -609,18 +607,39 @@ QDialog *KorvoDateField::openPicker()
     p.setColor(QPalette::Highlight, QColor::fromRgba(KorvoColors::brand));
     p.setColor(QPalette::HighlightedText, Qt::white);
     dialog->setPalette(p);
+    auto *layout = new QVBoxLayout(dialog);
+    if (!helpText.isEmpty()) {
+        dialog->setWindowTitle(helpText);
+        auto *help = new KorvoLabel(
+            helpText,
+            [] { return KorvoText::caption().withColor(QColor::fromRgba(KorvoPalette::light().ink3)); },
+            dialog);
+        help->setObjectName(QStringLiteral("helpText"));
+        layout->addWidget(help);
+    }
     auto *calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(QStringLiteral("picker"));
-    calendar->setDateRange(pickerFirstDate(), pickerLastDate());
-    calendar->setSelectedDate(pickerInitialDate());
-    auto *layout = new QVBoxLayout(dialog);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial);
     layout->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::activated, dialog, [this, dialog](const QDate &date) {
-        dialog->accept();
-        Q_EMIT datePicked(date);
-    });
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog,
+        [dialog, onPicked = std::move(onPicked)](const QDate &date) {
+            dialog->accept();
+            if (onPicked) {
+                onPicked(date);
+            }
+        });
     dialog->open();
     return dialog;
+}
+
+QDialog *KorvoDateField::openPicker()
+{
+    if (!m_options.enabled) {
+        return nullptr;
+    }
+    return openKorvoDatePicker(this, pickerInitialDate(), pickerFirstDate(), pickerLastDate(), {},
+        [this](const QDate &date) { Q_EMIT datePicked(date); });
 }
 
 KorvoDateRangeField::KorvoDateRangeField(std::optional<QDate> from, std::optional<QDate> to,

@@ -165,6 +165,11 @@ private:
     korvo_ui::FieldBox *m_box;
 };
 
+// The date picker dialog (not modal for the caller) over [first, last], starting on `initial`;
+// `helpText` titles it when not empty. A picked date closes it and goes to `onPicked`.
+QDialog *openKorvoDatePicker(QWidget *anchor, const QDate &initial, const QDate &first, const QDate &last,
+    const QString &helpText, std::function<void(const QDate &)> onPicked);
+
 // Two date fields side by side; every pick reports both dates, the other one unchanged.
 class KorvoDateRangeField : public QWidget {
     Q_OBJECT

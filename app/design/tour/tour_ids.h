@@ -33,6 +33,17 @@ inline const QString quantityDialogPriceLevel = QStringLiteral("inv.qty.price_le
 inline const QString quantityDialogPrices = QStringLiteral("inv.qty.prices");
 inline const QString quantityDialogAdd = QStringLiteral("inv.qty.add");
 
+// The checkout: total, party, payment, vault, lines, money summary, notes and create button.
+inline const QString checkoutTotal = QStringLiteral("inv.create.total");
+inline const QString checkoutCustomer = QStringLiteral("inv.create.customer");
+inline const QString checkoutSupplier = QStringLiteral("inv.create.supplier");
+inline const QString checkoutPayment = QStringLiteral("inv.create.payment");
+inline const QString checkoutVault = QStringLiteral("inv.create.vault");
+inline const QString checkoutItems = QStringLiteral("inv.create.items");
+inline const QString checkoutFinancial = QStringLiteral("inv.create.financial");
+inline const QString checkoutNotes = QStringLiteral("inv.create.notes");
+inline const QString checkoutSubmit = QStringLiteral("inv.create.submit");
+
 // "dash.menu." + the tile's id; "nav.d." + the index of a desktop navigation item.
 inline QString dashboardMenu(const QString &id)
 {

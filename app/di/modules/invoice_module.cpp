@@ -39,6 +39,7 @@
 #include "features/invoices/presentation/cubit/cart_cubit.h"
 #include "features/invoices/presentation/cubit/customer_picker_cubit.h"
 #include "features/invoices/presentation/cubit/held_carts_cubit.h"
+#include "features/invoices/presentation/cubit/invoice_creation_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
 #include "features/invoices/presentation/cubit/quick_sale_cubit.h"
 #include "features/printing/data/invoice_chat_sender.h"
@@ -231,6 +232,10 @@ void registerInvoice(ServiceRegistry &registry)
         in.registry = &registry;
         in.collaborators = CartCollaborators::fromRegistry(registry);
         return std::make_unique<CartCubit>(std::move(in));
+    });
+    // The checkout form: a fresh one for every checkout page.
+    registry.registerFactory<InvoiceCreationCubit>([&registry] {
+        return std::make_unique<InvoiceCreationCubit>(InvoiceCreationInputs::fromRegistry(registry));
     });
     registry.registerFactoryParam<HeldCartsCubit, InvoiceTypeModel>([&registry](InvoiceTypeModel type) {
         return std::make_unique<HeldCartsCubit>(registry.get<HeldCartRepository>(), type);

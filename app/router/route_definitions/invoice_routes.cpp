@@ -2,6 +2,8 @@
 #include "design/components/korvo_states.h"
 #include "di/service_registry.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
+#include "features/invoices/presentation/pages/invoice_convert_page.h"
+#include "features/invoices/presentation/pages/invoice_creation_page.h"
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
 #include "features/invoices/presentation/widgets/setup/invoice_gates.h"
 #include "router/route_definitions/route_lists.h"
@@ -44,6 +46,26 @@ RouteList invoice_routes::invoiceRoutes()
                     return new KorvoErrorState(l10n::text(u"unexpected_error"), typeText);
                 }
                 return InvoiceCartPageFactory::create(std::move(*inputs));
+            } },
+        GoRoute { .path = QStringLiteral("/invoice-creation/:invoiceType"),
+            .name = QStringLiteral("invoiceCreation"),
+            .kind = PageKind::Default,
+            .inMs = std::nullopt,
+            .builder = [](const RouterState &state) -> QWidget * {
+                const QString typeText = state.pathParameters.value(QStringLiteral("invoiceType"));
+                std::optional<InvoiceRouteInputs> inputs = InvoiceRouteInputs::of(typeText, state.extra);
+                if (!inputs) {
+                    return new KorvoErrorState(l10n::text(u"unexpected_error"), typeText);
+                }
+                return InvoiceCreationPageFactory::create(*inputs);
+            } },
+        GoRoute { .path = QStringLiteral("/invoice-convert/:quotationId"),
+            .name = QString(),
+            .kind = PageKind::Default,
+            .inMs = std::nullopt,
+            .builder = [](const RouterState &state) -> QWidget * {
+                return InvoiceConvertPageFactory::create(
+                    state.pathParameters.value(QStringLiteral("quotationId")));
             } },
     };
 }

@@ -16,12 +16,11 @@ struct Case {
     double paid;
     std::optional<PaymentLines> lines;
     M method;
-    PartyBalanceSnapshot balance;
 };
 
 class Confirmed : public ::testing::TestWithParam<Case> { };
 
-TEST_P(Confirmed, SettlesTheMethodAndTheBalanceSnapshot)
+TEST_P(Confirmed, SettlesTheMethod)
 {
     const Case &c = GetParam();
     ConfirmedInvoiceRequest request;
@@ -30,20 +29,18 @@ TEST_P(Confirmed, SettlesTheMethodAndTheBalanceSnapshot)
     request.netTotal = 100;
     request.paidAmount = c.paid;
     request.paymentLines = c.lines;
-    request.customerBalance = 20;
     EXPECT_EQ(request.effectivePaymentMethod(), c.method) << c.name;
-    EXPECT_EQ(request.balance(), c.balance) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Confirmed,
-    ::testing::Values(Case { "part paid sale", T::Sale, false, 60, std::nullopt, M::Deferred, { 20, 60 } },
-        Case { "part paid sale return", T::ReturnSale, false, 60, std::nullopt, M::Deferred, { 20, -20 } },
+    ::testing::Values(Case { "part paid sale", T::Sale, false, 60, std::nullopt, M::Deferred },
+        Case { "part paid sale return", T::ReturnSale, false, 60, std::nullopt, M::Deferred },
         Case { "paid by a split", T::Sale, false, 100,
             PaymentLines {
                 InvoicePaymentLine::make(3, M::Card, 70), InvoicePaymentLine::make(4, M::Cash, 30) },
-            M::Card, { 20, 20 } },
-        Case { "quotation kept", T::Offer, false, 0, std::nullopt, M::Cash, { 20, 20 } },
-        Case { "converted quotation is a sale", T::Offer, true, 0, std::nullopt, M::Deferred, { 20, 120 } }));
+            M::Card },
+        Case { "quotation kept", T::Offer, false, 0, std::nullopt, M::Cash },
+        Case { "converted quotation is a sale", T::Offer, true, 0, std::nullopt, M::Deferred }));
 
 } // namespace confirmed_invoice_request_test
 } // namespace

@@ -261,7 +261,6 @@ protected:
         l.warehouseId = 1;
         r.items = { l };
         r.totalAmount = r.netTotal = r.paidAmount = quantity * 12;
-        r.customerBalance = 10;
         return r;
     }
 

@@ -212,13 +212,11 @@ TEST_F(InvoiceSave, AForeignVaultSetsTheDocumentRateAndConvertsTheBalanceChange)
     r.customerId = Customer;
     r.vaultId = Safe;
     r.paidAmount = 80;
-    r.previousBalance = 100;
-    r.currentBalance = 150;
     save(r);
     EXPECT_EQ(scalar(QStringLiteral("SELECT currency FROM invoices")), db::SqlValue(QStringLiteral("EUR")));
-    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT current_balance FROM invoices")), 200);
     // 50 due in euros is 100 owed in the base currency; the vault takes euros.
     EXPECT_DOUBLE_EQ(customerBalance(), 110);
+    EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT current_balance FROM invoices")), 110);
     EXPECT_DOUBLE_EQ(vault(Safe), 580);
     const auto body = nlohmann::ordered_json::parse(payload().toStdString());
     EXPECT_EQ(body["currency"], "EUR");
@@ -249,6 +247,50 @@ TEST_F(InvoiceSave, AQuotationMovesNothingButIsStillQueued)
     EXPECT_EQ(count(QStringLiteral("cost_layers")), 0);
     EXPECT_EQ(count(QStringLiteral("pending_syncs")), 1);
 }
+
+struct StoredBalanceCase {
+    const char *name;
+    T type;
+    double paid;
+    // previous_balance, current_balance
+    double before;
+    double after;
+};
+
+class StoredBalance : public InvoiceSave, public ::testing::WithParamInterface<StoredBalanceCase> { };
+
+// The balances stored with a new invoice are its party's, read under the write: a purchase
+// stores its supplier's, a quotation its customer's untouched one.
+TEST_P(StoredBalance, AreThePartysOwnReadUnderTheWrite)
+{
+    const StoredBalanceCase &c = GetParam();
+    sql(QStringLiteral("UPDATE suppliers SET balance = 25"));
+    SaveInvoiceRequest r = cashSale();
+    r.invoiceType = c.type;
+    r.paidAmount = c.paid;
+    if (c.type == T::Purchase) {
+        r.supplierId = Supplier;
+    } else {
+        r.customerId = Customer;
+    }
+    if (c.type == T::Offer) {
+        r.vaultId.reset();
+    }
+    const QString id = save(r);
+    EXPECT_EQ(rows(QStringLiteral("SELECT printf('%.2f', previous_balance), printf('%.2f', current_balance) "
+                                  "FROM invoices")),
+        QStringList { QStringLiteral("%1|%2").arg(c.before, 0, 'f', 2).arg(c.after, 0, 'f', 2) })
+        << c.name;
+    const auto body = nlohmann::ordered_json::parse(payload().toStdString());
+    EXPECT_EQ(body["previous_balance"], c.before) << c.name;
+    EXPECT_EQ(body["current_balance"], c.after) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredBalance,
+    ::testing::Values(StoredBalanceCase { "credit purchase", T::Purchase, 30, 25, 125 },
+        StoredBalanceCase { "cash purchase", T::Purchase, 130, 25, 25 },
+        StoredBalanceCase { "credit sale", T::Sale, 100, 10, 40 },
+        StoredBalanceCase { "quotation", T::Offer, 0, 10, 10 }));
 
 TEST_F(InvoiceSave, RefusalsLeaveNothingBehind)
 {
@@ -313,7 +355,7 @@ TEST_F(InvoiceSave, AReturnIsHeldToWhatIsStillReturnableInBaseUnits)
     EXPECT_DOUBLE_EQ(vault(Till), 970);
 }
 
-TEST_F(InvoiceSave, AConfirmedRequestSavesWithItsBalanceSnapshot)
+TEST_F(InvoiceSave, AConfirmedRequestSavesWithThePartysBalanceBeforeAndAfter)
 {
     ConfirmedInvoiceRequest request;
     request.invoiceNumber = QStringLiteral("K7QD-00009");
@@ -323,7 +365,6 @@ TEST_F(InvoiceSave, AConfirmedRequestSavesWithItsBalanceSnapshot)
     request.items = cashSale().lines;
     request.totalAmount = request.netTotal = 130;
     request.paidAmount = 100;
-    request.customerBalance = 10;
     auto svc = std::make_shared<InvoiceService>(service());
     const QString id = test::await(request.saveWith(*svc));
     EXPECT_EQ(scalar(QStringLiteral("SELECT id FROM invoices")), db::SqlValue(id));

@@ -4,6 +4,7 @@
 #include "features/invoices/presentation/widgets/selection/product_slivers.h"
 #include "features/invoices/presentation/widgets/selection/selection_look.h"
 #include "features/invoices/selection/selection_support.h"
+#include "support/async.h"
 #include "support/temp_files.h"
 
 #include <QVBoxLayout>

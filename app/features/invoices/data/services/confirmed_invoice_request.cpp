@@ -5,25 +5,6 @@
 
 namespace korvo {
 
-PartyBalanceSnapshot PartyBalanceSnapshot::of(
-    InvoiceTypeModel type, InvoicePaymentMethod method, double before, double paid, double netTotal)
-{
-    if (method != InvoicePaymentMethod::Deferred) {
-        return { before, before };
-    }
-    switch (type) {
-    case InvoiceTypeModel::Sale:
-    case InvoiceTypeModel::Purchase:
-        return { before, before + (netTotal - paid) };
-    case InvoiceTypeModel::ReturnSale:
-    case InvoiceTypeModel::ReturnPurchase:
-        return { before, before - (netTotal - paid) };
-    case InvoiceTypeModel::Offer:
-        break;
-    }
-    return { before, before };
-}
-
 InvoiceTypeModel ConfirmedInvoiceRequest::effectiveType() const
 {
     return quotationId ? InvoiceTypeModel::Sale : invoiceType;
@@ -40,12 +21,6 @@ InvoicePaymentMethod ConfirmedInvoiceRequest::effectivePaymentMethod() const
     return paymentMethod;
 }
 
-PartyBalanceSnapshot ConfirmedInvoiceRequest::balance() const
-{
-    return PartyBalanceSnapshot::of(
-        effectiveType(), effectivePaymentMethod(), customerBalance.value_or(0), paidAmount, netTotal);
-}
-
 QCoro::Task<QString> ConfirmedInvoiceRequest::saveWith(InvoiceService &service) const
 {
     if (editingInvoiceId) {
@@ -55,7 +30,6 @@ QCoro::Task<QString> ConfirmedInvoiceRequest::saveWith(InvoiceService &service) 
         update.discountType = discountType;
         update.invoiceDate = invoiceDate.value_or(QDateTime::currentDateTime());
         update.localInvoiceNumber = invoiceNumber;
-        update.currentBalance = customerBalance.value_or(0);
         update.discount = discount;
         update.discountValue = discountValue;
         update.loyaltyDiscount = loyaltyDiscount;
@@ -74,17 +48,14 @@ QCoro::Task<QString> ConfirmedInvoiceRequest::saveWith(InvoiceService &service) 
         co_await std::move(updating);
         co_return *editingInvoiceId;
     }
-    const PartyBalanceSnapshot snapshot = balance();
     SaveInvoiceRequest request;
     request.customerId = customerId;
     request.invoiceDate = invoiceDate.value_or(QDateTime::currentDateTime());
     request.localInvoiceNumber = invoiceNumber.value_or(QString());
     request.invoiceType = invoiceType;
     request.lines = items;
-    request.currentBalance = snapshot.after;
     request.discount = discount;
     request.paidAmount = paidAmount;
-    request.previousBalance = snapshot.before;
     request.totalAmount = totalAmount;
     request.tax = tax;
     request.note = notes;

@@ -14,16 +14,6 @@ namespace korvo {
 class CashDrawer;
 class InvoiceService;
 
-// The party's balance before and after an invoice, in the invoice's money.
-struct PartyBalanceSnapshot {
-    double before = 0;
-    double after = 0;
-    // Only the due part of a credit document moves a balance.
-    static PartyBalanceSnapshot of(
-        InvoiceTypeModel type, InvoicePaymentMethod method, double before, double paid, double netTotal);
-    bool operator==(const PartyBalanceSnapshot &) const = default;
-};
-
 // What the desktop workspace fills when the cashier confirms: everything one save needs.
 struct ConfirmedInvoiceRequest {
     std::optional<QString> invoiceNumber {};
@@ -42,7 +32,6 @@ struct ConfirmedInvoiceRequest {
     double netTotal = 0;
     double paidAmount = 0;
     std::optional<QString> notes {};
-    std::optional<double> customerBalance {};
     std::optional<QString> editingInvoiceId {};
     std::optional<QString> quotationId {};
     std::optional<QString> relatedInvoiceId {};
@@ -56,7 +45,6 @@ struct ConfirmedInvoiceRequest {
     // Deferred while something stays owed; else the split's header method; else the chosen one.
     // Invalid split lines are refused.
     InvoicePaymentMethod effectivePaymentMethod() const;
-    PartyBalanceSnapshot balance() const;
     // The saved invoice's id: a new invoice, the conversion of the quotation, or the edited
     // invoice saved over.
     QCoro::Task<QString> saveWith(InvoiceService &service) const;

@@ -399,7 +399,9 @@ void BalanceService::revertSupplierBalance(qint64 supplierId, double amount)
 std::optional<double> BalanceService::partyBalance(
     InvoiceTypeModel type, std::optional<qint64> customerId, std::optional<qint64> supplierId)
 {
-    if ((type == InvoiceTypeModel::Sale || type == InvoiceTypeModel::ReturnSale) && customerId) {
+    if ((type == InvoiceTypeModel::Sale || type == InvoiceTypeModel::ReturnSale
+            || type == InvoiceTypeModel::Offer)
+        && customerId) {
         const auto customer = m_db.customersDao().getCustomerById(*customerId);
         return customer ? std::optional<double>(customer->balance.value_or(0)) : std::nullopt;
     }

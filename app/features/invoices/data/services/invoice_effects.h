@@ -79,6 +79,8 @@ public:
     void updateSupplierBalance(qint64 supplierId, InvoiceTypeModel type, double amount);
     void revertCustomerBalance(qint64 customerId, double amount);
     void revertSupplierBalance(qint64 supplierId, double amount);
+    // The stored balance of the document's party (a quotation's is its customer's); none
+    // without one.
     std::optional<double> partyBalance(
         InvoiceTypeModel type, std::optional<qint64> customerId, std::optional<qint64> supplierId);
 

@@ -304,7 +304,6 @@ struct InvoiceService::Prepared {
     VaultFx fx;
     std::optional<db::Invoice> related;
     PaymentLines storedLines;
-    double currentBalance = 0;
     std::optional<qint64> userId;
     std::optional<qint64> actor;
     std::optional<qint64> shiftId;
@@ -519,10 +518,6 @@ QCoro::Task<InvoiceService::Prepared> InvoiceService::prepare(Settled settled, b
             throw UserFacingException(QStringLiteral("split_payment.vault_currency"));
         }
     }
-    p.currentBalance = r.currentBalance;
-    if (p.fx.currency) {
-        p.currentBalance = r.previousBalance + (r.currentBalance - r.previousBalance) * p.fx.rate;
-    }
     assertNotBelowCost(type, r.lines, p.fx.rate);
 
     if (m_in.store) {
@@ -602,6 +597,11 @@ InvoiceService::Stored InvoiceService::writeNew(
     const double totalProfit
         = ProfitCalculator::calculateTotalProfit(lines, type, r.discount + loyalty.discount, fx.rate);
     const double discountValue = r.discountValue.value_or(r.discount);
+    // The party's own balance under this write, never a figure the form loaded earlier.
+    BalanceService balances(db);
+    const auto partyBalance
+        = [&] { return balances.partyBalance(type, p.customerId, p.supplierId).value_or(0); };
+    const double previousBalance = partyBalance();
 
     db::InvoicesCompanion invoice;
     invoice.id = stored.id;
@@ -632,8 +632,8 @@ InvoiceService::Stored InvoiceService::writeNew(
     invoice.relatedInvoiceId = r.relatedInvoiceId;
     invoice.createdAt = std::optional<QDateTime>(p.writtenAt);
     invoice.updatedAt = std::optional<QDateTime>(p.writtenAt);
-    invoice.previousBalance = std::optional<double>(r.previousBalance);
-    invoice.currentBalance = std::optional<double>(p.currentBalance);
+    invoice.previousBalance = std::optional<double>(previousBalance);
+    invoice.currentBalance = std::optional<double>(previousBalance);
     invoice.shiftId = p.shiftId;
     db.invoicesDao().insert(invoice);
 
@@ -653,11 +653,16 @@ InvoiceService::Stored InvoiceService::writeNew(
     } else if (s.vaultId && (s.method != InvoicePaymentMethod::Deferred || s.paid > 0)) {
         vaults.applyVaultBalance(s.vaultId, type, s.paid);
     }
-    BalanceService balances(db);
     if (s.method == InvoicePaymentMethod::Deferred) {
         balances.updateCustomerSupplierBalance(type, p.customerId, p.supplierId, fx.toBase(s.due));
     }
     stored.touchedCustomers = balances.touchedCustomers();
+    const double currentBalance = partyBalance();
+    if (currentBalance != previousBalance) {
+        db::InvoicesCompanion after;
+        after.currentBalance = std::optional<double>(currentBalance);
+        db.invoices().update(c, after, QStringLiteral("id = ?"), { stored.id });
+    }
 
     body.id = stored.id;
     body.localInvoiceNumber = r.localInvoiceNumber;
@@ -679,8 +684,8 @@ InvoiceService::Stored InvoiceService::writeNew(
     body.totalProfit = totalProfit;
     body.dueAmount = s.due;
     body.paidAmount = s.paid;
-    body.previousBalance = r.previousBalance;
-    body.currentBalance = p.currentBalance;
+    body.previousBalance = previousBalance;
+    body.currentBalance = currentBalance;
     body.shiftId = p.shiftId;
     body.relatedInvoiceId = r.relatedInvoiceId;
     body.branchOrderId = r.branchOrderId;

@@ -45,10 +45,6 @@ struct SaveInvoiceRequest {
     QString localInvoiceNumber {};
     InvoiceTypeModel invoiceType = InvoiceTypeModel::Sale;
     std::vector<CartItemModel> lines {};
-    // The party's balance after this invoice, as the checkout computed it (document currency
-    // for the change), and before it (base currency).
-    double currentBalance = 0;
-    double previousBalance = 0;
     double discount = 0;
     // Used only without payment lines.
     double paidAmount = 0;
@@ -93,8 +89,6 @@ struct UpdateInvoiceRequest {
     // None: not given (the stored tender may stand); an empty list replaces it.
     std::optional<PaymentLines> paymentLines {};
     std::optional<QString> note {};
-    // The balance shown in the checkout, used when the party's own cannot be read.
-    double currentBalance = 0;
 };
 
 // How a stored invoice was paid, for the payment dialog of an edit.

@@ -474,8 +474,8 @@ QCoro::Task<void> InvoiceService::updateInvoiceAsConfirmed(UpdateInvoiceRequest 
         if (effective == InvoicePaymentMethod::Deferred) {
             balances.updateCustomerSupplierBalance(type, customerId, supplierId, fx.toBase(due));
         }
-        const double balanceAfter
-            = balances.partyBalance(type, customerId, supplierId).value_or(r.currentBalance);
+        // The party's own balance under this write; never one the form loaded.
+        const double balanceAfter = balances.partyBalance(type, customerId, supplierId).value_or(0);
         db::InvoicesCompanion after;
         after.currentBalance = std::optional<double>(balanceAfter);
         db.invoices().update(c, after, QStringLiteral("id = ?"), { id });

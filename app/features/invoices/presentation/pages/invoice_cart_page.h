@@ -2,11 +2,10 @@
 
 #include "database/codecs/wire_texts.h"
 #include "features/invoices/presentation/cubit/cart_cubit.h"
+#include "features/invoices/presentation/pages/invoice_route_inputs.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <QWidget>
-#include <any>
 #include <memory>
 #include <optional>
 
@@ -22,21 +21,7 @@ namespace router {
 class AppRouter;
 }
 
-// What the cart route carries from the picker or from an invoice's edit and return actions.
-struct InvoiceCartInputs {
-    InvoiceTypeModel type = InvoiceTypeModel::Sale;
-    bool isEdit = false;
-    QString invoiceId;
-    // The invoice a return is made of; an empty text counts as none.
-    std::optional<QString> sourceInvoiceId;
-    std::optional<qint64> customerId;
-
-    // The extra map handed on to the picker and the checkout.
-    QVariantMap extra(bool withSource) const;
-    // The route's inputs: the type in any letter case (none when it names no type), then the
-    // extra map when one was passed.
-    static std::optional<InvoiceCartInputs> of(const QString &typeText, const std::any &extra);
-};
+using InvoiceCartInputs = InvoiceRouteInputs;
 
 // The open cart of one invoice type on phones and tablets: its lines as cards, the total, the
 // way back to the products and on to the checkout.

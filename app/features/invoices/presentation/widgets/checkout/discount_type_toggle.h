@@ -1,0 +1,54 @@
+#pragma once
+
+#include "features/invoices/data/models/invoice_kinds.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace korvo {
+
+// One segment of the discount switch; the current one takes no clicks.
+class DiscountTypeSegment : public QAbstractButton {
+    Q_OBJECT
+public:
+    DiscountTypeSegment(
+        InvoiceDiscountType type, const QString &label, double fontSize, QWidget *parent = nullptr);
+    InvoiceDiscountType type() const { return m_type; }
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    InvoiceDiscountType m_type;
+    double m_fontSize;
+    bool m_current = false;
+};
+
+// The amount / percentage switch of a discount field. It shows the type it is given and
+// reports a tap on the other segment; the owner stores the choice and sets it back.
+class DiscountTypeToggle : public QWidget {
+    Q_OBJECT
+public:
+    DiscountTypeToggle(
+        InvoiceDiscountType value, double height = 40, double fontSize = 13, QWidget *parent = nullptr);
+
+    void setValue(InvoiceDiscountType value);
+    InvoiceDiscountType value() const { return m_value; }
+    DiscountTypeSegment *segment(InvoiceDiscountType type) const;
+
+Q_SIGNALS:
+    void changed(korvo::InvoiceDiscountType type);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    InvoiceDiscountType m_value;
+    DiscountTypeSegment *m_amount;
+    DiscountTypeSegment *m_percentage;
+};
+
+} // namespace korvo
