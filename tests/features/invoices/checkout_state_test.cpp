@@ -350,6 +350,12 @@ TEST_F(CheckoutState, AnAddedPartyIsChosenByTheIdItsInsertGave)
     EXPECT_NE(supplier, Supplier);
     EXPECT_EQ(loaded(*f).selectedSupplierId, supplier);
     EXPECT_EQ(f->getSupplierById(supplier)->name, QStringLiteral("Nour"));
+    // Fields left blank are stored absent, and the request does not carry them.
+    EXPECT_EQ(count(QStringLiteral("suppliers WHERE company_name IS NULL AND address IS NULL AND id = %1")
+                        .arg(supplier)),
+        1);
+    EXPECT_EQ(count(QStringLiteral("pending_syncs WHERE endpoint = '/suppliers' AND payload NOT LIKE '%address%'")),
+        1);
 
     auto sale = form();
     test::await(sale->loadAllData(QString(), T::Sale, false));

@@ -3,6 +3,7 @@
 #include "core/settings/preference_store.h"
 #include "database/daos/stock/stock_fixture.h"
 #include "design/components/korvo_dialog.h"
+#include "design/components/korvo_fields.h"
 #include "design/foundation/korvo_label.h"
 #include "design/widgets/currency_text.h"
 #include "features/customers/data/repositories/customer_repository.h"

@@ -6,7 +6,7 @@
 #include "core/party/change_set_json.h"
 #include "core/party/party_input.h"
 #include "core/permissions/write_permissions.h"
-#include "core/sync/outbox_writer.h"
+#include "core/sync/local_create.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
 
@@ -133,7 +133,7 @@ QCoro::Task<qint64> CustomerRepository::insertCustomer(db::CustomersCompanion en
     }
     db::AppDatabase *d = m_in.database;
     // The phone check, the card code, the row and its request see one state of the table.
-    auto write = [d, entry]() mutable {
+    auto insert = [d, entry]() mutable {
         customer_repository_cpp::ensurePhoneFree(*d, customer_repository_cpp::optionalText(entry.phone));
         if (customer_repository_cpp::optionalText(entry.barcode).value_or(QString()).trimmed().isEmpty()) {
             try {
@@ -146,25 +146,12 @@ QCoro::Task<qint64> CustomerRepository::insertCustomer(db::CustomersCompanion en
                 qDebug() << "CustomerRepository: no card code generated:" << error.what();
             }
         }
-        const qint64 id = d->customersDao().insertCustomer(entry);
-        const qint64 outboxId = d->syncDao().enqueue(QStringLiteral("/customers"), QStringLiteral("customer"),
-            QStringLiteral("POST"), id, QStringLiteral("create"), createBody(entry));
-        return std::pair<qint64, qint64>(id, outboxId);
+        return std::pair<qint64, QString>(d->customersDao().insertCustomer(entry), createBody(entry));
     };
-    auto storing = d->transaction([write](db::Connection &) mutable { return write(); });
-    const auto [localId, outboxId] = co_await std::move(storing);
-    if (m_in.outbox) {
-        auto sending = m_in.outbox->finishEnqueue(outboxId);
-        co_await std::move(sending);
-    }
-    if (m_in.startDrain) {
-        m_in.startDrain();
-    }
-    auto current = d->run([d, localId = localId](db::Connection &) {
-        return d->syncDao().currentIdOf(QStringLiteral("customer"), localId);
-    });
-    const std::optional<qint64> now = co_await std::move(current);
-    co_return now.value_or(localId);
+    const sync::LocalCreate create { d, m_in.outbox.get(), m_in.startDrain, QStringLiteral("/customers"),
+        QStringLiteral("customer") };
+    auto creating = create.run(std::move(insert));
+    co_return co_await std::move(creating);
 }
 
 } // namespace korvo

@@ -831,7 +831,9 @@ QCoro::Task<qint64> InvoiceCreationCubit::addNewCustomer(QString address, QStrin
     db::CustomersCompanion entry;
     entry.name = std::optional<QString>(name);
     entry.phone = std::optional<QString>(phone);
-    entry.address = std::optional<QString>(address);
+    if (!address.trimmed().isEmpty()) {
+        entry.address = std::optional<QString>(address);
+    }
     entry.createdAt = std::optional<QDateTime>(stamp);
     entry.updatedAt = std::optional<QDateTime>(stamp);
     auto inserting = m_in.insertCustomer(std::move(entry));
@@ -857,8 +859,13 @@ QCoro::Task<qint64> InvoiceCreationCubit::addNewSupplier(
     QPointer<InvoiceCreationCubit> self(this);
     const QDateTime stamp = now();
     db::SuppliersCompanion entry;
-    entry.address = std::optional<QString>(address);
-    entry.companyName = std::optional<QString>(companyName);
+    // A field left blank is stored as absent, not as an empty text.
+    if (!address.trimmed().isEmpty()) {
+        entry.address = std::optional<QString>(address);
+    }
+    if (!companyName.trimmed().isEmpty()) {
+        entry.companyName = std::optional<QString>(companyName);
+    }
     entry.name = std::optional<QString>(name);
     entry.phone = std::optional<QString>(phone);
     entry.createdAt = std::optional<QDateTime>(stamp);

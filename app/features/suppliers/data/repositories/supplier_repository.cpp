@@ -2,7 +2,7 @@
 
 #include "core/party/change_set_json.h"
 #include "core/permissions/write_permissions.h"
-#include "core/sync/outbox_writer.h"
+#include "core/sync/local_create.h"
 #include "database/all_daos.h"
 #include "database/app_database.h"
 
@@ -62,25 +62,12 @@ QCoro::Task<qint64> SupplierRepository::insertSupplier(db::SuppliersCompanion en
         WritePermissions::require(WriteAction::supplierCreate, std::nullopt, *m_in.registry);
     }
     db::AppDatabase *d = m_in.database;
-    auto storing = d->transaction([d, entry](db::Connection &) {
-        const qint64 id = d->suppliersDao().insert(entry);
-        const qint64 outboxId = d->syncDao().enqueue(QStringLiteral("/suppliers"), QStringLiteral("supplier"),
-            QStringLiteral("POST"), id, QStringLiteral("create"), createBody(entry));
-        return std::pair<qint64, qint64>(id, outboxId);
+    const sync::LocalCreate create { d, m_in.outbox.get(), m_in.startDrain, QStringLiteral("/suppliers"),
+        QStringLiteral("supplier") };
+    auto creating = create.run([d, entry] {
+        return std::pair<qint64, QString>(d->suppliersDao().insert(entry), createBody(entry));
     });
-    const auto [localId, outboxId] = co_await std::move(storing);
-    if (m_in.outbox) {
-        auto sending = m_in.outbox->finishEnqueue(outboxId);
-        co_await std::move(sending);
-    }
-    if (m_in.startDrain) {
-        m_in.startDrain();
-    }
-    auto current = d->run([d, localId = localId](db::Connection &) {
-        return d->syncDao().currentIdOf(QStringLiteral("supplier"), localId);
-    });
-    const std::optional<qint64> now = co_await std::move(current);
-    co_return now.value_or(localId);
+    co_return co_await std::move(creating);
 }
 
 } // namespace korvo

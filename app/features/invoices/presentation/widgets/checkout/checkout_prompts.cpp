@@ -25,7 +25,7 @@ QCoro::Task<std::optional<QString>> askAction(QPointer<QWidget> page)
     co_return page ? action : std::nullopt;
 }
 
-QCoro::Task<std::optional<CheckoutSplitOutcome>> askSplit(QPointer<QWidget> page, CheckoutSplitPrompt prompt)
+QCoro::Task<std::optional<SplitPaymentResult>> askSplit(QPointer<QWidget> page, CheckoutSplitPrompt prompt)
 {
     if (!page) {
         co_return std::nullopt;
@@ -41,20 +41,16 @@ QCoro::Task<std::optional<CheckoutSplitOutcome>> askSplit(QPointer<QWidget> page
     request.initial = prompt.startingLines;
     request.invoiceType = prompt.invoiceType;
     request.vaults = prompt.vaults;
-    auto asking = promptSplitPayment(page.data(), std::move(request), prompt.creditLimit);
-    const std::optional<SplitPaymentResult> result = co_await std::move(asking);
-    if (!page || !result) {
+    // The limit holds against the balance as it stands when the cashier confirms.
+    auto asking = promptSplitPayment(page.data(), std::move(request), prompt.creditLimit, prompt.currentBalance);
+    std::optional<SplitPaymentResult> result = co_await std::move(asking);
+    if (!page) {
         co_return std::nullopt;
     }
-    CheckoutSplitOutcome outcome;
-    outcome.paid = result->paid;
-    outcome.remaining = result->remaining;
-    outcome.balanceAfter = result->balanceAfter;
-    outcome.lines = result->lines;
-    co_return outcome;
+    co_return result;
 }
 
-QCoro::Task<std::optional<CheckoutAmountOutcome>> askAmount(
+QCoro::Task<std::optional<PaymentAmountResult>> askAmount(
     QPointer<QWidget> page, CheckoutAmountPrompt prompt)
 {
     if (!page) {
@@ -68,16 +64,11 @@ QCoro::Task<std::optional<CheckoutAmountOutcome>> askAmount(
     request.isEdit = prompt.isEdit;
     request.invoiceId = prompt.invoiceId;
     auto asking = showPaymentAmountDialog(page.data(), std::move(request));
-    const std::optional<PaymentAmountResult> result = co_await std::move(asking);
-    if (!page || !result) {
+    std::optional<PaymentAmountResult> result = co_await std::move(asking);
+    if (!page) {
         co_return std::nullopt;
     }
-    CheckoutAmountOutcome outcome;
-    outcome.paidAmount = result->paidAmount;
-    outcome.remainingAmount = result->remainingAmount;
-    outcome.clientBalanceAfter = result->clientBalanceAfter;
-    outcome.paidBy = result->paidBy;
-    co_return outcome;
+    co_return result;
 }
 
 } // namespace checkout_prompts_cpp
