@@ -305,8 +305,6 @@ QCoro::Task<std::optional<QString>> QuickSaleCubit::save(QuickSaleSaveInput inpu
     request.localInvoiceNumber = input.invoiceNumber;
     request.invoiceType = InvoiceTypeModel::Sale;
     request.lines = std::move(input.lines);
-    request.currentBalance = input.balanceAfter;
-    request.previousBalance = input.balanceBefore;
     request.discount = input.discount;
     request.paidAmount = input.paid;
     request.paymentMethod = saving.paymentMethod;

@@ -39,7 +39,8 @@ struct QuickSaleInputs {
     std::function<QDateTime()> clock;
 };
 
-// What the sheet worked out for one save, in the cart's currency.
+// What the sheet worked out for one save, in the cart's currency. The balances are for the
+// printout: the save stores the customer's own, read in its transaction.
 struct QuickSaleSaveInput {
     QString invoiceNumber;
     std::vector<CartItemModel> lines;
