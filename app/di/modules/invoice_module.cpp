@@ -20,7 +20,9 @@
 #include "database/app_database.h"
 #include "di/modules/sync_wiring.h"
 #include "di/service_registry.h"
+#include "features/cash_vaults/data/repositories/cash_vaults_repository.h"
 #include "features/customers/data/repositories/customer_repository.h"
+#include "features/customers/data/repositories/customer_type_repository.h"
 #include "features/invoices/data/repositories/cart_repository.h"
 #include "features/invoices/data/repositories/held_cart_repository.h"
 #include "features/invoices/data/repositories/invoice_repository.h"
@@ -40,6 +42,7 @@
 #include "features/invoices/presentation/cubit/held_carts_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_creation_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
+#include "features/invoices/presentation/cubit/quick_sale_cubit.h"
 #include "features/printing/data/invoice_chat_sender.h"
 #include "features/printing/data/invoice_files.h"
 #include "features/printing/data/invoice_settings_service.h"
@@ -227,6 +230,24 @@ void registerInvoice(ServiceRegistry &registry)
     });
     registry.registerFactoryParam<HeldCartsCubit, InvoiceTypeModel>([&registry](InvoiceTypeModel type) {
         return std::make_unique<HeldCartsCubit>(registry.get<HeldCartRepository>(), type);
+    });
+    // The quick sale sheet's state: a fresh one for every sheet.
+    registry.registerFactory<QuickSaleCubit>([&registry] {
+        QuickSaleInputs in;
+        in.customers = &registry.get<CustomerRepository>();
+        in.customerTypes = &registry.get<CustomerTypeRepository>();
+        in.vaults = &registry.get<CashVaultsRepository>();
+        in.settings = &registry.get<printing::InvoiceSettingsService>();
+        in.invoices = &registry.get<InvoiceService>();
+        in.numbers = &registry.get<LocalInvoiceNumberService>();
+        in.fromVan = [&registry] {
+            const auto limits = UserAccessScope::current(registry).limits();
+            return limits && limits->vanWarehouse.has_value();
+        };
+        in.cartRate = [&registry] {
+            return CartCollaborators::fromRegistry(registry).rateOf(InvoiceTypeModel::Sale);
+        };
+        return std::make_unique<QuickSaleCubit>(std::move(in));
     });
     // Scans and prices becoming cart lines; remembered customer prices; purchase selling prices.
     if (!registry.isRegistered<BarcodeResolver>()) {

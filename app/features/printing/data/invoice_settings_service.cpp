@@ -82,6 +82,11 @@ QString InvoiceSettingsService::getInvoiceAction() const
     return m_store.getString(QStringLiteral("invoice_action_type")).value_or(QStringLiteral("save_only"));
 }
 
+bool InvoiceSettingsService::getQuickSaleEnabled() const
+{
+    return flag(QStringLiteral("quick_sale_enabled"));
+}
+
 bool InvoiceSettingsService::flag(const QString &key) const
 {
     return m_store.getBool(key).value_or(false);

@@ -39,6 +39,8 @@ public:
     bool sellAtCustomerLastPrice() const; // "sell_at_customer_last_price"
     bool getSplitPaymentMethods() const; // "split_payment_methods"
     bool getSplitPaymentVaults() const; // "split_payment_vaults"
+    // New sales finish in the quick sale sheet.
+    bool getQuickSaleEnabled() const; // "quick_sale_enabled"
     // "invoice_action_type"; "save_only" when missing.
     QString getInvoiceAction() const;
 

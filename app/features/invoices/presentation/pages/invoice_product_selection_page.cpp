@@ -24,6 +24,7 @@
 #include "features/invoices/presentation/widgets/cart/held_carts_panel.h"
 #include "features/invoices/presentation/widgets/custom_amount/custom_amount_entry.h"
 #include "features/invoices/presentation/widgets/quantity/quantity_dialog.h"
+#include "features/invoices/presentation/widgets/quick_sale/quick_sale_sheet.h"
 #include "features/invoices/presentation/widgets/scanner/barcode_scanner_sheet.h"
 #include "features/invoices/presentation/widgets/scanner/wedge_scan_gate.h"
 #include "features/invoices/presentation/widgets/selection/fly_to_cart.h"
@@ -31,6 +32,7 @@
 #include "features/invoices/presentation/widgets/selection/product_cards.h"
 #include "features/invoices/presentation/widgets/selection/product_slivers.h"
 #include "features/invoices/presentation/widgets/selection/selection_look.h"
+#include "features/printing/data/invoice_settings_service.h"
 #include "features/products/data/product_display_settings.h"
 #include "router/app_router.h"
 #include "router/top_page_observer.h"
@@ -238,8 +240,14 @@ InvoiceProductSelectionPage::InvoiceProductSelectionPage(PickerRouteInputs input
     connect(m_cart, &QAbstractButton::clicked, this, &InvoiceProductSelectionPage::navigateToCart);
     connect(scan, &QAbstractButton::clicked, this, &InvoiceProductSelectionPage::showCamera);
     connect(m_view, &QAbstractButton::clicked, this, [this] { m_picker->toggleFilter(); });
+    di::ServiceRegistry &settingsRegistry = di::sl();
+    m_quickSaleActive = lowerType() == QLatin1String("sale") && !m_in.isEdit.value_or(false)
+        && settingsRegistry.isRegistered<printing::InvoiceSettingsService>()
+        && settingsRegistry.get<printing::InvoiceSettingsService>().getQuickSaleEnabled();
     connect(m_cartBar, &SelectionCartBar::tapped, this, [this] {
-        if (m_picker->showAllProducts()) {
+        if (m_quickSaleActive) {
+            openQuickSale();
+        } else if (m_picker->showAllProducts()) {
             navigateToCart();
         } else {
             proceedToInvoiceCreation();
@@ -330,6 +338,24 @@ void InvoiceProductSelectionPage::proceedToInvoiceCreation()
         { { QStringLiteral("invoiceType"), m_in.invoiceType } }, {}, onward.extra());
 }
 
+void InvoiceProductSelectionPage::openQuickSale()
+{
+    using namespace invoice_product_selection_page_cpp;
+    QPointer<InvoiceProductSelectionPage> self(this);
+    openQuickSaleSheet(this, customerId(), [self](QuickSaleSheetResult result) {
+        if (!self) {
+            return;
+        }
+        if (result == QuickSaleSheetResult::details) {
+            self->proceedToInvoiceCreation();
+            return;
+        }
+        // Stock and counts may have moved.
+        const QString type = self->lowerType();
+        start(self->m_picker, [type](InvoiceProductSelectionCubit &p) { return p.loadInitialData(type); });
+    });
+}
+
 void InvoiceProductSelectionPage::onState(const ProductSelectionState &state)
 {
     using Kind = ProductSelectionState::Kind;
@@ -363,7 +389,9 @@ void InvoiceProductSelectionPage::onState(const ProductSelectionState &state)
         m_cartBar->setVisible(l.cartItemCount > 0);
         m_cartBar->setCount(l.cartItemCount);
         m_cartBar->setTotal(l.cartTotalAmount);
-        m_cartBar->setActionLabel(l10n::text(m_picker->showAllProducts() ? u"cart" : u"continue"));
+        m_cartBar->setActionLabel(l10n::text(m_quickSaleActive ? u"complete_sale"
+                : m_picker->showAllProducts()                  ? u"cart"
+                                                               : u"continue"));
     } else {
         m_cart->setBadgeCount(0);
         m_cartBar->hide();

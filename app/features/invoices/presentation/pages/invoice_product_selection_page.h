@@ -68,6 +68,9 @@ public:
 
     void navigateToCart();
     void proceedToInvoiceCreation();
+    // New sales with "quick_sale_enabled" finish in the quick sale sheet.
+    bool quickSaleActive() const { return m_quickSaleActive; }
+    void openQuickSale();
     void handleScan(const ScannedCode &code, bool fromCamera);
     void showQuantityDialogFor(const db::Product &product, std::optional<qint64> unitId = std::nullopt,
         std::optional<qint64> variationId = std::nullopt, bool fromScan = false);
@@ -110,6 +113,7 @@ private:
     std::shared_ptr<const ProductList> m_shownList;
     std::optional<ProductSelectionState::Kind> m_shownKind;
     bool m_shownGrid = false;
+    bool m_quickSaleActive = false;
 };
 
 namespace InvoiceProductSelectionPageFactory {
