@@ -354,7 +354,8 @@ TEST_F(CheckoutState, AnAddedPartyIsChosenByTheIdItsInsertGave)
     EXPECT_EQ(count(QStringLiteral("suppliers WHERE company_name IS NULL AND address IS NULL AND id = %1")
                         .arg(supplier)),
         1);
-    EXPECT_EQ(count(QStringLiteral("pending_syncs WHERE endpoint = '/suppliers' AND payload NOT LIKE '%address%'")),
+    EXPECT_EQ(
+        count(QStringLiteral("pending_syncs WHERE endpoint = '/suppliers' AND payload NOT LIKE '%address%'")),
         1);
 
     auto sale = form();

@@ -42,7 +42,8 @@ QCoro::Task<std::optional<SplitPaymentResult>> askSplit(QPointer<QWidget> page, 
     request.invoiceType = prompt.invoiceType;
     request.vaults = prompt.vaults;
     // The limit holds against the balance as it stands when the cashier confirms.
-    auto asking = promptSplitPayment(page.data(), std::move(request), prompt.creditLimit, prompt.currentBalance);
+    auto asking
+        = promptSplitPayment(page.data(), std::move(request), prompt.creditLimit, prompt.currentBalance);
     std::optional<SplitPaymentResult> result = co_await std::move(asking);
     if (!page) {
         co_return std::nullopt;
@@ -50,8 +51,7 @@ QCoro::Task<std::optional<SplitPaymentResult>> askSplit(QPointer<QWidget> page, 
     co_return result;
 }
 
-QCoro::Task<std::optional<PaymentAmountResult>> askAmount(
-    QPointer<QWidget> page, CheckoutAmountPrompt prompt)
+QCoro::Task<std::optional<PaymentAmountResult>> askAmount(QPointer<QWidget> page, CheckoutAmountPrompt prompt)
 {
     if (!page) {
         co_return std::nullopt;
