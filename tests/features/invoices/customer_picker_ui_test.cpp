@@ -15,6 +15,7 @@
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_sheet.h"
 #include "features/invoices/presentation/widgets/customer_picker/customer_picker_views.h"
 #include "features/invoices/presentation/widgets/customer_picker/locked_customer_card.h"
+#include "support/eventually.h"
 #include "support/manual_delay.h"
 
 #include <QAbstractButton>
@@ -94,14 +95,14 @@ TEST_F(CustomerPickerUi, ASearchNarrowsTheListAndATapPicksTheCustomer)
     EXPECT_TRUE(content->moreRow()->isVisible());
 
     QTest::keyClicks(content->searchField()->lineEdit(), QStringLiteral("c1"));
-    QTRY_COMPARE(content->rows().size(), size_t(10));
+    TRY_ASSERT_EQ(content->rows().size(), size_t(10));
     EXPECT_EQ(content->rows().front()->nameText(), QStringLiteral("C10"));
     EXPECT_FALSE(content->moreRow()->isVisible());
 
     CustomerPickerRow *row = rowOf(content, 13);
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
-    QTRY_VERIFY(!modal);
+    TRY_ASSERT_TRUE(!modal);
     EXPECT_EQ(answers, 1);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->id, 13);
@@ -109,18 +110,22 @@ TEST_F(CustomerPickerUi, ASearchNarrowsTheListAndATapPicksTheCustomer)
     // The keyboard alone: Down from the search to the rows, Enter picks.
     content = open();
     QTest::keyClicks(content->searchField()->lineEdit(), QStringLiteral("c2"));
-    QTRY_COMPARE(content->rows().size(), size_t(10));
+    TRY_ASSERT_EQ(content->rows().size(), size_t(10));
+    // New rows are shown by the next turn of the event loop.
+    TRY_ASSERT_TRUE(content->rows().front()->isVisible());
     QTest::keyClick(content->searchField()->lineEdit(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_VERIFY(!modal);
+    ASSERT_EQ(host.focusWidget(), content->rows().front());
+    QTest::keyClick(host.focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(host.focusWidget(), content->rows()[1]);
+    QTest::keyClick(host.focusWidget(), Qt::Key_Return);
+    TRY_ASSERT_TRUE(!modal);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->id, 21);
 
     // A search that finds nobody says so.
     content = open();
     QTest::keyClicks(content->searchField()->lineEdit(), QStringLiteral("nobody"));
-    QTRY_COMPARE(content->shownResult(), static_cast<QWidget *>(content->emptyView()));
+    TRY_ASSERT_EQ(content->shownResult(), static_cast<QWidget *>(content->emptyView()));
     EXPECT_EQ(content->emptyView()->message(), l10n::text(u"no_customers_match"));
 }
 
@@ -129,14 +134,17 @@ TEST_F(CustomerPickerUi, ScrollingNearTheEndLoadsTheNextPagesUntilTheLast)
     CustomerPickerContent *content = open();
     ASSERT_TRUE(content);
     QScrollBar *bar = content->list()->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 400);
+    TRY_ASSERT_TRUE(bar->maximum() > 400);
     // Far from the end nothing more is read.
     bar->setValue(10);
     QTest::qWait(20);
     EXPECT_EQ(content->rows().size(), size_t(30));
     for (const size_t expected : { size_t(60), size_t(70) }) {
+        const int before = bar->maximum();
         bar->setValue(bar->maximum());
-        QTRY_COMPARE(content->rows().size(), expected);
+        TRY_ASSERT_EQ(content->rows().size(), expected);
+        // The next pull to the end needs the new rows laid out.
+        TRY_ASSERT_TRUE(bar->maximum() > before);
     }
     EXPECT_FALSE(content->moreRow()->isVisible());
     EXPECT_EQ(content->rows().back()->nameText(), QStringLiteral("C70"));
@@ -169,8 +177,8 @@ TEST_F(CustomerPickerUi, AQuickAddPicksTheNewCustomerAndAFailedOneKeepsTheForm)
     form->nameField()->setText(QStringLiteral("Rania"));
     form->phoneField()->setText(QStringLiteral("05500012"));
     QTest::keyClick(form->phoneField()->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY(KorvoSnackbar::current(&host) != nullptr);
-    QTRY_VERIFY(!form->isBusy());
+    TRY_ASSERT_TRUE(KorvoSnackbar::current(&host) != nullptr);
+    TRY_ASSERT_TRUE(!form->isBusy());
     EXPECT_TRUE(form->addButton()->isEnabled());
     EXPECT_TRUE(form->cancelButton()->isEnabled());
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Rania"));
@@ -180,7 +188,7 @@ TEST_F(CustomerPickerUi, AQuickAddPicksTheNewCustomerAndAFailedOneKeepsTheForm)
     // Without a phone it is stored and becomes the choice, by the id its insert gave.
     form->phoneField()->setText(QStringLiteral("  "));
     QTest::mouseClick(form->addButton(), Qt::LeftButton);
-    QTRY_VERIFY(!modal);
+    TRY_ASSERT_TRUE(!modal);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->name, QStringLiteral("Rania"));
     EXPECT_EQ(result->phone.value_or(QStringLiteral("-")), QString());
@@ -204,7 +212,7 @@ TEST_F(CustomerPickerUi, TheDialogOffersNeitherAddNorScanAndATapOutsideGivesNone
     EXPECT_EQ(content->searchField()->scanButton(), nullptr);
     EXPECT_EQ(modal->content()->size(), QSize(520, 680));
     QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(!modal);
+    TRY_ASSERT_TRUE(!modal);
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(result.has_value());
 
@@ -213,7 +221,7 @@ TEST_F(CustomerPickerUi, TheDialogOffersNeitherAddNorScanAndATapOutsideGivesNone
     QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(modal);
     QTest::mouseClick(content->header()->closeButton(), Qt::LeftButton);
-    QTRY_VERIFY(!modal);
+    TRY_ASSERT_TRUE(!modal);
     EXPECT_EQ(answers, 2);
     EXPECT_FALSE(result.has_value());
 }
@@ -233,13 +241,13 @@ TEST_F(CustomerPickerUi, AScannedCardPicksItsCustomerOrSaysNoneHasIt)
 
     next = QStringLiteral("nope");
     QTest::mouseClick(content->searchField()->scanButton(), Qt::LeftButton);
-    QTRY_VERIFY(KorvoSnackbar::current(&host) != nullptr);
+    TRY_ASSERT_TRUE(KorvoSnackbar::current(&host) != nullptr);
     EXPECT_EQ(KorvoSnackbar::current(&host)->message(), l10n::text(u"no_customer_for_barcode"));
     EXPECT_FALSE(picked.has_value());
 
     next = QStringLiteral(" card-9 ");
     QTest::mouseClick(content->searchField()->scanButton(), Qt::LeftButton);
-    QTRY_VERIFY(picked.has_value());
+    TRY_ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->id, 9);
 }
 
@@ -263,7 +271,7 @@ TEST_F(CustomerPickerUi, RowsAndTheLockedCardShowNameBalanceAndTheirAbsence)
     EXPECT_EQ(row.balancePill()->label(), l10n::text(u"customer_credit"));
     EXPECT_FALSE(row.balancePill()->owes());
     row.show();
-    QTRY_VERIFY(!row.balancePill()->amount()->text().isEmpty());
+    TRY_ASSERT_TRUE(!row.balancePill()->amount()->text().isEmpty());
     EXPECT_FALSE(row.balancePill()->amount()->text().contains(QLatin1Char('-')));
     EXPECT_TRUE(row.balancePill()->amount()->text().contains(QStringLiteral("25")));
     // The whole thumbs-up with its skin tone.
@@ -287,7 +295,7 @@ TEST_F(CustomerPickerUi, RowsAndTheLockedCardShowNameBalanceAndTheirAbsence)
     LockedCustomerCard locked(credit);
     locked.show();
     ASSERT_TRUE(locked.balance());
-    QTRY_VERIFY(locked.balance()->text().contains(QLatin1Char('-')));
+    TRY_ASSERT_TRUE(locked.balance()->text().contains(QLatin1Char('-')));
     db::Customer zero = credit;
     zero.balance = 0;
     EXPECT_EQ(LockedCustomerCard(zero).balance(), nullptr);

@@ -15,6 +15,7 @@
 #include "features/invoices/presentation/widgets/setup/invoice_gates.h"
 #include "features/invoices/presentation/widgets/setup/invoice_setup_screen.h"
 #include "router/app_router.h"
+#include "support/eventually.h"
 #include "support/manual_delay.h"
 
 #include <QAbstractButton>
@@ -225,7 +226,7 @@ TEST_F(InvoiceGatesUi, AddingTheMissingVaultOpensTheScreenAndTwoTapsOpenOneEdito
                           "INSERT INTO user_cash_vaults (user_id, cash_vault_id) VALUES (9, 4);"));
     test::await(scope.refresh());
     router->pop();
-    QTRY_VERIFY(shown->isReady());
+    TRY_ASSERT_TRUE(shown->isReady());
     EXPECT_FALSE(shown->isAdding());
     EXPECT_EQ(built, 1);
     EXPECT_EQ(shown->setupScreen(), nullptr);
@@ -330,7 +331,7 @@ TEST_F(GatedPicker, ASaleAsksForTheCustomerAndOpensThePickerForHim)
     ASSERT_TRUE(content);
     EXPECT_TRUE(pickerCustomers.empty());
     QTest::mouseClick(content->rows()[1], Qt::LeftButton);
-    QTRY_COMPARE(pickerCustomers.size(), size_t(1));
+    TRY_ASSERT_EQ(pickerCustomers.size(), size_t(1));
     EXPECT_EQ(pickerCustomers.front(), std::optional<qint64>(2));
     EXPECT_EQ(window.findChild<CustomerPickerContent *>(), nullptr);
 }
@@ -341,7 +342,7 @@ TEST_F(GatedPicker, ClosingThePickerLeavesTheRoute)
     CustomerPickerContent *content = pickerSheet();
     ASSERT_TRUE(content);
     QTest::mouseClick(content->header()->closeButton(), Qt::LeftButton);
-    QTRY_COMPARE(router->location(), QStringLiteral("/main"));
+    TRY_ASSERT_EQ(router->location(), QStringLiteral("/main"));
     EXPECT_TRUE(pickerCustomers.empty());
 }
 
@@ -350,7 +351,7 @@ TEST_F(GatedPicker, APassedCustomerAnEditOrAPurchaseOpenThePickerAtOnce)
     page(QStringLiteral("sale"), 3);
     page(QStringLiteral("sale"), std::nullopt, true);
     page(QStringLiteral("purchase"));
-    QTRY_COMPARE(pickerCustomers.size(), size_t(3));
+    TRY_ASSERT_EQ(pickerCustomers.size(), size_t(3));
     EXPECT_EQ(pickerCustomers[0], std::optional<qint64>(3));
     EXPECT_EQ(pickerCustomers[1], std::nullopt);
     QTest::qWait(20);

@@ -6,6 +6,7 @@
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
 #include "router/app_router.h"
+#include "support/eventually.h"
 #include "support/tour_anchor_check.h"
 
 #include <QLineEdit>
@@ -97,10 +98,10 @@ TEST_F(PickerPageTest, AScanAddsTheProductAndTheCartBarLeadsToTheCart)
     auto shown = page(of(QStringLiteral("sale"), extra));
     shown->show();
     shown->handleScan(ScannedCode::manual(QStringLiteral("6007")), false);
-    QTRY_COMPARE(openLines().size(), size_t(1));
+    TRY_ASSERT_EQ(openLines().size(), size_t(1));
     settle();
     EXPECT_EQ(openLines().front().productId, 7);
-    QTRY_VERIFY(shown->cartBar()->isVisible());
+    TRY_ASSERT_TRUE(shown->cartBar()->isVisible());
 
     shown->navigateToCart();
     EXPECT_EQ(router->location(), QStringLiteral("/invoice-cart/sale"));
@@ -114,7 +115,7 @@ TEST_F(PickerPageTest, RefusalsAreShownAndAddNothing)
     auto shown = page(of(QStringLiteral("sale")));
     shown->show();
     shown->handleScan(ScannedCode::manual(QStringLiteral("6003")), false);
-    QTRY_VERIFY(KorvoSnackbar::current(shown.get()) != nullptr);
+    TRY_ASSERT_TRUE(KorvoSnackbar::current(shown.get()) != nullptr);
     EXPECT_TRUE(openLines().empty());
 }
 

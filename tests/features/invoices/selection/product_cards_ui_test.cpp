@@ -5,6 +5,7 @@
 #include "features/invoices/presentation/widgets/selection/selection_look.h"
 #include "features/invoices/selection/selection_support.h"
 #include "support/async.h"
+#include "support/eventually.h"
 #include "support/temp_files.h"
 
 #include <QVBoxLayout>
@@ -277,14 +278,14 @@ TEST(ProductCardGrid, LoadsPicturesFromTheProgramsFoldersAndKeepsThem)
     // A small picture may be decoded before the tile's constructor returns, so the first tile
     // is only waited for.
     auto first = tileFor(kept);
-    QTRY_COMPARE(first->picture(), ProductGridCardView::Picture::shown);
+    TRY_ASSERT_EQ(first->picture(), ProductGridCardView::Picture::shown);
     first.reset();
     auto again = tileFor(kept);
     EXPECT_EQ(again->picture(), ProductGridCardView::Picture::shown);
     auto refused = tileFor(stray);
-    QTRY_COMPARE(refused->picture(), ProductGridCardView::Picture::fallback);
+    TRY_ASSERT_EQ(refused->picture(), ProductGridCardView::Picture::fallback);
     auto missing = tileFor(inside.path(QStringLiteral("none.png")));
-    QTRY_COMPARE(missing->picture(), ProductGridCardView::Picture::fallback);
+    TRY_ASSERT_EQ(missing->picture(), ProductGridCardView::Picture::fallback);
 }
 
 // The till's keyboard reaches the cards: Enter acts as a tap, held keys do not repeat it.

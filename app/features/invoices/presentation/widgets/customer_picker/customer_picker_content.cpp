@@ -156,6 +156,8 @@ void CustomerPickerContent::renderRows(const std::vector<db::Customer> &customer
         const db::Customer &customer = customers[i];
         auto *row = new CustomerPickerRow(
             customer, [this, customer] { pick(customer); }, m_listBody);
+        // Up and Down walk the rows.
+        row->installEventFilter(this);
         m_listLayout->insertWidget(int(i), row);
         m_rows.push_back(row);
     }
