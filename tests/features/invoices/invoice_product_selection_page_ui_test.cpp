@@ -6,6 +6,7 @@
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
 #include "router/app_router.h"
+#include "router/top_page_observer.h"
 #include "support/eventually.h"
 #include "support/tour_anchor_check.h"
 
@@ -94,6 +95,9 @@ TEST_F(PickerPageTest, ButtonsFollowTheTypeAndTheEdit)
 
 TEST_F(PickerPageTest, AScanAddsTheProductAndTheCartBarLeadsToTheCart)
 {
+    auto returns = std::make_shared<router::RouteAwareObserver>();
+    registry.registry().registerSingleton<router::RouteAwareObserver>(returns);
+    router->addObserver(returns);
     const QVariantMap extra { { QStringLiteral("customerId"), 20 } };
     auto shown = page(of(QStringLiteral("sale"), extra));
     shown->show();
@@ -107,6 +111,17 @@ TEST_F(PickerPageTest, AScanAddsTheProductAndTheCartBarLeadsToTheCart)
     EXPECT_EQ(router->location(), QStringLiteral("/invoice-cart/sale"));
     const auto map = std::any_cast<QVariantMap>(router->history().back()->state().extra);
     EXPECT_EQ(map.value(QStringLiteral("customerId")).toLongLong(), 20);
+
+    // Back from the cart the picker loads again and the cart stays.
+    int loads = 0;
+    QObject::connect(holder.get(), &InvoiceProductSelectionCubit::stateChanged, shown.get(),
+        [&loads](const ProductSelectionState &state) {
+            loads += state.kind == ProductSelectionState::Kind::Loading ? 1 : 0;
+        });
+    router->pop();
+    TRY_ASSERT_EQ(loads, 1);
+    EXPECT_EQ(openLines().size(), size_t(1));
+    EXPECT_EQ(returns->subscriberCount(), 0);
 }
 
 TEST_F(PickerPageTest, RefusalsAreShownAndAddNothing)

@@ -323,6 +323,23 @@ void InvoiceProductSelectionPage::navigateToCart()
     }
     PickerRouteInputs onward = m_in;
     onward.customerId = customerId();
+    // Back from the cart, stock and the lines may have moved: the picker loads again, the cart kept.
+    di::ServiceRegistry &registry = di::sl();
+    const router::RoutePtr below = m_router->history().empty() ? nullptr : m_router->history().back();
+    if (below && registry.isRegistered<router::RouteAwareObserver>()) {
+        router::RouteAwareObserver &observer = registry.get<router::RouteAwareObserver>();
+        observer.unsubscribe(this);
+        QPointer<InvoiceProductSelectionPage> self(this);
+        observer.subscribe(this, below, [self, &observer] {
+            if (!self) {
+                return;
+            }
+            observer.unsubscribe(self);
+            const QString type = self->lowerType();
+            invoice_product_selection_page_cpp::start(
+                self->m_picker, [type](InvoiceProductSelectionCubit &p) { return p.loadInitialData(type); });
+        });
+    }
     m_router->pushNamed(QStringLiteral("invoiceCart"), { { QStringLiteral("invoiceType"), lowerType() } }, {},
         onward.extra());
 }
