@@ -3,6 +3,7 @@
 #include "features/invoices/cart_state_fixture.h"
 #include "features/invoices/cart_ui_support.h"
 #include "features/invoices/data/services/barcode_scan_handler.h"
+#include "features/invoices/presentation/cubit/held_carts_cubit.h"
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
 #include "router/app_router.h"
@@ -122,6 +123,25 @@ TEST_F(PickerPageTest, AScanAddsTheProductAndTheCartBarLeadsToTheCart)
     TRY_ASSERT_EQ(loads, 1);
     EXPECT_EQ(openLines().size(), size_t(1));
     EXPECT_EQ(returns->subscriberCount(), 0);
+}
+
+TEST_F(PickerPageTest, TheHeldCartsButtonCountsTheHeldCartsOfItsType)
+{
+    registry.registry().registerFactoryParam<HeldCartsCubit, InvoiceTypeModel>(
+        [this](InvoiceTypeModel type) { return std::make_unique<HeldCartsCubit>(held, type); });
+    auto shown = page(of(QStringLiteral("sale")));
+    shown->show();
+    shown->handleScan(ScannedCode::manual(QStringLiteral("6007")), false);
+    TRY_ASSERT_EQ(openLines().size(), size_t(1));
+    ASSERT_TRUE(test::await(held.holdCurrent(InvoiceTypeModel::Sale)));
+    TRY_ASSERT_TRUE(shown->heldCartsButton()->badge()
+        && shown->heldCartsButton()->badge()->text() == QStringLiteral("1"));
+    // A held purchase is not the sale's.
+    sql(QStringLiteral(
+        "INSERT INTO cart (product_id, quantity, unit_id, unit_price, total_price, invoice_type, "
+        "held_cart_id, held_at) VALUES (8, 1, 6, 5, 5, 'purchase', 'held-p', 0)"));
+    settle();
+    EXPECT_EQ(shown->heldCartsButton()->badge()->text(), QStringLiteral("1"));
 }
 
 TEST_F(PickerPageTest, RefusalsAreShownAndAddNothing)

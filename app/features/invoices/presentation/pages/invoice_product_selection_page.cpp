@@ -173,6 +173,20 @@ InvoiceProductSelectionPage::InvoiceProductSelectionPage(PickerRouteInputs input
             { .icon = KorvoIcon::pauseCircle, .tooltip = l10n::text(u"held_carts_title") });
         header->addWidget(m_held);
         connect(m_held, &QAbstractButton::clicked, this, &InvoiceProductSelectionPage::showHeldCarts);
+        di::ServiceRegistry &heldRegistry = di::sl();
+        if (heldRegistry.isRegistered<HeldCartsCubit>()) {
+            try {
+                m_heldCarts = std::shared_ptr<HeldCartsCubit>(
+                    heldRegistry.make<HeldCartsCubit>(invoice_type::fromString(m_in.invoiceType)));
+                connect(m_heldCarts.get(), &HeldCartsCubit::stateChanged, m_held,
+                    [held = m_held](const std::vector<HeldCartSummary> &carts) {
+                        held->setBadgeCount(int(carts.size()));
+                    });
+                m_held->setBadgeCount(int(m_heldCarts->state().size()));
+            } catch (const std::invalid_argument &) {
+                // An unknown type has no held carts to count.
+            }
+        }
     }
     auto *calculator
         = new SelectionIconButton({ .icon = KorvoIcon::calculate, .tooltip = l10n::text(u"calculator") });
@@ -400,9 +414,6 @@ void InvoiceProductSelectionPage::onState(const ProductSelectionState &state)
         }
         m_view->setHighlighted(l.filterEnabled);
         m_cart->setBadgeCount(l.cartItemCount);
-        if (m_held) {
-            m_held->setBadgeCount(0);
-        }
         m_cartBar->setVisible(l.cartItemCount > 0);
         m_cartBar->setCount(l.cartItemCount);
         m_cartBar->setTotal(l.cartTotalAmount);
@@ -708,7 +719,10 @@ void InvoiceProductSelectionPage::handleScan(const ScannedCode &code, bool fromC
             } else {
                 self->m_scannedCustomerId = customer->customer.id;
                 picker->setCustomerId(customer->customer.id);
-                KorvoSnackbar::show(self, l10n::text(u"loyalty.card_scanned"), KorvoSnackbarKind::info, 2000);
+                KorvoSnackbar::show(self,
+                    l10n::textNamed(QStringLiteral("loyalty.card_scanned"),
+                        { { QStringLiteral("name"), customer->customer.name.value_or(QString()) } }),
+                    KorvoSnackbarKind::info, 2000);
             }
         } else if (std::holds_alternative<ScanNotFound>(outcome) && fromCamera) {
             KorvoSnackbar::show(

@@ -17,6 +17,7 @@ namespace korvo {
 
 class AnimationClock;
 class FlyToCartOverlay;
+class HeldCartsCubit;
 class KorvoLabel;
 class ProductPictures;
 class SelectionCartBar;
@@ -94,6 +95,8 @@ private:
     AnimationClock *m_clock = nullptr;
     FlyToCartOverlay *m_fly = nullptr;
     SelectionIconButton *m_held = nullptr;
+    // Follows the held carts of the type for the button's badge.
+    std::shared_ptr<HeldCartsCubit> m_heldCarts;
     SelectionIconButton *m_cart = nullptr;
     SelectionSearchField *m_search = nullptr;
     SelectionIconButton *m_customAmount = nullptr;
