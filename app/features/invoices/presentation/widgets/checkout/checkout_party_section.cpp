@@ -24,6 +24,7 @@
 #include "features/invoices/presentation/widgets/customer_picker/locked_customer_card.h"
 #include "features/invoices/presentation/widgets/party/add_party_dialogs.h"
 #include "features/invoices/presentation/widgets/party/party_selector_dropdowns.h"
+#include "features/invoices/presentation/widgets/payment/payment_method_icon.h"
 #include "features/invoices/presentation/widgets/split_payment/split_payment_controls.h"
 
 #include <QDebug>
@@ -36,21 +37,6 @@ namespace korvo {
 
 namespace {
 namespace checkout_party_section_cpp {
-
-KorvoIcon iconOf(InvoicePaymentMethod method)
-{
-    switch (method) {
-    case InvoicePaymentMethod::Cash:
-        return KorvoIcon::money;
-    case InvoicePaymentMethod::Deferred:
-        return KorvoIcon::schedule;
-    case InvoicePaymentMethod::Card:
-        return KorvoIcon::wallet;
-    case InvoicePaymentMethod::Bank:
-        return KorvoIcon::accountBalance;
-    }
-    return KorvoIcon::money;
-}
 
 // A block's title row: its icon, then its name.
 QWidget *title(KorvoIcon icon, const QString &text)
@@ -189,7 +175,7 @@ void PaymentMethodTile::paintEvent(QPaintEvent *)
     }
     const QColor ink = m_selected ? QColor(Qt::white) : KorvoColors::ink();
     const QRectF iconRect(box.left(), box.top() + 10, box.width(), 22);
-    paintIcon(painter, checkout_party_section_cpp::iconOf(m_method), iconRect, 22, ink);
+    paintIcon(painter, paymentMethodIcon(m_method), iconRect, 22, ink);
     const QRectF textRect(
         box.left() + 6, iconRect.bottom() + 4, box.width() - 12, box.bottom() - iconRect.bottom() - 8);
     korvo_ui::drawText(painter, textRect, text(), KorvoText::label().withWeight(600),

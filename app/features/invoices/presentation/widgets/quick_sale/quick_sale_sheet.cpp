@@ -23,6 +23,7 @@
 #include "features/invoices/presentation/widgets/customer_picker/locked_customer_card.h"
 #include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
 #include "features/invoices/presentation/widgets/payment/modal_outcome.h"
+#include "features/invoices/presentation/widgets/payment/payment_method_icon.h"
 #include "features/invoices/presentation/widgets/quick_sale/quick_sale_picker.h"
 #include "features/invoices/presentation/widgets/sheet_modal.h"
 #include "features/invoices/presentation/widgets/split_payment/split_payment_controls.h"
@@ -55,21 +56,6 @@ QColor green()
 QColor red()
 {
     return QColor::fromRgba(KorvoColors::danger);
-}
-
-KorvoIcon iconOf(InvoicePaymentMethod method)
-{
-    switch (method) {
-    case InvoicePaymentMethod::Cash:
-        return KorvoIcon::money;
-    case InvoicePaymentMethod::Deferred:
-        return KorvoIcon::schedule;
-    case InvoicePaymentMethod::Card:
-        return KorvoIcon::wallet;
-    case InvoicePaymentMethod::Bank:
-        return KorvoIcon::accountBalance;
-    }
-    return KorvoIcon::money;
 }
 
 // A method tile (or the split switch): filled with the brand colour while selected.
@@ -307,7 +293,7 @@ QuickSalePaymentSelector::QuickSalePaymentSelector(const QuickSaleReady &state,
         offered.push_back(InvoicePaymentMethod::Bank);
     }
     for (const InvoicePaymentMethod method : offered) {
-        auto *tile = new MethodTile(iconOf(method), payment_method::displayName(method),
+        auto *tile = new MethodTile(paymentMethodIcon(method), payment_method::displayName(method),
             !state.splitMode && state.paymentMethod == method);
         tile->setObjectName(QStringLiteral("method_") + payment_method::value(method));
         connect(tile, &QAbstractButton::clicked, this, [onMethod, method] { onMethod(method); });

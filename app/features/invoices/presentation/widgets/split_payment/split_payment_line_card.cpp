@@ -8,6 +8,7 @@
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 #include "features/invoices/presentation/cubit/split_payment_cubit.h"
+#include "features/invoices/presentation/widgets/payment/payment_method_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -53,18 +54,6 @@ protected:
 private:
     QString m_text;
 };
-
-KorvoIcon methodIcon(InvoicePaymentMethod method)
-{
-    switch (method) {
-    case InvoicePaymentMethod::Card:
-        return KorvoIcon::wallet;
-    case InvoicePaymentMethod::Bank:
-        return KorvoIcon::accountBalance;
-    default:
-        return KorvoIcon::money;
-    }
-}
 
 QList<KorvoSegment> methodSegments(bool narrow)
 {
@@ -210,8 +199,8 @@ void SplitPaymentLineCard::render()
     m_vault->setValue(known ? QVariant(m_in.line.vaultId) : QVariant());
 
     KorvoTextField::Options options = m_amount->options();
-    if (options.prefixIcon != d::methodIcon(m_in.line.method)) {
-        options.prefixIcon = d::methodIcon(m_in.line.method);
+    if (options.prefixIcon != paymentMethodIcon(m_in.line.method)) {
+        options.prefixIcon = paymentMethodIcon(m_in.line.method);
         m_amount->setOptions(options);
     }
     const QString typed = m_amount->text();
