@@ -6,6 +6,8 @@
 #include "features/invoices/presentation/cubit/held_carts_cubit.h"
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
+#include "features/invoices/presentation/widgets/selection/product_cards.h"
+#include "features/printing/data/invoice_settings_service.h"
 #include "router/app_router.h"
 #include "router/top_page_observer.h"
 #include "support/eventually.h"
@@ -142,6 +144,36 @@ TEST_F(PickerPageTest, TheHeldCartsButtonCountsTheHeldCartsOfItsType)
         "held_cart_id, held_at) VALUES (8, 1, 6, 5, 5, 'purchase', 'held-p', 0)"));
     settle();
     EXPECT_EQ(shown->heldCartsButton()->badge()->text(), QStringLiteral("1"));
+}
+
+TEST_F(PickerPageTest, GridColumnsAndTheQuickSaleTapFollowTheSettings)
+{
+    registry.registry().registerSingleton<printing::InvoiceSettingsService>(settings);
+    // Unset or not above 0: two columns; the camera comes back at once unless told otherwise.
+    EXPECT_EQ(settings.getGridNumbers(), 2);
+    set(QStringLiteral("getGridNumbers"), 0);
+    EXPECT_EQ(settings.getGridNumbers(), 2);
+    EXPECT_TRUE(settings.getQuickSaleDirectScan());
+    EXPECT_FALSE(settings.getQuickSaleDirectTap());
+
+    set(QStringLiteral("getGridNumbers"), 3);
+    set(QStringLiteral("quick_sale_enabled"), true);
+    for (const bool directTap : { false, true }) {
+        set(QStringLiteral("quick_sale_direct_tap"), directTap);
+        auto shown = page(of(QStringLiteral("sale")));
+        shown->show();
+        settle();
+        auto *card = shown->findChild<ProductCardGrid *>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->inputs().columns, 3);
+        EXPECT_EQ(card->inputs().quickAdd, directTap);
+    }
+    // With the direct tap a tap sells the product at once.
+    auto shown = page(of(QStringLiteral("sale")));
+    shown->show();
+    settle();
+    QTest::mouseClick(shown->findChild<ProductCardGrid *>(), Qt::LeftButton);
+    TRY_ASSERT_EQ(openLines().size(), size_t(1));
 }
 
 TEST_F(PickerPageTest, RefusalsAreShownAndAddNothing)

@@ -87,6 +87,22 @@ bool InvoiceSettingsService::getQuickSaleEnabled() const
     return flag(QStringLiteral("quick_sale_enabled"));
 }
 
+bool InvoiceSettingsService::getQuickSaleDirectScan() const
+{
+    return m_store.getBool(QStringLiteral("quick_sale_direct_scan")).value_or(true);
+}
+
+bool InvoiceSettingsService::getQuickSaleDirectTap() const
+{
+    return flag(QStringLiteral("quick_sale_direct_tap"));
+}
+
+int InvoiceSettingsService::getGridNumbers() const
+{
+    const std::optional<int> columns = m_store.getInt(QStringLiteral("getGridNumbers"));
+    return columns && *columns > 0 ? *columns : 2;
+}
+
 bool InvoiceSettingsService::flag(const QString &key) const
 {
     return m_store.getBool(key).value_or(false);

@@ -41,6 +41,12 @@ public:
     bool getSplitPaymentVaults() const; // "split_payment_vaults"
     // New sales finish in the quick sale sheet.
     bool getQuickSaleEnabled() const; // "quick_sale_enabled"
+    // In quick sale the camera comes back at once after a scan; true when unset.
+    bool getQuickSaleDirectScan() const; // "quick_sale_direct_scan"
+    // In quick sale a tap on a card adds the product at once; false when unset.
+    bool getQuickSaleDirectTap() const; // "quick_sale_direct_tap"
+    // The picker grid's columns on phones and tablets; 2 when unset or not above 0.
+    int getGridNumbers() const; // "getGridNumbers"
     // "invoice_action_type"; "save_only" when missing.
     QString getInvoiceAction() const;
 

@@ -255,9 +255,15 @@ InvoiceProductSelectionPage::InvoiceProductSelectionPage(PickerRouteInputs input
     connect(scan, &QAbstractButton::clicked, this, &InvoiceProductSelectionPage::showCamera);
     connect(m_view, &QAbstractButton::clicked, this, [this] { m_picker->toggleFilter(); });
     di::ServiceRegistry &settingsRegistry = di::sl();
-    m_quickSaleActive = lowerType() == QLatin1String("sale") && !m_in.isEdit.value_or(false)
-        && settingsRegistry.isRegistered<printing::InvoiceSettingsService>()
-        && settingsRegistry.get<printing::InvoiceSettingsService>().getQuickSaleEnabled();
+    if (settingsRegistry.isRegistered<printing::InvoiceSettingsService>()) {
+        const printing::InvoiceSettingsService &settings
+            = settingsRegistry.get<printing::InvoiceSettingsService>();
+        m_quickSaleActive = lowerType() == QLatin1String("sale") && !m_in.isEdit.value_or(false)
+            && settings.getQuickSaleEnabled();
+        m_quickSaleDirectScan = settings.getQuickSaleDirectScan();
+        m_quickSaleDirectTap = settings.getQuickSaleDirectTap();
+        m_gridColumns = settings.getGridNumbers();
+    }
     connect(m_cartBar, &SelectionCartBar::tapped, this, [this] {
         if (m_quickSaleActive) {
             openQuickSale();
@@ -527,7 +533,7 @@ void InvoiceProductSelectionPage::renderProducts(const ProductSelectionState &st
         : nullptr;
     const ProductSelectionLoaded snapshot = l;
     if (grid) {
-        const int columns = 2;
+        const int columns = m_gridColumns;
         const auto [gap, ratio] = gridLook(columns);
         auto *sliver = new ProductGridSliver(
             columns, ratio, gap, int(shown.size()),
@@ -570,6 +576,7 @@ QWidget *InvoiceProductSelectionPage::cardFor(
         in.expiryDate = QDateTime(loaded.expiryByProductId.value(product.id), QTime(0, 0));
     }
     in.expiryWarningDays = loaded.expiryWarningDays;
+    in.quickAdd = m_quickSaleActive && m_quickSaleDirectTap;
     in.columns = columns;
     for (const db::Category &c : loaded.categories) {
         if (product.categoryId && c.id == *product.categoryId) {
@@ -680,7 +687,9 @@ void InvoiceProductSelectionPage::handleScan(const ScannedCode &code, bool fromC
         // message to act on.
         if (fromCamera && !std::holds_alternative<ScanNeedsDialog>(outcome)
             && !std::holds_alternative<ScanNotFound>(outcome)) {
-            QTimer::singleShot(1000, self, [self] {
+            // In quick sale with direct scan the next item is scanned at once.
+            const int pause = self->m_quickSaleActive && self->m_quickSaleDirectScan ? 0 : 1000;
+            QTimer::singleShot(pause, self, [self] {
                 if (self) {
                     self->showCamera();
                 }

@@ -117,6 +117,9 @@ private:
     std::optional<ProductSelectionState::Kind> m_shownKind;
     bool m_shownGrid = false;
     bool m_quickSaleActive = false;
+    bool m_quickSaleDirectScan = true;
+    bool m_quickSaleDirectTap = false;
+    int m_gridColumns = 2;
 };
 
 namespace InvoiceProductSelectionPageFactory {
