@@ -167,6 +167,7 @@ TEST_F(PickerPageTest, GridColumnsAndTheQuickSaleTapFollowTheSettings)
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->inputs().columns, 3);
         EXPECT_EQ(card->inputs().quickAdd, directTap);
+        EXPECT_NE(shown->findChild<QWidget *>(QStringLiteral("quickSaleCaption")), nullptr);
     }
     // With the direct tap a tap sells the product at once.
     auto shown = page(of(QStringLiteral("sale")));
@@ -174,6 +175,9 @@ TEST_F(PickerPageTest, GridColumnsAndTheQuickSaleTapFollowTheSettings)
     settle();
     QTest::mouseClick(shown->findChild<ProductCardGrid *>(), Qt::LeftButton);
     TRY_ASSERT_EQ(openLines().size(), size_t(1));
+    // A purchase is never a quick sale.
+    auto purchase = page(of(QStringLiteral("purchase")));
+    EXPECT_EQ(purchase->findChild<QWidget *>(QStringLiteral("quickSaleCaption")), nullptr);
 }
 
 TEST_F(PickerPageTest, RefusalsAreShownAndAddNothing)

@@ -161,13 +161,34 @@ InvoiceProductSelectionPage::InvoiceProductSelectionPage(PickerRouteInputs input
     TourScreen::attach(this, QStringLiteral("invoice_selection"));
     m_clock = new FrameAnimationClock(this);
 
-    // Header: close, title, held carts (not while editing), calculator, cart.
+    di::ServiceRegistry &settingsRegistry = di::sl();
+    if (settingsRegistry.isRegistered<printing::InvoiceSettingsService>()) {
+        const printing::InvoiceSettingsService &settings
+            = settingsRegistry.get<printing::InvoiceSettingsService>();
+        m_quickSaleActive = lowerType() == QLatin1String("sale") && !m_in.isEdit.value_or(false)
+            && settings.getQuickSaleEnabled();
+        m_quickSaleDirectScan = settings.getQuickSaleDirectScan();
+        m_quickSaleDirectTap = settings.getQuickSaleDirectTap();
+        m_gridColumns = settings.getGridNumbers();
+    }
+
+    // Header: close, title (with the quick sale caption), held carts (not while editing),
+    // calculator, cart.
     auto *close = new SelectionIconButton({ .icon = KorvoIcon::close, .tooltip = l10n::text(u"close") });
     auto *title = new KorvoLabel(l10n::text(titleKey(m_in.invoiceType)), [] { return KorvoText::h3(); });
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(title);
+    if (m_quickSaleActive) {
+        auto *caption = new KorvoLabel(l10n::text(u"quick_sale"),
+            [] { return KorvoText::caption().withColor(QColor::fromRgba(KorvoColors::brand)); });
+        caption->setObjectName(QStringLiteral("quickSaleCaption"));
+        titles->addWidget(caption);
+    }
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 8, 8, 8);
     header->addWidget(close);
-    header->addWidget(title, 1);
+    header->addLayout(titles, 1);
     if (!m_in.isEdit.value_or(false)) {
         m_held = new SelectionIconButton(
             { .icon = KorvoIcon::pauseCircle, .tooltip = l10n::text(u"held_carts_title") });
@@ -254,16 +275,6 @@ InvoiceProductSelectionPage::InvoiceProductSelectionPage(PickerRouteInputs input
     connect(m_cart, &QAbstractButton::clicked, this, &InvoiceProductSelectionPage::navigateToCart);
     connect(scan, &QAbstractButton::clicked, this, &InvoiceProductSelectionPage::showCamera);
     connect(m_view, &QAbstractButton::clicked, this, [this] { m_picker->toggleFilter(); });
-    di::ServiceRegistry &settingsRegistry = di::sl();
-    if (settingsRegistry.isRegistered<printing::InvoiceSettingsService>()) {
-        const printing::InvoiceSettingsService &settings
-            = settingsRegistry.get<printing::InvoiceSettingsService>();
-        m_quickSaleActive = lowerType() == QLatin1String("sale") && !m_in.isEdit.value_or(false)
-            && settings.getQuickSaleEnabled();
-        m_quickSaleDirectScan = settings.getQuickSaleDirectScan();
-        m_quickSaleDirectTap = settings.getQuickSaleDirectTap();
-        m_gridColumns = settings.getGridNumbers();
-    }
     connect(m_cartBar, &SelectionCartBar::tapped, this, [this] {
         if (m_quickSaleActive) {
             openQuickSale();
