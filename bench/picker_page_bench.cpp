@@ -80,15 +80,10 @@ BENCHMARK(BM_AllProductsExpiries)->Apply(korvo::bench::timed);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    shop();
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    using korvo::bench::timedRunName;
-    reporter.printRatio("100,000 products, picker first page / page query alone",
-        timedRunName("BM_PickerFirstPage"), timedRunName("BM_PageQueryAlone"));
-    reporter.printRatio("100,000 products, every product's expiries / page query alone",
-        timedRunName("BM_AllProductsExpiries"), timedRunName("BM_PageQueryAlone"));
-    return 0;
+    return korvo::bench::runComparisons(argc, argv,
+        { { "100,000 products, picker first page / page query alone", "BM_PickerFirstPage",
+              "BM_PageQueryAlone" },
+            { "100,000 products, every product's expiries / page query alone", "BM_AllProductsExpiries",
+                "BM_PageQueryAlone" } },
+        [] { shop(); });
 }

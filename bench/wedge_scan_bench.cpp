@@ -152,13 +152,7 @@ BENCHMARK(BM_LookupPlusInsert)->Apply(korvo::bench::timed);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    shop();
-    korvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    using korvo::bench::timedRunName;
-    reporter.printRatio("100,000 products, wedge scan to committed cart line / barcode lookup plus INSERT",
-        timedRunName("BM_WedgeScanToCartLine"), timedRunName("BM_LookupPlusInsert"));
-    return 0;
+    return korvo::bench::runComparison(argc, argv,
+        "100,000 products, wedge scan to committed cart line / barcode lookup plus INSERT",
+        "BM_WedgeScanToCartLine", "BM_LookupPlusInsert", [] { shop(); });
 }
