@@ -18,6 +18,7 @@
 #include "core/sync/sync_write_guard.h"
 #include "core/utils/detached_task.h"
 #include "database/app_database.h"
+#include "di/modules/printing_module.h"
 #include "di/modules/sync_wiring.h"
 #include "di/service_registry.h"
 #include "features/cash_vaults/data/repositories/cash_vaults_repository.h"
@@ -117,6 +118,8 @@ void registerInvoiceDocuments(ServiceRegistry &registry)
 
 void registerInvoice(ServiceRegistry &registry)
 {
+    // Printing first: the invoice services keep their stand-ins only for what it leaves out.
+    printing_module::registerPrinting(registry);
     registry.registerLazySingleton<LocalInvoiceNumberService>([&registry] {
         return std::make_shared<LocalInvoiceNumberService>(
             registry.get<PreferenceStore>(), registry.get<db::AppDatabase>());
