@@ -11,6 +11,8 @@ PACKAGES=(
   libicu-dev qt6-httpserver-dev qt6-websockets-dev libxlsxwriter-dev qtkeychain-qt6-dev
   # barcodes and QR codes: drawn in documents, read from camera frames
   libzint-dev libzxing-dev
+  # printers: Bluetooth, raw jobs to the system's printers (CUPS), label printers on USB
+  qt6-connectivity-dev libcups2-dev libusb-1.0-0-dev
   # fonts: Noto Sans Arabic stands in for the Cairo and Tajawal families
   fonts-noto-core
   # tests and benchmarks
@@ -19,6 +21,8 @@ PACKAGES=(
   g++-mingw-w64-x86-64
   # reading produced documents back: workbooks, PDF text, PDF structure, barcodes
   python3-openpyxl poppler-utils qpdf zbar-tools
+  # a private print server for the raw-job test; word documents and their XML parts read back
+  cups-daemon python3-docx libxml2-utils
 )
 
 missing=()
