@@ -7,6 +7,8 @@
 #include "design_test_support.h"
 #include "features/invoices/data/services/invoice_settlement.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -420,6 +422,53 @@ TEST_F(SectionTest, EmptyListsAndEmptyFilters)
     EXPECT_EQ(invoices->countBadge()->text(), QStringLiteral("1"));
     ASSERT_EQ(invoices->boxWidgets().size(), 1);
     EXPECT_TRUE(qobject_cast<KorvoEmptyState *>(invoices->boxWidgets().at(0)));
+}
+
+TEST_F(SectionTest, ALongStatementInAScrollingPageMakesItsRowsAsTheScrollNearsThem)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 1000; ++i) {
+        // Newest first, a day each.
+        rows.append({ i + 1, line(i % 2 ? K::moneyIn : K::invoice, at(3, 12).addDays(-i)) });
+    }
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto *made = makeStatementTransactionsSection<Row>(
+        QStringLiteral("Transactions"), rows, [](const Row &row) { return row.entry; }, [](const Row &) {},
+        [](const Row &) {});
+    page.setWidget(made);
+    page.resize(640, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    // A band and a line per day.
+    ASSERT_EQ(made->itemCount(), 2000);
+    EXPECT_LT(made->builtItems(), 4 * StatementTransactionsSection::kPageItems);
+    EXPECT_EQ(made->countBadge()->text(), QStringLiteral("1000"));
+
+    for (int step = 0; step < 200 && made->builtItems() < made->itemCount(); ++step) {
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(made->builtItems(), made->itemCount());
+    const QList<StatementEntryTile *> shown = tiles(*made);
+    ASSERT_EQ(shown.size(), 1000);
+    EXPECT_EQ(shown.last()->entry().date, rows.last().entry.date);
+
+    // A new filter starts again from its first page.
+    choose(*made, 1);
+    EXPECT_EQ(made->itemCount(), 1000);
+    EXPECT_LT(made->builtItems(), 4 * StatementTransactionsSection::kPageItems);
+}
+
+TEST_F(SectionTest, OutsideAScrollingPageEveryRowIsMade)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.append({ i + 1, line(K::invoice, at(3, 12)) });
+    }
+    auto s = section(rows);
+    EXPECT_EQ(s->builtItems(), s->itemCount());
+    EXPECT_EQ(tiles(*s).size(), 300);
 }
 
 TEST_F(SectionTest, PillsOnlyForAPartlyPaidInvoice)

@@ -13,10 +13,13 @@
 #include "design/statement/statement_parts.h"
 #include "design/widgets/currency_text.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
@@ -306,17 +309,28 @@ QList<QWidget *> StatementTransactionsSection::boxWidgets() const
 
 void StatementTransactionsSection::rebuild()
 {
-    // No repaint while refilled: thousands of rows are laid out once.
+    // No repaint while refilled: a page of rows is laid out once.
     m_box->setUpdatesEnabled(false);
     while (QLayoutItem *item = m_boxLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const QList<Item> items = layoutOf(m_entries, m_kind);
-    if (items.isEmpty()) {
+    m_items = layoutOf(m_entries, m_kind);
+    m_built = 0;
+    if (m_items.isEmpty()) {
         m_boxLayout->addWidget(new KorvoEmptyState(KorvoIcon::receipt, l10n::text(u"no_transactions_found")));
     }
-    for (const Item &item : items) {
+    // Until the section is placed it cannot know whether a page scrolls it: one page for now.
+    makeItems(m_placed && !m_area ? int(m_items.size()) : kPageItems);
+    m_box->setUpdatesEnabled(true);
+    makeItemsNearTheEnd();
+}
+
+void StatementTransactionsSection::makeItems(int count)
+{
+    const int end = std::min(int(m_items.size()), m_built + count);
+    for (; m_built < end; ++m_built) {
+        const Item &item = m_items.at(m_built);
         switch (item.type) {
         case Item::Type::day:
             m_boxLayout->addWidget(new StatementDayHeader(item.label));
@@ -342,7 +356,54 @@ void StatementTransactionsSection::rebuild()
         }
         }
     }
-    m_box->setUpdatesEnabled(true);
+}
+
+void StatementTransactionsSection::makeItemsNearTheEnd()
+{
+    if (!m_area || m_built >= m_items.size()) {
+        return;
+    }
+    // Rows come in while the box's end is less than 600 px (the phone lists' look-ahead) below
+    // what the page shows.
+    const QWidget *viewport = m_area->viewport();
+    const int boxBottom = m_box->mapTo(viewport, QPoint(0, m_box->height())).y();
+    if (boxBottom - viewport->height() < 600) {
+        m_box->setUpdatesEnabled(false);
+        makeItems(kPageItems);
+        m_box->setUpdatesEnabled(true);
+    }
+}
+
+void StatementTransactionsSection::watchScrolling()
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *up = parentWidget(); up && !area; up = up->parentWidget()) {
+        area = qobject_cast<QAbstractScrollArea *>(up);
+    }
+    if (m_placed && area == m_area) {
+        return;
+    }
+    m_placed = true;
+    if (m_area) {
+        disconnect(m_area->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    m_area = area;
+    if (!area) {
+        // Outside a scrolling page nothing would ask for the rest.
+        makeItems(int(m_items.size()) - m_built);
+        return;
+    }
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeItemsNearTheEnd(); });
+    connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { makeItemsNearTheEnd(); });
+    makeItemsNearTheEnd();
+}
+
+bool StatementTransactionsSection::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        watchScrolling();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace korvo

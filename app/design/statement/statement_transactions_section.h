@@ -4,10 +4,12 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace korvo {
@@ -54,7 +56,9 @@ private:
 
 // A statement's lines grouped by day under a title with their count, filtered between all
 // lines, invoices and money lines. The rows are the statement's own; the section sees them as
-// entries and hands a money line's row back for editing or deleting.
+// entries and hands a money line's row back for editing or deleting. Inside a scrolling page
+// the rows are made a page at a time as the scroll nears their end, so a statement of ten
+// thousand lines opens at once; outside one every row is made.
 class StatementTransactionsSection : public QWidget {
     Q_OBJECT
 public:
@@ -84,9 +88,19 @@ public:
     KorvoBadge *countBadge() const { return m_count; }
     // The widgets in the box, top to bottom: bands, dividers and tiles, or the empty state.
     QList<QWidget *> boxWidgets() const;
+    // Bands, dividers and lines of the current filter, and how many of them are made so far.
+    int itemCount() const { return int(m_items.size()); }
+    int builtItems() const { return m_built; }
+    static constexpr int kPageItems = 60;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     void rebuild();
+    void makeItems(int count);
+    void makeItemsNearTheEnd();
+    void watchScrolling();
 
     QList<StatementEntry> m_entries;
     std::function<void(int)> m_onEdit;
@@ -96,6 +110,11 @@ private:
     KorvoBadge *m_count = nullptr;
     QWidget *m_box;
     QVBoxLayout *m_boxLayout;
+    QList<Item> m_items;
+    int m_built = 0;
+    // The scrolling page the section sits in; none outside one, or before it is placed.
+    QPointer<QAbstractScrollArea> m_area;
+    bool m_placed = false;
 };
 
 // The section over a statement's own rows and a conversion to entries.
