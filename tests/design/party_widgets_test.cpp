@@ -10,6 +10,7 @@
 #include "design/tour/tour_ids.h"
 #include "design_test_support.h"
 #include "support/async.h"
+#include "support/eventually.h"
 #include "support/tour_anchor_check.h"
 
 #include <QTest>
@@ -287,6 +288,32 @@ TEST(PartyListPiecesTest, SelectedChipShowsNoDotAndEveryTapReports)
     owing->click();
     all->click();
     EXPECT_EQ(tapped, (QList<QVariant> { 1, 0 }));
+}
+
+TEST(PartyListPiecesTest, SupplierChipsReportEveryTapAndFadeToTheOwnersMode)
+{
+    test::TestRegistry registry;
+    QList<SupplierFilterMode> tapped;
+    SupplierFilterBar bar(
+        SupplierFilterMode::all, [&tapped](SupplierFilterMode mode) { tapped.append(mode); });
+    bar.show();
+    ASSERT_EQ(bar.chips().size(), 3);
+    auto *all = static_cast<SupplierFilterChip *>(bar.chips()[0]);
+    auto *active = static_cast<SupplierFilterChip *>(bar.chips()[1]);
+    EXPECT_EQ(all->selection(), 1.0);
+    EXPECT_EQ(active->selection(), 0.0);
+    // The selected chip reports a tap too.
+    all->click();
+    active->click();
+    EXPECT_EQ(tapped, (QList<SupplierFilterMode> { SupplierFilterMode::all, SupplierFilterMode::active }));
+
+    bar.setCurrent(SupplierFilterMode::active);
+    EXPECT_TRUE(active->isSelected());
+    EXPECT_FALSE(all->isSelected());
+    // Not at once: the colours move over 120 ms.
+    EXPECT_LT(active->selection(), 1.0);
+    TRY_ASSERT_EQ(active->selection(), 1.0);
+    TRY_ASSERT_EQ(all->selection(), 0.0);
 }
 
 TEST(PartyListPiecesTest, FooterAnchorsAndAvatarLetters)

@@ -433,10 +433,23 @@ void PartyActionButton::paintEvent(QPaintEvent *)
 SupplierFilterChip::SupplierFilterChip(const QString &label, bool selected, QWidget *parent)
     : QAbstractButton(parent)
     , m_selected(selected)
+    , m_fade(new korvo_ui::Transition(this, kFadeMs))
 {
     QAbstractButton::setText(label);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    m_fade->jump(selected);
+}
+
+void SupplierFilterChip::setSelected(bool selected)
+{
+    m_selected = selected;
+    m_fade->setTarget(selected);
+}
+
+double SupplierFilterChip::selection() const
+{
+    return m_fade->value();
 }
 
 QSize SupplierFilterChip::sizeHint() const
@@ -452,11 +465,12 @@ void SupplierFilterChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double t = m_fade->value();
     korvo_ui::paintBox(painter, box, box.height() / 2,
-        m_selected ? KorvoColors::brand50() : KorvoColors::surface(),
-        m_selected ? QColor::fromRgba(0xFF939DF4) : KorvoColors::line());
+        korvo_ui::mix(KorvoColors::surface(), KorvoColors::brand50(), t),
+        korvo_ui::mix(KorvoColors::line(), QColor::fromRgba(0xFF939DF4), t));
     korvo_ui::drawText(painter, QRectF(rect()).adjusted(12, 0, -12, 0), text(),
-        KorvoText::label().withColor(m_selected ? KorvoColors::brand700() : KorvoColors::ink3()),
+        KorvoText::label().withColor(korvo_ui::mix(KorvoColors::ink3(), KorvoColors::brand700(), t)),
         KorvoTextScale::fontScale(this), Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
@@ -485,10 +499,18 @@ SupplierFilterBar::SupplierFilterBar(
             connect(chip, &QAbstractButton::clicked, this, [onMode, mode = mode] { onMode(mode); });
         }
         m_chips.append(chip);
+        m_modes.append(mode);
         row->addWidget(chip, 0, Qt::AlignVCenter);
         row->addSpacing(8);
     }
     row->addStretch(1);
+}
+
+void SupplierFilterBar::setCurrent(SupplierFilterMode current)
+{
+    for (int i = 0; i < m_chips.size(); ++i) {
+        static_cast<SupplierFilterChip *>(m_chips.at(i))->setSelected(m_modes.at(i) == current);
+    }
 }
 
 } // namespace korvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/foundation/korvo_icons.h"
+#include "design/foundation/korvo_style.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -156,18 +157,25 @@ public:
         QWidget *parent = nullptr);
     QWidget *searchField() const { return m_search; }
     QList<QAbstractButton *> chips() const { return m_chips; }
+    // The owner's new filter: the chips fade to it.
+    void setCurrent(SupplierFilterMode current);
 
 private:
     QWidget *m_search;
     QList<QAbstractButton *> m_chips;
+    QList<SupplierFilterMode> m_modes;
 };
 
 // One chip of the supplier bar; its colours fade over 120 ms.
 class SupplierFilterChip : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr int kFadeMs = 120;
     SupplierFilterChip(const QString &label, bool selected, QWidget *parent = nullptr);
     bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // How far the colours have gone towards the selected look (0..1).
+    double selection() const;
     QSize sizeHint() const override;
 
 protected:
@@ -175,6 +183,7 @@ protected:
 
 private:
     bool m_selected;
+    korvo_ui::Transition *m_fade;
 };
 
 } // namespace korvo
