@@ -1,6 +1,7 @@
 #include "core/localisation/translator.h"
 #include "features/invoices/presentation/widgets/checkout/discount_type_toggle.h"
 #include "features/invoices/presentation/widgets/checkout/invoice_date_field.h"
+#include "support/eventually.h"
 #include "support/test_registry.h"
 
 #include <QCalendarWidget>
@@ -98,6 +99,21 @@ TEST(DiscountTypeToggle, ReportsOnlyTheOtherSegmentAndLeavesTheValueToItsOwner)
     EXPECT_EQ(toggle.segment(InvoiceDiscountType::Percentage)->text(), QStringLiteral("%"));
     EXPECT_EQ(
         toggle.segment(InvoiceDiscountType::Percentage)->toolTip(), l10n::text(u"discount_kind.percentage"));
+}
+
+TEST(DiscountTypeToggle, StartsFilledAndFadesToANewValue)
+{
+    test::TestRegistry registry;
+    DiscountTypeToggle toggle(InvoiceDiscountType::Amount);
+    toggle.show();
+    DiscountTypeSegment *amount = toggle.segment(InvoiceDiscountType::Amount);
+    DiscountTypeSegment *percentage = toggle.segment(InvoiceDiscountType::Percentage);
+    EXPECT_EQ(amount->fill(), 1.0);
+    EXPECT_EQ(percentage->fill(), 0.0);
+    toggle.setValue(InvoiceDiscountType::Percentage);
+    EXPECT_LT(percentage->fill(), 1.0);
+    TRY_ASSERT_EQ(percentage->fill(), 1.0);
+    TRY_ASSERT_EQ(amount->fill(), 0.0);
 }
 
 } // namespace checkout_controls_ui_test

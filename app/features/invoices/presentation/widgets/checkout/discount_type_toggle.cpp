@@ -15,6 +15,7 @@ DiscountTypeSegment::DiscountTypeSegment(
     : QAbstractButton(parent)
     , m_type(type)
     , m_fontSize(fontSize)
+    , m_fade(new korvo_ui::Transition(this, kFadeMs))
 {
     setText(label);
     setToolTip(l10n::text(invoice_discount::labelKey(type)));
@@ -28,7 +29,17 @@ void DiscountTypeSegment::setCurrent(bool current)
     // The current segment is already chosen: nothing to report.
     setEnabled(!current);
     setCursor(current ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    update();
+    if (m_shown) {
+        m_fade->setTarget(current);
+    } else {
+        m_fade->jump(current);
+        m_shown = true;
+    }
+}
+
+double DiscountTypeSegment::fill() const
+{
+    return m_fade->value();
 }
 
 QSize DiscountTypeSegment::sizeHint() const
@@ -44,12 +55,16 @@ void DiscountTypeSegment::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-    if (m_current) {
-        korvo_ui::paintBox(painter, r, 6, QColor::fromRgba(KorvoColors::brand));
-    } else if (hasFocus()) {
+    const double t = m_fade->value();
+    if (t > 0) {
+        QColor brand = QColor::fromRgba(KorvoColors::brand);
+        brand.setAlphaF(float(t));
+        korvo_ui::paintBox(painter, r, 6, brand);
+    }
+    if (!m_current && hasFocus()) {
         korvo_ui::paintBox(painter, r, 6, Qt::transparent, QColor::fromRgba(KorvoColors::brandBright), 1.5);
     }
-    const QColor ink = m_current ? QColor(Qt::white) : KorvoColors::ink2();
+    const QColor ink = korvo_ui::mix(KorvoColors::ink2(), QColor(Qt::white), t);
     korvo_ui::drawText(painter, r, text(), KorvoText::label().withSize(m_fontSize).withWeight(700),
         KorvoTextScale::fontScale(this), Qt::AlignCenter, ink);
 }

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 namespace korvo {
+namespace korvo_ui {
+class Transition;
+}
 
 // One segment of the discount switch; the current one takes no clicks.
 class DiscountTypeSegment : public QAbstractButton {
@@ -14,8 +17,12 @@ public:
     DiscountTypeSegment(
         InvoiceDiscountType type, const QString &label, double fontSize, QWidget *parent = nullptr);
     InvoiceDiscountType type() const { return m_type; }
+    static constexpr int kFadeMs = 150;
+    // The first call shows the state at once; later ones fade to it.
     void setCurrent(bool current);
     bool isCurrent() const { return m_current; }
+    // How far the brand fill has come in (0..1).
+    double fill() const;
     QSize sizeHint() const override;
 
 protected:
@@ -25,6 +32,8 @@ private:
     InvoiceDiscountType m_type;
     double m_fontSize;
     bool m_current = false;
+    bool m_shown = false;
+    korvo_ui::Transition *m_fade;
 };
 
 // The amount / percentage switch of a discount field. It shows the type it is given and
