@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -407,6 +408,23 @@ TEST(DevicesAgainstTheServer, ListsRenamesRevokesAndRemovesTheOtherTill)
         << (KorvoSnackbar::current(view.window())
                    ? KorvoSnackbar::current(view.window())->message().toStdString()
                    : std::string("no message"));
+
+    // A till signed in meanwhile shows after a pull down on the list.
+    signInElsewhere(*program.server, "till-3");
+    auto *page = shown<DevicesPage>(view);
+    ASSERT_NE(page, nullptr);
+    QWidget *list = page->scrollArea()->viewport();
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::mouseMove(list, QPoint(200, 60));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(200, 130));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles(view).size() == 2; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !page->scrollArea()
+                        ->findChild<QWidget *>(QStringLiteral("pullRefreshSpinner"))
+                        ->isVisible();
+        },
+        5000));
 }
 
 // POSTs a JSON body to the server's API; the reply's body.

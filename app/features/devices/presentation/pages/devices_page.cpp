@@ -8,6 +8,7 @@
 #include "design/components/korvo_card.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
+#include "design/components/korvo_pull_refresh.h"
 #include "design/components/korvo_states.h"
 #include "design/foundation/korvo_label.h"
 #include "design/layout/adaptive_layout.h"
@@ -157,6 +158,7 @@ DevicesPage::DevicesPage(std::shared_ptr<DevicesCubit> cubit, const PermissionSe
     m_listLayout->setContentsMargins(20, 20, 20, 20);
     m_listLayout->setSpacing(12);
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -182,6 +184,7 @@ DevicesPage::DevicesPage(std::shared_ptr<DevicesCubit> cubit, const PermissionSe
         }
     });
     connect(m_refresh, &QAbstractButton::clicked, this, &DevicesPage::load);
+    m_pull = new KorvoPullRefresh(scroll, [this] { load(); });
     connect(m_cubit.get(), &DevicesCubit::stateChanged, this, &DevicesPage::onState);
     render(m_cubit->state());
 }
@@ -216,6 +219,9 @@ void DevicesPage::onState(const DevicesState &state)
 void DevicesPage::render(const DevicesState &state)
 {
     m_refresh->setLoading(state.loading);
+    if (!state.loading) {
+        m_pull->finish();
+    }
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->deleteLater();

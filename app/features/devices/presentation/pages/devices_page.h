@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace korvo {
 
 class KorvoButton;
 class KorvoModal;
+class KorvoPullRefresh;
 class PermissionService;
 
 namespace router {
@@ -44,6 +46,7 @@ public:
     DevicesCubit &cubit() const { return *m_cubit; }
     QWidget *listArea() const { return m_list; }
     KorvoButton *refreshButton() const { return m_refresh; }
+    QScrollArea *scrollArea() const { return m_scroll; }
     bool canManage() const;
     void load();
 
@@ -55,6 +58,8 @@ private:
     const PermissionService &m_permissions;
     QPointer<router::AppRouter> m_router;
     KorvoButton *m_refresh;
+    QScrollArea *m_scroll;
+    KorvoPullRefresh *m_pull;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;
     std::optional<QString> m_lastMessage;
