@@ -282,6 +282,12 @@ TEST_F(QuickSaleSheetTest, ACreditSaleTakesThePaidPartAndStopsAboveTheLimit)
     cartLine(1, 10);
     QuickSaleSheet *sheet = open(std::nullopt, ports);
     sheet->paymentSelector()->methodTile(M::Deferred)->click();
+    // The redrawn tiles fade from cash to deferred.
+    EXPECT_LT(sheet->paymentSelector()->tileFill(M::Deferred), 1.0);
+    ASSERT_TRUE(qsaleEventually([&] {
+        return sheet->paymentSelector()->tileFill(M::Deferred) == 1.0
+            && sheet->paymentSelector()->tileFill(M::Cash) == 0.0;
+    }));
     EXPECT_NE(sheet->deferredHint(), nullptr);
     EXPECT_FALSE(sheet->checkoutBar()->canConfirm());
     // A split tender asks for the customer itself.

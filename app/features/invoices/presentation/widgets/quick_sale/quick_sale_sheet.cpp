@@ -61,17 +61,27 @@ QColor red()
 // A method tile (or the split switch): filled with the brand colour while selected.
 class MethodTile : public QAbstractButton {
 public:
+    static constexpr int kFadeMs = 180;
     MethodTile(KorvoIcon icon, const QString &label, bool selected, QWidget *parent = nullptr)
         : QAbstractButton(parent)
         , m_icon(icon)
         , m_selected(selected)
+        , m_fade(new korvo_ui::Transition(this, kFadeMs))
     {
         setText(label);
         setCheckable(false);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(label);
+        m_fade->jump(selected);
     }
     bool isSelected() const { return m_selected; }
+    // The sheet draws a new tile on every change: it fades from how the last one looked.
+    void fadeFrom(bool wasSelected)
+    {
+        m_fade->jump(wasSelected);
+        m_fade->setTarget(m_selected);
+    }
+    double fill() const { return m_fade->value(); }
     QSize sizeHint() const override { return { 64, 64 }; }
     QSize minimumSizeHint() const override { return { 40, 64 }; }
 
@@ -81,10 +91,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(m_selected ? Qt::NoPen : QPen(KorvoColors::line(), 1));
-        p.setBrush(m_selected ? brand() : KorvoColors::surface2());
+        const double t = m_fade->value();
+        QColor border = KorvoColors::line();
+        border.setAlphaF(float(1 - t));
+        p.setPen(t < 1 ? QPen(border, 1) : QPen(Qt::NoPen));
+        p.setBrush(korvo_ui::mix(KorvoColors::surface2(), brand(), t));
         p.drawRoundedRect(box, 14, 14);
-        const QColor ink = m_selected ? QColor(Qt::white) : KorvoColors::ink2();
+        const QColor ink = korvo_ui::mix(KorvoColors::ink2(), QColor(Qt::white), t);
         paintIcon(p, m_icon, QRectF(0, 8, width(), 24), 20, ink);
         const KorvoTextStyle style = KorvoText::caption().withWeight(600).withColor(ink);
         p.setFont(style.font());
@@ -97,6 +110,7 @@ protected:
 private:
     KorvoIcon m_icon;
     bool m_selected;
+    korvo_ui::Transition *m_fade;
 };
 
 // The brand card on top: what the sheet does, the line count and the total.
@@ -309,6 +323,19 @@ QuickSalePaymentSelector::QuickSalePaymentSelector(const QuickSaleReady &state,
     }
 }
 
+void QuickSalePaymentSelector::fadeFrom(std::optional<InvoicePaymentMethod> shownBefore)
+{
+    for (const auto &[method, tile] : m_tiles) {
+        static_cast<quick_sale_sheet_cpp::MethodTile *>(tile)->fadeFrom(shownBefore == method);
+    }
+}
+
+double QuickSalePaymentSelector::tileFill(InvoicePaymentMethod method) const
+{
+    const QAbstractButton *tile = methodTile(method);
+    return tile ? static_cast<const quick_sale_sheet_cpp::MethodTile *>(tile)->fill() : 0;
+}
+
 QAbstractButton *QuickSalePaymentSelector::methodTile(InvoicePaymentMethod method) const
 {
     for (const auto &[m, tile] : m_tiles) {
@@ -477,6 +504,13 @@ void QuickSaleSheet::renderBody()
     m_selector = new QuickSalePaymentSelector(
         state, [this](InvoicePaymentMethod method) { m_quick->setPaymentMethod(method); },
         [this] { m_quick->toggleSplitMode(); });
+    const std::optional<InvoicePaymentMethod> selected
+        = state.splitMode ? std::nullopt : std::optional<InvoicePaymentMethod>(state.paymentMethod);
+    if (m_selectorShown) {
+        m_selector->fadeFrom(m_shownMethod);
+    }
+    m_selectorShown = true;
+    m_shownMethod = selected;
     m_body->addWidget(m_selector);
 
     QString vaultName;

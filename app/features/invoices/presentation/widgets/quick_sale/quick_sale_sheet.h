@@ -95,6 +95,10 @@ public:
     QAbstractButton *methodTile(InvoicePaymentMethod method) const;
     // Null when splitting is not allowed.
     QAbstractButton *splitTile() const { return m_split; }
+    // Each tile fades over 180 ms from how the selector before it showed it.
+    void fadeFrom(std::optional<InvoicePaymentMethod> shownBefore);
+    // How far a tile's brand fill has come (0..1).
+    double tileFill(InvoicePaymentMethod method) const;
 
 private:
     std::vector<std::pair<InvoicePaymentMethod, QAbstractButton *>> m_tiles;
@@ -177,6 +181,9 @@ private:
     QVBoxLayout *m_body;
     QuickSaleCheckoutBar *m_bar;
     QuickSalePaymentSelector *m_selector = nullptr;
+    // What the last selector showed selected, so the next one fades from it.
+    bool m_selectorShown = false;
+    std::optional<InvoicePaymentMethod> m_shownMethod;
     QuickSalePickerTile *m_vaultTile = nullptr;
     QWidget *m_customerTile = nullptr;
     KorvoLabel *m_deferredHint = nullptr;
