@@ -87,6 +87,24 @@ TEST(LabelTemplateService, AnUnreadableListIsSetAsideBeforeTheNextWrite)
     }
 }
 
+TEST(LabelTemplateService, AnUnreadableListIsNeverOverwrittenWhenItCannotBeSetAside)
+{
+    StoreTestRig rig;
+    const QString bad = QStringLiteral("{not json");
+    test::await(rig.store.setString(keys::templates, bad));
+    test::await(rig.service.load());
+    rig.store.setFailWrites(true);
+    test::await(rig.service.save(storeTestTemplate("mine")));
+    test::await(rig.service.flush());
+    EXPECT_EQ(rig.storedList(), bad);
+
+    rig.store.setFailWrites(false);
+    test::await(rig.service.save(storeTestTemplate("mine")));
+    test::await(rig.service.flush());
+    EXPECT_EQ(rig.store.getString(keys::unreadableBackup), bad);
+    EXPECT_TRUE(rig.storedList().contains(QStringLiteral("\"mine\"")));
+}
+
 TEST(LabelTemplateService, SavesCoalesceIntoOneWriteAfterTheLast)
 {
     StoreTestRig rig;

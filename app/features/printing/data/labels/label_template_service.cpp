@@ -193,8 +193,18 @@ QCoro::Task<void> LabelTemplateService::writeNow()
             "LabelTemplateService: the unreadable label templates are kept under")
                            << keys::unreadableBackup;
         auto aside = m_store.write(keys::unreadableBackup, unreadable);
-        co_await aside;
+        const bool keptAside = co_await aside;
         if (!self) {
+            co_return;
+        }
+        // Never overwrite the only copy: the list waits for a write that can keep it.
+        if (!keptAside) {
+            qDebug().noquote() << QStringLiteral("LabelTemplateService: could not set the unreadable label "
+                                                 "templates aside; the stored list is left as it is");
+            m_unreadable = unreadable;
+            if (--m_writing == 0) {
+                Q_EMIT writesSettled();
+            }
             co_return;
         }
     }
