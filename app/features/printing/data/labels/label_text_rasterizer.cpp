@@ -28,9 +28,9 @@ QFont labelFont(double size, int weight)
     return font;
 }
 
-LaidOut measure(const QString &text, const QFont &font)
+// One unwrapped line, left-to-right paragraph.
+QTextLine layOutLine(QTextLayout &layout)
 {
-    QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
@@ -38,6 +38,13 @@ LaidOut measure(const QString &text, const QFont &font)
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
+    return line;
+}
+
+LaidOut measure(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    const QTextLine line = layOutLine(layout);
     if (!line.isValid()) {
         return { text, font, 0, 0 };
     }
@@ -73,14 +80,7 @@ std::optional<LabelBitmap> ink(const LaidOut &text, int width, LabelAlign align)
     {
         QPainter painter(&image);
         QTextLayout layout(text.text, text.font, &image);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (line.isValid()) {
+        if (layOutLine(layout).isValid()) {
             painter.setPen(Qt::black);
             layout.draw(&painter, QPointF(shift, 0));
         }
