@@ -1,5 +1,8 @@
 #include "core/settings/preference_store.h"
 #include "features/printing/data/labels/barcode_printer_service.h"
+#include "features/printing/data/labels/ble_label_printer_link.h"
+#include "features/printing/data/printers/ble/ble_printer_channel.h"
+#include "features/printing/data/printers/ble/ble_printer_link.h"
 #include "support/async.h"
 #include "support/manual_delay.h"
 
@@ -42,6 +45,7 @@ public:
         co_return failOnSend != sent.size();
     }
     void release() { gate->release(); }
+    bool reportsConnection() const override { return reports; }
 
     std::vector<LabelPrinterDevice> found;
     std::vector<LabelPrinterDevice> opened;
@@ -51,6 +55,7 @@ public:
     bool openResult = true;
     int failOnSend = 0; // 1-based send that answers false
     int throwOnSend = 0;
+    bool reports = false;
     std::shared_ptr<test::ManualDelay> gate = std::make_shared<test::ManualDelay>();
 };
 
@@ -216,6 +221,49 @@ TEST(BarcodePrinterService, ASendThatThrowsDropsTheConnection)
     const int closes = rig.link->closes;
     test::await(rig.service.disconnect());
     EXPECT_EQ(rig.link->closes, closes);
+}
+
+TEST(BarcodePrinterService, FollowsTheConnectionAWirelessLinkReports)
+{
+    PrinterTestRig ble(BarcodePrinterTransport::ble);
+    ble.link->reports = true;
+    test::await(ble.service.initialize());
+    ble.connected();
+    Q_EMIT ble.link->connectionChanged(true); // only a drop counts for BLE
+    EXPECT_TRUE(ble.service.isConnected());
+    Q_EMIT ble.link->connectionChanged(false);
+    EXPECT_FALSE(ble.service.isConnected());
+    EXPECT_EQ(ble.service.connectionState(), false);
+
+    PrinterTestRig bluetooth(BarcodePrinterTransport::bluetooth);
+    bluetooth.link->reports = true;
+    test::await(bluetooth.service.initialize());
+    Q_EMIT bluetooth.link->connectionChanged(true);
+    EXPECT_TRUE(bluetooth.service.isConnected());
+    Q_EMIT bluetooth.link->connectionChanged(false);
+    EXPECT_FALSE(bluetooth.service.isConnected());
+
+    PrinterTestRig usb;
+    usb.link->reports = true;
+    test::await(usb.service.initialize());
+    Q_EMIT usb.link->connectionChanged(true); // USB has no listener
+    EXPECT_FALSE(usb.service.isConnected());
+}
+
+// The desktop has no BLE half: nothing is found, nothing connects, nothing prints.
+TEST(BarcodePrinterService, OverBleOnTheDesktopNothingConnects)
+{
+    UnavailableBleMethodChannel platform;
+    BlePrinterChannel channel(platform);
+    auto link = std::make_shared<BlePrinterLink>(QStringLiteral("barcode"), channel);
+    MemoryPreferenceStore store;
+    BarcodePrinterService service(BarcodePrinterTransport::ble, std::make_shared<BleLabelPrinterLink>(link),
+        store, std::make_shared<test::ManualDelay>(), {});
+    test::await(service.initialize());
+    EXPECT_TRUE(test::await(service.scanForPrinters()).empty());
+    EXPECT_FALSE(test::await(service.connect({ QStringLiteral("Label"), QStringLiteral("AA:BB") })));
+    EXPECT_FALSE(service.isConnected());
+    EXPECT_FALSE(test::await(service.printSampleLabel(placeholderLabelSample(), LabelTemplate())));
 }
 
 } // namespace barcode_printer_service_test
