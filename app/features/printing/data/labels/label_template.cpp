@@ -1,8 +1,8 @@
 #include "features/printing/data/labels/label_template.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace korvo::printing {
 
@@ -100,8 +100,9 @@ int labelTextScaleStep(LabelTextScale value)
 
 QString labelIdStamp()
 {
-    const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
-    return QString::number(micros, 36);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return QString::number(qint64(micros.count()), 36);
 }
 
 LabelFieldSpec LabelFieldSpec::ofKind(LabelFieldKind kind, bool visible, int fontStep)
