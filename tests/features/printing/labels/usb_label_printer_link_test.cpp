@@ -1,4 +1,5 @@
 #include "features/printing/data/labels/usb_label_printer_link.h"
+#include "support/async.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,26 @@ TEST(UsbLabelPrinter, RemembersPrintersByIdsAndSerial)
     EXPECT_TRUE(matches(withSerial, withSerial));
     EXPECT_FALSE(matches({ 0x0fe6, 0x811e, QStringLiteral("other") }, withSerial));
     EXPECT_FALSE(matches({ 0x0fe6, 0x811f, {} }, withSerial));
+}
+
+// The real link on a machine without the printer: nothing matches, and a program sent without
+// an open printer fails loudly instead of vanishing.
+TEST(UsbLabelPrinter, WithoutThePrinterNothingOpensAndNothingIsSent)
+{
+    korvo::printing::UsbLabelPrinterLink link;
+    bool usable = true;
+    try {
+        korvo::test::await(link.scan(std::chrono::milliseconds(0)));
+        EXPECT_FALSE(
+            korvo::test::await(link.open({ QStringLiteral("Label"), QStringLiteral("ffff:fffe:none") })));
+    } catch (const std::runtime_error &) {
+        usable = false; // no USB support in this sandbox
+    }
+    EXPECT_FALSE(
+        korvo::test::await(link.open({ QStringLiteral("Label"), QStringLiteral("not an address") })));
+    EXPECT_THROW(korvo::test::await(link.send(QByteArray("PRINT 1,1\n"))), std::runtime_error);
+    korvo::test::await(link.close());
+    SUCCEED() << (usable ? "libusb available" : "libusb unavailable");
 }
 
 } // namespace usb_label_printer_link_test
