@@ -26,7 +26,8 @@ struct StoreRig {
 
     InvoiceTemplateService &make()
     {
-        service = std::make_unique<InvoiceTemplateService>(prefs, clock, [this] { return paper; });
+        service = std::make_unique<InvoiceTemplateService>(
+            prefs, std::shared_ptr<Delay>(std::shared_ptr<Delay> {}, &clock), [this] { return paper; });
         return *service;
     }
     void advance(std::chrono::milliseconds by)

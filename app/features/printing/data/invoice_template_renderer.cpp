@@ -53,6 +53,35 @@ private:
     Draw m_draw;
 };
 
+// Bars with their value centred 5 units below them, as wide as the bars.
+class Captioned : public doc::Element {
+public:
+    Captioned(ElementPtr bars, ElementPtr caption)
+        : m_bars(std::move(bars))
+        , m_caption(std::move(caption))
+    {
+    }
+    QSizeF measure(double maxWidth, const Context &context) const override
+    {
+        const QSizeF bars = m_bars->measure(maxWidth, context);
+        return { bars.width(), bars.height() + 5 + m_caption->measure(bars.width(), context).height() };
+    }
+    void paint(QPainter &painter, const QRectF &box, const Context &context) const override
+    {
+        const QSizeF bars = m_bars->measure(box.width(), context);
+        m_bars->paint(painter, QRectF(box.topLeft(), bars), context);
+        const QSizeF caption = m_caption->measure(bars.width(), context);
+        m_caption->paint(painter,
+            QRectF(box.left() + (bars.width() - caption.width()) / 2, box.top() + bars.height() + 5,
+                caption.width(), caption.height()),
+            context);
+    }
+
+private:
+    ElementPtr m_bars;
+    ElementPtr m_caption;
+};
+
 // An office building in grey: the logo's place while it has no picture.
 void drawBuilding(QPainter &painter, const QRectF &box)
 {
@@ -132,10 +161,9 @@ struct PageBuilder {
             ElementPtr bars = doc::code128(*value,
                 { .size = QSizeF(width, height), .showText = false, .color = ink, .fontFamily = QString() });
             if (withText) {
-                bars = doc::column({ bars, doc::gap(0, 5),
-                    placed(doc::text(*value, invoiceTextStyle(element.style, element.style.fontSize * 0.8),
-                               { .align = Align::centre, .leftToRight = true }),
-                        Align::centre) });
+                bars = std::make_shared<Captioned>(bars,
+                    doc::text(*value, invoiceTextStyle(element.style, element.style.fontSize * 0.8),
+                        { .align = Align::centre, .leftToRight = true }));
             }
             return placed(
                 doc::box(bars, { .background = invoiceColor(element.style.backgroundColor, Qt::white) }),

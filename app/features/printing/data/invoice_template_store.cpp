@@ -77,9 +77,9 @@ InvoiceTemplate invoice_template_presets::standard(PaperSize paper)
 }
 
 InvoiceTemplateService::InvoiceTemplateService(
-    PreferenceStore &store, Delay &delay, std::function<PaperSize()> paperSize)
+    PreferenceStore &store, std::shared_ptr<Delay> delay, std::function<PaperSize()> paperSize)
     : m_store(store)
-    , m_delay(delay)
+    , m_delay(std::move(delay))
     , m_paperSize(std::move(paperSize))
     , m_templates(std::make_shared<const std::vector<InvoiceTemplate>>())
 {
@@ -244,7 +244,7 @@ QCoro::Task<void> InvoiceTemplateService::persistAfterDelay(quint64 generation)
 {
     // The wait ends early when the service goes; then nothing of it may be touched.
     const QPointer<InvoiceTemplateService> self(this);
-    co_await m_delay.waitWhile(writeDelay, *this);
+    co_await m_delay->waitWhile(writeDelay, *this);
     if (!self) {
         co_return;
     }
