@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace korvo::printing {
 
@@ -40,29 +39,8 @@ public:
         }
     }
 
-    std::optional<Snapshot> undo(Snapshot current)
-    {
-        if (m_undo.empty()) {
-            return std::nullopt;
-        }
-        closeMergeWindow();
-        m_redo.push_back(std::move(current));
-        Snapshot previous = std::move(m_undo.back());
-        m_undo.pop_back();
-        return previous;
-    }
-
-    std::optional<Snapshot> redo(Snapshot current)
-    {
-        if (m_redo.empty()) {
-            return std::nullopt;
-        }
-        closeMergeWindow();
-        m_undo.push_back(std::move(current));
-        Snapshot next = std::move(m_redo.back());
-        m_redo.pop_back();
-        return next;
-    }
+    std::optional<Snapshot> undo(Snapshot current) { return step(m_undo, m_redo, std::move(current)); }
+    std::optional<Snapshot> redo(Snapshot current) { return step(m_redo, m_undo, std::move(current)); }
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
@@ -78,9 +56,22 @@ public:
     void closeMergeWindow() { m_lastTag.reset(); }
 
 private:
+    // Takes the newest snapshot of `from`; the shown one goes onto `to`.
+    template <typename From, typename To> std::optional<Snapshot> step(From &from, To &to, Snapshot current)
+    {
+        if (from.empty()) {
+            return std::nullopt;
+        }
+        closeMergeWindow();
+        to.push_back(std::move(current));
+        Snapshot taken = std::move(from.back());
+        from.pop_back();
+        return taken;
+    }
+
     Clock m_clock;
     std::deque<Snapshot> m_undo; // oldest first
-    std::vector<Snapshot> m_redo; // oldest first
+    std::deque<Snapshot> m_redo; // oldest first
     std::optional<QString> m_lastTag;
     std::chrono::steady_clock::time_point m_lastAt {};
 };
