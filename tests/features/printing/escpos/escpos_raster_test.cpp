@@ -1,4 +1,5 @@
 #include "features/printing/data/escpos/escpos_raster.h"
+#include "features/printing/data/escpos/raster_job.h"
 #include "features/printing/data/escpos/receipt_image.h"
 #include "features/printing/data/printers/print_settings.h"
 #include "features/printing/escpos/escpos_stream.h"
@@ -120,5 +121,41 @@ TEST(ReceiptImage, TrimsByTheNearWhiteRuleAndSplitsIntoBandsWithoutGaps)
             heights.push_back(band.height());
         }
         EXPECT_EQ(heights, c.heights) << c.rows;
+    }
+}
+
+TEST(RasterJob, BluetoothPartsTrimAWholeImageAndSliceATallOneWithOneReset)
+{
+    QImage margins = escposRasterTestImage(576, 100);
+    for (int y = 10; y < 20; ++y) {
+        margins.setPixelColor(5, y, QColor(249, 255, 255));
+    }
+    QImage tall = escposRasterTestImage(576, 2001, Qt::black);
+    const struct {
+        QImage image;
+        int feed;
+        std::vector<const char *> parts;
+    } cases[] = {
+        { margins, 2, { "reset align:1 fs. raster:72x10 lf*2" } },
+        { escposRasterTestImage(576, 100), 0, { "reset align:1 fs. raster:72x100" } },
+        { escposRasterTestImage(576, 2000, Qt::black), 1, { "reset align:1 fs. raster:72x2000 lf" } },
+        { tall, 2, { "reset align:1 fs. raster:72x1200", "align:1 fs. raster:72x801 lf*2" } },
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> described;
+        for (const QByteArray &part : rasterJobParts(c.image, 576, c.feed, RasterJobStyle::bluetooth())) {
+            described.push_back(describeEscPos(part).toStdString());
+        }
+        EXPECT_EQ(described, std::vector<std::string>(c.parts.begin(), c.parts.end()));
+    }
+    EXPECT_TRUE(rasterJobParts(QImage(), 576, 2, RasterJobStyle::bluetooth()).empty());
+}
+
+TEST(RasterJob, PauseAfterASliceFollowsItsSize)
+{
+    using std::chrono::milliseconds;
+    for (const auto &[bytes, pause] : { std::pair { qsizetype(0), 300 }, { qsizetype(10000), 1500 },
+             { qsizetype(72 * 1200 + 16), 3000 }, { qsizetype(2000), 300 }, { qsizetype(2003), 300 } }) {
+        EXPECT_EQ(pauseAfterSlice(bytes), milliseconds(pause)) << bytes;
     }
 }
