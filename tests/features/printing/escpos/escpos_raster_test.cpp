@@ -1,6 +1,7 @@
 #include "features/printing/data/escpos/escpos_raster.h"
 #include "features/printing/data/escpos/raster_job.h"
 #include "features/printing/data/escpos/receipt_image.h"
+#include "features/printing/data/print_view.h"
 #include "features/printing/data/printers/print_settings.h"
 #include "features/printing/escpos/escpos_stream.h"
 
@@ -158,4 +159,32 @@ TEST(RasterJob, PauseAfterASliceFollowsItsSize)
              { qsizetype(72 * 1200 + 16), 3000 }, { qsizetype(2000), 300 }, { qsizetype(2003), 300 } }) {
         EXPECT_EQ(pauseAfterSlice(bytes), milliseconds(pause)) << bytes;
     }
+}
+
+TEST(PrintViewCapture, ReceiptsAreFramedAtThePapersWidthWithTheQualityClamped)
+{
+    doc::BoxStyle black;
+    black.background = QColor(Qt::black);
+    // As wide as it is offered: shows the width the printer lays the view out at.
+    const PrintView view { doc::box(doc::gap(1, 10), black, true), 100, {} };
+    const struct {
+        int quality;
+        int imageWidth;
+        int inkWidth;
+    } cases[] = { { 2, (288 + 4) * 2, 284 * 2 }, { 1, (576 + 4), 572 }, { 0, 580, 572 },
+        { 9, (192 + 4) * 3, 188 * 3 } };
+    for (const auto &c : cases) {
+        const QImage image = captureReceipt(view, 576, c.quality);
+        ASSERT_EQ(image.width(), c.imageWidth) << c.quality;
+        const int y = image.height() / 2;
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_EQ(ink, c.inkWidth) << c.quality;
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+        EXPECT_DOUBLE_EQ(receiptContentWidth(576, c.quality) * std::clamp(c.quality, 1, 3), c.inkWidth);
+    }
+    EXPECT_TRUE(captureReceipt(PrintView {}, 576, 2).isNull());
+    EXPECT_TRUE(captureView(PrintView { view.root, 0, {} }, 2).isNull());
 }

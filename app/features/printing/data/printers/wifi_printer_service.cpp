@@ -261,8 +261,7 @@ QCoro::Task<bool> WifiPrinterService::printText(QString text)
         style.bold = true;
         doc::Context context;
         context.direction = arabic ? doc::Direction::rightToLeft : doc::Direction::leftToRight;
-        const double width
-            = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 8;
+        const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
         co_return co_await printWidget(PrintView { doc::text(text, style), width, context });
     }
     auto turn = co_await m_jobs.take();
