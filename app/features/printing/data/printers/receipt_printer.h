@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -28,6 +29,9 @@ public:
     virtual QCoro::Task<bool> printText(QString text) = 0;
     // Bytes as they are (the drawer kick); false where the printer cannot take them.
     virtual QCoro::Task<bool> sendRawBytes(QByteArray bytes);
+    // The same, false when the bytes have not gone within `limit` of their own send: time spent
+    // waiting behind a job already running does not count. The plain form counts from the call.
+    virtual QCoro::Task<bool> sendRawBytesWithin(QByteArray bytes, std::chrono::milliseconds limit);
     // Loads the remembered printer at start-up without connecting.
     virtual QCoro::Task<void> restoreSavedPrinter();
     // Only the system printer prints PDF pages.
