@@ -202,6 +202,40 @@ TEST(InvoiceTemplateRenderer, TheEditablePageFramesTheSelectionAndGivesEachEleme
     EXPECT_EQ(image.pixel(page.hits[0].rect.topLeft().toPoint() + QPoint(20, 0)), 0xFFFFFFFFu);
 }
 
+TEST(InvoiceTemplateRenderer, TheItemsTableDrawsItsGridOnlyWithBoxBorders)
+{
+    for (const bool boxed : { false, true }) {
+        InvoiceTemplateElement table = renderElement("tbl", T::itemsTable);
+        table.style.showBoxBorder = boxed;
+        table.properties.insert(
+            QStringLiteral("columns"), QVariantList { QStringLiteral("quantity"), QStringLiteral("price") });
+        const PrintView page = rendered(renderTemplateOf({ table }), renderSale(2));
+        const QImage image = captureView(page, 2); // lines a whole pixel wide or more
+        // Rows of pixels dark right across: the grid's lines (the plain table's frame is light).
+        int lines = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int dark = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+            }
+            lines += dark > image.width() * 9 / 10 ? 1 : 0;
+        }
+        EXPECT_EQ(lines >= 4, boxed) << lines; // top, under the header, between lines, bottom
+        // Vertical lines: quantity and price share the width equally, so a boxed grid has one
+        // line at the middle; the light frame of the plain table has none there.
+        const int middle = image.width() / 2;
+        int dark = 0;
+        for (int y = 16; y < image.height() - 16; ++y) {
+            for (int x = middle - 3; x <= middle + 3; ++x) {
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(dark > (image.height() - 32) * 3 / 4, boxed) << (boxed ? "boxed" : "plain");
+        EXPECT_TRUE(test::saveArtifact(
+            image, QStringLiteral("invoice_items_table_%1.png").arg(boxed ? "boxed" : "plain")));
+    }
+}
+
 TEST(InvoiceTemplateRenderer, PresetsAsPrinted)
 {
     const InvoiceTemplate detailed
