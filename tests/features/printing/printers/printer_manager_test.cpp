@@ -39,6 +39,9 @@ public:
     QCoro::Task<bool> printText(QString) override
     {
         note(QStringLiteral("printText"));
+        if (failInitialize) {
+            throw std::runtime_error("link lost");
+        }
         co_return true;
     }
     QCoro::Task<bool> sendRawBytes(QByteArray) override
