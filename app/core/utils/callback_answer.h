@@ -28,9 +28,15 @@ struct CallbackAnswer {
     }
 };
 
-// `co_await AwaitCallbackAnswer { answer }` gives the answer once it is there.
+// `co_await AwaitCallbackAnswer { answer }` gives the answer once it is there. The awaiter only
+// points at the answer, which the caller holds: g++ 12 destroys a temporary awaited in place
+// twice, and a shared_ptr member would then be released twice.
 struct AwaitCallbackAnswer {
-    std::shared_ptr<CallbackAnswer> answer;
+    AwaitCallbackAnswer(const std::shared_ptr<CallbackAnswer> &given)
+        : answer(given.get())
+    {
+    }
+    CallbackAnswer *answer;
     bool await_ready() const { return answer->value.has_value(); }
     void await_suspend(std::coroutine_handle<> handle) { answer->waiting = handle; }
     bool await_resume() const { return *answer->value; }

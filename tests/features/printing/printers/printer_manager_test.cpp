@@ -1,8 +1,10 @@
 #include "core/settings/preference_store.h"
 #include "features/printing/data/printers/printer_manager.h"
 #include "support/async.h"
+#include "support/manual_delay.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -37,6 +39,9 @@ public:
     QCoro::Task<bool> printText(QString) override
     {
         note(QStringLiteral("printText"));
+        if (failInitialize) {
+            throw std::runtime_error("link lost");
+        }
         co_return true;
     }
     QCoro::Task<bool> sendRawBytes(QByteArray) override
@@ -62,6 +67,17 @@ private:
     void note(const QString &call) { m_calls << m_name + u'.' + call; }
     QStringList &m_calls;
     QString m_name;
+};
+
+// Takes raw bytes only when its delay is released.
+class ManagerTestSlowPrinter : public AbsentReceiptPrinter {
+public:
+    QCoro::Task<bool> sendRawBytes(QByteArray) override
+    {
+        co_await delay.wait(std::chrono::milliseconds(10000));
+        co_return true;
+    }
+    test::ManualDelay delay;
 };
 
 struct ManagerTestRig {
@@ -187,4 +203,19 @@ TEST(PrinterManager, MissingPrintersAnswerFalse)
     EXPECT_FALSE(manager.isConnected());
     EXPECT_FALSE(test::await(manager.printWidget(PrintView {})));
     EXPECT_FALSE(test::await(manager.sendRawBytes(QByteArray("x"))));
+}
+
+TEST(PrinterManager, ARawSendWithinALimitGivesUpOnAPrinterThatDoesNotAnswer)
+{
+    MemoryPreferenceStore store;
+    auto slow = std::make_shared<ManagerTestSlowPrinter>();
+    slow->delay.holds = true;
+    PrinterManager manager(store, PrinterManager::Printers { slow, nullptr, nullptr, nullptr });
+    EXPECT_FALSE(
+        test::await(manager.sendRawBytesWithin(QByteArray("\x1b\x70", 2), std::chrono::milliseconds(50))));
+    slow->delay.release(); // the send ends later on its own
+    QTest::qWait(20);
+    slow->delay.holds = false;
+    EXPECT_TRUE(
+        test::await(manager.sendRawBytesWithin(QByteArray("\x1b\x70", 2), std::chrono::milliseconds(50))));
 }

@@ -15,6 +15,17 @@ std::shared_ptr<ReceiptPrinter> orAbsent(std::shared_ptr<ReceiptPrinter> printer
     return printer ? std::move(printer) : std::make_shared<AbsentReceiptPrinter>();
 }
 
+// A printer that throws counts as one that did not print: nothing fails to the caller.
+QCoro::Task<bool> falseOnFailure(QCoro::Task<bool> job)
+{
+    try {
+        co_return co_await std::move(job);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Printer error: ") + describeFailure(std::current_exception());
+    }
+    co_return false;
+}
+
 } // namespace
 
 PrinterManager::PrinterManager(PreferenceStore &store, Printers printers, QObject *parent)
@@ -111,12 +122,14 @@ QCoro::Task<void> PrinterManager::setSelectedPrinterType(PrinterConnectionType t
 QCoro::Task<bool> PrinterManager::printWidget(PrintView view)
 {
     qDebug().noquote() << QStringLiteral("printer manager _selectedPrinterType ") + valueName(m_selected);
-    co_return co_await printer(m_selected).printWidget(std::move(view));
+    auto printing = falseOnFailure(printer(m_selected).printWidget(std::move(view)));
+    co_return co_await std::move(printing);
 }
 
 QCoro::Task<bool> PrinterManager::printText(QString text)
 {
-    co_return co_await printer(m_selected).printText(std::move(text));
+    auto printing = falseOnFailure(printer(m_selected).printText(std::move(text)));
+    co_return co_await std::move(printing);
 }
 
 QCoro::Task<bool> PrinterManager::printPdf(QByteArray pdf, PageFormat format)
@@ -124,7 +137,8 @@ QCoro::Task<bool> PrinterManager::printPdf(QByteArray pdf, PageFormat format)
     if (m_selected != PrinterConnectionType::system) {
         co_return false;
     }
-    co_return co_await m_printers.system->printPdf(std::move(pdf), format);
+    auto printing = falseOnFailure(m_printers.system->printPdf(std::move(pdf), format));
+    co_return co_await std::move(printing);
 }
 
 QCoro::Task<bool> PrinterManager::sendRawBytes(QByteArray bytes)
@@ -132,7 +146,8 @@ QCoro::Task<bool> PrinterManager::sendRawBytes(QByteArray bytes)
     if (m_selected == PrinterConnectionType::system) {
         co_return false;
     }
-    co_return co_await printer(m_selected).sendRawBytes(std::move(bytes));
+    auto sending = falseOnFailure(printer(m_selected).sendRawBytes(std::move(bytes)));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<bool> PrinterManager::sendRawBytesWithin(QByteArray bytes, std::chrono::milliseconds limit)
@@ -140,7 +155,8 @@ QCoro::Task<bool> PrinterManager::sendRawBytesWithin(QByteArray bytes, std::chro
     if (m_selected == PrinterConnectionType::system) {
         co_return false;
     }
-    co_return co_await printer(m_selected).sendRawBytesWithin(std::move(bytes), limit);
+    auto sending = falseOnFailure(printer(m_selected).sendRawBytesWithin(std::move(bytes), limit));
+    co_return co_await std::move(sending);
 }
 
 bool PrinterManager::isConnected() const

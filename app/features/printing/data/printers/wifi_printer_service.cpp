@@ -130,7 +130,6 @@ QCoro::Task<bool> WifiPrinterService::open(QString host, int port, std::chrono::
     QObject waiter;
     const std::shared_ptr<CallbackAnswer> answer = answerWhenOpen(*socket, waiter, limit);
     socket->connectToHost(host, quint16(port));
-    // A named awaiter: g++ 12 destroys a temporary in a co_await expression twice.
     AwaitCallbackAnswer waiting { answer };
     const bool opened = co_await waiting;
     if (!opened) {
