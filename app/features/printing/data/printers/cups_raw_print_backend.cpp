@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
 #include <cups/cups.h>
 #include <qcoro/qcorofuture.h>
 #include <stdexcept>
@@ -79,7 +81,13 @@ CupsListing cupsListPrinters(std::optional<QString> server)
     return listing;
 }
 
-QString cupsPrintRaw(std::optional<QString> server, QString printer, QByteArray bytes, QString title)
+struct CupsJobOption {
+    QByteArray name;
+    QByteArray value;
+};
+
+QString cupsPrintDocument(std::optional<QString> server, QString printer, QByteArray bytes, QString title,
+    QByteArray format, QList<CupsJobOption> options)
 {
     CupsConnection connection(server);
     if (!connection.ok()) {
@@ -87,11 +95,20 @@ QString cupsPrintRaw(std::optional<QString> server, QString printer, QByteArray 
     }
     const QByteArray name = printer.toUtf8();
     const QByteArray titleText = title.toUtf8();
-    const int job = cupsCreateJob(connection.http(), name.constData(), titleText.constData(), 0, nullptr);
+    cups_option_t *jobOptions = nullptr;
+    int optionCount = 0;
+    for (const auto &option : options) {
+        optionCount
+            = cupsAddOption(option.name.constData(), option.value.constData(), optionCount, &jobOptions);
+    }
+    const int job
+        = cupsCreateJob(connection.http(), name.constData(), titleText.constData(), optionCount, jobOptions);
+    cupsFreeOptions(optionCount, jobOptions);
     if (job == 0) {
         return QString::fromUtf8(cupsLastErrorString());
     }
-    if (cupsStartDocument(connection.http(), name.constData(), job, titleText.constData(), CUPS_FORMAT_RAW, 1)
+    if (cupsStartDocument(
+            connection.http(), name.constData(), job, titleText.constData(), format.constData(), 1)
         != HTTP_STATUS_CONTINUE) {
         cupsCancelJob2(connection.http(), name.constData(), job, 0);
         return QString::fromUtf8(cupsLastErrorString());
@@ -107,6 +124,17 @@ QString cupsPrintRaw(std::optional<QString> server, QString printer, QByteArray 
         return QString::fromUtf8(cupsLastErrorString());
     }
     return {};
+}
+
+QCoro::Task<bool> cupsJobAccepted(QFuture<QString> running, QString printer)
+{
+    const QString error = co_await running;
+    if (!error.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("CupsRawPrintBackend: job refused by ") + printer
+                + QStringLiteral(": ") + error;
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace
@@ -128,14 +156,22 @@ QCoro::Task<QStringList> CupsRawPrintBackend::availablePrinters()
 
 QCoro::Task<bool> CupsRawPrintBackend::printRaw(QString printer, QByteArray bytes, QString title)
 {
-    QFuture<QString> running = QtConcurrent::run(cupsPrintRaw, m_server, printer, bytes, title);
-    const QString error = co_await running;
-    if (!error.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("CupsRawPrintBackend: job refused by ") + printer
-                + QStringLiteral(": ") + error;
-        co_return false;
-    }
-    co_return true;
+    QFuture<QString> running = QtConcurrent::run(cupsPrintDocument, m_server, printer, bytes, title,
+        QByteArray(CUPS_FORMAT_RAW), QList<CupsJobOption>());
+    return cupsJobAccepted(running, printer);
+}
+
+QCoro::Task<bool> CupsRawPrintBackend::printPdf(
+    QString printer, QByteArray pdf, QString title, PageFormat format)
+{
+    // A5 is the only smaller sheet the office formats use.
+    const double shortSide = std::min(format.size.width(), format.size.height());
+    const QByteArray media = std::abs(shortSide - pdf_points::a5.width()) < 1 ? "A5" : "A4";
+    const QList<CupsJobOption> options
+        = { { "media", media }, { "orientation-requested", format.isLandscape() ? "4" : "3" } };
+    QFuture<QString> running = QtConcurrent::run(
+        cupsPrintDocument, m_server, printer, pdf, title, QByteArray(CUPS_FORMAT_PDF), options);
+    return cupsJobAccepted(running, printer);
 }
 
 } // namespace korvo::printing

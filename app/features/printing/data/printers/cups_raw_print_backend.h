@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/printing/data/printers/page_format.h"
 #include "features/printing/data/printers/raw_print_backend.h"
 
 #include <optional>
@@ -15,6 +16,9 @@ public:
 
     QCoro::Task<QStringList> availablePrinters() override;
     QCoro::Task<bool> printRaw(QString printer, QByteArray bytes, QString title) override;
+    // A PDF document on the page the format gives (A4 or A5 media, turned when landscape); the
+    // system's filters print it.
+    QCoro::Task<bool> printPdf(QString printer, QByteArray pdf, QString title, PageFormat format);
 
 private:
     std::optional<QString> m_server;
