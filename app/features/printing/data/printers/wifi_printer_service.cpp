@@ -5,7 +5,7 @@
 #include "core/settings/preference_store.h"
 #include "core/utils/callback_answer.h"
 #include "features/printing/data/escpos/escpos_commands.h"
-#include "features/printing/data/escpos/receipt_image.h"
+#include "features/printing/data/escpos/raster_job.h"
 #include "features/printing/data/printers/print_settings.h"
 
 #include <QDebug>
@@ -142,18 +142,19 @@ void WifiPrinterService::disconnect()
     setConnected(false);
 }
 
-QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes)
+QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, Reopen reopen)
 {
-    return write(std::move(bytes), m_timing.writeLimit);
+    return write(std::move(bytes), m_timing.writeLimit, reopen);
 }
 
-QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, std::chrono::milliseconds limit)
+QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, std::chrono::milliseconds limit, Reopen reopen)
 {
     QElapsedTimer clock;
     clock.start();
     // Printers close idle connections; the remembered address opens it again.
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
-        if (!m_host || !m_port || !co_await open(*m_host, *m_port, std::min(limit, m_timing.connectLimit))) {
+        if (reopen == Reopen::never || !m_host || !m_port
+            || !co_await open(*m_host, *m_port, std::min(limit, m_timing.connectLimit))) {
             co_return false;
         }
     }
@@ -222,28 +223,24 @@ QCoro::Task<bool> WifiPrinterService::printImage(QImage image)
 
 QCoro::Task<bool> WifiPrinterService::printImageInTurn(QImage image)
 {
-    const int width = widthPx(m_settings.paperSize());
-    const int feed = m_settings.paperFeedLines();
-    if (image.height() <= wholeImageRows) {
-        const BitRows rows = BitRows::from(receipt_image::scaleToWidth(image, width), false);
-        co_return co_await write(escpos::reset() + escpos::rasterBlock(rows) + escpos::feedLines(feed));
+    RasterJobStyle style = RasterJobStyle::network();
+    style.wholeImageRows = wholeImageRows;
+    style.sliceRows = sliceRows;
+    const std::vector<QByteArray> parts
+        = rasterJobParts(image, widthPx(m_settings.paperSize()), m_settings.paperFeedLines(), style);
+    if (parts.empty()) {
+        co_return false;
     }
-    const std::vector<QImage> slices = receipt_image::splitRows(image, sliceRows);
-    for (size_t i = 0; i < slices.size(); ++i) {
-        const bool first = i == 0;
-        const bool last = i + 1 == slices.size();
-        const QImage grey = receipt_image::greyWithContrast(receipt_image::scaleToWidth(slices[i], width));
-        QByteArray bytes = first ? escpos::reset() : QByteArray();
-        bytes += escpos::rasterBlock(BitRows::from(grey, false));
-        if (last) {
-            bytes += escpos::feedLines(feed);
-        }
+    for (size_t i = 0; i < parts.size(); ++i) {
         // A slice that did not go out ends the receipt: the rest would print without its top.
-        if (!co_await write(bytes)) {
-            qDebug().noquote() << QStringLiteral("Error printing long image: slice %1 not sent").arg(i + 1);
+        if (!co_await write(parts[i], i == 0 ? Reopen::atJobStart : Reopen::never)) {
+            if (parts.size() > 1) {
+                qDebug().noquote()
+                    << QStringLiteral("Error printing long image: slice %1 not sent").arg(i + 1);
+            }
             co_return false;
         }
-        if (!last) {
+        if (i + 1 < parts.size()) {
             co_await m_delay->wait(m_timing.slicePause);
         }
     }
@@ -264,8 +261,7 @@ QCoro::Task<bool> WifiPrinterService::printText(QString text)
         style.bold = true;
         doc::Context context;
         context.direction = arabic ? doc::Direction::rightToLeft : doc::Direction::leftToRight;
-        const double width
-            = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 8;
+        const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
         co_return co_await printWidget(PrintView { doc::text(text, style), width, context });
     }
     auto turn = co_await m_jobs.take();
@@ -292,7 +288,7 @@ QCoro::Task<bool> WifiPrinterService::sendRawBytesWithin(QByteArray bytes, std::
         co_return false;
     }
     auto turn = co_await m_jobs.take();
-    const bool sent = co_await write(std::move(bytes), limit);
+    const bool sent = co_await write(std::move(bytes), limit, Reopen::atJobStart);
     if (!sent) {
         qDebug().noquote() << QStringLiteral("Wifi raw send failed: not sent");
     }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <chrono>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QTcpSocket;
 
@@ -58,6 +60,9 @@ public:
     QCoro::Task<bool> connect(QString host, int port, std::optional<QString> name);
     void disconnect();
     QCoro::Task<bool> testPrint();
+    // Network printers announce nothing we can rely on: the list stays empty and the user types
+    // the address (the settings screen offers the port 9100 by default).
+    std::vector<std::pair<QString, QString>> scanForPrinters() const { return {}; }
     // A captured receipt: one raster up to 2000 rows, else slices of 1000 rows.
     QCoro::Task<bool> printImage(QImage image);
 
@@ -68,9 +73,12 @@ private:
     void loadSavedPrinter();
     QCoro::Task<void> savePrinterInfo(QString host, int port, std::optional<QString> name);
     QCoro::Task<bool> printImageInTurn(QImage image);
-    // Sends the bytes whole and waits until they have left; reopens a dropped connection once.
-    QCoro::Task<bool> write(QByteArray bytes);
-    QCoro::Task<bool> write(QByteArray bytes, std::chrono::milliseconds limit);
+    // Sends the bytes whole and waits until they have left. At the start of a job a connection
+    // the printer dropped is opened again; within a job (a later slice) it is not, since the
+    // printer has lost what came before.
+    enum class Reopen { atJobStart, never };
+    QCoro::Task<bool> write(QByteArray bytes, Reopen reopen = Reopen::atJobStart);
+    QCoro::Task<bool> write(QByteArray bytes, std::chrono::milliseconds limit, Reopen reopen);
     QCoro::Task<bool> open(QString host, int port, std::chrono::milliseconds limit);
     void setConnected(bool connected);
 
