@@ -84,8 +84,8 @@ QCoro::Task<void> PrinterService::restoreSavedPrinter()
 
 void PrinterService::loadSavedPrinter()
 {
-    m_savedAddress = m_store.getString(bluetooth_keys::address);
-    m_savedName = m_store.getString(bluetooth_keys::name);
+    m_savedAddress = bluetooth_keys::printer.id(m_store);
+    m_savedName = bluetooth_keys::printer.name(m_store);
 }
 
 void PrinterService::listenToBluetoothState()
@@ -217,12 +217,11 @@ QCoro::Task<bool> PrinterService::connectToPrinter(BluetoothPrinter printer)
             co_return false;
         }
         m_connected = true;
-        const bool addressStored = co_await m_store.setString(bluetooth_keys::address, printer.id);
-        const bool nameStored = co_await m_store.setString(bluetooth_keys::name, printer.name);
+        const bool stored = co_await bluetooth_keys::printer.remember(m_store, printer.id, printer.name);
         if (!self) {
             co_return false;
         }
-        if (!addressStored || !nameStored) {
+        if (!stored) {
             printerServiceLog(QStringLiteral("Error saving printer info: not stored"));
         }
         m_savedAddress = printer.id;
@@ -259,9 +258,7 @@ QCoro::Task<void> PrinterService::clearSavedPrinter()
 {
     m_savedAddress.reset();
     m_savedName.reset();
-    const bool address = co_await m_store.remove(bluetooth_keys::address);
-    const bool name = co_await m_store.remove(bluetooth_keys::name);
-    if (!address || !name) {
+    if (!co_await bluetooth_keys::printer.forget(m_store)) {
         printerServiceLog(QStringLiteral("Error clearing saved printer: not removed from storage"));
     }
 }
@@ -442,8 +439,7 @@ QCoro::Task<bool> PrinterService::printText(QString text)
         auto root = doc::column({ doc::text(QStringLiteral("كورفو - نظام إدارة المبيعات"), heading, centred),
                                     doc::text(text, body, centred), doc::text(now, stamp, centred) },
             16);
-        const double width
-            = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 8;
+        const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
         co_return co_await printWidget(PrintView { root, width, context });
     } catch (...) {
         printerServiceLog(

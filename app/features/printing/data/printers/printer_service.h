@@ -3,6 +3,7 @@
 #include "features/printing/data/printers/ble/ble_records.h"
 #include "features/printing/data/printers/job_line.h"
 #include "features/printing/data/printers/receipt_printer.h"
+#include "features/printing/data/printers/remembered_printer.h"
 
 #include <QImage>
 #include <memory>
@@ -20,6 +21,7 @@ class PrintSettingsService;
 namespace bluetooth_keys {
 inline const QString address = QStringLiteral("connected_printer_address");
 inline const QString name = QStringLiteral("connected_printer_name");
+inline const RememberedPrinter printer { address, name };
 } // namespace bluetooth_keys
 
 // Thrown by scanForPrinters when the adapter is off.

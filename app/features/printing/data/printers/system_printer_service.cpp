@@ -56,8 +56,8 @@ QCoro::Task<void> SystemPrinterService::initialize()
 
 QCoro::Task<void> SystemPrinterService::restoreSavedPrinter()
 {
-    m_url = m_store.getString(system_printer_keys::url);
-    m_name = m_store.getString(system_printer_keys::name);
+    m_url = system_printer_keys::remembered.id(m_store);
+    m_name = system_printer_keys::remembered.name(m_store);
     co_return;
 }
 
@@ -75,12 +75,11 @@ QCoro::Task<QList<SystemPrinter>> SystemPrinterService::listPrinters()
 QCoro::Task<bool> SystemPrinterService::selectPrinter(SystemPrinter printer)
 {
     QPointer<SystemPrinterService> self(this);
-    const bool urlStored = co_await m_store.setString(system_printer_keys::url, printer.url);
-    const bool nameStored = co_await m_store.setString(system_printer_keys::name, printer.name);
+    const bool stored = co_await system_printer_keys::remembered.remember(m_store, printer.url, printer.name);
     if (!self) {
         co_return false;
     }
-    if (!urlStored || !nameStored) {
+    if (!stored) {
         systemPrinterLog(QStringLiteral("select failed: not stored"));
         co_return false;
     }
@@ -96,8 +95,7 @@ QCoro::Task<void> SystemPrinterService::disconnect()
     m_name.reset();
     Q_EMIT connectionStatusChanged(false);
     // Forgotten in memory whatever storage answers.
-    co_await m_store.remove(system_printer_keys::url);
-    co_await m_store.remove(system_printer_keys::name);
+    co_await system_printer_keys::remembered.forget(m_store);
 }
 
 QCoro::Task<bool> SystemPrinterService::printPdf(QByteArray pdf, PageFormat format)

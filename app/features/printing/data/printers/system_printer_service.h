@@ -2,6 +2,7 @@
 
 #include "features/printing/data/printers/job_line.h"
 #include "features/printing/data/printers/receipt_printer.h"
+#include "features/printing/data/printers/remembered_printer.h"
 #include "features/printing/data/printers/system_printer_backend.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@ class PrintSettingsService;
 namespace system_printer_keys {
 inline const QString url = QStringLiteral("system_printer_url");
 inline const QString name = QStringLiteral("system_printer_name");
+inline const RememberedPrinter remembered { url, name };
 } // namespace system_printer_keys
 
 // The office printer: one of the operating system's printers, remembered by its url. It takes

@@ -85,8 +85,8 @@ QCoro::Task<void> UsbPrinterService::restoreSavedPrinter()
 
 void UsbPrinterService::loadSavedPrinter()
 {
-    m_printer = m_store.getString(usb_keys::printer);
-    m_displayName = m_store.getString(usb_keys::name);
+    m_printer = usb_keys::remembered.id(m_store);
+    m_displayName = usb_keys::remembered.name(m_store);
 }
 
 QCoro::Task<QStringList> UsbPrinterService::scanForPrinters()
@@ -127,9 +127,7 @@ QCoro::Task<bool> UsbPrinterService::connectToPrinter(QString name, std::optiona
         co_return false;
     }
     const QString display = customName.value_or(name);
-    const bool printerStored = co_await m_store.setString(usb_keys::printer, name);
-    const bool nameStored = co_await m_store.setString(usb_keys::name, display);
-    const bool stored = printerStored && nameStored;
+    const bool stored = co_await usb_keys::remembered.remember(m_store, name, display);
     if (!self) {
         co_return false;
     }
@@ -151,9 +149,7 @@ QCoro::Task<void> UsbPrinterService::resetSavedPrinterInfo()
     m_selected.reset();
     m_connected = false;
     announce(false);
-    const bool printer = co_await m_store.remove(usb_keys::printer);
-    const bool name = co_await m_store.remove(usb_keys::name);
-    if (!printer || !name) {
+    if (!co_await usb_keys::remembered.forget(m_store)) {
         usbPrinterLog(QStringLiteral("Error resetting saved USB printer info: not removed from storage"));
     }
 }
@@ -228,8 +224,7 @@ QCoro::Task<bool> UsbPrinterService::printText(QString text)
         style.size = 24;
         doc::Context context;
         context.direction = arabic ? doc::Direction::rightToLeft : doc::Direction::leftToRight;
-        const double width
-            = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 8;
+        const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
         co_return co_await printWidget(PrintView { doc::text(text, style), width, context });
     }
     if (!m_selected) {
@@ -253,7 +248,7 @@ PrintView UsbPrinterService::testReceipt() const
     auto root = doc::column({ doc::text(QStringLiteral("Korvo"), title, centred),
         doc::text(QStringLiteral("USB PRINTER TEST"), line, centred),
         doc::text(m_displayName.value_or(QString()), small, centred), doc::text(now, small, centred) });
-    const double width = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 8;
+    const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
     return PrintView { root, width, {} };
 }
 

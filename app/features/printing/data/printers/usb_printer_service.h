@@ -2,6 +2,7 @@
 
 #include "features/printing/data/printers/job_line.h"
 #include "features/printing/data/printers/receipt_printer.h"
+#include "features/printing/data/printers/remembered_printer.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -20,6 +21,7 @@ class RawPrintBackend;
 namespace usb_keys {
 inline const QString printer = QStringLiteral("usb_connected_printer_path");
 inline const QString name = QStringLiteral("usb_connected_printer_name");
+inline const RememberedPrinter remembered { printer, name };
 } // namespace usb_keys
 
 // A receipt printer installed in the operating system (on USB), printed to as raw jobs.
