@@ -7,6 +7,7 @@
 #include "support/manual_delay.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -201,6 +202,35 @@ TEST_F(PrinterServiceTest, RawSendWaitsForThePrintInProgress)
     ASSERT_TRUE(kicked);
     EXPECT_EQ(transport->chunks.last(), QByteArray("\x1b\x70\x00", 3));
     EXPECT_EQ(transport->all().count(QByteArray("\x1b\x70\x00", 3)), 1);
+}
+
+TEST_F(PrinterServiceTest, DrawerLimitCountsFromItsOwnSend)
+{
+    connectPrinter();
+    delay->holds = true;
+    bool printed = false;
+    std::optional<bool> kicked;
+    auto print
+        = [&]() -> QCoro::Task<void> { printed = co_await service.printImage(btServiceTestReceipt(2001)); };
+    auto kick = [&]() -> QCoro::Task<void> {
+        kicked = co_await service.sendRawBytesWithin(QByteArray("\x1b\x70\x00", 3), 50ms);
+    };
+    startDetached(print(), QStringLiteral("print"));
+    startDetached(kick(), QStringLiteral("kick"));
+    // The print holds the printer well past the kick's limit.
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 150) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(kicked.has_value());
+    for (int i = 0; i < 10000 && !(printed && kicked); ++i) {
+        delay->release();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(kicked, true);
+    EXPECT_EQ(transport->chunks.last(), QByteArray("\x1b\x70\x00", 3));
 }
 
 TEST_F(PrinterServiceTest, DisconnectedTextFailsAtOnceButAPrintTriesTheRememberedPrinter)
