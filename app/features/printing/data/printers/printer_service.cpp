@@ -316,7 +316,8 @@ QCoro::Task<bool> PrinterService::sendRawBytesWithin(QByteArray bytes, std::chro
     QTimer::singleShot(limit, this, [answer] { answer->give(false); });
     startDetached(printerServiceSendHolding(std::move(turn), sendRawInTurn(std::move(bytes)), answer),
         QStringLiteral("PrinterService raw send"));
-    co_return co_await AwaitCallbackAnswer { answer };
+    AwaitCallbackAnswer waiting { answer };
+    co_return co_await waiting;
 }
 
 QCoro::Task<bool> PrinterService::printWidget(PrintView view)
@@ -440,7 +441,8 @@ QCoro::Task<bool> PrinterService::printText(QString text)
                                     doc::text(text, body, centred), doc::text(now, stamp, centred) },
             16);
         const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
-        co_return co_await printWidget(PrintView { root, width, context });
+        auto printing = printWidget(PrintView { root, width, context });
+        co_return co_await std::move(printing);
     } catch (...) {
         printerServiceLog(
             QStringLiteral("Error printing text: ") + describeFailure(std::current_exception()));

@@ -51,7 +51,8 @@ QCoro::Task<QList<BluetoothPrinter>> QtBluetoothPrinterTransport::pairedDevices(
         agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, agent, [answer] { answer->give(false); });
     QTimer::singleShot(discoveryTime, agent, [answer] { answer->give(true); });
     agent->start(QBluetoothDeviceDiscoveryAgent::ClassicMethod);
-    co_await AwaitCallbackAnswer { answer };
+    AwaitCallbackAnswer discovering { answer };
+    co_await discovering;
     agent->stop();
     QList<BluetoothPrinter> printers;
     for (const QBluetoothDeviceInfo &device : agent->discoveredDevices()) {
@@ -88,7 +89,8 @@ QCoro::Task<bool> QtBluetoothPrinterTransport::connectPrinter(QString name)
     QTimer::singleShot(connectLimit, &waiter, [answer] { answer->give(false); });
     socket->connectToService(
         QBluetoothAddress(address), QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::SerialPort));
-    const bool opened = co_await AwaitCallbackAnswer { answer };
+    AwaitCallbackAnswer opening { answer };
+    const bool opened = co_await opening;
     if (!opened) {
         if (m_socket == socket) {
             dropSocket();
@@ -123,7 +125,8 @@ QCoro::Task<bool> QtBluetoothPrinterTransport::send(QByteArray chunk)
     } else if (chunk.isEmpty()) {
         answer->give(true);
     }
-    co_return co_await AwaitCallbackAnswer { answer };
+    AwaitCallbackAnswer sending { answer };
+    co_return co_await sending;
 }
 
 QCoro::Task<void> QtBluetoothPrinterTransport::disconnectPrinter()

@@ -158,7 +158,8 @@ QCoro::Task<bool> SystemPrinterService::printText(QString text)
     doc::Context context;
     context.direction = doc::Direction::rightToLeft;
     const double width = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 4;
-    co_return co_await printWidget(PrintView { doc::text(text, style), width, context });
+    auto printing = printWidget(PrintView { doc::text(text, style), width, context });
+    co_return co_await std::move(printing);
 }
 
 QCoro::Task<bool> SystemPrinterService::testPrint()

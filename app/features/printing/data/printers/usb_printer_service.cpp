@@ -225,7 +225,8 @@ QCoro::Task<bool> UsbPrinterService::printText(QString text)
         doc::Context context;
         context.direction = arabic ? doc::Direction::rightToLeft : doc::Direction::leftToRight;
         const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
-        co_return co_await printWidget(PrintView { doc::text(text, style), width, context });
+        auto printing = printWidget(PrintView { doc::text(text, style), width, context });
+        co_return co_await std::move(printing);
     }
     if (!m_selected) {
         co_return false;
