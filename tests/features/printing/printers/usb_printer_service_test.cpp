@@ -1,6 +1,7 @@
 #include "core/settings/preference_store.h"
 #include "features/printing/data/escpos/escpos_raster.h"
 #include "features/printing/data/printers/cups_raw_print_backend.h"
+#include "features/printing/data/printers/page_format.h"
 #include "features/printing/data/printers/print_settings.h"
 #include "features/printing/data/printers/usb_printer_service.h"
 #include "support/async.h"
@@ -281,6 +282,40 @@ TEST_F(UsbPrinterServiceTest, PrivatePrintServerGetsExactlyTheEncodersBytes)
         QThread::msleep(100);
     }
     EXPECT_EQ(written, expected) << cupsd.log().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(CupsRawPrintBackend, OfficePdfReachesThePrintServerWhole)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd"))) {
+        GTEST_SKIP() << "cupsd is not installed";
+    }
+    UsbTestCupsd cupsd;
+    if (!cupsd.running()) {
+        GTEST_SKIP() << "cupsd could not start here: " << cupsd.log().toStdString();
+    }
+    korvo::printing::CupsRawPrintBackend backend(cupsd.socket());
+    const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");
+    ASSERT_TRUE(
+        korvo::test::await(backend.printPdf(QStringLiteral("korvo_raw"), pdf, QStringLiteral("Office"),
+            korvo::printing::office_page_format::pdfPageFormatFor(
+                korvo::printing::PrintPaperSize::a5, korvo::printing::PrintOrientation::landscape))));
+    EXPECT_FALSE(korvo::test::await(backend.printPdf(QStringLiteral("no_such_queue"), pdf, QString(), {})));
+
+    QByteArray written;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && written.size() < pdf.size()) {
+        QFile file(cupsd.output());
+        if (file.open(QIODevice::ReadOnly)) {
+            written = file.readAll();
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(written, pdf) << cupsd.log().toStdString();
 }
 
 } // namespace
