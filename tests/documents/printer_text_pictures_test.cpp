@@ -40,6 +40,7 @@ public:
     QCoro::Task<void> disconnectPrinter() override { co_return; }
     QCoro::Task<QList<BluetoothPrinter>> pairedDevices() override { co_return {}; }
     QCoro::Task<std::optional<bool>> adapterOn() override { co_return true; }
+    QCoro::Task<void> requestPowerOn() override { co_return; }
 };
 
 // Rows of the first GS v 0 block, and the bytes after it.

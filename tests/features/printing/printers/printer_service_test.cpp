@@ -45,6 +45,14 @@ public:
     }
     QCoro::Task<QList<BluetoothPrinter>> pairedDevices() override { co_return paired; }
     QCoro::Task<std::optional<bool>> adapterOn() override { co_return adapter; }
+    QCoro::Task<void> requestPowerOn() override
+    {
+        ++powerOnRequests;
+        adapter = adapterAfterRequest;
+        co_return;
+    }
+    int powerOnRequests = 0;
+    std::optional<bool> adapterAfterRequest = true;
 
     QByteArray all() const
     {
@@ -279,6 +287,32 @@ TEST_F(PrinterServiceTest, ScanNeedsTheAdapterAndKeepsNamedDevices)
     const auto found = test::await(service.scanForPrinters());
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0], (BluetoothPrinter { QStringLiteral("2"), QStringLiteral("PT-210"), std::nullopt }));
+}
+
+TEST_F(PrinterServiceTest, EnablingAsksOnlyWhenTheAdapterIsOff)
+{
+    struct Case {
+        const char *name;
+        std::optional<bool> before;
+        std::optional<bool> after;
+        bool answer;
+        int requests;
+    };
+    const QList<Case> cases = {
+        { "no adapter", std::nullopt, std::nullopt, false, 0 },
+        { "already on", true, true, true, 0 },
+        { "turned on", false, true, true, 1 },
+        { "stays off", false, false, false, 1 },
+    };
+    for (const auto &c : cases) {
+        transport->adapter = c.before;
+        transport->adapterAfterRequest = c.after;
+        transport->powerOnRequests = 0;
+        const auto waitsBefore = delay->waits().size();
+        EXPECT_EQ(test::await(service.requestBluetoothEnable()), c.answer) << c.name;
+        EXPECT_EQ(transport->powerOnRequests, c.requests) << c.name;
+        EXPECT_EQ(delay->waits().size() - waitsBefore, size_t(c.requests)) << c.name;
+    }
 }
 
 TEST_F(PrinterServiceTest, ConnectingAnotherPrinterLeavesTheFirst)

@@ -28,6 +28,8 @@ public:
     virtual QCoro::Task<QList<BluetoothPrinter>> pairedDevices() = 0;
     // None when the adapter's state is unknown.
     virtual QCoro::Task<std::optional<bool>> adapterOn() = 0;
+    // Asks the system to power the adapter on; the answer comes later through adapterOn().
+    virtual QCoro::Task<void> requestPowerOn() = 0;
 
 Q_SIGNALS:
     void statusChanged(const QString &status);

@@ -194,6 +194,29 @@ QCoro::Task<QList<BluetoothPrinter>> PrinterService::scanForPrinters()
     co_return printers;
 }
 
+QCoro::Task<bool> PrinterService::requestBluetoothEnable()
+{
+    try {
+        auto state = m_transport->adapterOn();
+        const std::optional<bool> on = co_await std::move(state);
+        if (!on) {
+            co_return false; // no adapter
+        }
+        if (*on) {
+            co_return true;
+        }
+        auto asking = m_transport->requestPowerOn();
+        co_await std::move(asking);
+        co_await m_delay->wait(enableWait);
+        auto after = m_transport->adapterOn();
+        co_return co_await std::move(after) == true;
+    } catch (...) {
+        printerServiceLog(QStringLiteral("Error requesting Bluetooth enable: ")
+            + describeFailure(std::current_exception()));
+    }
+    co_return false;
+}
+
 QCoro::Task<bool> PrinterService::connectToPrinter(BluetoothPrinter printer)
 {
     QPointer<PrinterService> self(this);

@@ -42,6 +42,7 @@ public:
     static constexpr int sliceRows = 1200;
     static constexpr std::chrono::milliseconds initializeReconnectLimit { 10'000 };
     static constexpr std::chrono::milliseconds printReconnectLimit { 8'000 };
+    static constexpr std::chrono::milliseconds enableWait { 2'000 };
 
     PrinterService(PreferenceStore &store, PrintSettingsService &settings,
         std::shared_ptr<BluetoothPrinterTransport> transport, std::shared_ptr<Delay> delay,
@@ -60,6 +61,8 @@ public:
 
     // Named paired devices. Throws BluetoothDisabledError when the adapter is off.
     QCoro::Task<QList<BluetoothPrinter>> scanForPrinters();
+    // False without an adapter; otherwise whether it is on 2 s after asking for it.
+    QCoro::Task<bool> requestBluetoothEnable();
     QCoro::Task<bool> connectToPrinter(BluetoothPrinter printer);
     QCoro::Task<void> disconnect();
     QCoro::Task<void> clearSavedPrinter();

@@ -37,6 +37,15 @@ QCoro::Task<std::optional<bool>> QtBluetoothPrinterTransport::adapterOn()
     co_return local.hostMode() != QBluetoothLocalDevice::HostPoweredOff;
 }
 
+QCoro::Task<void> QtBluetoothPrinterTransport::requestPowerOn()
+{
+    QBluetoothLocalDevice local;
+    if (local.isValid()) {
+        local.powerOn();
+    }
+    co_return;
+}
+
 QCoro::Task<QList<BluetoothPrinter>> QtBluetoothPrinterTransport::pairedDevices()
 {
     QBluetoothLocalDevice local;

@@ -25,6 +25,7 @@ public:
     QCoro::Task<void> disconnectPrinter() override;
     QCoro::Task<QList<BluetoothPrinter>> pairedDevices() override;
     QCoro::Task<std::optional<bool>> adapterOn() override;
+    QCoro::Task<void> requestPowerOn() override;
 
 private:
     void dropSocket();
