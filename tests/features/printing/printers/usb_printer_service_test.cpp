@@ -1,15 +1,18 @@
 #include "core/settings/preference_store.h"
+#include "core/utils/detached_task.h"
 #include "features/printing/data/escpos/escpos_raster.h"
 #include "features/printing/data/printers/cups_raw_print_backend.h"
 #include "features/printing/data/printers/page_format.h"
 #include "features/printing/data/printers/print_settings.h"
 #include "features/printing/data/printers/usb_printer_service.h"
 #include "support/async.h"
+#include "support/manual_delay.h"
 #include "support/temp_files.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,6 +32,7 @@ public:
     bool failListing = false;
     bool accept = true;
     QList<QPair<QString, QByteArray>> jobs;
+    std::shared_ptr<test::ManualDelay> hold; // when set, each job waits for its release
 
     QCoro::Task<QStringList> availablePrinters() override
     {
@@ -39,6 +43,9 @@ public:
     }
     QCoro::Task<bool> printRaw(QString printer, QByteArray bytes, QString) override
     {
+        if (hold) {
+            co_await hold->wait(std::chrono::milliseconds(0));
+        }
         jobs.append({ printer, bytes });
         co_return accept;
     }
@@ -143,6 +150,37 @@ TEST_F(UsbPrinterServiceTest, PictureJobFollowsTheCutSetting)
         EXPECT_EQ(job.endsWith(QByteArray("\n\n\n\x1d\x56\x41\x00", 7)), cut);
         EXPECT_EQ(job.endsWith(QByteArray("\n\n\n")), !cut);
     }
+}
+
+TEST_F(UsbPrinterServiceTest, DrawerKickWaitsForThePrintAndItsLimitStartsThen)
+{
+    backend->listed = { QStringLiteral("Receipt") };
+    ASSERT_TRUE(test::await(service.connectToPrinter(QStringLiteral("Receipt"))));
+    backend->hold = std::make_shared<test::ManualDelay>();
+    backend->hold->holds = true;
+    bool printed = false;
+    std::optional<bool> kicked;
+    auto print = [&]() -> QCoro::Task<void> { printed = co_await service.printWidget(usbTestView()); };
+    auto kick = [&]() -> QCoro::Task<void> {
+        kicked = co_await service.sendRawBytesWithin(
+            QByteArray("\x1b\x70\x00", 3), std::chrono::milliseconds(50));
+    };
+    startDetached(print(), QStringLiteral("print"));
+    startDetached(kick(), QStringLiteral("kick"));
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 150) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(kicked.has_value());
+    for (int i = 0; i < 1000 && !(printed && kicked); ++i) {
+        backend->hold->release();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(kicked, true);
+    ASSERT_EQ(backend->jobs.size(), 2);
+    EXPECT_EQ(backend->jobs[1].second, QByteArray("\x1b\x70\x00", 3));
 }
 
 TEST_F(UsbPrinterServiceTest, AfterDisposePicturesPrintTextDoesNot)

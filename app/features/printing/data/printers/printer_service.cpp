@@ -3,18 +3,16 @@
 #include "core/errors/korvo_exception.h"
 #include "core/network/delay.h"
 #include "core/settings/preference_store.h"
-#include "core/utils/callback_answer.h"
-#include "core/utils/detached_task.h"
 #include "core/utils/time_limit.h"
 #include "features/printing/data/escpos/escpos_commands.h"
 #include "features/printing/data/escpos/receipt_image.h"
 #include "features/printing/data/printers/bluetooth_transport.h"
+#include "features/printing/data/printers/job_limit.h"
 #include "features/printing/data/printers/print_settings.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -318,29 +316,12 @@ QCoro::Task<bool> PrinterService::sendRawBytes(QByteArray bytes)
     co_return co_await sendRawInTurn(std::move(bytes));
 }
 
-namespace {
-
-// Holds the printer's turn until the send has ended, even when the caller stopped waiting.
-QCoro::Task<void> printerServiceSendHolding(
-    JobLine::Turn turn, QCoro::Task<bool> send, std::shared_ptr<CallbackAnswer> answer)
-{
-    const bool sent = co_await std::move(send);
-    answer->give(sent);
-    turn.release();
-}
-
-} // namespace
-
 QCoro::Task<bool> PrinterService::sendRawBytesWithin(QByteArray bytes, std::chrono::milliseconds limit)
 {
     auto turn = co_await m_jobs.take();
-    // The limit counts from this send, not from the wait behind another job.
-    auto answer = std::make_shared<CallbackAnswer>();
-    QTimer::singleShot(limit, this, [answer] { answer->give(false); });
-    startDetached(printerServiceSendHolding(std::move(turn), sendRawInTurn(std::move(bytes)), answer),
+    auto sending = answerWithinHoldingTurn(*this, std::move(turn), sendRawInTurn(std::move(bytes)), limit,
         QStringLiteral("PrinterService raw send"));
-    AwaitCallbackAnswer waiting { answer };
-    co_return co_await waiting;
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<bool> PrinterService::printWidget(PrintView view)

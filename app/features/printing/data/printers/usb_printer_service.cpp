@@ -3,6 +3,7 @@
 #include "core/errors/korvo_exception.h"
 #include "core/settings/preference_store.h"
 #include "features/printing/data/escpos/escpos_raster.h"
+#include "features/printing/data/printers/job_limit.h"
 #include "features/printing/data/printers/print_settings.h"
 #include "features/printing/data/printers/raw_print_backend.h"
 
@@ -156,8 +157,13 @@ QCoro::Task<void> UsbPrinterService::resetSavedPrinterInfo()
 
 QCoro::Task<bool> UsbPrinterService::sendJob(QByteArray bytes)
 {
-    QPointer<UsbPrinterService> self(this);
     auto turn = co_await m_jobs.take();
+    co_return co_await sendJobInTurn(std::move(bytes));
+}
+
+QCoro::Task<bool> UsbPrinterService::sendJobInTurn(QByteArray bytes)
+{
+    QPointer<UsbPrinterService> self(this);
     if (!m_selected && m_printer) {
         const QString name = *m_printer;
         const std::optional<QString> display = m_displayName;
@@ -187,6 +193,14 @@ QCoro::Task<bool> UsbPrinterService::sendJob(QByteArray bytes)
 QCoro::Task<bool> UsbPrinterService::sendRawBytes(QByteArray bytes)
 {
     return sendJob(std::move(bytes));
+}
+
+QCoro::Task<bool> UsbPrinterService::sendRawBytesWithin(QByteArray bytes, std::chrono::milliseconds limit)
+{
+    auto turn = co_await m_jobs.take();
+    auto sending = answerWithinHoldingTurn(*this, std::move(turn), sendJobInTurn(std::move(bytes)), limit,
+        QStringLiteral("UsbPrinterService raw send"));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<bool> UsbPrinterService::printWidget(PrintView view)

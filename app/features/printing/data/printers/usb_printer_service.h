@@ -45,6 +45,7 @@ public:
     // is drawn and goes the image path.
     QCoro::Task<bool> printText(QString text) override;
     QCoro::Task<bool> sendRawBytes(QByteArray bytes) override;
+    QCoro::Task<bool> sendRawBytesWithin(QByteArray bytes, std::chrono::milliseconds limit) override;
 
     // Empty when the system cannot list its printers.
     QCoro::Task<QStringList> scanForPrinters();
@@ -70,6 +71,7 @@ private:
     void loadSavedPrinter();
     void announce(bool connected);
     QCoro::Task<bool> sendJob(QByteArray bytes);
+    QCoro::Task<bool> sendJobInTurn(QByteArray bytes);
 
     PreferenceStore &m_store;
     PrintSettingsService &m_settings;
