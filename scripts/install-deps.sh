@@ -13,6 +13,8 @@ PACKAGES=(
   libzint-dev libzxing-dev
   # printers: Bluetooth, raw jobs to the system's printers (CUPS), label printers on USB
   qt6-connectivity-dev libcups2-dev libusb-1.0-0-dev
+  # word documents are zip files
+  zlib1g-dev
   # fonts: Noto Sans Arabic stands in for the Cairo and Tajawal families
   fonts-noto-core
   # tests and benchmarks
