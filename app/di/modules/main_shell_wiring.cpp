@@ -11,6 +11,9 @@ namespace korvo::di::main_shell_wiring {
 void registerMainShell(ServiceRegistry &registry)
 {
     registry.registerLazySingleton<main::DesktopTabs>([] { return std::make_shared<main::DesktopTabs>(); });
+    registry.registerLazySingleton<main::MobileTabs>([] { return std::make_shared<main::MobileTabs>(); });
+    registry.registerLazySingleton<main::AppUnlockFlag>(
+        [] { return std::make_shared<main::AppUnlockFlag>(); });
     registry.registerLazySingleton<main::TabPageRegistry>(
         [] { return std::make_shared<main::TabPageRegistry>(); });
 }

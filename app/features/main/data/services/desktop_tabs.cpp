@@ -97,6 +97,33 @@ std::optional<int> DesktopTabs::takePendingTab()
     return pending;
 }
 
+MobileTabs::MobileTabs(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MobileTabs::attachLayout(QObject *layout, DesktopTabSwitcher *switcher)
+{
+    m_layout = layout;
+    m_switcher = switcher;
+}
+
+void MobileTabs::detachLayout(QObject *layout)
+{
+    if (m_layout != layout)
+        return;
+    m_layout = nullptr;
+    m_switcher = nullptr;
+}
+
+bool MobileTabs::openMobileTab(int index)
+{
+    if (!hasLayout())
+        return false;
+    m_switcher->switchToTab(index);
+    return true;
+}
+
 namespace desktop_main_layout {
 
 bool openDesktopTab(int index)

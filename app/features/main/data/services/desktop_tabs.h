@@ -105,6 +105,41 @@ private:
     DesktopTabSwitcher *m_switcher = nullptr;
 };
 
+// The phone layout's counterpart: the live layout switches its tab for the guided tour and the
+// push-message handlers.
+class MobileTabs : public QObject {
+    Q_OBJECT
+public:
+    explicit MobileTabs(QObject *parent = nullptr);
+    void attachLayout(QObject *layout, DesktopTabSwitcher *switcher);
+    void detachLayout(QObject *layout);
+    bool hasLayout() const { return !m_layout.isNull() && m_switcher != nullptr; }
+    // False without a mounted phone layout.
+    bool openMobileTab(int index);
+
+private:
+    QPointer<QObject> m_layout;
+    DesktopTabSwitcher *m_switcher = nullptr;
+};
+
+// Passed the app lock once in this process; nothing resets it while the process lives.
+class AppUnlockFlag {
+public:
+    bool isUnlocked() const { return m_unlocked; }
+    void markUnlocked() { m_unlocked = true; }
+
+private:
+    bool m_unlocked = false;
+};
+
+// Told when the home is ready to act on a waiting shortcut or link, and when it is gone.
+class HomeReadiness {
+public:
+    virtual ~HomeReadiness() = default;
+    virtual void appReady() = 0;
+    virtual void appClosed() = 0;
+};
+
 // Shortcuts through the process's registry, for callers that hold no reference.
 namespace desktop_main_layout {
 bool openDesktopTab(int index);

@@ -11,7 +11,7 @@ namespace korvo::main {
 
 namespace {
 
-QVBoxLayout *bareLayout(QWidget *owner)
+QVBoxLayout *tabBareLayout(QWidget *owner)
 {
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +75,7 @@ DesktopTabVisibility::DesktopTabVisibility(QWidget *child, bool visible, QWidget
     , m_child(child)
     , m_visible(visible)
 {
-    auto *layout = bareLayout(this);
+    auto *layout = tabBareLayout(this);
     if (child)
         layout->addWidget(child);
 }
@@ -116,7 +116,7 @@ DesktopDeferredTab::DesktopDeferredTab(
     , m_builder(std::move(builder))
     , m_refresh(refresh)
 {
-    bareLayout(this);
+    tabBareLayout(this);
 }
 
 void DesktopDeferredTab::onTabVisible()
@@ -138,7 +138,7 @@ DesktopTabRefreshHost::DesktopTabRefreshHost(
     , m_tabs(&tabs)
 {
     m_visibility = new DesktopTabVisibility(page, tabs.visibleTab() == sidebarTabIndex, this);
-    bareLayout(this)->addWidget(m_visibility);
+    tabBareLayout(this)->addWidget(m_visibility);
     // The refresh gets the host itself, so it can reach what the page's owners put above it.
     m_token
         = tabs.refreshRegistry().registerRefresh(sidebarTabIndex, [this, onRefresh = std::move(onRefresh)] {
@@ -177,7 +177,7 @@ void TabPageRegistry::registerMobilePage(int index, MobileBuilder builder)
 
 namespace {
 
-QString desktopTabLabelKey(int index)
+QString tabPlaceholderDesktopKey(int index)
 {
     static const char *const keys[desktop_tab::count]
         = { "home", "customers", "products", "suppliers", "expenses", "reports", "stock", "receipts",
@@ -187,7 +187,7 @@ QString desktopTabLabelKey(int index)
     return index >= 0 && index < desktop_tab::count ? QString::fromLatin1(keys[index]) : QString();
 }
 
-QString mobileTabLabelKey(int index)
+QString tabPlaceholderMobileKey(int index)
 {
     static const char *const keys[] = { "home", "support.title", "settings", "korvo_ai.tab" };
     return index >= 0 && index < 4 ? QString::fromLatin1(keys[index]) : QString();
@@ -202,7 +202,7 @@ QWidget *TabPageRegistry::buildDesktopPage(int index) const
         if (auto *page = it->second(index))
             return page;
     }
-    return makeTabPlaceholder(desktopTabLabelKey(index));
+    return makeTabPlaceholder(tabPlaceholderDesktopKey(index));
 }
 
 QWidget *TabPageRegistry::buildMobilePage(int index) const
@@ -212,7 +212,7 @@ QWidget *TabPageRegistry::buildMobilePage(int index) const
         if (auto *page = it->second())
             return page;
     }
-    return makeTabPlaceholder(mobileTabLabelKey(index));
+    return makeTabPlaceholder(tabPlaceholderMobileKey(index));
 }
 
 QWidget *makeTabPlaceholder(const QString &labelKey)
