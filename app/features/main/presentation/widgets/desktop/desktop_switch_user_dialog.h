@@ -23,6 +23,7 @@ class DesktopSwitchUserDialog : public QWidget {
 public:
     // Opens the dialog over the anchor's window with a state holder from the registry.
     static KorvoModal *show(QWidget *anchor);
+    using QWidget::show;
 
     explicit DesktopSwitchUserDialog(std::shared_ptr<SwitchUserCubit> cubit, QWidget *parent = nullptr);
     ~DesktopSwitchUserDialog() override;
