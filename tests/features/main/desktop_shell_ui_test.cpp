@@ -25,6 +25,11 @@ using namespace korvo::main;
 struct ShellFixture {
     ShellFixture()
     {
+        pages.registerTopBarWidget([] {
+            auto *badge = new QLabel(QStringLiteral("Hybrid"));
+            badge->setObjectName(QStringLiteral("companyModeProbe"));
+            return badge;
+        });
         pages.registerDesktopPage(
             desktop_tab::dashboard, [this](int) { return dashboard = new QLabel(QStringLiteral("home")); });
         for (const int index : { desktop_tab::products, desktop_tab::receipts }) {
@@ -98,6 +103,8 @@ TEST(DesktopShell, ARefusedEntryLeavesTabAndHighlightAsTheyWere)
     TRY_ASSERT_EQ(shell->currentIndex(), desktop_tab::employees);
     EXPECT_EQ(fx.refusals, 1);
     EXPECT_EQ(shell->topBar()->breadcrumb(), QStringLiteral("employees.title"));
+    // Other features' top-bar widgets sit in the bar.
+    EXPECT_TRUE(shell->topBar()->findChild<QLabel *>(QStringLiteral("companyModeProbe")));
 
     // The settings footer checks its own right.
     QTest::mouseClick(shell->sidebar()->settingsFooter(), Qt::LeftButton);

@@ -2,11 +2,13 @@
 #include "database/daos/sync/sync_dao_fixture.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_fields.h"
+#include "features/auth/auth_ui_test_support.h"
 #include "features/auth/data/user_switch_service.h"
 #include "features/main/data/models/unsent_work.h"
 #include "features/main/presentation/cubit/switch_user_cubit.h"
 #include "features/main/presentation/widgets/desktop/desktop_switch_user_dialog.h"
 #include "features/main/presentation/widgets/unsent_work_badge.h"
+#include "support/artifacts.h"
 #include "support/eventually.h"
 #include "support/test_registry.h"
 
@@ -172,6 +174,32 @@ TEST_F(SwitchUserDialogTest, WhileSwitchingFurtherSubmitsDoNothingAndAFailureCan
     EXPECT_EQ(switchedTo.size(), 1);
     EXPECT_FALSE(shown->cubit().state().busy);
     EXPECT_TRUE(shown->cancelButton()->isEnabled());
+}
+
+TEST_F(SwitchUserDialogTest, Screenshots)
+{
+    for (const bool dark : { false, true }) {
+        for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+            registry.appearance().dark = dark;
+            test::useTranslations(
+                registry, direction == Qt::RightToLeft ? QStringLiteral("ar") : QStringLiteral("en"));
+            const QString look
+                = QStringLiteral("%1_%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                    direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"));
+            auto shown = dialog();
+            shown->setLayoutDirection(direction);
+            TRY_ASSERT_EQ(shown->userRows().size(), 3);
+            QCoreApplication::processEvents();
+            shown->resize(460, std::max(260, shown->sizeHint().height()));
+            EXPECT_TRUE(test::saveArtifact(
+                shown->grab().toImage(), QStringLiteral("main_switch_user_list_%1.png").arg(look)));
+            choose(*shown, 503);
+            QCoreApplication::processEvents();
+            shown->resize(460, std::max(240, shown->sizeHint().height()));
+            EXPECT_TRUE(test::saveArtifact(
+                shown->grab().toImage(), QStringLiteral("main_switch_user_password_%1.png").arg(look)));
+        }
+    }
 }
 
 TEST(UnsentWorkBadge, CountsPendingAndFailedRows)

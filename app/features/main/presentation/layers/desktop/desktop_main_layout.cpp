@@ -138,6 +138,10 @@ DesktopMainLayout::DesktopMainLayout(DesktopShellInputs inputs, QWidget *parent)
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
     m_topBar = new DesktopTopBar(m_in.items, m_current, m_in.userName, m_in.offlineOnly, m_in.topBar, column);
+    for (const auto &builder : m_in.pages->topBarWidgets()) {
+        if (QWidget *widget = builder ? builder() : nullptr)
+            m_topBar->trailingSlot()->layout()->addWidget(widget);
+    }
     columnLayout->addWidget(m_topBar);
 
     m_stack = new QStackedWidget(column);

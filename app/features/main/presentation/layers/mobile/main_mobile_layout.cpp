@@ -1,9 +1,11 @@
 #include "features/main/presentation/layers/mobile/main_mobile_layout.h"
 
+#include "core/connectivity/sync_pass_services.h"
 #include "core/localisation/translator.h"
 #include "core/permissions/permission_service.h"
 #include "core/theme/korvo_palette.h"
 #include "core/theme/korvo_text.h"
+#include "core/utils/detached_task.h"
 #include "design/components/korvo_dialog.h"
 #include "design/foundation/korvo_style.h"
 #include "design/tour/tour_registry.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -222,6 +225,11 @@ MobileLayoutInputs MobileLayoutInputs::fromRegistry()
         auto *permissions = &registry.get<PermissionService>();
         in.has = [permissions](const QString &code) { return permissions->has(code); };
     }
+    if (registry.isRegistered<connectivity::PullEngine>()) {
+        auto *pull = &registry.get<connectivity::PullEngine>();
+        in.afterFirstFrame
+            = [pull] { startDetached(pull->syncIfStale(), QStringLiteral("phone home: stale lists")); };
+    }
     return in;
 }
 
@@ -261,7 +269,9 @@ MainMobileLayout::MainMobileLayout(MobileLayoutInputs inputs, QWidget *parent)
     palette.setColor(QPalette::Window, KorvoPalette::isDark() ? QColor(0xFF121212) : QColor(Qt::white));
     setPalette(palette);
 
-    m_pageHost = new QWidget(this);
+    m_pageHost = new QWidget;
+    m_content = OfflineBanner::wrap(m_pageHost);
+    m_content->setParent(this);
     auto *hostLayout = new QVBoxLayout(m_pageHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_bar = new MainBottomNavBar(
@@ -335,10 +345,22 @@ void MainMobileLayout::resizeEvent(QResizeEvent *)
     place();
 }
 
+void MainMobileLayout::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstFrameDone)
+        return;
+    m_firstFrameDone = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_in.afterFirstFrame)
+            m_in.afterFirstFrame();
+    });
+}
+
 void MainMobileLayout::place()
 {
     // The pages run under the bar; pages keep their content clear with `clearance`.
-    m_pageHost->setGeometry(rect());
+    m_content->setGeometry(rect());
     m_bar->setGeometry(0, height() - m_bar->height(), width(), m_bar->height());
     m_bar->raise();
 }

@@ -64,6 +64,8 @@ struct MobileLayoutInputs {
     // Leaves the app after the user confirmed; default: quits.
     std::function<void()> leaveApp;
     int bottomInset = 0;
+    // Work for after the layout's first frame (the stale-list pull).
+    std::function<void()> afterFirstFrame;
 
     static MobileLayoutInputs fromRegistry();
 };
@@ -88,6 +90,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showPage(int index);
@@ -97,6 +100,8 @@ private:
     MobileLayoutInputs m_in;
     int m_current = 0;
     QWidget *m_pageHost = nullptr;
+    QWidget *m_content = nullptr;
+    bool m_firstFrameDone = false;
     QPointer<QWidget> m_page;
     MainBottomNavBar *m_bar = nullptr;
 };

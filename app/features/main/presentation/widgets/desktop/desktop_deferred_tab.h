@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace korvo::main {
 
@@ -98,6 +99,11 @@ public:
     bool hasDesktopPage(int index) const { return m_desktop.contains(index); }
     bool hasMobilePage(int index) const { return m_mobile.contains(index); }
 
+    // Widgets of other features for the desktop top bar (the update badge, the company mode,
+    // help and support buttons), placed in the order registered before the user menu.
+    void registerTopBarWidget(MobileBuilder builder) { m_topBar.push_back(std::move(builder)); }
+    const std::vector<MobileBuilder> &topBarWidgets() const { return m_topBar; }
+
     // The registered page, or a placeholder naming the tab.
     QWidget *buildDesktopPage(int index) const;
     QWidget *buildMobilePage(int index) const;
@@ -105,6 +111,7 @@ public:
 private:
     std::map<int, DesktopBuilder> m_desktop;
     std::map<int, MobileBuilder> m_mobile;
+    std::vector<MobileBuilder> m_topBar;
 };
 
 // What an unregistered tab shows.

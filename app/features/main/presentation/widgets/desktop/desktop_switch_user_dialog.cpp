@@ -151,8 +151,12 @@ void DesktopSwitchUserDialog::rebuild()
     m_password = nullptr;
     m_switch = nullptr;
     m_cancel = nullptr;
-    if (m_card)
+    if (m_card) {
+        // Out of the layout at once; deleted later since a button of it may be emitting now.
+        m_card->hide();
+        m_layout->removeWidget(m_card);
         m_card->deleteLater();
+    }
 
     KorvoDialogCard::Options options;
     options.icon = KorvoIcon::devices;
@@ -214,7 +218,10 @@ QWidget *DesktopSwitchUserDialog::listBody()
         column->addWidget(userRow);
         m_rows.append(userRow);
     }
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     const int wanted = list->sizeHint().height();
     scroll->setFixedHeight(std::min(320, wanted));
     return scroll;
