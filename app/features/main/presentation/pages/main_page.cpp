@@ -10,6 +10,7 @@
 #include "features/main/data/services/desktop_tabs.h"
 #include "features/main/presentation/layers/desktop/desktop_main_layout.h"
 #include "features/main/presentation/layers/mobile/main_mobile_layout.h"
+#include "features/main/presentation/shell_lookups.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,18 +20,14 @@ namespace korvo::main {
 MainPageInputs MainPageInputs::fromRegistry()
 {
     MainPageInputs in;
-    auto &registry = di::sl();
-    in.unlock = &registry.get<AppUnlockFlag>();
-    if (registry.isRegistered<PinCodeService>()) {
-        auto *pin = &registry.get<PinCodeService>();
+    in.unlock = &di::sl().get<AppUnlockFlag>();
+    if (auto *pin = registryFind<PinCodeService>())
         in.pinEnabled = [pin] { return pin->isPinCodeEnabled(); };
-    }
     in.showPin = [](QWidget *anchor, std::function<void(bool)> onResult) {
         return PinCodeDialog::showVerifyDialog(anchor, std::move(onResult),
             l10n::text(u"enter_pin_to_unlock"), l10n::text(u"unlock_app"), false);
     };
-    if (registry.isRegistered<HomeReadiness>())
-        in.readiness = &registry.get<HomeReadiness>();
+    in.readiness = registryFind<HomeReadiness>();
     in.mobile = [] { return new MainMobileLayout; };
     in.desktop = [] { return new DesktopMainLayout; };
     return in;

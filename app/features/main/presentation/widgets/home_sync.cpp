@@ -12,6 +12,7 @@
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 #include "di/service_registry.h"
+#include "features/main/presentation/shell_lookups.h"
 #include "router/app_router.h"
 
 #include <QHBoxLayout>
@@ -24,17 +25,11 @@ namespace korvo::main {
 
 namespace {
 
-template <typename T> T *homeSyncLookUp()
-{
-    auto &registry = di::sl();
-    return registry.isRegistered<T>() ? &registry.get<T>() : nullptr;
-}
-
 void completeHomeSyncInputs(HomeSyncInputs &in)
 {
     if (!in.openSyncStatus) {
         in.openSyncStatus = [] {
-            if (auto *router = homeSyncLookUp<router::AppRouter>())
+            if (auto *router = registryFind<router::AppRouter>())
                 router->push(QStringLiteral("/sync-status"));
         };
     }
@@ -50,10 +45,10 @@ bool homeSyncOfflineOnly(const HomeSyncInputs &in)
 HomeSyncInputs HomeSyncInputs::fromRegistry()
 {
     HomeSyncInputs in;
-    in.mode = homeSyncLookUp<sync::SyncModeStore>();
-    in.status = homeSyncLookUp<sync::SyncStateNotifier>();
-    in.activity = homeSyncLookUp<sync::SyncActivityNotifier>();
-    in.database = homeSyncLookUp<db::AppDatabase>();
+    in.mode = registryFind<sync::SyncModeStore>();
+    in.status = registryFind<sync::SyncStateNotifier>();
+    in.activity = registryFind<sync::SyncActivityNotifier>();
+    in.database = registryFind<db::AppDatabase>();
     return in;
 }
 

@@ -6,18 +6,13 @@
 #include "database/daos/sync/sync_dao.h"
 #include "design/foundation/korvo_style.h"
 #include "di/service_registry.h"
+#include "features/main/presentation/shell_lookups.h"
 
 #include <QPainter>
 
 namespace korvo::main {
 
 namespace {
-
-db::AppDatabase *unsentBadgeDatabase()
-{
-    auto &registry = di::sl();
-    return registry.isRegistered<db::AppDatabase>() ? &registry.get<db::AppDatabase>() : nullptr;
-}
 
 KorvoTextStyle unsentBadgeText()
 {
@@ -27,7 +22,7 @@ KorvoTextStyle unsentBadgeText()
 } // namespace
 
 UnsentWorkBadge::UnsentWorkBadge(Look look, QWidget *parent)
-    : UnsentWorkBadge(unsentBadgeDatabase(), look, parent)
+    : UnsentWorkBadge(registryFind<db::AppDatabase>(), look, parent)
 {
 }
 

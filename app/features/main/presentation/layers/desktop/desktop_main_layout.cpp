@@ -10,6 +10,7 @@
 #include "design/widgets/offline_banner.h"
 #include "di/service_registry.h"
 #include "features/auth/presentation/sign_out.h"
+#include "features/main/presentation/shell_lookups.h"
 #include "features/main/presentation/widgets/desktop/desktop_deferred_tab.h"
 #include "features/main/presentation/widgets/desktop/desktop_switch_user_dialog.h"
 #include "router/app_router.h"
@@ -26,15 +27,9 @@ namespace korvo::main {
 
 namespace {
 
-router::AppRouter *shellRouter()
-{
-    auto &registry = di::sl();
-    return registry.isRegistered<router::AppRouter>() ? &registry.get<router::AppRouter>() : nullptr;
-}
-
 void shellPushNamed(const QString &name)
 {
-    if (auto *router = shellRouter())
+    if (auto *router = registryFind<router::AppRouter>())
         router->pushNamed(name);
 }
 
@@ -53,7 +48,7 @@ void completeShellInputs(DesktopShellInputs &in, QWidget *anchor)
         in.openSettings = [] { shellPushNamed(QStringLiteral("settings")); };
     if (!in.goToMain) {
         in.goToMain = [] {
-            if (auto *router = shellRouter())
+            if (auto *router = registryFind<router::AppRouter>())
                 router->goNamed(QStringLiteral("main"));
         };
     }
@@ -75,6 +70,18 @@ std::function<void()> shellSettingsAction(const DesktopShellInputs &in, QWidget 
     };
 }
 
+// The sidebar of a shell or a frame: one expanded flag for the whole run.
+DesktopSidebar *makeShellSidebar(const DesktopShellInputs &in, int selectedIndex, QWidget *owner,
+    std::function<void(const NavigationItem &)> onTap)
+{
+    DesktopTabs *tabs = in.tabs;
+    auto *sidebar = new DesktopSidebar(
+        in.items, selectedIndex, tabs->sidebarExpanded(), std::move(onTap), [tabs] { tabs->toggleSidebar(); },
+        shellSettingsAction(in, owner), owner);
+    QObject::connect(tabs, &DesktopTabs::sidebarExpandedChanged, sidebar, &DesktopSidebar::setExpanded);
+    return sidebar;
+}
+
 void shellPageBackground(QWidget *widget)
 {
     widget->setAutoFillBackground(true);
@@ -88,24 +95,15 @@ void shellPageBackground(QWidget *widget)
 DesktopShellInputs DesktopShellInputs::fromRegistry()
 {
     DesktopShellInputs in;
-    auto &registry = di::sl();
-    in.tabs = &registry.get<DesktopTabs>();
-    in.pages = &registry.get<TabPageRegistry>();
+    in.tabs = &di::sl().get<DesktopTabs>();
+    in.pages = &di::sl().get<TabPageRegistry>();
     in.items = buildDesktopNavigationItems(NavigationInputs::fromRegistry());
-    if (registry.isRegistered<PermissionService>()) {
-        auto *permissions = &registry.get<PermissionService>();
-        in.has = [permissions](const QString &code) { return permissions->has(code); };
-    }
-    if (registry.isRegistered<PreferenceStore>())
-        in.userName
-            = registry.get<PreferenceStore>().getString(QStringLiteral("userName")).value_or(QString());
-    if (registry.isRegistered<sync::SyncModeStore>())
-        in.offlineOnly = registry.get<sync::SyncModeStore>().mode() == sync::SyncMode::offlineOnly;
-    if (registry.isRegistered<connectivity::PullEngine>()) {
-        auto *pull = &registry.get<connectivity::PullEngine>();
-        in.afterFirstFrame
-            = [pull] { startDetached(pull->syncIfStale(), QStringLiteral("shell: stale lists")); };
-    }
+    in.has = registryPermissionCheck();
+    if (auto *store = registryFind<PreferenceStore>())
+        in.userName = store->getString(QStringLiteral("userName")).value_or(QString());
+    if (auto *mode = registryFind<sync::SyncModeStore>())
+        in.offlineOnly = mode->mode() == sync::SyncMode::offlineOnly;
+    in.afterFirstFrame = registryStalePull(QStringLiteral("shell: stale lists"));
     return in;
 }
 
@@ -126,11 +124,8 @@ DesktopMainLayout::DesktopMainLayout(DesktopShellInputs inputs, QWidget *parent)
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_sidebar = new DesktopSidebar(
-        m_in.items, m_current, tabs.sidebarExpanded(),
-        [this](const NavigationItem &item) { onItemTap(item); }, [&tabs] { tabs.toggleSidebar(); },
-        shellSettingsAction(m_in, this), this);
-    connect(&tabs, &DesktopTabs::sidebarExpandedChanged, m_sidebar, &DesktopSidebar::setExpanded);
+    m_sidebar
+        = makeShellSidebar(m_in, m_current, this, [this](const NavigationItem &item) { onItemTap(item); });
     root->addWidget(m_sidebar);
 
     auto *column = new QWidget(this);
@@ -285,15 +280,11 @@ DesktopShellFrame::DesktopShellFrame(
     setObjectName(QStringLiteral("desktopShellFrame"));
     completeShellInputs(m_in, this);
     shellPageBackground(this);
-    DesktopTabs &tabs = *m_in.tabs;
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_sidebar = new DesktopSidebar(
-        m_in.items, selectedIndex, tabs.sidebarExpanded(),
-        [this](const NavigationItem &item) { onItemTap(item); }, [&tabs] { tabs.toggleSidebar(); },
-        shellSettingsAction(m_in, this), this);
-    connect(&tabs, &DesktopTabs::sidebarExpandedChanged, m_sidebar, &DesktopSidebar::setExpanded);
+    m_sidebar = makeShellSidebar(
+        m_in, selectedIndex, this, [this](const NavigationItem &item) { onItemTap(item); });
     root->addWidget(m_sidebar);
     if (child)
         root->addWidget(child, 1);

@@ -12,6 +12,7 @@
 #include "design/widgets/no_permission.h"
 #include "design/widgets/offline_banner.h"
 #include "di/service_registry.h"
+#include "features/main/presentation/shell_lookups.h"
 #include "features/main/presentation/widgets/desktop/desktop_deferred_tab.h"
 #include "features/main/presentation/widgets/unsent_work_badge.h"
 #include "router/app_router.h"
@@ -127,12 +128,6 @@ protected:
     }
 };
 
-router::AppRouter *mobileRouter()
-{
-    auto &registry = di::sl();
-    return registry.isRegistered<router::AppRouter>() ? &registry.get<router::AppRouter>() : nullptr;
-}
-
 } // namespace
 
 int MainBottomNavBar::clearance(int bottomInset)
@@ -218,18 +213,10 @@ void MainBottomNavBar::paintEvent(QPaintEvent *)
 MobileLayoutInputs MobileLayoutInputs::fromRegistry()
 {
     MobileLayoutInputs in;
-    auto &registry = di::sl();
-    in.pages = &registry.get<TabPageRegistry>();
-    in.tabs = &registry.get<MobileTabs>();
-    if (registry.isRegistered<PermissionService>()) {
-        auto *permissions = &registry.get<PermissionService>();
-        in.has = [permissions](const QString &code) { return permissions->has(code); };
-    }
-    if (registry.isRegistered<connectivity::PullEngine>()) {
-        auto *pull = &registry.get<connectivity::PullEngine>();
-        in.afterFirstFrame
-            = [pull] { startDetached(pull->syncIfStale(), QStringLiteral("phone home: stale lists")); };
-    }
+    in.pages = &di::sl().get<TabPageRegistry>();
+    in.tabs = &di::sl().get<MobileTabs>();
+    in.has = registryPermissionCheck();
+    in.afterFirstFrame = registryStalePull(QStringLiteral("phone home: stale lists"));
     return in;
 }
 
@@ -252,7 +239,7 @@ MainMobileLayout::MainMobileLayout(MobileLayoutInputs inputs, QWidget *parent)
         m_in.noPermission = [](QWidget *anchor) { NoPermissionDialog::show(anchor); };
     if (!m_in.openBarcodeSale) {
         m_in.openBarcodeSale = [] {
-            if (auto *router = mobileRouter()) {
+            if (auto *router = registryFind<router::AppRouter>()) {
                 QUrlQuery query;
                 query.addQueryItem(QStringLiteral("clear"), QStringLiteral("1"));
                 query.addQueryItem(QStringLiteral("scan"), QStringLiteral("1"));

@@ -14,6 +14,7 @@
 #include "design/tour/tour_registry.h"
 #include "di/service_registry.h"
 #include "features/main/data/services/desktop_tabs.h"
+#include "features/main/presentation/shell_lookups.h"
 #include "features/main/presentation/widgets/unsent_work_badge.h"
 
 #include <QEnterEvent>
@@ -122,21 +123,12 @@ private:
 NavigationInputs NavigationInputs::fromRegistry()
 {
     NavigationInputs inputs;
-    auto &registry = di::sl();
-    if (registry.isRegistered<PermissionService>()) {
-        auto *permissions = &registry.get<PermissionService>();
-        inputs.has = [permissions](const QString &c) { return permissions->has(c); };
-    } else {
-        inputs.has = [](const QString &) { return false; };
-    }
-    if (registry.isRegistered<PreferenceStore>()) {
-        const bool flag = registry.get<PreferenceStore>()
-                              .getBool(QStringLiteral("branch_orders_enabled"))
-                              .value_or(false);
+    inputs.has = registryPermissionCheck();
+    if (auto *store = registryFind<PreferenceStore>()) {
+        const bool flag = store->getBool(QStringLiteral("branch_orders_enabled")).value_or(false);
         // Branch orders travel through the server: an offline-only company has none.
-        const bool reachesServer = !registry.isRegistered<sync::SyncModeStore>()
-            || registry.get<sync::SyncModeStore>().mode() != sync::SyncMode::offlineOnly;
-        inputs.branchOrdersEnabled = flag && reachesServer;
+        const auto *mode = registryFind<sync::SyncModeStore>();
+        inputs.branchOrdersEnabled = flag && (!mode || mode->mode() != sync::SyncMode::offlineOnly);
     }
     return inputs;
 }
