@@ -16,6 +16,7 @@
 #include "design/foundation/korvo_style.h"
 #include "di/service_registry.h"
 #include "features/auth/data/user_switch_service.h"
+#include "features/main/presentation/shell_lookups.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -88,16 +89,21 @@ QCoro::Task<void> verifyKeptAlive(std::shared_ptr<SwitchUserCubit> cubit, QStrin
 
 KorvoModal *DesktopSwitchUserDialog::show(QWidget *anchor)
 {
-    auto &registry = di::sl();
-    auto *database = &registry.get<db::AppDatabase>();
-    auto *service = &registry.get<UserSwitchService>();
-    auto cubit = std::make_shared<SwitchUserCubit>(*database, registry.get<PreferenceStore>(),
-        [service](SwitchUser user) { return service->switchTo(std::move(user)); });
+    auto *database = registryFind<db::AppDatabase>();
+    auto *store = registryFind<PreferenceStore>();
+    auto *service = registryFind<UserSwitchService>();
+    if (!database || !store || !service)
+        return nullptr;
+    auto cubit = std::make_shared<SwitchUserCubit>(
+        *database, *store, [service](SwitchUser user) { return service->switchTo(std::move(user)); });
     auto *dialog = new DesktopSwitchUserDialog(cubit);
     KorvoModal *modal = KorvoModal::open(anchor, dialog, true);
-    if (modal)
-        connect(dialog, &DesktopSwitchUserDialog::closeRequested, modal,
-            [modal] { modal->finish(std::nullopt); });
+    if (!modal) {
+        delete dialog;
+        return nullptr;
+    }
+    connect(
+        dialog, &DesktopSwitchUserDialog::closeRequested, modal, [modal] { modal->finish(std::nullopt); });
     return modal;
 }
 
