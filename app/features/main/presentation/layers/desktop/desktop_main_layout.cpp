@@ -164,20 +164,18 @@ DesktopMainLayout::DesktopMainLayout(DesktopShellInputs inputs, QWidget *parent)
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(m_in.fadeMs);
     m_fade->setEasingCurve(QEasingCurve::InOutQuad);
-    m_fade->setStartValue(kFadedOpacity);
-    m_fade->setEndValue(1.0);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { m_opacity->setOpacity(value.toDouble()); });
     connect(m_fade, &QVariantAnimation::finished, this, [this] {
-        if (m_fade->direction() == QAbstractAnimation::Backward)
+        // Only a fade-out has a tab waiting.
+        if (m_target)
             onFadedOut();
     });
 
     tabs.setVisibleTab(m_current);
     tabs.attachShell(this, this);
     // The first screen fades in.
-    m_fade->setDirection(QAbstractAnimation::Forward);
-    m_fade->start();
+    fadeTo(1.0);
 }
 
 DesktopMainLayout::~DesktopMainLayout()
@@ -241,10 +239,15 @@ void DesktopMainLayout::switchToTab(int index)
     if (index == m_current)
         return;
     m_target = index;
+    fadeTo(kFadedOpacity);
+}
+
+void DesktopMainLayout::fadeTo(double opacity)
+{
+    // From wherever the content stands, so an interrupted fade does not jump.
     m_fade->stop();
-    m_fade->setDirection(QAbstractAnimation::Backward);
-    m_fade->setCurrentTime(
-        int(m_fade->duration() * (m_opacity->opacity() - kFadedOpacity) / (1.0 - kFadedOpacity)));
+    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setEndValue(opacity);
     m_fade->start();
 }
 
@@ -260,8 +263,7 @@ void DesktopMainLayout::onFadedOut()
     m_sidebar->setSelectedIndex(index);
     m_topBar->setSelectedIndex(index);
     m_in.tabs->setVisibleTab(index);
-    m_fade->setDirection(QAbstractAnimation::Forward);
-    m_fade->start();
+    fadeTo(1.0);
     if (changed && index >= 1)
         m_tabs[index]->onTabVisible();
 }

@@ -73,6 +73,7 @@ protected:
 private:
     void onItemTap(const NavigationItem &item);
     void onFadedOut();
+    void fadeTo(double opacity);
 
     DesktopShellInputs m_in;
     int m_current = 0;
