@@ -234,6 +234,30 @@ TEST(DesktopShell, AFrameGoesBackToTheShellWithTheTappedTab)
     EXPECT_TRUE(shell->sidebar()->row(desktop_tab::products)->toolTip().isEmpty());
 }
 
+TEST(DesktopTopBar, TheUserMenuOffersSwitchingOnlyOfflineAndTheBarGrowsWithText)
+{
+    struct Case {
+        bool offlineOnly;
+        double textFactor;
+        QStringList labels;
+        int height;
+    };
+    const QString profile = QStringLiteral("profile");
+    const QString logout = QStringLiteral("logout");
+    const Case cases[] = {
+        { false, 1.0, { profile, {}, logout }, 56 },
+        { true, 1.0, { profile, {}, QStringLiteral("switch_user"), {}, logout }, 56 },
+        { false, 1.5, { profile, {}, logout }, 68 },
+    };
+    for (const Case &c : cases) {
+        test::TestRegistry registry;
+        registry.appearance().textFactor = c.textFactor;
+        DesktopTopBar bar({}, 0, QString(), c.offlineOnly, {});
+        EXPECT_EQ(bar.menuLabels(), c.labels) << c.offlineOnly;
+        EXPECT_EQ(bar.height(), c.height) << c.textFactor;
+    }
+}
+
 TEST(DesktopNavigation, OptionalEntriesFollowRightsAndFeatures)
 {
     struct Case {

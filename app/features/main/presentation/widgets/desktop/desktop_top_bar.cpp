@@ -84,6 +84,8 @@ DesktopTopBar::DesktopTopBar(std::vector<NavigationItem> items, int selectedInde
     }
     entries << KorvoMenuEntry::separator();
     entries << KorvoMenuEntry::item(KorvoIcon::login, l10n::text(u"logout"), actions.logout, true);
+    for (const auto &entry : entries)
+        m_menuLabels << entry.label;
     m_menu = new KorvoMenu(trigger, entries, surface);
     m_menu->setObjectName(QStringLiteral("userMenu"));
     layout->addWidget(m_menu);

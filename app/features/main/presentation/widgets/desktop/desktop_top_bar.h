@@ -33,6 +33,8 @@ public:
     void setSelectedIndex(int index);
     QString breadcrumb() const;
     KorvoMenu *userMenu() const { return m_menu; }
+    // The user menu's labels in order, dividers as empty texts.
+    QStringList menuLabels() const { return m_menuLabels; }
     // Where other features' badges go, before the user menu.
     QWidget *trailingSlot() const { return m_trailing; }
 
@@ -41,6 +43,7 @@ private:
     KorvoLabel *m_current = nullptr;
     KorvoMenu *m_menu = nullptr;
     QWidget *m_trailing = nullptr;
+    QStringList m_menuLabels;
 };
 
 } // namespace korvo::main
