@@ -85,14 +85,14 @@ protected:
                 painter, box, box.height() / 2, KorvoColors::withOpacity(kMobileBarBrand, 0.12));
         paintIcon(painter, m_look.icon, box, 23, tint);
         const auto style = KorvoText::caption().withSize(11).withWeight(600).withColor(tint);
-        const QRectF label(0, box.bottom() + 2, width(), 16);
+        const QRectF label(0, box.bottom() + 1, width(), 19);
         const QString shown
             = QFontMetricsF(style.font()).elidedText(text(), Qt::ElideRight, label.width() - 4);
         korvo_ui::drawText(painter, label, shown, style, 1.0, Qt::AlignHCenter | Qt::AlignTop);
     }
 
 private:
-    QRectF pill() const { return QRectF((width() - 56) / 2.0, 4, 56, 34); }
+    QRectF pill() const { return QRectF((width() - 56) / 2.0, 1, 56, 34); }
 
     MobileTabLook m_look;
     bool m_selected = false;
