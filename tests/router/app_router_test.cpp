@@ -228,7 +228,7 @@ TEST(AppRouter, TheTableHoldsSixtyEightListsWithTheSplash)
         (korvo::router::PageTransition { PageKind::SlideUp, 500, 300, 0, 1, false }));
     // Until their features land, their paths end on the error page.
     AppRouter router(routes);
-    router.start(QStringLiteral("/main"));
+    router.start(QStringLiteral("/profile"));
     ASSERT_NE(router.history().back()->error(), nullptr);
 }
 

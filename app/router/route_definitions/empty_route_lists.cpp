@@ -12,10 +12,6 @@ RouteList settings_routes::settingsRoutes()
 {
     return {};
 }
-RouteList main_routes::mainRoutes()
-{
-    return {};
-}
 RouteList products_routes::productsRoutes()
 {
     return {};

@@ -1,0 +1,17 @@
+#include "features/main/presentation/pages/main_page.h"
+#include "router/route_definitions/route_lists.h"
+
+namespace korvo::router {
+
+RouteList main_routes::mainRoutes()
+{
+    return {
+        GoRoute { .path = QStringLiteral("/main"),
+            .name = QStringLiteral("main"),
+            .kind = PageKind::SlideUp,
+            .inMs = std::nullopt,
+            .builder = [](const RouterState &) -> QWidget * { return new main::MainPage; } },
+    };
+}
+
+} // namespace korvo::router
