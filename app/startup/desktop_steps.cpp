@@ -24,6 +24,8 @@
 #include "di/injection_container.h"
 #include "di/service_registry.h"
 #include "features/expenses/data/budget_reset_service.h"
+#include "features/printing/data/printers/print_settings.h"
+#include "features/printing/data/printers/printer_manager.h"
 #include "features/products/data/product_display_settings.h"
 #include "startup/startup_sequence.h"
 
@@ -108,6 +110,8 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
     };
 
     steps.bindFirstPrices = [sl] { sl->get<ProductFirstPrices>().bind(); };
+    steps.loadPrintSettings = [sl] { return sl->get<printing::PrintSettingsService>().loadSettings(); };
+    steps.warmUpPrinters = [sl] { return sl->get<printing::PrinterManager>().warmUp(); };
 
     steps.clearLegacyBackupFlag = [sl] {
         return clearLegacyBackupFlag(sl->get<PreferenceStore>(), sl->get<BackgroundTaskScheduler>());
