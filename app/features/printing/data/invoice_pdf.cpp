@@ -7,6 +7,7 @@
 #include "features/printing/data/invoice_document.h"
 #include "features/printing/data/invoice_element_text.h"
 #include "features/printing/data/invoice_page_format.h"
+#include "features/printing/data/invoice_render_style.h"
 #include "features/printing/data/invoice_table_cells.h"
 
 #include <QDebug>
@@ -30,124 +31,14 @@ using doc::ElementPtr;
 const QColor kGridGrey(224, 224, 224);
 const QColor kHeaderGrey(245, 245, 245);
 const QColor kImageFrameGrey(189, 189, 189);
-constexpr double kMaxGraphicSide = 2000; // points: bounds what a template may ask for
 
-double alignedLeft(const QRectF &box, double width, Align align, const Context &context)
-{
-    const double free = std::max(0.0, box.width() - width);
-    switch (align) {
-    case Align::start:
-        return box.left() + (context.rightToLeft() ? free : 0);
-    case Align::end:
-        return box.left() + (context.rightToLeft() ? 0 : free);
-    case Align::centre:
-        return box.left() + free / 2;
-    case Align::left:
-        return box.left();
-    case Align::right:
-        return box.left() + free;
-    }
-    return box.left();
-}
-
-// A block as wide as offered that places its child, at the child's own size, along the line.
-class Placed : public doc::Element {
-public:
-    Placed(ElementPtr child, Align align)
-        : m_child(std::move(child))
-        , m_align(align)
-    {
-    }
-    QSizeF measure(double maxWidth, const Context &context) const override
-    {
-        return { maxWidth, m_child->measure(maxWidth, context).height() };
-    }
-    void paint(QPainter &painter, const QRectF &box, const Context &context) const override
-    {
-        const QSizeF size = m_child->measure(box.width(), context);
-        m_child->paint(painter,
-            QRectF(alignedLeft(box, size.width(), m_align, context), box.top(), size.width(), size.height()),
-            context);
-    }
-
-private:
-    ElementPtr m_child;
-    Align m_align;
-};
-
-ElementPtr placed(ElementPtr child, Align align)
-{
-    return std::make_shared<Placed>(std::move(child), align);
-}
-
-// A picture fitted without cropping and centred in a fixed box; an optional frame.
-class Picture : public doc::Element {
-public:
-    Picture(QImage image, QSizeF size, std::optional<QColor> frame)
-        : m_image(std::move(image))
-        , m_size(size)
-        , m_frame(std::move(frame))
-    {
-    }
-    QSizeF measure(double maxWidth, const Context &) const override
-    {
-        return { std::min(m_size.width(), maxWidth), m_size.height() };
-    }
-    void paint(QPainter &painter, const QRectF &box, const Context &) const override
-    {
-        const QRectF area(box.topLeft(), QSizeF(std::min(m_size.width(), box.width()), m_size.height()));
-        painter.save();
-        if (m_frame) {
-            painter.setPen(QPen(*m_frame, 1));
-            painter.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
-        }
-        if (!m_image.isNull()) {
-            const QSizeF fitted = QSizeF(m_image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(
-                QRectF(area.left() + (area.width() - fitted.width()) / 2,
-                    area.top() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height()),
-                m_image);
-        }
-        painter.restore();
-    }
-
-private:
-    QImage m_image;
-    QSizeF m_size;
-    std::optional<QColor> m_frame;
-};
-
-// The signature's line: a box whose bottom edge alone is drawn.
-class BottomRule : public doc::Element {
-public:
-    BottomRule(QSizeF size, QColor color)
-        : m_size(size)
-        , m_color(std::move(color))
-    {
-    }
-    QSizeF measure(double maxWidth, const Context &) const override
-    {
-        return { std::min(m_size.width(), maxWidth), m_size.height() };
-    }
-    void paint(QPainter &painter, const QRectF &box, const Context &) const override
-    {
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawRect(
-            QRectF(box.left(), box.top() + m_size.height() - 1, std::min(m_size.width(), box.width()), 1));
-        painter.restore();
-    }
-
-private:
-    QSizeF m_size;
-    QColor m_color;
-};
+using invoice_render_style::bottomRule;
+using invoice_render_style::picture;
+using invoice_render_style::placed;
 
 double clampedSide(double value)
 {
-    return std::clamp(value, 1.0, kMaxGraphicSide);
+    return invoice_render_style::boundedSide(value);
 }
 
 struct Builder {
@@ -158,17 +49,11 @@ struct Builder {
 
     doc::TextStyle textStyle(const InvoiceElementStyle &style, bool forceBold = false) const
     {
-        doc::TextStyle out;
-        const bool bold = forceBold || style.fontWeight == u"bold";
-        if (theme) {
-            out.family = bold ? theme->bold : theme->regular;
-        } else {
-            out.family = QStringLiteral("Helvetica");
+        InvoiceElementStyle weighted = style;
+        if (forceBold) {
+            weighted.fontWeight = QStringLiteral("bold");
         }
-        out.size = style.fontSize;
-        out.bold = bold;
-        out.color = color(style.color);
-        return out;
+        return invoice_render_style::invoiceTextStyle(weighted);
     }
 
     QString withCurrency(const QString &amount) const
@@ -192,7 +77,7 @@ struct Builder {
         // The total already ends with the invoice's own currency when it has one.
         const bool carriesCurrency = element.type == InvoiceElementType::total && invoice.currency
             && !invoice.currency->trimmed().isEmpty();
-        if (text->isMoney && !carriesCurrency) {
+        if (text->isAmount && !carriesCurrency) {
             value = withCurrency(value);
         }
         // The flexible gap takes what the two texts leave, pushing the value to the end edge.
@@ -219,8 +104,8 @@ struct Builder {
         if (image.isNull()) {
             frame = kImageFrameGrey;
         }
-        return doc::padding(placed(std::make_shared<Picture>(image, QSizeF(32, 32), frame), Align::centre),
-            QMarginsF(4, 4, 4, 4));
+        return doc::padding(
+            placed(picture(image, QSizeF(32, 32), frame), Align::centre), QMarginsF(4, 4, 4, 4));
     }
 
     std::shared_ptr<const doc::Table> itemsTable(const InvoiceTemplateElement &element) const
@@ -277,30 +162,18 @@ struct Builder {
 
     ElementPtr logo(const InvoiceTemplateElement &element) const
     {
-        const QString path = textProperty(element, QStringLiteral("imagePath")).trimmed();
         const double width = clampedSide(numberProperty(element, QStringLiteral("width"), 100));
         const double height = clampedSide(numberProperty(element, QStringLiteral("height"), 100));
-        if (path.isEmpty() || path.startsWith(u"assets/") || path.startsWith(u"http")) {
+        const QString path = textProperty(element, QStringLiteral("imagePath"));
+        // The PDF embeds only the shop's own files, never the program's pictures.
+        if (path.trimmed().startsWith(u"assets/")) {
             return nullptr;
         }
-        try {
-            if (!QFile::exists(path)) {
-                return nullptr;
-            }
-            // A path read from a template is used only inside the program's own folders.
-            if (!ImagePipeline::isInside(path, inputs.folders)) {
-                throw std::runtime_error("the logo lies outside the program's folders");
-            }
-            const QImage image = ImagePipeline::readPicture(path);
-            if (image.isNull()) {
-                throw std::runtime_error("the logo is not a readable picture");
-            }
-            return placed(std::make_shared<Picture>(image, QSizeF(width, height), std::nullopt),
-                alignment(element.style.textAlign));
-        } catch (const std::exception &e) {
-            qDebug().noquote() << QStringLiteral("Error loading logo image: ") + QString::fromUtf8(e.what());
+        const QImage image = invoice_render_style::invoiceLogoImage(path, inputs.folders);
+        if (image.isNull()) {
             return nullptr;
         }
+        return placed(picture(image, QSizeF(width, height)), alignment(element.style.textAlign));
     }
 
     ElementPtr qr(const InvoiceTemplateElement &element) const
@@ -352,7 +225,7 @@ struct Builder {
     ElementPtr signature(const InvoiceTemplateElement &element) const
     {
         const ElementPtr block = doc::column({ doc::text(l10n::text(u"signature"), textStyle(element.style)),
-            doc::gap(0, 4), std::make_shared<BottomRule>(QSizeF(160, 25), color(element.style.color)) });
+            doc::gap(0, 4), bottomRule(QSizeF(160, 25), color(element.style.color)) });
         // Sized to its widest child so it can stand at either edge.
         return placed(block, context.rightToLeft() ? Align::start : Align::end);
     }
@@ -368,8 +241,7 @@ struct Builder {
         case T::horizontalLine:
             return doc::box(doc::gap(0, 1), { .background = color(element.style.color) }, true);
         case T::spacer:
-            return doc::gap(
-                0, std::clamp(numberProperty(element, QStringLiteral("height"), 8), 0.0, kMaxGraphicSide));
+            return doc::gap(0, std::clamp(numberProperty(element, QStringLiteral("height"), 8), 0.0, 2000.0));
         case T::qrCode:
             return qr(element);
         case T::invoiceBarcode:
@@ -432,14 +304,7 @@ using namespace invoice_pdf_cpp;
 
 QColor color(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"));
-    if (!form.match(text.trimmed()).hasMatch()) {
-        return QColor(Qt::black);
-    }
-    const QString hex = text.trimmed().mid(1);
-    const quint32 value = hex.toUInt(nullptr, 16);
-    const quint32 argb = hex.size() == 6 ? (0xFF000000u | value) : value;
-    return QColor::fromRgba(argb);
+    return invoice_render_style::invoiceColor(text);
 }
 
 doc::Align alignment(const QString &textAlign)

@@ -1,9 +1,9 @@
 #include "features/printing/data/invoice_table_cells.h"
 
-#include "core/document/statement_pdf_kit.h"
 #include "core/localisation/translator.h"
 #include "core/utils/number_text.h"
 #include "features/printing/data/invoice_document.h"
+#include "features/printing/data/invoice_render_style.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace korvo::printing::invoice_table_cells {
 
 QString money(double amount, int decimals)
 {
-    return StatementPdfKit::money(amount, std::clamp(decimals, 0, 4));
+    return invoice_render_style::invoiceAmount(decimals, amount);
 }
 
 QString quantity(double value)
@@ -24,6 +24,21 @@ QString quantity(double value)
         if (text.endsWith(QLatin1Char('.'))) {
             text.chop(1);
         }
+    }
+    return text;
+}
+
+QString invoiceItemNameWithExtras(const InvoiceDocumentItem &item)
+{
+    QString text = item.displayName();
+    for (const CartAddon &addon : item.addons) {
+        text += QStringLiteral("\n  + ") + addon.name;
+        if (addon.quantity != 1) {
+            text += QStringLiteral(" ×") + quantity(addon.quantity);
+        }
+    }
+    if (item.notes && !item.notes->trimmed().isEmpty()) {
+        text += QStringLiteral("\n  ") + l10n::text(u"note") + QStringLiteral(": ") + item.notes->trimmed();
     }
     return text;
 }
@@ -58,16 +73,8 @@ QString invoiceTableValue(InvoiceTableColumn column, const InvoiceDocumentItem &
     switch (column) {
     case InvoiceTableColumn::image:
         return {};
-    case InvoiceTableColumn::name: {
-        QString text = item.displayName();
-        for (const CartAddon &addon : item.addons) {
-            text += QStringLiteral("\n  + ") + addon.label();
-        }
-        if (item.notes && !item.notes->trimmed().isEmpty()) {
-            text += QLatin1Char('\n') + item.notes->trimmed();
-        }
-        return text;
-    }
+    case InvoiceTableColumn::name:
+        return invoiceItemNameWithExtras(item);
     case InvoiceTableColumn::barcode:
         return item.barcode.value_or(QString());
     case InvoiceTableColumn::sku:

@@ -3,6 +3,7 @@
 #include <QVariantList>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <stdexcept>
 
 namespace korvo::printing {
@@ -20,8 +21,6 @@ const std::array<const char *, kInvoiceElementTypeCount> kTypeNames { "companyNa
 
 const std::array<const char *, 9> kColumnNames { "image", "name", "barcode", "sku", "quantity", "unit",
     "price", "discount", "total" };
-
-const std::array<const char *, 4> kPaperNames { "mm58", "mm80", "a4", "a5" };
 
 template <typename Enum, std::size_t N>
 std::optional<Enum> byName(const std::array<const char *, N> &names, const QString &name)
@@ -49,20 +48,25 @@ bool isNumber(const QVariant &value)
     }
 }
 
+void sortByOrder(std::vector<InvoiceTemplateElement> &list)
+{
+    std::stable_sort(
+        list.begin(), list.end(), [](const InvoiceTemplateElement &a, const InvoiceTemplateElement &b) {
+            return a.orderIndex < b.orderIndex;
+        });
+}
+
+QString microsNowBase36()
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return QString::number(static_cast<qint64>(micros.count()), 36);
+}
+
 } // namespace invoice_template_cpp
 } // namespace
 
 using namespace invoice_template_cpp;
-
-QString paper_size::name(PaperSize size)
-{
-    return QString::fromLatin1(kPaperNames[static_cast<std::size_t>(size)]);
-}
-
-std::optional<PaperSize> paper_size::fromName(const QString &name)
-{
-    return byName<PaperSize>(kPaperNames, name);
-}
 
 QString invoice_element_type::name(InvoiceElementType type)
 {
@@ -84,16 +88,114 @@ std::optional<InvoiceTableColumn> invoice_table_column::fromName(const QString &
     return byName<InvoiceTableColumn>(kColumnNames, name);
 }
 
+QString InvoiceTemplateElement::newId(InvoiceElementType type)
+{
+    static qint64 counter = 0;
+    return invoice_element_type::name(type) + QLatin1Char('_') + microsNowBase36() + QLatin1Char('_')
+        + QString::number(counter++);
+}
+
+InvoiceTemplateElement InvoiceTemplateElement::withProperty(const QString &key, const QVariant &value) const
+{
+    InvoiceTemplateElement copy = *this;
+    copy.properties.insert(key, value);
+    return copy;
+}
+
+QString InvoiceTemplate::newId()
+{
+    return microsNowBase36();
+}
+
 std::vector<InvoiceTemplateElement> InvoiceTemplate::visibleElements() const
 {
     std::vector<InvoiceTemplateElement> out;
     std::copy_if(elements.begin(), elements.end(), std::back_inserter(out),
         [](const InvoiceTemplateElement &e) { return e.isVisible; });
-    std::stable_sort(
-        out.begin(), out.end(), [](const InvoiceTemplateElement &a, const InvoiceTemplateElement &b) {
-            return a.orderIndex < b.orderIndex;
-        });
+    sortByOrder(out);
     return out;
+}
+
+std::vector<InvoiceTemplateElement> InvoiceTemplate::visibleOrderedAll() const
+{
+    std::vector<InvoiceTemplateElement> out = elements;
+    sortByOrder(out);
+    return out;
+}
+
+std::optional<InvoiceTemplateElement> InvoiceTemplate::elementById(const QString &id) const
+{
+    const auto found = std::find_if(
+        elements.begin(), elements.end(), [&](const InvoiceTemplateElement &e) { return e.id == id; });
+    if (found == elements.end()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+bool InvoiceTemplate::has(InvoiceElementType type) const
+{
+    return std::any_of(
+        elements.begin(), elements.end(), [&](const InvoiceTemplateElement &e) { return e.type == type; });
+}
+
+InvoiceTemplate InvoiceTemplate::renumbered() const
+{
+    InvoiceTemplate copy = *this;
+    for (std::size_t i = 0; i < copy.elements.size(); ++i) {
+        copy.elements[i].orderIndex = static_cast<int>(i);
+    }
+    return copy;
+}
+
+InvoiceTemplate InvoiceTemplate::withElement(const InvoiceTemplateElement &element) const
+{
+    InvoiceTemplate copy = *this;
+    for (InvoiceTemplateElement &e : copy.elements) {
+        if (e.id == element.id) {
+            e = element;
+            return copy;
+        }
+    }
+    return copy;
+}
+
+InvoiceTemplate InvoiceTemplate::withAdded(const InvoiceTemplateElement &element) const
+{
+    InvoiceTemplate copy = *this;
+    InvoiceTemplateElement added = element;
+    added.id = InvoiceTemplateElement::newId(element.type);
+    copy.elements.push_back(std::move(added));
+    return copy.renumbered();
+}
+
+InvoiceTemplate InvoiceTemplate::withoutElement(const QString &id) const
+{
+    InvoiceTemplate copy = *this;
+    std::erase_if(copy.elements, [&](const InvoiceTemplateElement &e) { return e.id == id; });
+    return copy.renumbered();
+}
+
+InvoiceTemplate InvoiceTemplate::withReorder(int from, int to) const
+{
+    std::vector<InvoiceTemplateElement> list = visibleOrderedAll();
+    const int n = static_cast<int>(list.size());
+    if (from < 0 || from >= n) {
+        return *this;
+    }
+    // `to` counts positions before the moved element is taken out.
+    if (from < to) {
+        --to;
+    }
+    if (to < 0 || to >= n) {
+        return *this;
+    }
+    InvoiceTemplateElement moved = std::move(list[static_cast<std::size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(moved));
+    InvoiceTemplate copy = *this;
+    copy.elements = std::move(list);
+    return copy.renumbered();
 }
 
 std::vector<InvoiceTableColumn> invoiceTableColumnsOf(const InvoiceTemplateElement &element)

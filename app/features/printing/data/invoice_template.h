@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/printing/data/printers/print_settings.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -7,7 +9,8 @@
 
 namespace korvo::printing {
 
-enum class PaperSize { mm58, mm80, a4, a5 };
+// Templates are laid out for one of the print settings' paper sizes.
+using PaperSize = PrintPaperSize;
 
 // The kinds a template element can be. The order is stored (an element's index), so new kinds
 // go at the end.
@@ -54,11 +57,6 @@ inline constexpr int kInvoiceElementTypeCount = 37;
 
 enum class InvoiceTableColumn { image, name, barcode, sku, quantity, unit, price, discount, total };
 
-namespace paper_size {
-QString name(PaperSize size);
-std::optional<PaperSize> fromName(const QString &name);
-} // namespace paper_size
-
 namespace invoice_element_type {
 // The kind's declared name ("companyName"), which templates store.
 QString name(InvoiceElementType type);
@@ -71,9 +69,11 @@ std::optional<InvoiceTableColumn> fromName(const QString &name);
 } // namespace invoice_table_column
 
 struct InvoiceElementStyle {
-    double fontSize = 10;
+    double fontSize = 12;
     QString fontWeight = QStringLiteral("normal"); // "bold" is bold, anything else normal
-    QString textAlign = QStringLiteral("start"); // "left", "center", "right", "auto_end" or a start value
+    // "auto" (start of the reading direction), "auto_end", "left", "center", "right"; other
+    // texts act as "auto".
+    QString textAlign = QStringLiteral("auto");
     QString color = QStringLiteral("#000000"); // #RRGGBB or #AARRGGBB
     double marginTop = 0;
     double marginBottom = 0;
@@ -81,7 +81,7 @@ struct InvoiceElementStyle {
     double marginRight = 0;
     bool showBorder = false;
     bool showBoxBorder = false;
-    QString borderStyle = QStringLiteral("solid");
+    QString borderStyle = QStringLiteral("solid"); // kept and compared, never drawn
     QString backgroundColor = QStringLiteral("#FFFFFF");
 
     bool operator==(const InvoiceElementStyle &) const = default;
@@ -90,7 +90,7 @@ struct InvoiceElementStyle {
 struct InvoiceTemplateElement {
     QString id;
     InvoiceElementType type = InvoiceElementType::customText;
-    QString label;
+    QString label; // the editor's own name for it; never printed
     // Values as the template's JSON gave them: reals, integers, texts, booleans, lists.
     QVariantMap properties;
     InvoiceElementStyle style;
@@ -98,19 +98,50 @@ struct InvoiceTemplateElement {
     int orderIndex = 0;
 
     bool operator==(const InvoiceTemplateElement &) const = default;
+
+    // "<type>_<microseconds in base 36>_<counter>": the counter keeps ids made within the same
+    // microsecond apart.
+    static QString newId(InvoiceElementType type);
+    InvoiceTemplateElement withProperty(const QString &key, const QVariant &value) const;
 };
 
+struct InvoiceTemplateSettings {
+    double paddingHorizontal = 2;
+    double paddingVertical = 4;
+    bool operator==(const InvoiceTemplateSettings &) const = default;
+};
+
+// A value: every edit gives a new template.
 struct InvoiceTemplate {
     QString id;
     QString name;
-    PaperSize paperSize = PaperSize::a4;
-    bool isDefault = false;
+    QString description;
     std::vector<InvoiceTemplateElement> elements;
+    PaperSize paperSize = PaperSize::mm58;
+    InvoiceTemplateSettings settings;
+
+    bool operator==(const InvoiceTemplate &) const = default;
+
+    // The current time in microseconds, base 36.
+    static QString newId();
 
     // The visible elements by `orderIndex`, equal indices in their stored order.
     std::vector<InvoiceTemplateElement> visibleElements() const;
+    // Every element, hidden ones too, by `orderIndex` (the editor's list).
+    std::vector<InvoiceTemplateElement> visibleOrderedAll() const;
+    std::optional<InvoiceTemplateElement> elementById(const QString &id) const;
+    bool has(InvoiceElementType type) const;
 
-    bool operator==(const InvoiceTemplate &) const = default;
+    // Replaces the element of the same id; unchanged when there is none.
+    InvoiceTemplate withElement(const InvoiceTemplateElement &element) const;
+    // Appends a copy under a fresh id and renumbers.
+    InvoiceTemplate withAdded(const InvoiceTemplateElement &element) const;
+    InvoiceTemplate withoutElement(const QString &id) const;
+    // Moves the element at `from` (in order-index order) so it lands before what was at `to`;
+    // unchanged when either position is out of range.
+    InvoiceTemplate withReorder(int from, int to) const;
+    // Order indexes 0, 1, 2, ... in list order.
+    InvoiceTemplate renumbered() const;
 };
 
 // The items table's columns from its "columns" property, in the property's order with unknown

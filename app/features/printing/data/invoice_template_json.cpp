@@ -1,5 +1,6 @@
 #include "features/printing/data/invoice_template_json.h"
 
+#include <QSet>
 #include <QVariantList>
 #include <algorithm>
 #include <cmath>
@@ -15,18 +16,47 @@ using Json = nlohmann::ordered_json;
 constexpr int kMaxDepth = 8;
 constexpr int kMaxTextLength = 4000;
 
-QString text(const Json &json, const char *key, const QString &fallback = {})
+[[noreturn]] void wrongKind(const char *key, const char *kind)
 {
-    if (!json.contains(key) || !json[key].is_string()) {
-        return fallback;
+    throw std::invalid_argument(std::string("\"") + key + "\" is not " + kind);
+}
+
+bool present(const Json &json, const char *key)
+{
+    return json.contains(key) && !json[key].is_null();
+}
+
+std::optional<QString> optionalText(const Json &json, const char *key)
+{
+    if (!present(json, key)) {
+        return std::nullopt;
+    }
+    if (!json[key].is_string()) {
+        wrongKind(key, "a text");
     }
     return QString::fromStdString(json[key].get<std::string>()).left(kMaxTextLength);
 }
 
+QString text(const Json &json, const char *key, const QString &fallback)
+{
+    return optionalText(json, key).value_or(fallback);
+}
+
+QString requiredText(const Json &json, const char *key)
+{
+    if (!present(json, key)) {
+        wrongKind(key, "present");
+    }
+    return *optionalText(json, key);
+}
+
 double real(const Json &json, const char *key, double fallback, double low, double high)
 {
-    if (!json.contains(key) || !json[key].is_number()) {
+    if (!present(json, key)) {
         return fallback;
+    }
+    if (!json[key].is_number()) {
+        wrongKind(key, "a number");
     }
     const double value = json[key].get<double>();
     return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
@@ -34,7 +64,25 @@ double real(const Json &json, const char *key, double fallback, double low, doub
 
 bool flag(const Json &json, const char *key, bool fallback)
 {
-    return json.contains(key) && json[key].is_boolean() ? json[key].get<bool>() : fallback;
+    if (!present(json, key)) {
+        return fallback;
+    }
+    if (!json[key].is_boolean()) {
+        wrongKind(key, "a boolean");
+    }
+    return json[key].get<bool>();
+}
+
+// The object under `key`, an empty one when absent.
+Json object(const Json &json, const char *key)
+{
+    if (!present(json, key)) {
+        return Json::object();
+    }
+    if (!json[key].is_object()) {
+        wrongKind(key, "an object");
+    }
+    return json[key];
 }
 
 QVariant toVariant(const Json &json, int depth)
@@ -130,6 +178,14 @@ Json toJson(const InvoiceElementStyle &value)
     return json;
 }
 
+Json toJson(const InvoiceTemplateSettings &value)
+{
+    Json json = Json::object();
+    json["paddingHorizontal"] = value.paddingHorizontal;
+    json["paddingVertical"] = value.paddingVertical;
+    return json;
+}
+
 Json toJson(const InvoiceTemplateElement &value)
 {
     Json json = Json::object();
@@ -148,13 +204,14 @@ Json toJson(const InvoiceTemplate &value)
     Json json = Json::object();
     json["id"] = value.id.toStdString();
     json["name"] = value.name.toStdString();
-    json["paperSize"] = paper_size::name(value.paperSize).toStdString();
-    json["isDefault"] = value.isDefault;
+    json["description"] = value.description.toStdString();
     Json elements = Json::array();
     for (const InvoiceTemplateElement &element : value.elements) {
         elements.push_back(toJson(element));
     }
     json["elements"] = std::move(elements);
+    json["paperSize"] = valueName(value.paperSize).toStdString();
+    json["settings"] = toJson(value.settings);
     return json;
 }
 
@@ -162,7 +219,7 @@ InvoiceElementStyle styleFromJson(const Json &json)
 {
     InvoiceElementStyle style;
     if (!json.is_object()) {
-        return style;
+        throw std::invalid_argument("a style is an object");
     }
     style.fontSize = real(json, "fontSize", style.fontSize, 2, 96);
     style.fontWeight = text(json, "fontWeight", style.fontWeight);
@@ -179,23 +236,35 @@ InvoiceElementStyle styleFromJson(const Json &json)
     return style;
 }
 
+InvoiceTemplateSettings settingsFromJson(const Json &json)
+{
+    if (!json.is_object()) {
+        throw std::invalid_argument("template settings are an object");
+    }
+    InvoiceTemplateSettings settings;
+    settings.paddingHorizontal = real(json, "paddingHorizontal", settings.paddingHorizontal, 0, 200);
+    settings.paddingVertical = real(json, "paddingVertical", settings.paddingVertical, 0, 200);
+    return settings;
+}
+
 std::optional<InvoiceTemplateElement> elementFromJson(const Json &json)
 {
     if (!json.is_object()) {
-        return std::nullopt;
+        throw std::invalid_argument("an element is an object");
     }
-    const std::optional<InvoiceElementType> type = invoice_element_type::fromName(text(json, "type"));
+    std::optional<InvoiceElementType> type;
+    if (json.contains("type") && json["type"].is_string()) {
+        type = invoice_element_type::fromName(QString::fromStdString(json["type"].get<std::string>()));
+    }
     if (!type) {
         return std::nullopt;
     }
     InvoiceTemplateElement element;
-    element.id = text(json, "id");
     element.type = *type;
-    element.label = text(json, "label");
-    if (json.contains("properties") && json["properties"].is_object()) {
-        element.properties = toVariant(json["properties"], 0).toMap();
-    }
-    element.style = styleFromJson(json.contains("style") ? json["style"] : Json());
+    element.id = optionalText(json, "id").value_or(InvoiceTemplateElement::newId(*type));
+    element.label = text(json, "label", QString());
+    element.properties = toVariant(object(json, "properties"), 0).toMap();
+    element.style = styleFromJson(object(json, "style"));
     element.isVisible = flag(json, "isVisible", true);
     element.orderIndex = static_cast<int>(real(json, "orderIndex", 0, -1e6, 1e6));
     return element;
@@ -207,20 +276,53 @@ InvoiceTemplate templateFromJson(const Json &json)
         throw std::invalid_argument("an invoice template is a JSON object");
     }
     InvoiceTemplate out;
-    out.id = text(json, "id");
-    out.name = text(json, "name");
-    out.paperSize = paper_size::fromName(text(json, "paperSize")).value_or(PaperSize::a4);
-    out.isDefault = flag(json, "isDefault", false);
-    if (json.contains("elements") && json["elements"].is_array()) {
+    // Templates of the earlier format name no paper: their page width tells it.
+    const bool earlierFormat = !present(json, "paperSize");
+    if (!earlierFormat) {
+        const Json &paper = json["paperSize"];
+        out.paperSize = paper.is_string()
+            ? paperSizeFromString(QString::fromStdString(paper.get<std::string>()))
+            : PaperSize::mm58;
+    } else {
+        out.paperSize = PaperSize::mm58;
+        const Json settings = object(json, "settings");
+        if (settings.contains("pageWidth") && settings["pageWidth"].is_number()) {
+            const double width = settings["pageWidth"].get<double>();
+            for (const PaperSize size : allPaperSizes) {
+                if (std::isfinite(width) && static_cast<int>(std::trunc(width)) == widthPx(size)) {
+                    out.paperSize = size;
+                    break;
+                }
+            }
+        }
+    }
+    if (present(json, "elements")) {
+        if (!json["elements"].is_array()) {
+            wrongKind("elements", "a list");
+        }
+        QSet<QString> seen;
         for (const Json &entry : json["elements"]) {
             if (static_cast<int>(out.elements.size()) >= kMaxElements) {
                 break;
             }
-            if (std::optional<InvoiceTemplateElement> element = elementFromJson(entry)) {
-                out.elements.push_back(std::move(*element));
+            std::optional<InvoiceTemplateElement> element = elementFromJson(entry);
+            if (!element) {
+                continue;
             }
+            if (earlierFormat && element->style.textAlign == u"left") {
+                element->style.textAlign = QStringLiteral("auto");
+            }
+            if (seen.contains(element->id)) {
+                element->id = InvoiceTemplateElement::newId(element->type);
+            }
+            seen.insert(element->id);
+            out.elements.push_back(std::move(*element));
         }
     }
+    out.id = requiredText(json, "id");
+    out.name = requiredText(json, "name");
+    out.description = text(json, "description", QString());
+    out.settings = settingsFromJson(object(json, "settings"));
     return out;
 }
 
