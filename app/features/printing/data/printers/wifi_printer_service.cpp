@@ -142,18 +142,19 @@ void WifiPrinterService::disconnect()
     setConnected(false);
 }
 
-QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes)
+QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, Reopen reopen)
 {
-    return write(std::move(bytes), m_timing.writeLimit);
+    return write(std::move(bytes), m_timing.writeLimit, reopen);
 }
 
-QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, std::chrono::milliseconds limit)
+QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, std::chrono::milliseconds limit, Reopen reopen)
 {
     QElapsedTimer clock;
     clock.start();
     // Printers close idle connections; the remembered address opens it again.
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
-        if (!m_host || !m_port || !co_await open(*m_host, *m_port, std::min(limit, m_timing.connectLimit))) {
+        if (reopen == Reopen::never || !m_host || !m_port
+            || !co_await open(*m_host, *m_port, std::min(limit, m_timing.connectLimit))) {
             co_return false;
         }
     }
@@ -239,7 +240,7 @@ QCoro::Task<bool> WifiPrinterService::printImageInTurn(QImage image)
             bytes += escpos::feedLines(feed);
         }
         // A slice that did not go out ends the receipt: the rest would print without its top.
-        if (!co_await write(bytes)) {
+        if (!co_await write(bytes, first ? Reopen::atJobStart : Reopen::never)) {
             qDebug().noquote() << QStringLiteral("Error printing long image: slice %1 not sent").arg(i + 1);
             co_return false;
         }
@@ -292,7 +293,7 @@ QCoro::Task<bool> WifiPrinterService::sendRawBytesWithin(QByteArray bytes, std::
         co_return false;
     }
     auto turn = co_await m_jobs.take();
-    const bool sent = co_await write(std::move(bytes), limit);
+    const bool sent = co_await write(std::move(bytes), limit, Reopen::atJobStart);
     if (!sent) {
         qDebug().noquote() << QStringLiteral("Wifi raw send failed: not sent");
     }

@@ -68,9 +68,12 @@ private:
     void loadSavedPrinter();
     QCoro::Task<void> savePrinterInfo(QString host, int port, std::optional<QString> name);
     QCoro::Task<bool> printImageInTurn(QImage image);
-    // Sends the bytes whole and waits until they have left; reopens a dropped connection once.
-    QCoro::Task<bool> write(QByteArray bytes);
-    QCoro::Task<bool> write(QByteArray bytes, std::chrono::milliseconds limit);
+    // Sends the bytes whole and waits until they have left. At the start of a job a connection
+    // the printer dropped is opened again; within a job (a later slice) it is not, since the
+    // printer has lost what came before.
+    enum class Reopen { atJobStart, never };
+    QCoro::Task<bool> write(QByteArray bytes, Reopen reopen = Reopen::atJobStart);
+    QCoro::Task<bool> write(QByteArray bytes, std::chrono::milliseconds limit, Reopen reopen);
     QCoro::Task<bool> open(QString host, int port, std::chrono::milliseconds limit);
     void setConnected(bool connected);
 
