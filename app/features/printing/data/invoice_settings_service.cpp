@@ -19,12 +19,12 @@ namespace invoice_settings_service_cpp {
 
 using Json = nlohmann::ordered_json;
 
-void log(const QString &what, const QString &error)
+void logSettings(const QString &what, const QString &error)
 {
     qDebug().noquote() << what + error;
 }
 
-QString errorText(const std::exception &e)
+QString settingsErrorText(const std::exception &e)
 {
     if (const auto *k = dynamic_cast<const KorvoException *>(&e)) {
         return k->text();
@@ -32,7 +32,7 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-QString companyPath(qint64 companyId)
+QString companySettingsPath(qint64 companyId)
 {
     return QStringLiteral("/company-settings/") + ApiPaths::segment(QString::number(companyId));
 }
@@ -66,7 +66,7 @@ constexpr SyncRow kLeadingRows[] = {
 
 // A JSON value as the settings store keeps it; none when the row's type does not match
 // (1 is no bool, 2.0 no integer).
-std::optional<QVariant> typed(const Json &value, Kind kind)
+std::optional<QVariant> typedSetting(const Json &value, Kind kind)
 {
     if (kind == Kind::flag) {
         return value.is_boolean() ? std::optional<QVariant>(value.get<bool>()) : std::nullopt;
@@ -77,7 +77,7 @@ std::optional<QVariant> typed(const Json &value, Kind kind)
     return std::nullopt;
 }
 
-QCoro::Task<void> finish(QCoro::Task<bool> write)
+QCoro::Task<void> finishSettingsWrite(QCoro::Task<bool> write)
 {
     co_await std::move(write);
 }
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<Json>> InvoiceSettingsRemoteService::fetchSettings()
         co_return std::nullopt;
     }
     try {
-        const HttpAnswer answer = co_await m_client.get(companyPath(*company));
+        const HttpAnswer answer = co_await m_client.get(companySettingsPath(*company));
         if (answer.status != 200) {
             co_return std::nullopt;
         }
@@ -113,7 +113,8 @@ QCoro::Task<std::optional<Json>> InvoiceSettingsRemoteService::fetchSettings()
         Json data = body["data"];
         co_return data;
     } catch (const std::exception &e) {
-        log(QStringLiteral("InvoiceSettingsRemoteService.fetchSettings error: "), errorText(e));
+        logSettings(
+            QStringLiteral("InvoiceSettingsRemoteService.fetchSettings error: "), settingsErrorText(e));
     }
     co_return std::nullopt;
 }
@@ -127,12 +128,13 @@ QCoro::Task<bool> InvoiceSettingsRemoteService::updateSettings(Json partial)
     try {
         HttpRequest request;
         request.method = "PUT";
-        request.path = companyPath(*company);
+        request.path = companySettingsPath(*company);
         request.body = QByteArray::fromStdString(partial.dump());
         const HttpAnswer answer = co_await m_client.send(std::move(request));
         co_return answer.status == 200;
     } catch (const std::exception &e) {
-        log(QStringLiteral("InvoiceSettingsRemoteService.updateSettings error: "), errorText(e));
+        logSettings(
+            QStringLiteral("InvoiceSettingsRemoteService.updateSettings error: "), settingsErrorText(e));
     }
     co_return false;
 }
@@ -399,7 +401,7 @@ QCoro::Task<void> InvoiceSettingsService::setDevice(
 {
     if (!m_writable) {
         if (logged) {
-            log(failure, QStringLiteral("the settings store cannot be written"));
+            logSettings(failure, QStringLiteral("the settings store cannot be written"));
             co_return;
         }
         throw std::runtime_error(failure.toStdString());
@@ -474,7 +476,7 @@ QCoro::Task<void> InvoiceSettingsService::setIsSound(bool value)
         co_await setCompany(QStringLiteral("isSound"), QStringLiteral("is_sound"), value, value,
             QStringLiteral("the settings store cannot be written"));
     } catch (const std::exception &e) {
-        log(QStringLiteral("setIsSound error: "), errorText(e));
+        logSettings(QStringLiteral("setIsSound error: "), settingsErrorText(e));
     }
 }
 
@@ -652,9 +654,9 @@ void InvoiceSettingsService::storePending(const Json &held)
         return;
     }
     // Kept in the store so that a change made before a restart still reaches the server.
-    startDetached(
-        finish(held.empty() ? m_writable->remove(kPendingPushKey)
-                            : m_writable->write(kPendingPushKey, QString::fromStdString(held.dump()))),
+    startDetached(finishSettingsWrite(held.empty()
+                          ? m_writable->remove(kPendingPushKey)
+                          : m_writable->write(kPendingPushKey, QString::fromStdString(held.dump()))),
         QStringLiteral("InvoiceSettingsService pending keys"));
 }
 
@@ -700,7 +702,7 @@ QCoro::Task<void> InvoiceSettingsService::drainPending()
         try {
             pushed = co_await remote->updateSettings(sent);
         } catch (const std::exception &e) {
-            log(QStringLiteral("InvoiceSettingsService._pushToServer error: "), errorText(e));
+            logSettings(QStringLiteral("InvoiceSettingsService._pushToServer error: "), settingsErrorText(e));
         }
         if (!*alive) {
             co_return;
@@ -708,7 +710,7 @@ QCoro::Task<void> InvoiceSettingsService::drainPending()
         if (!pushed) {
             // Kept for the next change or the next sync; a retry loop here would hammer a
             // server that is down.
-            log(QStringLiteral("InvoiceSettingsService._pushToServer error: "),
+            logSettings(QStringLiteral("InvoiceSettingsService._pushToServer error: "),
                 QStringLiteral("the server kept its old values"));
             break;
         }
@@ -760,7 +762,7 @@ QCoro::Task<void> InvoiceSettingsService::syncFromServer()
         }
         co_await applyRecord(std::move(*record));
     } catch (const std::exception &e) {
-        log(QStringLiteral("InvoiceSettingsService.syncFromServer error: "), errorText(e));
+        logSettings(QStringLiteral("InvoiceSettingsService.syncFromServer error: "), settingsErrorText(e));
     }
 }
 
@@ -775,7 +777,7 @@ QCoro::Task<void> InvoiceSettingsService::applyRecord(Json record)
         if (!own(row.serverKey)) {
             continue;
         }
-        if (const std::optional<QVariant> value = typed(record[row.serverKey], row.kind)) {
+        if (const std::optional<QVariant> value = typedSetting(record[row.serverKey], row.kind)) {
             co_await store.write(QString::fromLatin1(row.localKey), *value);
         }
     }
