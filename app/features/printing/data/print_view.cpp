@@ -41,13 +41,18 @@ QImage captureView(const PrintView &view, double pixelRatio)
     return image;
 }
 
+double receiptContentWidth(int paperWidthPx, int quality)
+{
+    return std::round(double(paperWidthPx) / std::clamp(quality, 1, 3)) - 4;
+}
+
 QImage captureReceipt(const PrintView &view, int paperWidthPx, int quality)
 {
     if (!view.root) {
         return {};
     }
     const int ratio = std::clamp(quality, 1, 3);
-    const double boxWidth = std::round(double(paperWidthPx) / ratio);
+    const double boxWidth = receiptContentWidth(paperWidthPx, ratio) + 4;
     // The box is boxWidth wide with its padding; its margin lies outside.
     doc::BoxStyle white;
     white.background = QColor(Qt::white);

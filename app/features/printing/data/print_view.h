@@ -22,5 +22,8 @@ QImage captureView(const PrintView &view, double pixelRatio);
 // The receipt printers' capture: the view in a white frame round(widthPx / quality) units
 // wide (2 units of padding and 2 of margin on every side), at pixel ratio `quality` (1..3).
 QImage captureReceipt(const PrintView &view, int paperWidthPx, int quality);
+// The width a receipt printer lays a view out at (inside the frame): 284 units on 80 mm paper
+// at quality 2.
+double receiptContentWidth(int paperWidthPx, int quality);
 
 } // namespace korvo::printing

@@ -40,6 +40,21 @@ struct DrawerTestRig {
     {
         test::await(CashDrawerSettings { mode, pin }.save(store));
     }
+    // A receipt of three slices whose pauses wait for `releaseUntilDone`.
+    QCoro::Task<bool> startHeldReceipt()
+    {
+        delay->holds = true;
+        QImage receipt(576, 2001, QImage::Format_ARGB32);
+        receipt.fill(Qt::black);
+        return wifi->printImage(receipt);
+    }
+    void releaseUntilDone(const QCoro::Task<bool> &printing)
+    {
+        while (!printing.isReady()) {
+            delay->release();
+            QTest::qWait(10);
+        }
+    }
     QString received(const QString &expected)
     {
         (void)QTest::qWaitFor([&] { return describeEscPos(fake.bytes()) == expected; }, 3000);
@@ -126,19 +141,13 @@ TEST(CashDrawer, OpeningByHandNeedsThePermission)
 TEST(CashDrawer, AKickStartedMidPrintLandsAfterTheLastSlice)
 {
     DrawerTestRig rig;
-    rig.delay->holds = true;
-    QImage receipt(576, 2001, QImage::Format_ARGB32);
-    receipt.fill(Qt::black);
-    auto printing = rig.wifi->printImage(receipt);
     // The receipt is between its first two slices when the sale asks for the drawer.
+    auto printing = rig.startHeldReceipt();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delay->waits().size() == 1; }, 3000));
     auto kicking = rig.drawer.test(CashDrawerPin::pin5);
     QTest::qWait(50);
     EXPECT_EQ(describeEscPos(rig.fake.bytes()).toStdString(), "reset raster:72x1000");
-    while (!printing.isReady()) {
-        rig.delay->release();
-        QTest::qWait(10);
-    }
+    rig.releaseUntilDone(printing);
     EXPECT_TRUE(test::await(std::move(printing)));
     EXPECT_TRUE(test::await(std::move(kicking)));
     const QString expected = QStringLiteral("reset raster:72x1000*2 raster:72x1 feed:2 kick:1");
@@ -148,19 +157,13 @@ TEST(CashDrawer, AKickStartedMidPrintLandsAfterTheLastSlice)
 TEST(CashDrawer, TheSendLimitCountsFromTheKicksOwnSend)
 {
     DrawerTestRig rig;
-    rig.delay->holds = true;
-    QImage receipt(576, 2001, QImage::Format_ARGB32);
-    receipt.fill(Qt::black);
-    auto printing = rig.wifi->printImage(receipt);
+    auto printing = rig.startHeldReceipt();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delay->waits().size() == 1; }, 3000));
     // Waits longer behind the print than its own limit, and still goes.
     auto kicking = rig.wifi->sendRawBytesWithin(
         cash_drawer_policy::kickCommand(CashDrawerPin::pin2), std::chrono::milliseconds(100));
     QTest::qWait(300);
-    while (!printing.isReady()) {
-        rig.delay->release();
-        QTest::qWait(10);
-    }
+    rig.releaseUntilDone(printing);
     EXPECT_TRUE(test::await(std::move(kicking)));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return describeEscPos(rig.fake.bytes()).endsWith(QStringLiteral("kick:0")); }, 3000))

@@ -1,5 +1,7 @@
 #include "features/printing/data/escpos/escpos_raster.h"
+#include "features/printing/data/escpos/raster_job.h"
 #include "features/printing/data/escpos/receipt_image.h"
+#include "features/printing/data/print_view.h"
 #include "features/printing/data/printers/print_settings.h"
 #include "features/printing/escpos/escpos_stream.h"
 
@@ -121,4 +123,68 @@ TEST(ReceiptImage, TrimsByTheNearWhiteRuleAndSplitsIntoBandsWithoutGaps)
         }
         EXPECT_EQ(heights, c.heights) << c.rows;
     }
+}
+
+TEST(RasterJob, BluetoothPartsTrimAWholeImageAndSliceATallOneWithOneReset)
+{
+    QImage margins = escposRasterTestImage(576, 100);
+    for (int y = 10; y < 20; ++y) {
+        margins.setPixelColor(5, y, QColor(249, 255, 255));
+    }
+    QImage tall = escposRasterTestImage(576, 2001, Qt::black);
+    const struct {
+        QImage image;
+        int feed;
+        std::vector<const char *> parts;
+    } cases[] = {
+        { margins, 2, { "reset align:1 fs. raster:72x10 lf*2" } },
+        { escposRasterTestImage(576, 100), 0, { "reset align:1 fs. raster:72x100" } },
+        { escposRasterTestImage(576, 2000, Qt::black), 1, { "reset align:1 fs. raster:72x2000 lf" } },
+        { tall, 2, { "reset align:1 fs. raster:72x1200", "align:1 fs. raster:72x801 lf*2" } },
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> described;
+        for (const QByteArray &part : rasterJobParts(c.image, 576, c.feed, RasterJobStyle::bluetooth())) {
+            described.push_back(describeEscPos(part).toStdString());
+        }
+        EXPECT_EQ(described, std::vector<std::string>(c.parts.begin(), c.parts.end()));
+    }
+    EXPECT_TRUE(rasterJobParts(QImage(), 576, 2, RasterJobStyle::bluetooth()).empty());
+}
+
+TEST(RasterJob, PauseAfterASliceFollowsItsSize)
+{
+    using std::chrono::milliseconds;
+    for (const auto &[bytes, pause] : { std::pair { qsizetype(0), 300 }, { qsizetype(10000), 1500 },
+             { qsizetype(72 * 1200 + 16), 3000 }, { qsizetype(2000), 300 }, { qsizetype(2003), 300 } }) {
+        EXPECT_EQ(pauseAfterSlice(bytes), milliseconds(pause)) << bytes;
+    }
+}
+
+TEST(PrintViewCapture, ReceiptsAreFramedAtThePapersWidthWithTheQualityClamped)
+{
+    doc::BoxStyle black;
+    black.background = QColor(Qt::black);
+    // As wide as it is offered: shows the width the printer lays the view out at.
+    const PrintView view { doc::box(doc::gap(1, 10), black, true), 100, {} };
+    const struct {
+        int quality;
+        int imageWidth;
+        int inkWidth;
+    } cases[] = { { 2, (288 + 4) * 2, 284 * 2 }, { 1, (576 + 4), 572 }, { 0, 580, 572 },
+        { 9, (192 + 4) * 3, 188 * 3 } };
+    for (const auto &c : cases) {
+        const QImage image = captureReceipt(view, 576, c.quality);
+        ASSERT_EQ(image.width(), c.imageWidth) << c.quality;
+        const int y = image.height() / 2;
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_EQ(ink, c.inkWidth) << c.quality;
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+        EXPECT_DOUBLE_EQ(receiptContentWidth(576, c.quality) * std::clamp(c.quality, 1, 3), c.inkWidth);
+    }
+    EXPECT_TRUE(captureReceipt(PrintView {}, 576, 2).isNull());
+    EXPECT_TRUE(captureView(PrintView { view.root, 0, {} }, 2).isNull());
 }

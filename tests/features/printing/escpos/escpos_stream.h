@@ -10,7 +10,19 @@ namespace korvo::test {
 // An ESC/POS byte stream read back command by command, so tests compare what a printer would
 // do rather than long byte strings.
 struct EscPosCommand {
-    enum class Kind { reset, raster, lineFeed, feedLines, feedAndCut, fullCut, drawerKick, textLine, other };
+    enum class Kind {
+        reset,
+        align,
+        leaveKanji,
+        raster,
+        lineFeed,
+        feedLines,
+        feedAndCut,
+        fullCut,
+        drawerKick,
+        textLine,
+        other
+    };
     Kind kind = Kind::other;
     int widthBytes = 0; // raster
     int rows = 0; // raster
@@ -28,6 +40,13 @@ inline std::vector<EscPosCommand> parseEscPos(const QByteArray &bytes)
         const uchar b = at(i);
         if (b == 0x1B && at(i + 1) == 0x40) {
             command.kind = EscPosCommand::Kind::reset;
+            i += 2;
+        } else if (b == 0x1B && at(i + 1) == 0x61) {
+            command.kind = EscPosCommand::Kind::align;
+            command.value = at(i + 2);
+            i += 3;
+        } else if (b == 0x1C && at(i + 1) == 0x2E) {
+            command.kind = EscPosCommand::Kind::leaveKanji;
             i += 2;
         } else if (b == 0x1D && at(i + 1) == 0x76 && at(i + 2) == 0x30) {
             command.kind = EscPosCommand::Kind::raster;
@@ -78,6 +97,12 @@ inline QString describeEscPos(const QByteArray &bytes)
         switch (c.kind) {
         case EscPosCommand::Kind::reset:
             words << QStringLiteral("reset");
+            break;
+        case EscPosCommand::Kind::align:
+            words << QStringLiteral("align:%1").arg(QChar(c.value));
+            break;
+        case EscPosCommand::Kind::leaveKanji:
+            words << QStringLiteral("fs.");
             break;
         case EscPosCommand::Kind::raster:
             words << QStringLiteral("raster:%1x%2").arg(c.widthBytes).arg(c.rows);

@@ -30,6 +30,15 @@ public:
         });
     }
 
+    ~FakeNetworkPrinter() override
+    {
+        // The sockets go with the server, after the recorded bytes: nothing may record then.
+        m_server.disconnect(this);
+        for (QTcpSocket *socket : m_sockets) {
+            socket->disconnect(this);
+        }
+    }
+
     int port() const { return m_server.serverPort(); }
     const QByteArray &bytes() const { return m_bytes; }
     int connections() const { return m_connections; }

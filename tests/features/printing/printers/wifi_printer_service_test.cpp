@@ -122,6 +122,12 @@ TEST(WifiPrinter, ConnectRemembersThePrinterAndAFailedOneKeepsTheOldOne)
     WifiPrinterService restarted(rig.store, rig.settings, rig.delay);
     test::await(restarted.initialize());
     EXPECT_TRUE(restarted.isConnected());
+    // Initialising again before a print keeps the open connection.
+    const int connections = rig.fake.connections();
+    test::await(restarted.initialize());
+    EXPECT_TRUE(restarted.isConnected());
+    QTest::qWait(20);
+    EXPECT_EQ(rig.fake.connections(), connections);
 
     // No port remembered: no connection.
     test::await(rig.store.remove(QStringLiteral("wifi_printer_port")));

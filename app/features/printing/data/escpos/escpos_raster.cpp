@@ -24,14 +24,27 @@ BitRows BitRows::from(const QImage &image, bool dropBlankRows)
     for (int y = 0; y < height; ++y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         auto *out = reinterpret_cast<uchar *>(packed.data()) + qsizetype(y) * rows.widthBytes;
-        bool ink = false;
-        for (int x = 0; x < width; ++x) {
+        uchar any = 0;
+        const int fullBytes = width / 8;
+        for (int b = 0; b < fullBytes; ++b) {
+            const QRgb *eight = pixels + b * 8;
+            uchar byte = 0;
+            for (int k = 0; k < 8; ++k) {
+                const QRgb pixel = eight[k];
+                byte = uchar(byte << 1)
+                    | uchar(299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) < 128000);
+            }
+            out[b] = byte;
+            any |= byte;
+        }
+        for (int x = fullBytes * 8; x < width; ++x) {
             const QRgb pixel = pixels[x];
             if (299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) < 128000) {
                 out[x >> 3] |= uchar(0x80u >> (x & 7));
-                ink = true;
+                any = 1;
             }
         }
+        const bool ink = any != 0;
         if (ink) {
             if (first < 0) {
                 first = y;

@@ -23,14 +23,21 @@ QCoro::Task<void> giveSendResult(
     answer->give(sent);
 }
 
+std::shared_ptr<CallbackAnswer> answerFalseAfter(QObject &context, std::chrono::milliseconds limit)
+{
+    auto answer = std::make_shared<CallbackAnswer>();
+    QTimer::singleShot(limit, &context, [answer] { answer->give(false); });
+    return answer;
+}
+
 } // namespace
 
 QCoro::Task<bool> ReceiptPrinter::sendRawBytesWithin(QByteArray bytes, std::chrono::milliseconds limit)
 {
-    auto answer = std::make_shared<CallbackAnswer>();
-    QTimer::singleShot(limit, this, [answer] { answer->give(false); });
+    const std::shared_ptr<CallbackAnswer> answer = answerFalseAfter(*this, limit);
     startDetached(giveSendResult(this, std::move(bytes), answer), QStringLiteral("raw send"));
-    co_return co_await AwaitCallbackAnswer { answer };
+    AwaitCallbackAnswer waiting { answer };
+    co_return co_await waiting;
 }
 
 QCoro::Task<void> ReceiptPrinter::restoreSavedPrinter()

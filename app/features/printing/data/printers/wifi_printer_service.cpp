@@ -5,7 +5,7 @@
 #include "core/settings/preference_store.h"
 #include "core/utils/callback_answer.h"
 #include "features/printing/data/escpos/escpos_commands.h"
-#include "features/printing/data/escpos/receipt_image.h"
+#include "features/printing/data/escpos/raster_job.h"
 #include "features/printing/data/printers/print_settings.h"
 
 #include <QDebug>
@@ -23,6 +23,35 @@ bool hasArabic(const QString &text)
 {
     return std::any_of(
         text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+// What ends a wait on the socket: its event, its loss, or the time limit; the connections go
+// with `waiter`.
+std::shared_ptr<CallbackAnswer> answerWhenOpen(
+    QTcpSocket &socket, QObject &waiter, std::chrono::milliseconds limit)
+{
+    auto answer = std::make_shared<CallbackAnswer>();
+    QObject::connect(&socket, &QTcpSocket::connected, &waiter, [answer] { answer->give(true); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &waiter, [answer] { answer->give(false); });
+    QObject::connect(&socket, &QObject::destroyed, &waiter, [answer] { answer->give(false); });
+    QTimer::singleShot(limit, &waiter, [answer] { answer->give(false); });
+    return answer;
+}
+
+std::shared_ptr<CallbackAnswer> answerWhenWritten(
+    QTcpSocket &socket, QObject &waiter, std::chrono::milliseconds limit)
+{
+    auto answer = std::make_shared<CallbackAnswer>();
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &waiter, [&socket, answer] {
+        if (socket.bytesToWrite() == 0) {
+            answer->give(true);
+        }
+    });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &waiter, [answer] { answer->give(false); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &waiter, [answer] { answer->give(false); });
+    QObject::connect(&socket, &QObject::destroyed, &waiter, [answer] { answer->give(false); });
+    QTimer::singleShot(limit, &waiter, [answer] { answer->give(false); });
+    return answer;
 }
 
 } // namespace
@@ -43,7 +72,10 @@ QCoro::Task<void> WifiPrinterService::initialize()
 {
     co_await m_settings.loadSettings();
     loadSavedPrinter();
-    if (m_host && m_port) {
+    // Print flows initialise before every print: an open connection to the same printer stays.
+    const bool open = m_connected && m_socket && m_socket->state() == QAbstractSocket::ConnectedState
+        && m_socket->peerName() == m_host.value_or(QString()) && m_socket->peerPort() == m_port.value_or(0);
+    if (m_host && m_port && !open) {
         const QString host = *m_host;
         const int port = *m_port;
         const std::optional<QString> name = m_name;
@@ -96,13 +128,11 @@ QCoro::Task<bool> WifiPrinterService::open(QString host, int port, std::chrono::
     auto *socket = new QTcpSocket(this);
     m_socket = socket;
     QObject waiter;
-    auto answer = std::make_shared<CallbackAnswer>();
-    QObject::connect(socket, &QTcpSocket::connected, &waiter, [answer] { answer->give(true); });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, &waiter, [answer] { answer->give(false); });
-    QObject::connect(socket, &QObject::destroyed, &waiter, [answer] { answer->give(false); });
-    QTimer::singleShot(limit, &waiter, [answer] { answer->give(false); });
+    const std::shared_ptr<CallbackAnswer> answer = answerWhenOpen(*socket, waiter, limit);
     socket->connectToHost(host, quint16(port));
-    const bool opened = co_await AwaitCallbackAnswer { answer };
+    // A named awaiter: g++ 12 destroys a temporary in a co_await expression twice.
+    AwaitCallbackAnswer waiting { answer };
+    const bool opened = co_await waiting;
     if (!opened) {
         qDebug().noquote() << QStringLiteral("Error connecting to Wifi printer: ")
                 + (m_socket ? m_socket->errorString() : QStringLiteral("closed"));
@@ -160,24 +190,15 @@ QCoro::Task<bool> WifiPrinterService::write(QByteArray bytes, std::chrono::milli
     }
     QPointer<QTcpSocket> socket = m_socket;
     QObject waiter;
-    auto answer = std::make_shared<CallbackAnswer>();
-    QObject::connect(socket, &QTcpSocket::bytesWritten, &waiter, [socket, answer] {
-        if (socket && socket->bytesToWrite() == 0) {
-            answer->give(true);
-        }
-    });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, &waiter, [answer] { answer->give(false); });
-    QObject::connect(socket, &QTcpSocket::disconnected, &waiter, [answer] { answer->give(false); });
-    QObject::connect(socket, &QObject::destroyed, &waiter, [answer] { answer->give(false); });
-    QTimer::singleShot(
-        std::max(limit - std::chrono::milliseconds(clock.elapsed()), std::chrono::milliseconds(0)), &waiter,
-        [answer] { answer->give(false); });
+    const std::shared_ptr<CallbackAnswer> answer = answerWhenWritten(*socket, waiter,
+        std::max(limit - std::chrono::milliseconds(clock.elapsed()), std::chrono::milliseconds(0)));
     if (socket->write(bytes) != bytes.size()) {
         answer->give(false);
     } else if (bytes.isEmpty()) {
         answer->give(true);
     }
-    const bool sent = co_await AwaitCallbackAnswer { answer };
+    AwaitCallbackAnswer waiting { answer };
+    const bool sent = co_await waiting;
     if (!sent && socket) {
         qDebug().noquote() << QStringLiteral("Wifi printer write failed: ") + socket->errorString();
         // The next job opens a fresh connection rather than writing after a half-sent job.
@@ -223,28 +244,24 @@ QCoro::Task<bool> WifiPrinterService::printImage(QImage image)
 
 QCoro::Task<bool> WifiPrinterService::printImageInTurn(QImage image)
 {
-    const int width = widthPx(m_settings.paperSize());
-    const int feed = m_settings.paperFeedLines();
-    if (image.height() <= wholeImageRows) {
-        const BitRows rows = BitRows::from(receipt_image::scaleToWidth(image, width), false);
-        co_return co_await write(escpos::reset() + escpos::rasterBlock(rows) + escpos::feedLines(feed));
+    RasterJobStyle style = RasterJobStyle::network();
+    style.wholeImageRows = wholeImageRows;
+    style.sliceRows = sliceRows;
+    const std::vector<QByteArray> parts
+        = rasterJobParts(image, widthPx(m_settings.paperSize()), m_settings.paperFeedLines(), style);
+    if (parts.empty()) {
+        co_return false;
     }
-    const std::vector<QImage> slices = receipt_image::splitRows(image, sliceRows);
-    for (size_t i = 0; i < slices.size(); ++i) {
-        const bool first = i == 0;
-        const bool last = i + 1 == slices.size();
-        const QImage grey = receipt_image::greyWithContrast(receipt_image::scaleToWidth(slices[i], width));
-        QByteArray bytes = first ? escpos::reset() : QByteArray();
-        bytes += escpos::rasterBlock(BitRows::from(grey, false));
-        if (last) {
-            bytes += escpos::feedLines(feed);
-        }
+    for (size_t i = 0; i < parts.size(); ++i) {
         // A slice that did not go out ends the receipt: the rest would print without its top.
-        if (!co_await write(bytes, first ? Reopen::atJobStart : Reopen::never)) {
-            qDebug().noquote() << QStringLiteral("Error printing long image: slice %1 not sent").arg(i + 1);
+        if (!co_await write(parts[i], i == 0 ? Reopen::atJobStart : Reopen::never)) {
+            if (parts.size() > 1) {
+                qDebug().noquote()
+                    << QStringLiteral("Error printing long image: slice %1 not sent").arg(i + 1);
+            }
             co_return false;
         }
-        if (!last) {
+        if (i + 1 < parts.size()) {
             co_await m_delay->wait(m_timing.slicePause);
         }
     }
@@ -265,8 +282,7 @@ QCoro::Task<bool> WifiPrinterService::printText(QString text)
         style.bold = true;
         doc::Context context;
         context.direction = arabic ? doc::Direction::rightToLeft : doc::Direction::leftToRight;
-        const double width
-            = std::round(double(widthPx(m_settings.paperSize())) / m_settings.captureRatio()) - 8;
+        const double width = receiptContentWidth(widthPx(m_settings.paperSize()), m_settings.captureRatio());
         co_return co_await printWidget(PrintView { doc::text(text, style), width, context });
     }
     auto turn = co_await m_jobs.take();

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <chrono>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QTcpSocket;
 
@@ -58,6 +60,9 @@ public:
     QCoro::Task<bool> connect(QString host, int port, std::optional<QString> name);
     void disconnect();
     QCoro::Task<bool> testPrint();
+    // Network printers announce nothing we can rely on: the list stays empty and the user types
+    // the address (the settings screen offers the port 9100 by default).
+    std::vector<std::pair<QString, QString>> scanForPrinters() const { return {}; }
     // A captured receipt: one raster up to 2000 rows, else slices of 1000 rows.
     QCoro::Task<bool> printImage(QImage image);
 
