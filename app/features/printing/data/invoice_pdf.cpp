@@ -142,19 +142,8 @@ struct Builder {
             }
             rows.push_back(std::move(row));
         }
-        // The name takes what is left; every other column is as wide as its widest cell.
-        std::map<int, doc::ColumnWidth> widths;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c] == InvoiceTableColumn::name) {
-                widths[static_cast<int>(c)] = doc::ColumnWidth::flex(1);
-                continue;
-            }
-            double widest = 0;
-            for (const doc::TableRow &row : rows) {
-                widest = std::max(widest, row.cells[c]->measure(1e6, context).width());
-            }
-            widths[static_cast<int>(c)] = doc::ColumnWidth::fixedWidth(std::ceil(widest) + 1);
-        }
+        std::map<int, doc::ColumnWidth> widths
+            = invoice_render_style::itemsColumnWidths(columns, rows, context);
         const bool boxBorder = element.style.showBoxBorder;
         return std::make_shared<doc::Table>(
             std::move(rows), std::move(widths), boxBorder ? color(element.style.color) : kGridGrey, 1);

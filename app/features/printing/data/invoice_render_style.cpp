@@ -101,11 +101,11 @@ private:
     std::optional<QColor> m_frame;
 };
 
-class BottomRule : public doc::Element {
+class Drawn : public doc::Element {
 public:
-    BottomRule(QSizeF size, QColor color)
+    Drawn(QSizeF size, std::function<void(QPainter &, const QRectF &)> draw)
         : m_size(size)
-        , m_color(std::move(color))
+        , m_draw(std::move(draw))
     {
     }
     QSizeF measure(double maxWidth, const Context &) const override
@@ -115,16 +115,14 @@ public:
     void paint(QPainter &painter, const QRectF &box, const Context &) const override
     {
         painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawRect(
-            QRectF(box.left(), box.top() + m_size.height() - 1, std::min(m_size.width(), box.width()), 1));
+        m_draw(
+            painter, QRectF(box.topLeft(), QSizeF(std::min(m_size.width(), box.width()), m_size.height())));
         painter.restore();
     }
 
 private:
     QSizeF m_size;
-    QColor m_color;
+    std::function<void(QPainter &, const QRectF &)> m_draw;
 };
 
 } // namespace invoice_render_style_cpp
@@ -142,9 +140,37 @@ doc::ElementPtr picture(QImage image, QSizeF size, std::optional<QColor> frame)
     return std::make_shared<Picture>(std::move(image), size, std::move(frame));
 }
 
+doc::ElementPtr drawn(QSizeF size, std::function<void(QPainter &, const QRectF &)> draw)
+{
+    return std::make_shared<Drawn>(size, std::move(draw));
+}
+
 doc::ElementPtr bottomRule(QSizeF size, QColor color)
 {
-    return std::make_shared<BottomRule>(size, std::move(color));
+    return drawn(size, [color = std::move(color)](QPainter &painter, const QRectF &area) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRect(QRectF(area.left(), area.bottom() - 1, area.width(), 1));
+    });
+}
+
+std::map<int, doc::ColumnWidth> itemsColumnWidths(const std::vector<InvoiceTableColumn> &columns,
+    const std::vector<doc::TableRow> &rows, const doc::Context &context)
+{
+    const bool hasName = std::find(columns.begin(), columns.end(), InvoiceTableColumn::name) != columns.end();
+    std::map<int, doc::ColumnWidth> widths;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (!hasName || columns[c] == InvoiceTableColumn::name) {
+            widths[static_cast<int>(c)] = doc::ColumnWidth::flex(1);
+            continue;
+        }
+        double widest = 0;
+        for (const doc::TableRow &row : rows) {
+            widest = std::max(widest, row.cells[c]->measure(1e6, context).width());
+        }
+        widths[static_cast<int>(c)] = doc::ColumnWidth::fixedWidth(std::ceil(widest) + 1);
+    }
+    return widths;
 }
 
 double boundedSide(double value)

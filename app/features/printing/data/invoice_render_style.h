@@ -7,7 +7,10 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace korvo::printing {
 
@@ -32,8 +35,14 @@ doc::Direction invoiceTextDirection(bool rightToLeft);
 doc::ElementPtr placed(doc::ElementPtr child, doc::Align align);
 // A picture fitted without cropping, centred in a box of `size`; an optional 1-unit frame.
 doc::ElementPtr picture(QImage image, QSizeF size, std::optional<QColor> frame = std::nullopt);
+// A block of `size` (narrowed to the width offered) that `draw` paints.
+doc::ElementPtr drawn(QSizeF size, std::function<void(QPainter &, const QRectF &)> draw);
 // A box of `size` whose bottom edge alone is drawn (the signature's line).
 doc::ElementPtr bottomRule(QSizeF size, QColor color);
+// The items table's columns: the name takes what is left and every other column is as wide as
+// its widest cell; without a name column all share the width equally.
+std::map<int, doc::ColumnWidth> itemsColumnWidths(const std::vector<InvoiceTableColumn> &columns,
+    const std::vector<doc::TableRow> &rows, const doc::Context &context);
 // A side or size from a template, bounded to what a page can hold.
 double boundedSide(double value);
 // A logo's picture: "assets/..." from the program's own pictures, a local file only inside the

@@ -27,30 +27,33 @@ using namespace invoice_render_style;
 const QColor kSelectedBlue = QColor::fromRgba(0xFF3D4FE0);
 const QColor kPlaceholderGrey(158, 158, 158);
 
-// A fixed-size block that paints whatever `draw` does inside its box.
-class Drawn : public doc::Element {
+// Bars with their value centred 5 units below them, as wide as the bars.
+class Captioned : public doc::Element {
 public:
-    using Draw = std::function<void(QPainter &, const QRectF &)>;
-    Drawn(QSizeF size, Draw draw)
-        : m_size(size)
-        , m_draw(std::move(draw))
+    Captioned(ElementPtr bars, ElementPtr caption)
+        : m_bars(std::move(bars))
+        , m_caption(std::move(caption))
     {
     }
-    QSizeF measure(double maxWidth, const Context &) const override
+    QSizeF measure(double maxWidth, const Context &context) const override
     {
-        return { std::min(m_size.width(), maxWidth), m_size.height() };
+        const QSizeF bars = m_bars->measure(maxWidth, context);
+        return { bars.width(), bars.height() + 5 + m_caption->measure(bars.width(), context).height() };
     }
-    void paint(QPainter &painter, const QRectF &box, const Context &) const override
+    void paint(QPainter &painter, const QRectF &box, const Context &context) const override
     {
-        painter.save();
-        m_draw(
-            painter, QRectF(box.topLeft(), QSizeF(std::min(m_size.width(), box.width()), m_size.height())));
-        painter.restore();
+        const QSizeF bars = m_bars->measure(box.width(), context);
+        m_bars->paint(painter, QRectF(box.topLeft(), bars), context);
+        const QSizeF caption = m_caption->measure(bars.width(), context);
+        m_caption->paint(painter,
+            QRectF(box.left() + (bars.width() - caption.width()) / 2, box.top() + bars.height() + 5,
+                caption.width(), caption.height()),
+            context);
     }
 
 private:
-    QSizeF m_size;
-    Draw m_draw;
+    ElementPtr m_bars;
+    ElementPtr m_caption;
 };
 
 // An office building in grey: the logo's place while it has no picture.
@@ -132,10 +135,9 @@ struct PageBuilder {
             ElementPtr bars = doc::code128(*value,
                 { .size = QSizeF(width, height), .showText = false, .color = ink, .fontFamily = QString() });
             if (withText) {
-                bars = doc::column({ bars, doc::gap(0, 5),
-                    placed(doc::text(*value, invoiceTextStyle(element.style, element.style.fontSize * 0.8),
-                               { .align = Align::centre, .leftToRight = true }),
-                        Align::centre) });
+                bars = std::make_shared<Captioned>(bars,
+                    doc::text(*value, invoiceTextStyle(element.style, element.style.fontSize * 0.8),
+                        { .align = Align::centre, .leftToRight = true }));
             }
             return placed(
                 doc::box(bars, { .background = invoiceColor(element.style.backgroundColor, Qt::white) }),
@@ -151,7 +153,7 @@ struct PageBuilder {
         const double height = boundedSide(numberProperty(element, QStringLiteral("height"), 100));
         const QImage image
             = invoiceLogoImage(textProperty(element, QStringLiteral("imagePath")), inputs.folders);
-        ElementPtr block = image.isNull() ? std::make_shared<Drawn>(QSizeF(width, height), drawBuilding)
+        ElementPtr block = image.isNull() ? drawn(QSizeF(width, height), drawBuilding)
                                           : picture(image, QSizeF(width, height));
         return placed(block, along(element.style));
     }
@@ -270,20 +272,8 @@ ElementPtr PageBuilder::itemsTable(const InvoiceTemplateElement &element) const
         }
         rows.push_back(std::move(row));
     }
-    const bool hasName = std::find(columns.begin(), columns.end(), InvoiceTableColumn::name) != columns.end();
-    const Context context { invoiceTextDirection(rtl) };
-    std::map<int, doc::ColumnWidth> widths;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        if (!hasName || columns[c] == InvoiceTableColumn::name) {
-            widths[static_cast<int>(c)] = doc::ColumnWidth::flex(1);
-            continue;
-        }
-        double widest = 0;
-        for (const doc::TableRow &row : rows) {
-            widest = std::max(widest, row.cells[c]->measure(1e6, context).width());
-        }
-        widths[static_cast<int>(c)] = doc::ColumnWidth::fixedWidth(std::ceil(widest) + 1);
-    }
+    std::map<int, doc::ColumnWidth> widths
+        = itemsColumnWidths(columns, rows, Context { invoiceTextDirection(rtl) });
     ElementPtr table;
     if (element.style.showBoxBorder) {
         table = std::make_shared<doc::Table>(std::move(rows), std::move(widths), ink, 1);

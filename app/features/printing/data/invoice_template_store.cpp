@@ -8,6 +8,7 @@
 #include "features/printing/data/invoice_template_presets.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <qcoro/qcorosignal.h>
 
 namespace korvo::printing {
@@ -76,9 +77,9 @@ InvoiceTemplate invoice_template_presets::standard(PaperSize paper)
 }
 
 InvoiceTemplateService::InvoiceTemplateService(
-    PreferenceStore &store, Delay &delay, std::function<PaperSize()> paperSize)
+    PreferenceStore &store, std::shared_ptr<Delay> delay, std::function<PaperSize()> paperSize)
     : m_store(store)
-    , m_delay(delay)
+    , m_delay(std::move(delay))
     , m_paperSize(std::move(paperSize))
     , m_templates(std::make_shared<const std::vector<InvoiceTemplate>>())
 {
@@ -241,7 +242,12 @@ void InvoiceTemplateService::schedulePersist()
 
 QCoro::Task<void> InvoiceTemplateService::persistAfterDelay(quint64 generation)
 {
-    co_await m_delay.waitWhile(writeDelay, *this);
+    // The wait ends early when the service goes; then nothing of it may be touched.
+    const QPointer<InvoiceTemplateService> self(this);
+    co_await m_delay->waitWhile(writeDelay, *this);
+    if (!self) {
+        co_return;
+    }
     // A later save restarted the wait, or a flush already wrote.
     if (generation != m_generation || !m_writePending) {
         co_return;

@@ -60,7 +60,8 @@ public:
     inline static const QString backupKey = QStringLiteral("invoice_templates_unreadable");
 
     // `paperSize` is the print settings' current paper.
-    InvoiceTemplateService(PreferenceStore &store, Delay &delay, std::function<PaperSize()> paperSize);
+    InvoiceTemplateService(
+        PreferenceStore &store, std::shared_ptr<Delay> delay, std::function<PaperSize()> paperSize);
 
     QCoro::Task<void> load() override;
     bool isLoaded() const { return m_loaded; }
@@ -101,7 +102,7 @@ private:
     QCoro::Task<void> persist();
 
     PreferenceStore &m_store;
-    Delay &m_delay;
+    std::shared_ptr<Delay> m_delay;
     std::function<PaperSize()> m_paperSize;
     std::shared_ptr<const std::vector<InvoiceTemplate>> m_templates;
     std::map<QString, QString> m_defaults; // paper name -> template id
