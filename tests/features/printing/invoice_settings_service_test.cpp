@@ -1,5 +1,6 @@
 #include "core/settings/preference_store.h"
 #include "core/sync/sync_mode.h"
+#include "core/utils/callback_answer.h"
 #include "fault_injector.h"
 #include "features/printing/data/invoice_settings_service.h"
 #include "support/async.h"
@@ -265,22 +266,38 @@ TEST_F(InvoiceSettingsOnServer, FailedPushStaysPendingAndGoesBeforeTheNextSync)
     }
 }
 
-TEST_F(InvoiceSettingsOnServer, PushesOfOneKeyArriveInOrder)
+// A company record whose answers the test gives when it chooses.
+class HeldSettingsRemote final : public printing::InvoiceSettingsRemoteService {
+public:
+    using InvoiceSettingsRemoteService::InvoiceSettingsRemoteService;
+    QCoro::Task<bool> updateSettings(Json partial) override
+    {
+        sent.push_back(QString::fromStdString(partial.dump()));
+        auto answer = std::make_shared<CallbackAnswer>();
+        held.push_back(answer);
+        co_return co_await AwaitCallbackAnswer { answer };
+    }
+    std::vector<QString> sent;
+    std::vector<std::shared_ptr<CallbackAnswer>> held;
+};
+
+TEST_F(InvoiceSettingsOnServer, APushWaitsForTheOneBeforeIt)
 {
-    server::FaultRule slow;
-    slow.kind = server::FaultRule::Kind::Delay;
-    slow.path = QStringLiteral("/company-settings/*");
-    slow.method = "PUT";
-    slow.count = 1;
-    slow.delayMs = 200;
-    api->faults().add(slow);
-    test::await(settings->setShowQrCode(true));
-    test::await(settings->setShowQrCode(false));
-    TRY_ASSERT_TRUE(settings->pendingKeys().isEmpty());
-    EXPECT_EQ(requests,
-        (std::vector<QString> { QStringLiteral(R"(PUT {"show_qr_code":true})"),
-            QStringLiteral(R"(PUT {"show_qr_code":false})") }));
-    EXPECT_EQ(serverRecord()["show_qr_code"], false);
+    HeldSettingsRemote held(*client, [] { return std::optional<qint64>(1); });
+    InvoiceSettingsService::Services services;
+    services.remote = [&held] { return &held; };
+    InvoiceSettingsService serial(store, std::move(services));
+
+    test::await(serial.setShowQrCode(true));
+    test::await(serial.setShowQrCode(false));
+    QTest::qWait(20);
+    ASSERT_EQ(held.sent, std::vector<QString> { QStringLiteral(R"({"show_qr_code":true})") });
+    held.held[0]->give(true);
+    TRY_ASSERT_EQ(held.sent.size(), 2u);
+    EXPECT_EQ(held.sent[1], QStringLiteral(R"({"show_qr_code":false})"));
+    EXPECT_EQ(serial.pendingKeys(), QStringList { QStringLiteral("show_qr_code") });
+    held.held[1]->give(true);
+    TRY_ASSERT_TRUE(serial.pendingKeys().isEmpty());
 }
 
 TEST_F(InvoiceSettingsOnServer, PendingPushOutlivesTheService)
@@ -300,6 +317,21 @@ TEST_F(InvoiceSettingsOnServer, PendingPushOutlivesTheService)
     EXPECT_EQ(serverRecord()["decimal_numbers"], 3);
     EXPECT_EQ(restarted.getDecimalNumbers(), 3);
     EXPECT_TRUE(restarted.pendingKeys().isEmpty());
+}
+
+TEST_F(InvoiceSettingsOnServer, PendingChangesStayWithTheCompanyTheyWereMadeFor)
+{
+    failPuts(1);
+    test::await(settings->setShowQrCode(true));
+    TRY_ASSERT_EQ(api->faults().size(), 0);
+    QTest::qWait(20);
+    ASSERT_EQ(settings->pendingKeys(), QStringList { QStringLiteral("show_qr_code") });
+    const qint64 first = companyId;
+    companyId = first + 1000; // signed in elsewhere
+    EXPECT_TRUE(settings->pendingKeys().isEmpty());
+    requests.clear();
+    test::await(settings->syncFromServer());
+    EXPECT_EQ(requests, std::vector<QString> { QStringLiteral("GET ") });
 }
 
 } // namespace invoice_settings_service_test

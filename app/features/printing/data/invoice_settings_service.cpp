@@ -95,9 +95,14 @@ InvoiceSettingsRemoteService::InvoiceSettingsRemoteService(ApiClient &client, Co
 {
 }
 
+std::optional<qint64> InvoiceSettingsRemoteService::companyId() const
+{
+    return m_companyId ? m_companyId() : std::nullopt;
+}
+
 QCoro::Task<std::optional<Json>> InvoiceSettingsRemoteService::fetchSettings()
 {
-    const std::optional<qint64> company = m_companyId ? m_companyId() : std::nullopt;
+    const std::optional<qint64> company = companyId();
     if (!company) {
         co_return std::nullopt;
     }
@@ -121,7 +126,7 @@ QCoro::Task<std::optional<Json>> InvoiceSettingsRemoteService::fetchSettings()
 
 QCoro::Task<bool> InvoiceSettingsRemoteService::updateSettings(Json partial)
 {
-    const std::optional<qint64> company = m_companyId ? m_companyId() : std::nullopt;
+    const std::optional<qint64> company = companyId();
     if (!company) {
         co_return false;
     }
@@ -641,20 +646,37 @@ bool InvoiceSettingsService::offlineOnly() const
     return strategy && strategy->isOfflineOnly();
 }
 
+std::optional<qint64> InvoiceSettingsService::currentCompany() const
+{
+    InvoiceSettingsRemoteService *remote = m_services.remote ? m_services.remote() : nullptr;
+    return remote ? remote->companyId() : std::nullopt;
+}
+
 Json InvoiceSettingsService::pending() const
 {
     const QString text = m_store.getString(kPendingPushKey).value_or(QString());
-    Json held = Json::parse(text.toStdString(), nullptr, false);
-    return held.is_object() ? held : Json::object();
+    const Json held = Json::parse(text.toStdString(), nullptr, false);
+    if (!held.is_object() || !held.contains("keys") || !held["keys"].is_object()) {
+        return Json::object();
+    }
+    // Changes made for another company (before a sign-in elsewhere) never reach this one's record.
+    const std::optional<qint64> company = currentCompany();
+    const Json &owner = held["company"];
+    const bool same = owner.is_number_integer() ? company == owner.get<qint64>() : !company.has_value();
+    return same ? held["keys"] : Json::object();
 }
 
-void InvoiceSettingsService::storePending(const Json &held)
+void InvoiceSettingsService::storePending(const Json &keys)
 {
     if (!m_writable) {
         return;
     }
+    Json held = Json::object();
+    const std::optional<qint64> company = currentCompany();
+    held["company"] = company ? Json(*company) : Json(nullptr);
+    held["keys"] = keys;
     // Kept in the store so that a change made before a restart still reaches the server.
-    startDetached(finishSettingsWrite(held.empty()
+    startDetached(finishSettingsWrite(keys.empty()
                           ? m_writable->remove(kPendingPushKey)
                           : m_writable->write(kPendingPushKey, QString::fromStdString(held.dump()))),
         QStringLiteral("InvoiceSettingsService pending keys"));

@@ -32,6 +32,8 @@ public:
     InvoiceSettingsRemoteService(ApiClient &client, CompanyId companyId);
     virtual ~InvoiceSettingsRemoteService() = default;
 
+    // The signed-in company; none before a sign-in.
+    std::optional<qint64> companyId() const;
     // The record's "data" object; none without a company, on any failure or any other answer.
     virtual QCoro::Task<std::optional<Json>> fetchSettings();
     // Sends only the keys given; true for status 200 alone. Never raises.
@@ -99,7 +101,8 @@ public:
     InvoiceSettingsService(PreferenceStore &store, Services services);
     ~InvoiceSettingsService() override;
 
-    // Company options whose push has not succeeded yet, with the values to send.
+    // Company options whose push has not succeeded yet, with the values to send and the
+    // company they were made for.
     static const QString kPendingPushKey; // "invoice_settings_pending_push"
 
     // "costing_method"; last purchase when absent or unknown.
@@ -211,6 +214,7 @@ private:
     QCoro::Task<void> setDevice(QString localKey, QVariant value, QString failure, bool logged = false);
     QCoro::Task<void> drainPending();
     QCoro::Task<void> applyRecord(Json record);
+    std::optional<qint64> currentCompany() const;
     Json pending() const;
     void storePending(const Json &pending);
 
