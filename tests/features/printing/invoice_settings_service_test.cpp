@@ -185,6 +185,11 @@ TEST_F(InvoiceSettingsOnServer, CompanyOptionIsPushedAsOneKeyAndTheRecordKeepsTh
     EXPECT_EQ(requests.back(), QStringLiteral("GET "));
     EXPECT_EQ(requests.at(requests.size() - 2), QStringLiteral(R"(PUT {"expiry_warning_days":30})"));
 
+    // Another company's record is not this session's to read or change.
+    const QString other = QStringLiteral("/company-settings/") + QString::number(companyId + 1);
+    EXPECT_EQ(apiCall("GET", other).first, 403);
+    EXPECT_EQ(apiCall("PUT", other, Json { { "show_qr_code", true } }).first, 403);
+
     // Device options never leave the device.
     requests.clear();
     test::await(settings->setQuickSaleEnabled(true));
