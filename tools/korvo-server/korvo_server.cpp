@@ -2,6 +2,7 @@
 
 #include "account_routes.h"
 #include "api_routes.h"
+#include "company_settings_routes.h"
 #include "credentials.h"
 #include "demo_seed.h"
 #include "json_body.h"
@@ -133,6 +134,7 @@ KorvoServer::KorvoServer(ServerOptions options, QObject *parent)
     m_resources = std::make_unique<ResourceService>(*m_store, m_catalog);
     m_mail = std::make_unique<MailOutbox>(QDir(m_options.dataDir).filePath(QStringLiteral("mail")));
     account_routes::addRoutes(m_routes, *m_store, *m_resources, *m_mail);
+    company_settings_routes::addRoutes(m_routes, *m_store);
     // The invoice share link, before the generic collection routes.
     share_link_routes::addRoutes(
         m_routes, *m_store, [this] { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); });

@@ -71,13 +71,17 @@ template <typename T> std::shared_ptr<T> optional(ServiceRegistry &registry)
 void registerInvoiceDocuments(ServiceRegistry &registry)
 {
     using namespace printing;
-    registry.registerLazySingleton<InvoiceSettingsService>([&registry] {
-        return std::make_shared<InvoiceSettingsService>(registry.get<PreferenceStore>(), [&registry] {
-            return registry.isRegistered<InvoiceVanGuard>()
-                ? registry.get<InvoiceVanGuard>().negativeStockAllowed()
-                : std::nullopt;
+    // Printing registers the full store (with its server record); this read-only one serves
+    // where printing is left out.
+    if (!registry.isRegistered<InvoiceSettingsService>()) {
+        registry.registerLazySingleton<InvoiceSettingsService>([&registry] {
+            return std::make_shared<InvoiceSettingsService>(registry.get<PreferenceStore>(), [&registry] {
+                return registry.isRegistered<InvoiceVanGuard>()
+                    ? registry.get<InvoiceVanGuard>().negativeStockAllowed()
+                    : std::nullopt;
+            });
         });
-    });
+    }
     registry.registerLazySingleton<PdfService>([&registry] {
         return std::make_shared<PdfService>(registry.get<CompanySettingsService>(),
             registry.get<InvoiceSettingsService>(), ImageFolders::standard());

@@ -4,6 +4,7 @@
 #include "core/session/company_settings_service.h"
 #include "features/printing/data/einvoice_qr.h"
 #include "features/printing/data/invoice_document.h"
+#include "features/printing/data/invoice_item_images.h"
 #include "features/printing/data/invoice_settings_service.h"
 #include "features/printing/data/invoice_template.h"
 
@@ -17,28 +18,6 @@
 
 namespace korvo::printing {
 
-namespace {
-namespace pdf_service_cpp {
-
-constexpr int kItemImageSide = 128;
-
-bool showsImageColumn(const InvoiceTemplate &invoiceTemplate)
-{
-    for (const InvoiceTemplateElement &element : invoiceTemplate.visibleElements()) {
-        if (element.type != InvoiceElementType::itemsTable) {
-            continue;
-        }
-        const std::vector<InvoiceTableColumn> columns = invoiceTableColumnsOf(element);
-        if (std::find(columns.begin(), columns.end(), InvoiceTableColumn::image) != columns.end()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace pdf_service_cpp
-} // namespace
-
 PdfService::PdfService(CompanySettingsService &company, const InvoiceSettingsService &settings,
     ImageFolders folders, Landscape landscape)
     : m_company(company)
@@ -51,32 +30,7 @@ PdfService::PdfService(CompanySettingsService &company, const InvoiceSettingsSer
 QHash<QString, QByteArray> PdfService::loadInvoiceItemImagesPng(
     const InvoiceDocument &invoice, const InvoiceTemplate &invoiceTemplate, const ImageFolders &folders)
 {
-    QHash<QString, QByteArray> images;
-    if (!pdf_service_cpp::showsImageColumn(invoiceTemplate)) {
-        return images;
-    }
-    for (const InvoiceDocumentItem &item : invoice.items) {
-        if (!item.imageUrl || images.contains(*item.imageUrl)) {
-            continue;
-        }
-        const QString path = *item.imageUrl;
-        // Picture paths come from data: read only inside the program's own folders.
-        if (path.startsWith(u"http") || !QFile::exists(path) || !ImagePipeline::isInside(path, folders)) {
-            continue;
-        }
-        const QImage picture
-            = ImagePipeline::fitToMaxSide(ImagePipeline::readPicture(path), pdf_service_cpp::kItemImageSide);
-        if (picture.isNull()) {
-            continue;
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (picture.save(&buffer, "PNG")) {
-            images.insert(path, png);
-        }
-    }
-    return images;
+    return invoice_item_images::loadInvoiceItemImagesPng(invoice, invoiceTemplate, folders);
 }
 
 QCoro::Task<InvoicePdfInputs> PdfService::inputsFor(
