@@ -1,10 +1,12 @@
 #include "core/localisation/translator.h"
+#include "core/session/company_settings_service.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_chips.h"
 #include "design/components/korvo_dialog.h"
 #include "design/components/korvo_fields.h"
 #include "design/components/korvo_search_menu.h"
 #include "design/utils/app_utils.h"
+#include "di/modules/printing/printing_wiring.h"
 #include "features/invoices/checkout/checkout_page_fixture.h"
 #include "features/invoices/presentation/cubit/split_payment_cubit.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
@@ -12,6 +14,13 @@
 #include "features/invoices/presentation/widgets/payment/invoice_action_picker.h"
 #include "features/invoices/presentation/widgets/payment/payment_amount_dialog.h"
 #include "features/invoices/presentation/widgets/split_payment/split_payment_dialog.h"
+#include "features/printing/data/invoice_print_service.h"
+#include "features/printing/data/invoice_template_renderer.h"
+#include "features/printing/data/invoice_template_store.h"
+#include "features/printing/data/pdf_service.h"
+#include "features/printing/data/printers/print_settings.h"
+#include "features/printing/data/printers/printer_manager.h"
+#include "features/printing/printers/fake_network_printer.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -228,6 +237,79 @@ TEST_F(CheckoutFlowTest, AFailedPrintKeepsOneInvoiceWarnsAndClearsTheCart)
     ASSERT_NE(action, nullptr);
     action->click();
     EXPECT_EQ(router->location(), QStringLiteral("/printer-settings"));
+}
+
+// The program's own printing over a network receipt printer on 127.0.0.1: settings, printers,
+// manager, drawer, templates and the invoice print flow.
+class CheckoutPrintingTest : public CheckoutFlowTest {
+protected:
+    CheckoutPrintingTest()
+    {
+        set(QStringLiteral("selected_printer_type"), QStringLiteral("wifi"));
+        set(QStringLiteral("wifi_printer_ip"), QStringLiteral("127.0.0.1"));
+        set(QStringLiteral("wifi_printer_port"), device.port());
+        set(QStringLiteral("cash_drawer_mode"), QStringLiteral("everySale"));
+        set(QStringLiteral("cash_drawer_pin"), QStringLiteral("pin5"));
+        set(QStringLiteral("invoice_action_type"), QStringLiteral("save_and_print"));
+        di::ServiceRegistry &r = registry.registry();
+        di::printing_wiring::registerPrinters(r);
+        di::printing_wiring::registerTemplates(r);
+        printing::InvoicePrintService::Services services;
+        services.route.printSettings = &r.get<printing::PrintSettingsService>();
+        services.route.printers = &r.get<printing::PrinterManager>();
+        services.route.renderer = &r.get<printing::InvoiceTemplateRenderer>();
+        services.route.pdf = &pdf;
+        services.templates = &r.get<printing::InvoiceTemplateStore>();
+        services.languageCode = [] { return QStringLiteral("fr"); };
+        services.logPrint = [](QString, QString) -> QCoro::Task<void> { co_return; };
+        printer = std::make_shared<printing::InvoicePrintService>(std::move(services));
+        // As at start-up: the chosen printer is restored before the first sale.
+        test::await(r.get<printing::PrinterManager>().warmUp());
+    }
+
+    static bool holds(const QByteArray &bytes, const char *part, int size)
+    {
+        return bytes.contains(QByteArray(part, size));
+    }
+
+    test::FakeNetworkPrinter device;
+    CompanySettingsService company { *database, registry.store(), *permissions,
+        [] { return std::shared_ptr<const sync::SyncStrategy>(); } };
+    printing::PdfService pdf { company, settings, ImageFolders {} };
+};
+
+TEST_F(CheckoutPrintingTest, ASaleAndPrintReachesTheNetworkPrinterWithTheDrawerKick)
+{
+    InvoiceCreationPageView *page = checkoutFromCart(2);
+    ASSERT_NE(page, nullptr);
+    page->createButton()->click();
+    ASSERT_TRUE(settleUntil([&] { return router->location() == QStringLiteral("/main"); }));
+    ASSERT_TRUE(settleUntil([&] { return holds(device.bytes(), "\x1d\x76\x30", 3); }));
+    settleUntil([&] { return holds(device.bytes(), "\x1b\x70\x01", 3); });
+    // The drawer opens first; the receipt is one job that begins with the printer's reset.
+    const QByteArray bytes = device.bytes();
+    const qsizetype kick = bytes.indexOf(QByteArray("\x1b\x70\x01", 3));
+    const qsizetype reset = bytes.indexOf(QByteArray("\x1b\x40", 2));
+    EXPECT_EQ(kick, 0) << bytes.left(16).toHex().toStdString();
+    ASSERT_GT(reset, kick);
+    EXPECT_EQ(bytes.indexOf(QByteArray("\x1d\x76\x30", 3)), reset + 2);
+    EXPECT_EQ(count(QStringLiteral("invoices")), 1);
+    EXPECT_TRUE(openLines().empty());
+    EXPECT_FALSE(snackbar().contains(l10n::text(u"print_failed"))) << snackbar().toStdString();
+
+    // With the printer gone the sale is still stored, the cart emptied, the settings offered.
+    device.shutDown();
+    device.clear();
+    page = checkoutFromCart(3);
+    ASSERT_NE(page, nullptr);
+    page->createButton()->click();
+    ASSERT_TRUE(settleUntil([&] { return snackbar().contains(l10n::text(u"print_failed")); }));
+    EXPECT_EQ(count(QStringLiteral("invoices")), 2);
+    EXPECT_TRUE(openLines().empty());
+    EXPECT_TRUE(device.bytes().isEmpty());
+    KorvoSnackbar *bar = KorvoSnackbar::current(view.get());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->hasAction());
 }
 
 TEST_F(CheckoutFlowTest, AnEditRewritesTheStoredInvoice)
