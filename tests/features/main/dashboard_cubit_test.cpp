@@ -188,11 +188,11 @@ TEST_F(DashboardCubitTest, CountersCountWhatEachTileShows)
         const DashboardStats &s = cubit->state().stats;
         EXPECT_EQ(s.at(DashboardStatKey::customers).count, hide ? 2 : 3) << hide;
         EXPECT_EQ(s.at(DashboardStatKey::reports),
-            (DashboardMenuStats { 2, QStringLiteral("dash_unit_today_invoices") }));
+            (DashboardStatCount { 2, QStringLiteral("dash_unit_today_invoices") }));
         EXPECT_EQ(s.at(DashboardStatKey::cashVaults).count, 2);
         EXPECT_EQ(s.at(DashboardStatKey::warehouses).count, 2);
         // No suggestion source is registered: nothing to show rather than a made-up count.
-        EXPECT_EQ(s.at(DashboardStatKey::purchaseSuggestions), DashboardMenuStats {});
+        EXPECT_EQ(s.at(DashboardStatKey::purchaseSuggestions), DashboardStatCount {});
     }
 }
 

@@ -95,15 +95,16 @@ enum class DashboardStatKey {
     purchaseSuggestions,
 };
 
-// A count with the translation key of its unit; 0 with no unit means nothing to show.
-struct DashboardMenuStats {
+// A count with the translation key of its unit; 0 with no unit means nothing to show. The
+// tiles draw it as the design's DashboardMenuStats.
+struct DashboardStatCount {
     int count = 0;
     QString unitKey;
 
-    bool operator==(const DashboardMenuStats &) const = default;
+    bool operator==(const DashboardStatCount &) const = default;
 };
 
-using DashboardStats = std::map<DashboardStatKey, DashboardMenuStats>;
+using DashboardStats = std::map<DashboardStatKey, DashboardStatCount>;
 
 struct RecentInvoiceItem {
     QString invoiceId;

@@ -89,10 +89,20 @@ double vaultDayBalance(db::Connection &connection, qint64 vaultId, const QDateTi
     const std::vector<db::SqlValue> args { vaultId, db::FieldCodec<QDateTime>::toSql(day.start),
         db::FieldCodec<QDateTime>::toSql(day.next) };
     double balance = 0;
-    for (const detail::Movement &m : detail::kMovements) {
-        balance += m.sign * detail::realOf(connection.scalar(detail::statementOf(m), args));
+    for (const MovementStatement &m : movementStatements()) {
+        balance += m.sign * detail::realOf(connection.scalar(m.sql, args));
     }
     return balance;
+}
+
+std::vector<MovementStatement> movementStatements()
+{
+    namespace detail = dashboard_day_balance_detail;
+    std::vector<MovementStatement> out;
+    for (const detail::Movement &m : detail::kMovements) {
+        out.push_back(MovementStatement { m.sign, detail::statementOf(m) });
+    }
+    return out;
 }
 
 } // namespace korvo::dashboard_day

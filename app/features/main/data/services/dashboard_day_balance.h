@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
+#include <vector>
 
 namespace korvo::db {
 class Connection;
@@ -23,5 +25,13 @@ QDateTime hourStart(const QDateTime &moment);
 // transfers (the receiving side counts the amount it was credited). Amounts as stored, no
 // conversion. Runs on the database worker; a failing statement throws.
 double vaultDayBalance(db::Connection &connection, qint64 vaultId, const QDateTime &moment);
+
+// The thirteen statements with their signs; each binds the vault, the day's start and the next
+// day's start.
+struct MovementStatement {
+    int sign;
+    QString sql;
+};
+std::vector<MovementStatement> movementStatements();
 
 } // namespace korvo::dashboard_day

@@ -133,12 +133,7 @@ QCoro::Task<std::vector<DailySalesPoint>> DesktopDashboardService::loadBuckets(b
         }
     }
     auto reading = m_in.database->run([starts, hourly](db::Connection &c) {
-        const auto rows = c.select(
-            QStringLiteral(
-                "SELECT invoice_type, invoice_date, total_amount, discount, loyalty_discount, "
-                "exchange_rate, total_profit FROM invoices WHERE status = 'confirmed' "
-                "AND invoice_type IN ('sale', 'return_sale') AND invoice_date >= ? AND invoice_date < ?"),
-            { detail::at(starts.front()), detail::at(starts.back()) });
+        const auto rows = c.select(chartSql(), { detail::at(starts.front()), detail::at(starts.back()) });
         std::vector<DailySalesPoint> points;
         QHash<qint64, size_t> slot;
         for (size_t i = 0; i + 1 < starts.size(); ++i) {
@@ -165,11 +160,17 @@ QCoro::Task<std::vector<DailySalesPoint>> DesktopDashboardService::loadBuckets(b
     co_return co_await std::move(reading);
 }
 
-std::vector<StockoutForecastItem> DesktopDashboardService::stockoutForecast(
-    db::Connection &c, const QDateTime &now)
+QString DesktopDashboardService::chartSql()
 {
-    namespace detail = dashboard_desktop_service_detail;
-    const auto rows = c.select(QStringLiteral(R"(
+    return QStringLiteral(
+        "SELECT invoice_type, invoice_date, total_amount, discount, loyalty_discount, "
+        "exchange_rate, total_profit FROM invoices WHERE status = 'confirmed' "
+        "AND invoice_type IN ('sale', 'return_sale') AND invoice_date >= ? AND invoice_date < ?");
+}
+
+QString DesktopDashboardService::stockoutSql()
+{
+    return QStringLiteral(R"(
 SELECT p.name AS product_name,
        COALESCE((SELECT SUM(ps.quantity) FROM product_stocks ps WHERE ps.product_id = p.id), 0) AS current_stock,
        s.sold * 1.0 / ? AS daily_velocity
@@ -183,8 +184,14 @@ FROM (SELECT ii.product_id AS product_id,
 JOIN products p ON p.id = s.product_id AND p.is_active = 1
 WHERE daily_velocity > 0 AND current_stock / daily_velocity < ?
 ORDER BY current_stock / daily_velocity ASC, p.id ASC
-LIMIT ?)"),
-        { qint64(7), detail::at(now.addDays(-7)), 3.0, qint64(10) });
+LIMIT ?)");
+}
+
+std::vector<StockoutForecastItem> DesktopDashboardService::stockoutForecast(
+    db::Connection &c, const QDateTime &now)
+{
+    namespace detail = dashboard_desktop_service_detail;
+    const auto rows = c.select(stockoutSql(), { qint64(7), detail::at(now.addDays(-7)), 3.0, qint64(10) });
     std::vector<StockoutForecastItem> items;
     for (const db::ResultRow &row : rows) {
         items.push_back(StockoutForecastItem { row.textValue(QStringLiteral("product_name")),

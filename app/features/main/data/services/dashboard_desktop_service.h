@@ -41,6 +41,10 @@ public:
 
     // Products that run out within three days at last week's pace, fewest days first.
     static std::vector<StockoutForecastItem> stockoutForecast(db::Connection &c, const QDateTime &now);
+    // The statements as the benchmark runs them bare: the chart's invoices of [?, ?) and the
+    // forecast with its four parameters (7, a week ago, 3.0, 10).
+    static QString chartSql();
+    static QString stockoutSql();
 
 private:
     QCoro::Task<std::vector<DailySalesPoint>> loadBuckets(bool hourly);

@@ -47,25 +47,25 @@ DashboardStatsService::DashboardStatsService(Inputs inputs)
 {
 }
 
-QCoro::Task<DashboardMenuStats> DashboardStatsService::purchaseSuggestions()
+QCoro::Task<DashboardStatCount> DashboardStatsService::purchaseSuggestions()
 {
     if (!m_in.hasPermission || !m_in.hasPermission(QStringLiteral("inventory.purchase_suggestions"))) {
-        co_return DashboardMenuStats {};
+        co_return DashboardStatCount {};
     }
     DashboardSuggestionSource *source = m_in.suggestions ? m_in.suggestions() : nullptr;
     if (!source) {
-        co_return DashboardMenuStats {};
+        co_return DashboardStatCount {};
     }
     try {
         auto counting = source->suggestionCount();
         const std::optional<int> count = co_await std::move(counting);
         if (!count) {
-            co_return DashboardMenuStats {};
+            co_return DashboardStatCount {};
         }
-        co_return DashboardMenuStats { *count, QStringLiteral("dash_unit_items_to_buy") };
+        co_return DashboardStatCount { *count, QStringLiteral("dash_unit_items_to_buy") };
     } catch (const std::exception &error) {
         qDebug() << "DashboardStatsService: purchase suggestions failed:" << error.what();
-        co_return DashboardMenuStats {};
+        co_return DashboardStatCount {};
     }
 }
 

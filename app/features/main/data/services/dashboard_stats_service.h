@@ -31,7 +31,7 @@ public:
     QCoro::Task<DashboardStats> loadAll();
 
 private:
-    QCoro::Task<DashboardMenuStats> purchaseSuggestions();
+    QCoro::Task<DashboardStatCount> purchaseSuggestions();
 
     Inputs m_in;
 };
