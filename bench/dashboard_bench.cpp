@@ -1,7 +1,8 @@
 // The dashboards' figures over a year of data (200,000 invoices, 1,000,000 lines, 50,000
 // receipts): the day vault balance, the 30-day chart, the stock-out forecast, the counters and
 // the latest invoices through the program's services, against the same statements run through
-// bare sqlite3 on a connection of its own.
+// bare sqlite3 on a connection of its own. The day vault balance is also run on a copy of the
+// file without the receipts' vault and date index.
 
 #include "bench_support.h"
 #include "database/app_database.h"
@@ -11,6 +12,7 @@
 #include "features/main/data/services/dashboard_stats_service.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -28,7 +30,9 @@ constexpr int kProducts = 2000;
 struct Shop {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("pos_db.sqlite"));
+    QString copy = dir.filePath(QStringLiteral("without_index.sqlite"));
     std::unique_ptr<korvo::db::AppDatabase> database;
+    std::unique_ptr<korvo::db::AppDatabase> withoutIndex;
     sqlite3 *bare = nullptr;
     // The newest invoice's moment; the year runs up to it.
     QDateTime now = QDateTime::currentDateTime();
@@ -42,6 +46,14 @@ struct Shop {
             return 0;
         }));
         sqlite3_open_v2(path.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+        database.reset();
+        QFile::copy(path, copy);
+        database = korvo::db::AppDatabase::forTesting(path);
+        withoutIndex = korvo::db::AppDatabase::forTesting(copy);
+        runSync(withoutIndex->run([](korvo::db::Connection &c) {
+            c.execute(QStringLiteral("DROP INDEX idx_perf_receipts_vault_date"));
+            return 0;
+        }));
     }
 
     static void fill(korvo::db::Connection &c, qint64 end)
@@ -127,6 +139,27 @@ void BM_DashboardFigures(benchmark::State &state)
     }
 }
 
+double dayBalance(korvo::db::AppDatabase &database)
+{
+    const QDateTime now = shop->now;
+    return runSync(database.run(
+        [now](korvo::db::Connection &c) { return korvo::dashboard_day::vaultDayBalance(c, 1, now); }));
+}
+
+void BM_DayBalance(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dayBalance(*shop->database));
+    }
+}
+
+void BM_DayBalanceWithoutIndex(benchmark::State &state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dayBalance(*shop->withoutIndex));
+    }
+}
+
 void stepAll(sqlite3_stmt *stmt)
 {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -193,6 +226,8 @@ void BM_BareStatements(benchmark::State &state)
 
 BENCHMARK(BM_DashboardFigures)->Apply(korvo::bench::timed);
 BENCHMARK(BM_BareStatements)->Apply(korvo::bench::timed);
+BENCHMARK(BM_DayBalance)->Apply(korvo::bench::timed);
+BENCHMARK(BM_DayBalanceWithoutIndex)->Apply(korvo::bench::timed);
 
 } // namespace
 

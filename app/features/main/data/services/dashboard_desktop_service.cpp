@@ -168,6 +168,8 @@ QString DesktopDashboardService::chartSql()
         "AND invoice_type IN ('sale', 'return_sale') AND invoice_date >= ? AND invoice_date < ?");
 }
 
+// The week's invoices lead (by their date index) and their lines follow; led by the lines, the
+// statement would visit every line ever sold.
 QString DesktopDashboardService::stockoutSql()
 {
     return QStringLiteral(R"(
@@ -178,7 +180,7 @@ FROM (SELECT ii.product_id AS product_id,
              SUM(COALESCE(ii.quantity, 0) * CASE WHEN ii.unit_id IS NULL THEN 1 ELSE COALESCE(
                  (SELECT pu.conversion_factor FROM product_units pu
                   WHERE pu.product_id = ii.product_id AND pu.unit_id = ii.unit_id LIMIT 1), 1) END) AS sold
-      FROM invoice_items ii JOIN invoices i ON i.id = ii.invoice_id
+      FROM invoices i CROSS JOIN invoice_items ii ON ii.invoice_id = i.id
       WHERE i.invoice_type = 'sale' AND i.status = 'confirmed' AND i.invoice_date >= ?
       GROUP BY ii.product_id) s
 JOIN products p ON p.id = s.product_id AND p.is_active = 1

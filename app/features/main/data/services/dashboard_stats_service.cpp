@@ -117,6 +117,8 @@ DashboardRecentInvoicesService::DashboardRecentInvoicesService(db::AppDatabase &
 QCoro::Task<std::vector<RecentInvoiceItem>> DashboardRecentInvoicesService::loadRecent()
 {
     namespace detail = dashboard_stats_service_detail;
+    // Undated invoices sort last: SQLite orders NULL below every value. Plain descending keys
+    // let the date index serve the newest five without sorting the table.
     auto reading = m_database.run([](db::Connection &c) {
         const auto rows = c.select(QStringLiteral(R"(
 SELECT i.id, i.invoice_type, i.net_total, i.currency, i.invoice_date, i.created_at, i.status,
@@ -125,7 +127,7 @@ FROM invoices i
 LEFT OUTER JOIN customers c ON c.id = i.customer_id
 LEFT OUTER JOIN suppliers s ON s.id = i.supplier_id
 LEFT OUTER JOIN users u ON u.id = i.user_id
-ORDER BY i.invoice_date IS NULL, i.invoice_date DESC, i.id DESC
+ORDER BY i.invoice_date DESC, i.id DESC
 LIMIT 5)"));
         std::vector<RecentInvoiceItem> items;
         for (const db::ResultRow &row : rows) {
