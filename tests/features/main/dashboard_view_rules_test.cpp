@@ -85,7 +85,8 @@ TEST(DashboardViewRules, AlertsComeInTheirOrderWithForecastsBeforeLowStock)
     AlertsSummary alerts;
     alerts.purchaseSuggestionCount = 4;
     alerts.stockout = { { QStringLiteral("Tea"), 4, 2.5 }, { QStringLiteral("Rice"), 2.5, 1 } };
-    alerts.lowStockNames = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") };
+    alerts.lowStockNames
+        = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") };
     alerts.overdueDebtCount = 2;
     std::vector<AlertItem> items = alertItems(alerts);
     ASSERT_EQ(items.size(), 4u);

@@ -8,7 +8,7 @@
 #include "features/main/data/services/dashboard_sources.h"
 
 #include <QDebug>
-#include <QHash>
+#include <algorithm>
 
 namespace korvo {
 
@@ -132,26 +132,27 @@ QCoro::Task<std::vector<DailySalesPoint>> DesktopDashboardService::loadBuckets(b
             starts.push_back(today.addDays(-i).startOfDay());
         }
     }
-    auto reading = m_in.database->run([starts, hourly](db::Connection &c) {
+    auto reading = m_in.database->run([starts](db::Connection &c) {
         const auto rows = c.select(chartSql(), { detail::at(starts.front()), detail::at(starts.back()) });
+        // The buckets' starts are local midnights (or hours), so a stored second falls in the
+        // bucket whose start is the last one not after it; no date arithmetic per invoice.
+        std::vector<qint64> bounds;
         std::vector<DailySalesPoint> points;
-        QHash<qint64, size_t> slot;
-        for (size_t i = 0; i + 1 < starts.size(); ++i) {
-            slot.insert(db::FieldCodec<QDateTime>::seconds(starts[i]), i);
-            points.push_back(DailySalesPoint { starts[i], 0, 0 });
+        for (size_t i = 0; i < starts.size(); ++i) {
+            bounds.push_back(db::FieldCodec<QDateTime>::seconds(starts[i]));
+            if (i + 1 < starts.size()) {
+                points.push_back(DailySalesPoint { starts[i], 0, 0 });
+            }
         }
         for (const db::ResultRow &row : rows) {
-            const QDateTime date
-                = db::FieldCodec<QDateTime>::fromSql(row.value(QStringLiteral("invoice_date")));
-            const QDateTime bucket
-                = hourly ? dashboard_day::hourStart(date) : dashboard_day::dayOf(date).start;
-            const auto found = slot.constFind(db::FieldCodec<QDateTime>::seconds(bucket));
-            if (found == slot.cend()) {
+            const qint64 at = row.intValue(QStringLiteral("invoice_date"));
+            const auto next = std::upper_bound(bounds.begin(), bounds.end(), at);
+            if (next == bounds.begin() || next == bounds.end()) {
                 continue;
             }
             const double sign
                 = row.textValue(QStringLiteral("invoice_type")) == QLatin1String("return_sale") ? -1 : 1;
-            DailySalesPoint &p = points[found.value()];
+            DailySalesPoint &p = points[size_t(next - bounds.begin()) - 1];
             p.sales += sign * detail::baseNetSales(row);
             p.profit += sign * detail::realOf(row.value(QStringLiteral("total_profit")));
         }
