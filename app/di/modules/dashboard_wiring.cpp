@@ -2,8 +2,13 @@
 #include "core/party/party_input.h"
 #include "core/permissions/permission_service.h"
 #include "core/permissions/user_access_scope.h"
+#include "core/settings/preference_store.h"
 #include "core/sync/online_state.h"
+#include "core/sync/pull/master_data_sync.h"
 #include "core/sync/push/sync_queue.h"
+#include "core/sync/push/sync_state.h"
+#include "core/sync/sync_mode_store.h"
+#include "core/utils/detached_task.h"
 #include "database/app_database.h"
 #include "di/modules/main_shell_wiring.h"
 #include "di/service_registry.h"
@@ -12,7 +17,12 @@
 #include "features/main/data/services/dashboard_stats_service.h"
 #include "features/main/presentation/cubit/dashboard_cubit.h"
 #include "features/main/presentation/cubit/dashboard_desktop_cubit.h"
+#include "features/main/presentation/pages/dashboard_pages.h"
+#include "features/main/presentation/widgets/desktop/desktop_deferred_tab.h"
 #include "features/printing/data/invoice_settings_service.h"
+#include "router/app_router.h"
+
+#include <QPointer>
 
 namespace korvo::di::dashboard_wiring {
 
@@ -29,6 +39,60 @@ std::function<bool(const QString &)> permissionCheck(ServiceRegistry &registry)
 std::function<QDateTime()> clock()
 {
     return [] { return QDateTime::currentDateTime(); };
+}
+
+template <typename T> T *optional(ServiceRegistry &registry)
+{
+    return registry.isRegistered<T>() ? &registry.get<T>() : nullptr;
+}
+
+// The pages' ways out; the target dialog opens over the page once it stands.
+DashboardPageInputs pageInputs(ServiceRegistry &registry, std::shared_ptr<QPointer<QWidget>> page)
+{
+    DashboardPageInputs in;
+    in.actions.hasPermission = permissionCheck(registry);
+    in.actions.openTab = [](int tab) { main::desktop_main_layout::openDesktopTab(tab); };
+    in.actions.openInvoice = [&registry](const QString &id) {
+        if (registry.isRegistered<router::AppRouter>()) {
+            registry.get<router::AppRouter>().pushNamed(
+                QStringLiteral("invoiceDetails"), { { QStringLiteral("invoiceId"), id } });
+        }
+    };
+    in.actions.openSyncStatus = [&registry] {
+        if (registry.isRegistered<router::AppRouter>()) {
+            registry.get<router::AppRouter>().pushNamed(QStringLiteral("syncStatus"));
+        }
+    };
+    in.newSale = [&registry] {
+        if (registry.isRegistered<router::AppRouter>()) {
+            registry.get<router::AppRouter>().pushNamed(QStringLiteral("invoiceTypeSelection"));
+        }
+    };
+    in.store = optional<PreferenceStore>(registry);
+    in.online = [&registry] {
+        return registry.isRegistered<sync::SyncModeStore>()
+            && registry.get<sync::SyncModeStore>().mode() != sync::SyncMode::offlineOnly;
+    };
+    in.syncState = optional<sync::SyncStateNotifier>(registry);
+    in.pulls = optional<sync::MasterDataSync>(registry);
+    in.actions.editTarget = [&registry, page](double goal, const QString &currency) {
+        if (!*page || !registry.isRegistered<DashboardCubit>()) {
+            return;
+        }
+        QPointer<QWidget> anchor = *page;
+        showDailyTargetDialog(anchor, goal, currency, [anchor](double amount) {
+            DashboardCubit *cubit = nullptr;
+            if (auto *desktop = qobject_cast<DesktopDashboardPage *>(anchor.data())) {
+                cubit = &desktop->dashboardCubit();
+            } else if (auto *phone = qobject_cast<DashboardPage *>(anchor.data())) {
+                cubit = &phone->dashboardCubit();
+            }
+            if (cubit) {
+                startDetached(cubit->saveTarget(amount), QStringLiteral("Dashboard: target"));
+            }
+        });
+    };
+    return in;
 }
 
 } // namespace dashboard_wiring_cpp
@@ -99,6 +163,30 @@ void registerDashboardData(ServiceRegistry &registry)
             co_await std::move(draining);
         };
         return std::make_unique<DesktopDashboardCubit>(std::move(in));
+    });
+
+    // Tab 0 of both shells. The shell builds it once; its first load starts here, later ones
+    // are the page's refreshes.
+    auto &pages = registry.get<main::TabPageRegistry>();
+    pages.registerDesktopPage(main::desktop_tab::dashboard, [&registry](int) -> QWidget * {
+        auto desktop = registry.make<DesktopDashboardCubit>();
+        auto dashboard = registry.make<DashboardCubit>();
+        startDetached(desktop->loadAll(), QStringLiteral("Dashboard: first load"));
+        startDetached(dashboard->loadRecentInvoices(), QStringLiteral("Dashboard: first invoices"));
+        auto page = std::make_shared<QPointer<QWidget>>();
+        auto *view = new DesktopDashboardPage(
+            std::move(desktop), std::move(dashboard), local::pageInputs(registry, page));
+        *page = view;
+        return view;
+    });
+    pages.registerMobilePage(main::desktop_tab::dashboard, [&registry]() -> QWidget * {
+        auto dashboard = registry.make<DashboardCubit>();
+        startDetached(dashboard->loadStats(), QStringLiteral("Dashboard: counters"));
+        startDetached(dashboard->loadRecentInvoices(), QStringLiteral("Dashboard: first invoices"));
+        auto page = std::make_shared<QPointer<QWidget>>();
+        auto *view = new DashboardPage(std::move(dashboard), local::pageInputs(registry, page));
+        *page = view;
+        return view;
     });
 }
 
