@@ -346,7 +346,7 @@ void DashboardPage::buildBalance()
         : l10n::text(QStringLiteral("no_cash_vault"));
     amountRow->addWidget(white(currency, 14, 600, 0.8), 0, Qt::AlignBottom);
     amountRow->addStretch(1);
-    auto *eye = new KorvoButton(QString(), KorvoButtonVariant::ghost, KorvoButtonSize::small);
+    auto *eye = new KorvoButton(QString(), KorvoButtonVariant::secondary, KorvoButtonSize::small);
     eye->setLeadingIcon(m_amountsShown ? KorvoIcon::visibility : KorvoIcon::visibilityOff);
     eye->setSquare(true);
     eye->setObjectName(QStringLiteral("dashboard-eye"));

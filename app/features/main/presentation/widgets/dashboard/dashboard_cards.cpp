@@ -1031,7 +1031,7 @@ QWidget *DailyTargetWidget::build()
     header->addWidget(detail::white(l10n::text(QStringLiteral("daily_target")), 13, 700));
     header->addStretch(1);
     auto *edit = new KorvoButton(l10n::text(set ? QStringLiteral("edit") : QStringLiteral("add")),
-        KorvoButtonVariant::ghost, KorvoButtonSize::small);
+        KorvoButtonVariant::secondary, KorvoButtonSize::small);
     edit->setLeadingIcon(set ? KorvoIcon::edit : KorvoIcon::add);
     connect(edit, &KorvoButton::clicked, this,
         [actions = m_actions, goal = s.targetAmount, currency = s.targetCurrency] {
