@@ -56,17 +56,6 @@ QString statementOf(const Movement &m)
               .arg(QLatin1String(m.vaultColumn), QLatin1String(m.dateColumn));
 }
 
-double realOf(const db::SqlValue &v)
-{
-    if (const double *d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const qint64 *i = std::get_if<qint64>(&v)) {
-        return double(*i);
-    }
-    return 0;
-}
-
 } // namespace dashboard_day_balance_detail
 } // namespace
 
@@ -90,7 +79,7 @@ double vaultDayBalance(db::Connection &connection, qint64 vaultId, const QDateTi
         db::FieldCodec<QDateTime>::toSql(day.next) };
     double balance = 0;
     for (const MovementStatement &m : movementStatements()) {
-        balance += m.sign * detail::realOf(connection.scalar(m.sql, args));
+        balance += m.sign * db::FieldCodec<double>::fromSql(connection.scalar(m.sql, args));
     }
     return balance;
 }

@@ -20,20 +20,9 @@ db::SqlValue at(const QDateTime &moment)
     return db::FieldCodec<QDateTime>::toSql(moment);
 }
 
-double realOf(const db::SqlValue &v)
-{
-    if (const double *d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const qint64 *i = std::get_if<qint64>(&v)) {
-        return double(*i);
-    }
-    return 0;
-}
-
 double countOf(db::Connection &c, const QString &sql, const std::vector<db::SqlValue> &args)
 {
-    return realOf(c.scalar(sql, args));
+    return db::FieldCodec<double>::fromSql(c.scalar(sql, args));
 }
 
 // Sale invoices confirmed in [from, to).
@@ -55,14 +44,14 @@ double newCustomers(db::Connection &c, const QDateTime &from, const QDateTime &t
 // The invoice's total less its discounts, in the base currency when it carries a rate.
 double baseNetSales(const db::ResultRow &row)
 {
-    const double net = realOf(row.value(QStringLiteral("total_amount")))
-        - realOf(row.value(QStringLiteral("discount")))
-        - realOf(row.value(QStringLiteral("loyalty_discount")));
+    const double net = db::FieldCodec<double>::fromSql(row.value(QStringLiteral("total_amount")))
+        - db::FieldCodec<double>::fromSql(row.value(QStringLiteral("discount")))
+        - db::FieldCodec<double>::fromSql(row.value(QStringLiteral("loyalty_discount")));
     const db::SqlValue rate = row.value(QStringLiteral("exchange_rate"));
     if (db::isNull(rate)) {
         return net;
     }
-    return VaultFx::round(net * realOf(rate));
+    return VaultFx::round(net * db::FieldCodec<double>::fromSql(rate));
 }
 
 } // namespace dashboard_desktop_service_detail
@@ -154,7 +143,7 @@ QCoro::Task<std::vector<DailySalesPoint>> DesktopDashboardService::loadBuckets(b
                 = row.textValue(QStringLiteral("invoice_type")) == QLatin1String("return_sale") ? -1 : 1;
             DailySalesPoint &p = points[size_t(next - bounds.begin()) - 1];
             p.sales += sign * detail::baseNetSales(row);
-            p.profit += sign * detail::realOf(row.value(QStringLiteral("total_profit")));
+            p.profit += sign * db::FieldCodec<double>::fromSql(row.value(QStringLiteral("total_profit")));
         }
         return points;
     });
@@ -198,8 +187,8 @@ std::vector<StockoutForecastItem> DesktopDashboardService::stockoutForecast(
     std::vector<StockoutForecastItem> items;
     for (const db::ResultRow &row : rows) {
         items.push_back(StockoutForecastItem { row.textValue(QStringLiteral("product_name")),
-            detail::realOf(row.value(QStringLiteral("current_stock"))),
-            detail::realOf(row.value(QStringLiteral("daily_velocity"))) });
+            db::FieldCodec<double>::fromSql(row.value(QStringLiteral("current_stock"))),
+            db::FieldCodec<double>::fromSql(row.value(QStringLiteral("daily_velocity"))) });
     }
     return items;
 }

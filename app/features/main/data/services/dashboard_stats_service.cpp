@@ -28,17 +28,6 @@ std::optional<QString> optionalText(const db::ResultRow &row, const QString &lab
     return row.textValue(label);
 }
 
-double realOf(const db::SqlValue &v)
-{
-    if (const double *d = std::get_if<double>(&v)) {
-        return *d;
-    }
-    if (const qint64 *i = std::get_if<qint64>(&v)) {
-        return double(*i);
-    }
-    return 0;
-}
-
 } // namespace dashboard_stats_service_detail
 } // namespace
 
@@ -138,7 +127,7 @@ LIMIT 5)"));
             if (!item.partyName) {
                 item.partyName = detail::optionalText(row, QStringLiteral("supplier_name"));
             }
-            item.netTotal = detail::realOf(row.value(QStringLiteral("net_total")));
+            item.netTotal = db::FieldCodec<double>::fromSql(row.value(QStringLiteral("net_total")));
             item.currency = row.textValue(QStringLiteral("currency"));
             const db::SqlValue date = row.value(QStringLiteral("invoice_date"));
             item.date = db::FieldCodec<QDateTime>::fromSql(
@@ -146,7 +135,7 @@ LIMIT 5)"));
             item.status = row.textValue(QStringLiteral("status"));
             item.userName = detail::optionalText(row, QStringLiteral("user_name"));
             item.paymentType = detail::optionalText(row, QStringLiteral("payment_type"));
-            item.dueAmount = detail::realOf(row.value(QStringLiteral("due_amount")));
+            item.dueAmount = db::FieldCodec<double>::fromSql(row.value(QStringLiteral("due_amount")));
             items.push_back(std::move(item));
         }
         return items;

@@ -83,58 +83,14 @@ void DashboardCubit::startListeningToVaultChanges()
 
 QCoro::Task<void> DashboardCubit::applyVaultList(std::vector<db::CashVault> rows)
 {
-    QPointer<DashboardCubit> self(this);
-    try {
-        const std::vector<db::CashVault> vaults
-            = m_in.visibleVaults ? m_in.visibleVaults(std::move(rows)) : rows;
-        const std::optional<db::CashVault> chosen = pickVault(vaults, m_state.selectedCashVault);
-        double balance = 0;
-        if (chosen) {
-            auto reading = dayBalance(chosen->id, m_selectedDate);
-            balance = co_await std::move(reading);
-        }
-        if (!self || m_closed) {
-            co_return;
-        }
-        DashboardState next = m_state;
-        next.vaultStatus = SectionStatus::ready;
-        next.cashVaults = vaults;
-        next.selectedCashVault = chosen;
-        next.dailyVaultBalance = formatBalance(balance);
-        next.vaultError.reset();
-        emitState(std::move(next));
-    } catch (...) {
-        if (!self || m_closed) {
-            co_return;
-        }
-        // The last vaults and balance stay on screen beside the failure.
-        DashboardState next = m_state;
-        next.vaultStatus = SectionStatus::failure;
-        next.vaultError = ApiErrorHandler::getReadableMessage(std::current_exception());
-        emitState(std::move(next));
-        co_return;
-    }
-    auto recomputing = recalculateTargetProgress();
-    co_await std::move(recomputing);
+    auto applying = showVaults(std::move(rows), m_selectedDate);
+    co_await std::move(applying);
 }
 
-QCoro::Task<void> DashboardCubit::refreshDashboardData(QDateTime moment, bool silent)
+QCoro::Task<void> DashboardCubit::showVaults(std::vector<db::CashVault> rows, QDateTime moment)
 {
     QPointer<DashboardCubit> self(this);
-    m_selectedDate = moment;
-    if (!silent) {
-        DashboardState next = m_state;
-        next.vaultStatus = SectionStatus::loading;
-        emitState(std::move(next));
-    }
     try {
-        db::AppDatabase *database = m_in.database;
-        auto reading
-            = database->run([database](db::Connection &) { return database->cashVaultsDao().getAll(); });
-        std::vector<db::CashVault> rows = co_await std::move(reading);
-        if (!self || m_closed) {
-            co_return;
-        }
         const std::vector<db::CashVault> vaults
             = m_in.visibleVaults ? m_in.visibleVaults(std::move(rows)) : rows;
         const std::optional<db::CashVault> chosen = pickVault(vaults, m_state.selectedCashVault);
@@ -154,17 +110,50 @@ QCoro::Task<void> DashboardCubit::refreshDashboardData(QDateTime moment, bool si
         next.vaultError.reset();
         emitState(std::move(next));
     } catch (...) {
-        if (!self || m_closed) {
-            co_return;
+        if (self && !m_closed) {
+            failVaults(std::current_exception());
         }
-        DashboardState next = m_state;
-        next.vaultStatus = SectionStatus::failure;
-        next.vaultError = ApiErrorHandler::getReadableMessage(std::current_exception());
-        emitState(std::move(next));
         co_return;
     }
     auto recomputing = recalculateTargetProgress();
     co_await std::move(recomputing);
+}
+
+void DashboardCubit::failVaults(const std::exception_ptr &error)
+{
+    // The last vaults and balance stay on screen beside the failure.
+    DashboardState next = m_state;
+    next.vaultStatus = SectionStatus::failure;
+    next.vaultError = ApiErrorHandler::getReadableMessage(error);
+    emitState(std::move(next));
+}
+
+QCoro::Task<void> DashboardCubit::refreshDashboardData(QDateTime moment, bool silent)
+{
+    QPointer<DashboardCubit> self(this);
+    m_selectedDate = moment;
+    if (!silent) {
+        DashboardState next = m_state;
+        next.vaultStatus = SectionStatus::loading;
+        emitState(std::move(next));
+    }
+    std::vector<db::CashVault> rows;
+    try {
+        db::AppDatabase *database = m_in.database;
+        auto reading
+            = database->run([database](db::Connection &) { return database->cashVaultsDao().getAll(); });
+        rows = co_await std::move(reading);
+    } catch (...) {
+        if (self && !m_closed) {
+            failVaults(std::current_exception());
+        }
+        co_return;
+    }
+    if (!self || m_closed) {
+        co_return;
+    }
+    auto applying = showVaults(std::move(rows), moment);
+    co_await std::move(applying);
 }
 
 QCoro::Task<void> DashboardCubit::selectCashVault(db::CashVault vault)
@@ -181,13 +170,9 @@ QCoro::Task<void> DashboardCubit::selectCashVault(db::CashVault vault)
         next.dailyVaultBalance = formatBalance(balance);
         emitState(std::move(next));
     } catch (...) {
-        if (!self || m_closed) {
-            co_return;
+        if (self && !m_closed) {
+            failVaults(std::current_exception());
         }
-        DashboardState next = m_state;
-        next.vaultStatus = SectionStatus::failure;
-        next.vaultError = ApiErrorHandler::getReadableMessage(std::current_exception());
-        emitState(std::move(next));
         co_return;
     }
     auto recomputing = recalculateTargetProgress();

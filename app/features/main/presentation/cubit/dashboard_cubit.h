@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -65,6 +66,9 @@ private:
     void startListeningToVaultChanges();
     void startListeningToTargetChanges();
     QCoro::Task<void> applyVaultList(std::vector<db::CashVault> vaults);
+    // Chooses among the visible vaults and shows the choice's movement on the day of `moment`.
+    QCoro::Task<void> showVaults(std::vector<db::CashVault> rows, QDateTime moment);
+    void failVaults(const std::exception_ptr &error);
     QCoro::Task<double> dayBalance(qint64 vaultId, QDateTime moment);
     // Without a row given, today's row is read first.
     QCoro::Task<void> recalculateTargetProgress(std::optional<std::optional<db::DailyTarget>> target = {});
