@@ -217,10 +217,7 @@ void BM_BareStatements(benchmark::State &state)
         sqlite3_bind_int64(today, 1, dayStart);
         sqlite3_bind_int64(today, 2, dayNext);
         stepAll(today);
-        stepAll(prepared(
-            QStringLiteral("SELECT i.id FROM invoices i LEFT OUTER JOIN customers c ON c.id = "
-                           "i.customer_id ORDER BY i.invoice_date IS NULL, i.invoice_date DESC, i.id "
-                           "DESC LIMIT 5")));
+        stepAll(prepared(korvo::DashboardRecentInvoicesService::recentSql()));
     }
 }
 

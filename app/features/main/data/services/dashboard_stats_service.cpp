@@ -103,13 +103,9 @@ DashboardRecentInvoicesService::DashboardRecentInvoicesService(db::AppDatabase &
 {
 }
 
-QCoro::Task<std::vector<RecentInvoiceItem>> DashboardRecentInvoicesService::loadRecent()
+QString DashboardRecentInvoicesService::recentSql()
 {
-    namespace detail = dashboard_stats_service_detail;
-    // Undated invoices sort last: SQLite orders NULL below every value. Plain descending keys
-    // let the date index serve the newest five without sorting the table.
-    auto reading = m_database.run([](db::Connection &c) {
-        const auto rows = c.select(QStringLiteral(R"(
+    return QStringLiteral(R"(
 SELECT i.id, i.invoice_type, i.net_total, i.currency, i.invoice_date, i.created_at, i.status,
        i.payment_type, i.due_amount, c.name AS customer_name, s.name AS supplier_name, u.name AS user_name
 FROM invoices i
@@ -117,7 +113,16 @@ LEFT OUTER JOIN customers c ON c.id = i.customer_id
 LEFT OUTER JOIN suppliers s ON s.id = i.supplier_id
 LEFT OUTER JOIN users u ON u.id = i.user_id
 ORDER BY i.invoice_date DESC, i.id DESC
-LIMIT 5)"));
+LIMIT 5)");
+}
+
+QCoro::Task<std::vector<RecentInvoiceItem>> DashboardRecentInvoicesService::loadRecent()
+{
+    namespace detail = dashboard_stats_service_detail;
+    // Undated invoices sort last: SQLite orders NULL below every value. Plain descending keys
+    // let the date index serve the newest five without sorting the table.
+    auto reading = m_database.run([](db::Connection &c) {
+        const auto rows = c.select(recentSql());
         std::vector<RecentInvoiceItem> items;
         for (const db::ResultRow &row : rows) {
             RecentInvoiceItem item;

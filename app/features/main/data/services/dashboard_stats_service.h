@@ -42,6 +42,8 @@ public:
     explicit DashboardRecentInvoicesService(db::AppDatabase &database);
 
     QCoro::Task<std::vector<RecentInvoiceItem>> loadRecent();
+    // Its one statement, as the benchmark runs it bare.
+    static QString recentSql();
 
 private:
     db::AppDatabase &m_database;
