@@ -2,6 +2,8 @@
 #include "core/party/party_input.h"
 #include "core/permissions/permission_service.h"
 #include "core/permissions/user_access_scope.h"
+#include "core/permissions/write_action.h"
+#include "core/permissions/write_permissions.h"
 #include "core/settings/preference_store.h"
 #include "core/sync/online_state.h"
 #include "core/sync/pull/master_data_sync.h"
@@ -63,9 +65,37 @@ DashboardPageInputs pageInputs(ServiceRegistry &registry, std::shared_ptr<QPoint
             registry.get<router::AppRouter>().pushNamed(QStringLiteral("syncStatus"));
         }
     };
+    // Only the customer action checks a right here; the other pages check their own.
+    in.quickAction = [&registry](const QString &id) {
+        if (!registry.isRegistered<router::AppRouter>()) {
+            return true;
+        }
+        router::AppRouter &router = registry.get<router::AppRouter>();
+        const auto management = [&router](const QString &type) {
+            QVariantMap extra { { QStringLiteral("invoiceType"), type },
+                { QStringLiteral("sourceQuotation"), QVariant() } };
+            router.pushNamed(QStringLiteral("desktopInvoiceManagement"), {}, {}, extra);
+        };
+        if (id == QLatin1String("create_invoice")) {
+            router.pushNamed(QStringLiteral("invoiceTypeSelection"));
+        } else if (id == QLatin1String("purchase")) {
+            management(QStringLiteral("purchase"));
+        } else if (id == QLatin1String("add_product")) {
+            router.pushNamed(QStringLiteral("addProducts"));
+        } else if (id == QLatin1String("add_customer")) {
+            if (!WritePermissions::allows(WriteAction::customerCreate, std::nullopt, registry)) {
+                return false;
+            }
+            router.pushNamed(QStringLiteral("addCustomer"));
+        }
+        return true;
+    };
     in.newSale = [&registry] {
         if (registry.isRegistered<router::AppRouter>()) {
-            registry.get<router::AppRouter>().pushNamed(QStringLiteral("invoiceTypeSelection"));
+            QVariantMap extra { { QStringLiteral("invoiceType"), QStringLiteral("sale") },
+                { QStringLiteral("sourceQuotation"), QVariant() } };
+            registry.get<router::AppRouter>().pushNamed(
+                QStringLiteral("desktopInvoiceManagement"), {}, {}, extra);
         }
     };
     in.store = optional<PreferenceStore>(registry);

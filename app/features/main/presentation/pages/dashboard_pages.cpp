@@ -11,6 +11,7 @@
 #include "design/components/korvo_load_more.h"
 #include "design/foundation/korvo_label.h"
 #include "design/layout/layout_items.h"
+#include "design/widgets/no_permission.h"
 #include "features/main/presentation/cubit/dashboard_auto_refresh.h"
 #include "features/main/presentation/cubit/dashboard_cubit.h"
 #include "features/main/presentation/cubit/dashboard_desktop_cubit.h"
@@ -188,6 +189,27 @@ void DesktopDashboardPage::build()
     connect(refresh, &KorvoButton::clicked, this, [this] { refreshDashboard(false); });
     header->addWidget(refresh, 0, Qt::AlignVCenter);
     m_content->addWidget(detail::boxOf(header));
+
+    auto *quick = new QHBoxLayout;
+    quick->setSpacing(8);
+    for (const auto &[id, key, variant, icon] :
+        { std::tuple {
+              "create_invoice", "create_new_invoice", KorvoButtonVariant::secondary, KorvoIcon::receipt },
+            std::tuple { "purchase", "new_purchase_invoice", KorvoButtonVariant::secondary, KorvoIcon::cart },
+            std::tuple { "add_product", "add_product", KorvoButtonVariant::ghost, KorvoIcon::inventory },
+            std::tuple {
+                "add_customer", "add_new_customer", KorvoButtonVariant::ghost, KorvoIcon::personAdd } }) {
+        auto *button = new KorvoButton(l10n::text(QString::fromLatin1(key)), variant, KorvoButtonSize::large);
+        button->setLeadingIcon(icon);
+        connect(button, &KorvoButton::clicked, this, [this, action = QString::fromLatin1(id)] {
+            if (m_in.quickAction && !m_in.quickAction(action)) {
+                NoPermissionDialog::show(this);
+            }
+        });
+        quick->addWidget(button);
+    }
+    quick->addStretch(1);
+    m_content->addWidget(detail::boxOf(quick));
 
     if (!summary && online) {
         m_content->addWidget(new SyncCenterCard(*m_desktop, m_in.actions));

@@ -31,6 +31,9 @@ struct DashboardPageInputs {
     // Extra refreshes of the page's neighbours (notification count, shift), when registered.
     std::function<void()> onRefresh;
     std::function<void()> newSale;
+    // The four frequent creations: "create_invoice", "purchase", "add_product", "add_customer".
+    // False when the user may not, so the page shows the refusal.
+    std::function<bool(const QString &id)> quickAction;
 };
 
 // Tab 0 of the desktop shell: the day's figures, chart, alerts and latest invoices. It owns
