@@ -312,6 +312,9 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
              { "CREATE INDEX IF NOT EXISTS idx_perf_pending_syncs_record ON pending_syncs (entity_type, "
                "local_id)",
                  {} },
+             // A vault's cash of one day sums its receipts four ways, on every dashboard refresh.
+             { "CREATE INDEX IF NOT EXISTS idx_perf_receipts_vault_date ON receipts (vault_id, receipt_date)",
+                 {} },
          }) {
         try {
             bool present = false;
