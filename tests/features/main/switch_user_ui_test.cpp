@@ -1,3 +1,5 @@
+#include "core/settings/preference_store.h"
+#include "core/theme/appearance.h"
 #include "core/utils/password_hasher.h"
 #include "database/daos/sync/sync_dao_fixture.h"
 #include "design/components/korvo_button.h"
