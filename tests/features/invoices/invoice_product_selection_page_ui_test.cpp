@@ -1,10 +1,14 @@
 #include "core/barcode/barcode_resolver.h"
+#include "design/components/korvo_states.h"
 #include "design/foundation/korvo_label.h"
 #include "features/invoices/cart_state_fixture.h"
 #include "features/invoices/cart_ui_support.h"
 #include "features/invoices/data/services/barcode_scan_handler.h"
 #include "features/invoices/presentation/cubit/held_carts_cubit.h"
 #include "features/invoices/presentation/pages/invoice_product_selection_page.h"
+#include "features/invoices/presentation/widgets/cart/cart_item_card.h"
+#include "features/invoices/presentation/widgets/cart/tinted_icon_button.h"
+#include "features/invoices/presentation/widgets/selection/inline_cart_lines.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
 #include "features/invoices/presentation/widgets/selection/product_cards.h"
 #include "features/printing/data/invoice_settings_service.h"
@@ -125,6 +129,43 @@ TEST_F(PickerPageTest, AScanAddsTheProductAndTheCartBarLeadsToTheCart)
     TRY_ASSERT_EQ(loads, 1);
     EXPECT_EQ(openLines().size(), size_t(1));
     EXPECT_EQ(returns->subscriberCount(), 0);
+}
+
+TEST_F(PickerPageTest, SearchingOnlyShowsTheCartLinesUnderTheProductsAndLeadsToTheCheckout)
+{
+    set(QStringLiteral("_productActionKey"), QStringLiteral("search_only"));
+    registry.registry().registerFactory<CartCubit>([this] { return cart(); });
+    auto shown = page(of(QStringLiteral("sale")));
+    shown->show();
+    ASSERT_NE(shown->inlineCart(), nullptr);
+    TRY_ASSERT_TRUE(shown->inlineCart()->findChild<KorvoEmptyState *>() != nullptr);
+
+    shown->handleScan(ScannedCode::manual(QStringLiteral("6007")), false);
+    TRY_ASSERT_EQ(shown->inlineCart()->cards().size(), qsizetype(1));
+    // The card's controls act on the cart itself.
+    shown->inlineCart()->cards().front()->plusButton()->click();
+    TRY_ASSERT_EQ(openLines().front().quantity, 2.0);
+    TRY_ASSERT_EQ(shown->inlineCart()->cards().size(), qsizetype(1));
+    shown->handleScan(ScannedCode::manual(QStringLiteral("6003")), false);
+    TRY_ASSERT_EQ(shown->inlineCart()->cards().size(), qsizetype(2));
+    // Removing one line leaves the other on screen.
+    shown->inlineCart()->cards().front()->removeButton()->click();
+    TRY_ASSERT_EQ(openLines().size(), size_t(1));
+    TRY_ASSERT_EQ(shown->inlineCart()->cards().size(), qsizetype(1));
+    shown->inlineCart()->cards().front()->removeButton()->click();
+    TRY_ASSERT_TRUE(openLines().empty());
+    TRY_ASSERT_TRUE(shown->inlineCart()->findChild<KorvoEmptyState *>() != nullptr);
+
+    shown->handleScan(ScannedCode::manual(QStringLiteral("6003")), false);
+    TRY_ASSERT_TRUE(shown->cartBar()->isVisible());
+    Q_EMIT shown->cartBar()->tapped();
+    EXPECT_EQ(router->location(), QStringLiteral("/invoice-creation/sale"));
+}
+
+TEST_F(PickerPageTest, ShowingAllHasNoInlineCart)
+{
+    registry.registry().registerFactory<CartCubit>([this] { return cart(); });
+    EXPECT_EQ(page(of(QStringLiteral("sale")))->inlineCart(), nullptr);
 }
 
 TEST_F(PickerPageTest, TheHeldCartsButtonCountsTheHeldCartsOfItsType)

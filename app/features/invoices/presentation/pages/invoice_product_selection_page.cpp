@@ -28,6 +28,7 @@
 #include "features/invoices/presentation/widgets/scanner/barcode_scanner_sheet.h"
 #include "features/invoices/presentation/widgets/scanner/wedge_scan_gate.h"
 #include "features/invoices/presentation/widgets/selection/fly_to_cart.h"
+#include "features/invoices/presentation/widgets/selection/inline_cart_lines.h"
 #include "features/invoices/presentation/widgets/selection/picker_controls.h"
 #include "features/invoices/presentation/widgets/selection/product_cards.h"
 #include "features/invoices/presentation/widgets/selection/product_slivers.h"
@@ -263,6 +264,12 @@ InvoiceProductSelectionPage::InvoiceProductSelectionPage(PickerRouteInputs input
     column->addWidget(m_warehouses);
     column->addWidget(m_listHeader);
     column->addWidget(m_products, 1);
+    // Searching only: the cart's lines show under the products, the bar leads to the checkout.
+    if (!m_picker->showAllProducts() && settingsRegistry.isRegistered<CartCubit>()) {
+        m_inlineCart = new InlineCartLines(std::shared_ptr<CartCubit>(settingsRegistry.make<CartCubit>()),
+            invoice_type::fromString(m_in.invoiceType));
+        column->addWidget(m_inlineCart);
+    }
     column->addWidget(m_cartBar);
     m_fly = new FlyToCartOverlay(this, m_clock, this);
 

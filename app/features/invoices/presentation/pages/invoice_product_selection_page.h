@@ -17,6 +17,7 @@ namespace korvo {
 
 class AnimationClock;
 class FlyToCartOverlay;
+class InlineCartLines;
 class HeldCartsCubit;
 class KorvoLabel;
 class ProductPictures;
@@ -63,6 +64,8 @@ public:
     QWidget *productsArea() const { return m_products; }
     SelectionIconButton *customAmountButton() const { return m_customAmount; }
     SelectionIconButton *heldCartsButton() const { return m_held; }
+    // Null unless the picker only searches.
+    InlineCartLines *inlineCart() const { return m_inlineCart; }
     std::optional<qint64> customerId() const;
 
     static QString titleKey(const QString &invoiceType);
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<ProductPictures> m_pictures;
     AnimationClock *m_clock = nullptr;
     FlyToCartOverlay *m_fly = nullptr;
+    InlineCartLines *m_inlineCart = nullptr;
     SelectionIconButton *m_held = nullptr;
     // Follows the held carts of the type for the button's badge.
     std::shared_ptr<HeldCartsCubit> m_heldCarts;
