@@ -341,8 +341,10 @@ QCoro::Task<void> AppDatabase::deleteAllData()
     // The task is made outside the co_await: g++ 12 destroys a capturing lambda twice when both
     // stand in one co_await expression.
     auto wipe = transaction([](Connection &c) {
+        // "WHERE 1" keeps SQLite from truncating the table at once, which would skip the change
+        // hook: screens watching a table would keep showing the wiped rows.
         for (const QString &table : app_database_cpp::wipedTables()) {
-            c.execute(QStringLiteral("DELETE FROM ") + table);
+            c.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE 1"));
         }
         // Emptied with their tables at once, not row by row through their queues.
         for (const SearchIndexDef *index : search_index::all()) {

@@ -5,6 +5,7 @@
 #include "support/log_capture.h"
 #include "support/temp_files.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -270,6 +271,33 @@ TEST_F(AppDatabaseOpen, DeleteAllDataKeepsSchemaReferenceTablesAndIdRanges)
         return db->cart().insert(c, CartCompanion::insert(1.0, qint64(1), 1.0, 1.0, QStringLiteral("sale")));
     }));
     EXPECT_EQ(cartId, 1);
+}
+
+TEST_F(AppDatabaseOpen, DeleteAllDataTellsTheWatchersOfEveryEmptiedTable)
+{
+    auto db = AppDatabase::forTesting(file);
+    await(db->run([&](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO products (name) VALUES ('Tea')"));
+        c.execute(QStringLiteral("INSERT INTO pending_syncs (entity_type, local_id, operation, payload, "
+                                 "endpoint, http_method, created_at, updated_at) VALUES ('product', '1', "
+                                 "'create', '{}', '/products', 'POST', 0, 0)"));
+    }));
+    QSignalSpy spy(db.get(), &Database::tablesChanged);
+    await(db->deleteAllData());
+    QStringList told;
+    const auto toldBoth = [&told] {
+        return told.contains(QStringLiteral("products")) && told.contains(QStringLiteral("pending_syncs"));
+    };
+    for (int i = 0; i < 50 && !toldBoth(); ++i) {
+        if (spy.isEmpty()) {
+            spy.wait(100);
+        }
+        while (!spy.isEmpty()) {
+            told += spy.takeFirst().at(0).toStringList();
+        }
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("products"))) << told.join(u',').toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("pending_syncs"))) << told.join(u',').toStdString();
 }
 
 TEST_F(AppDatabaseOpen, CostLayerLookupsUseAnIndexBuiltOnceUnderOneName)
