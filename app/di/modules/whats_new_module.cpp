@@ -13,7 +13,8 @@ void registerWhatsNew(ServiceRegistry &registry)
     using namespace whats_new;
     // One repository for the process, so its in-memory copy outlives each page.
     registry.registerLazySingleton<WhatsNewRepository>([&registry] {
-        return std::make_shared<WhatsNewRepository>(registry.get<ApiClient>(), registry.get<PreferenceStore>());
+        return std::make_shared<WhatsNewRepository>(
+            registry.get<ApiClient>(), registry.get<PreferenceStore>());
     });
     registry.registerFactory<WhatsNewCubit>(
         [&registry] { return std::make_unique<WhatsNewCubit>(registry.get<WhatsNewRepository>()); });

@@ -54,14 +54,16 @@ TEST(WhatsNewItemJson, WrongFieldTypesAreFormatErrors)
         EXPECT_THROW(WhatsNewItem::fromJson(Json::parse(text)), WhatsNewFormatException) << text;
     }
     // Null counts as absent.
-    EXPECT_NO_THROW(WhatsNewItem::fromJson(Json::parse(R"({"id": null, "icon": null, "published_at": null})")));
+    EXPECT_NO_THROW(
+        WhatsNewItem::fromJson(Json::parse(R"({"id": null, "icon": null, "published_at": null})")));
 }
 
 TEST(WhatsNewItemJson, WritesTheSixKeysAndReadsBackTheSameList)
 {
     WhatsNewItem noTime;
     noTime.id = 1;
-    noTime.title = { { QStringLiteral("ar"), QStringLiteral("مرحبا") }, { QStringLiteral("fr"), QStringLiteral("Salut") } };
+    noTime.title = { { QStringLiteral("ar"), QStringLiteral("مرحبا") },
+        { QStringLiteral("fr"), QStringLiteral("Salut") } };
     WhatsNewItem utc;
     utc.id = 2;
     utc.icon = QStringLiteral("bolt");
@@ -98,8 +100,9 @@ TEST(WhatsNewItemJson, LanguageIconAndColourFallbacks)
         const char *iconKey;
         QRgb rgb;
     };
-    for (const Case &c : { Case { "chart", "teal", "chart", 0x0E9594 }, Case { "rocket", "pink", "sparkles", 0x4169E1 },
-             Case { "download", "gold", "download", 0xDDA853 }, Case { "", "", "sparkles", 0x4169E1 } }) {
+    for (const Case &c :
+        { Case { "chart", "teal", "chart", 0x0E9594 }, Case { "rocket", "pink", "sparkles", 0x4169E1 },
+            Case { "download", "gold", "download", 0xDDA853 }, Case { "", "", "sparkles", 0x4169E1 } }) {
         item.icon = QString::fromLatin1(c.icon);
         item.color = QString::fromLatin1(c.color);
         EXPECT_EQ(item.iconKey(), QString::fromLatin1(c.iconKey)) << c.icon;
@@ -132,9 +135,10 @@ TEST_F(WhatsNewReplyShapes, ListsOrRefusalsAndNothingWrittenOnRefusal)
     for (const Case &c : cases) {
         const QByteArray body(c.body);
         test::ScriptedHttpServer server([&](QTcpSocket &socket, const auto &) {
-            socket.write(test::ScriptedHttpServer::head(c.status,
-                             { { "Content-Type", "application/json" },
-                                 { "Content-Length", QByteArray::number(body.size()) }, { "Connection", "close" } })
+            socket.write(
+                test::ScriptedHttpServer::head(c.status,
+                    { { "Content-Type", "application/json" },
+                        { "Content-Length", QByteArray::number(body.size()) }, { "Connection", "close" } })
                 + body);
         });
         auto scripted = makeClient(server.url(QStringLiteral("/api/v1")));
@@ -143,7 +147,8 @@ TEST_F(WhatsNewReplyShapes, ListsOrRefusalsAndNothingWrittenOnRefusal)
         WhatsNewRepository repository(*scripted, store, [] { return kNow; });
         if (c.items < 0) {
             EXPECT_ANY_THROW(test::await(repository.fetch())) << c.what;
-            EXPECT_EQ(store.getString(WhatsNewRepository::kItemsKey), QStringLiteral("[{\"id\":9}]")) << c.what;
+            EXPECT_EQ(store.getString(WhatsNewRepository::kItemsKey), QStringLiteral("[{\"id\":9}]"))
+                << c.what;
             EXPECT_FALSE(store.read(WhatsNewRepository::kCachedAtKey)) << c.what;
         } else {
             EXPECT_EQ(test::await(repository.fetch()).size(), c.items) << c.what;
@@ -168,8 +173,8 @@ TEST_F(WhatsNewCache, StaleAfterMoreThanSixHours)
 {
     WhatsNewRepository repository(*client, store, [this] { return now; });
     EXPECT_TRUE(repository.isStale()) << "never fetched";
-    const std::pair<qint64, bool> ages[] = { { 0, false }, { 5 * kHour + 59 * 60 * 1000, false }, { 6 * kHour, false },
-        { 6 * kHour + 1, true }, { 30 * kHour, true }, { -kHour, false } };
+    const std::pair<qint64, bool> ages[] = { { 0, false }, { 5 * kHour + 59 * 60 * 1000, false },
+        { 6 * kHour, false }, { 6 * kHour + 1, true }, { 30 * kHour, true }, { -kHour, false } };
     for (const auto &[age, stale] : ages) {
         test::await(store.setInt(WhatsNewRepository::kCachedAtKey, now - age));
         EXPECT_EQ(repository.isStale(), stale) << age;
@@ -184,7 +189,8 @@ TEST_F(WhatsNewCache, UnreadableCopyIsDroppedAndLoggedOnce)
     EXPECT_FALSE(repository.cached());
     EXPECT_FALSE(repository.cached());
     EXPECT_FALSE(store.read(WhatsNewRepository::kItemsKey));
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("WhatsNewRepository: dropping unreadable cache — ")).size(), 1)
+    EXPECT_EQ(
+        log.linesStartingWith(QStringLiteral("WhatsNewRepository: dropping unreadable cache — ")).size(), 1)
         << log.lines().join(u'\n').toStdString();
 
     // A stored item of the wrong type is unreadable too.
@@ -213,7 +219,8 @@ protected:
     std::vector<WhatsNewState> record(WhatsNewCubit &cubit)
     {
         std::vector<WhatsNewState> *seen = &emitted;
-        QObject::connect(&cubit, &WhatsNewCubit::stateChanged, &cubit, [seen, &cubit] { seen->push_back(cubit.state()); });
+        QObject::connect(
+            &cubit, &WhatsNewCubit::stateChanged, &cubit, [seen, &cubit] { seen->push_back(cubit.state()); });
         return {};
     }
     void storeCopy(const char *json, qint64 age)
@@ -250,10 +257,12 @@ TEST_F(WhatsNewFeed, FirstOpeningFetchesAndStores)
     WhatsNewCubit cubit(*repository);
     record(cubit);
     test::await(cubit.load());
-    EXPECT_EQ(shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::loaded, false } }));
+    EXPECT_EQ(
+        shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::loaded, false } }));
     ASSERT_EQ(cubit.state().items.size(), 3);
     EXPECT_EQ(cubit.state().items.front().id, 3);
-    EXPECT_EQ(cubit.state().items.front().titleFor(QStringLiteral("en")), QStringLiteral("Work offline, sync later"));
+    EXPECT_EQ(cubit.state().items.front().titleFor(QStringLiteral("en")),
+        QStringLiteral("Work offline, sync later"));
     EXPECT_EQ(store.getInt64(WhatsNewRepository::kCachedAtKey), now);
     const auto stored = Json::parse(store.getString(WhatsNewRepository::kItemsKey)->toStdString());
     EXPECT_EQ(whats_new_json::parseList(stored), cubit.state().items);
@@ -280,7 +289,8 @@ TEST_F(WhatsNewFeed, StoredCopyByAgeAndServerOutcome)
     };
     const Case cases[] = {
         { "fresh copy, no request", 5 * kHour + 59 * 60 * 1000, false, { { S::loaded, false } }, 0, 1 },
-        { "stale copy, server down", 6 * kHour + 1, true, { { S::loaded, true }, { S::loaded, true } }, 1, 1 },
+        { "stale copy, server down", 6 * kHour + 1, true, { { S::loaded, true }, { S::loaded, true } }, 1,
+            1 },
         { "stale copy, fetch works", 7 * kHour, false, { { S::loaded, true }, { S::loaded, false } }, 1, 3 },
     };
     for (const Case &c : cases) {
@@ -309,7 +319,8 @@ TEST_F(WhatsNewFeed, EmptyStoredListCountsAsNoCopy)
     WhatsNewCubit cubit(*repository);
     record(cubit);
     test::await(cubit.load());
-    EXPECT_EQ(shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::loaded, false } }));
+    EXPECT_EQ(
+        shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::loaded, false } }));
     EXPECT_EQ(requests, 1);
 }
 
@@ -319,16 +330,19 @@ TEST_F(WhatsNewFeed, RefreshWithNothingShownGoesToFailureThenRecovers)
     WhatsNewCubit cubit(*repository);
     record(cubit);
     test::await(cubit.load());
-    EXPECT_EQ(shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::failure, false } }));
+    EXPECT_EQ(
+        shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::failure, false } }));
     emitted.clear();
     test::await(cubit.refresh());
-    EXPECT_EQ(shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::failure, false } }));
+    EXPECT_EQ(
+        shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::failure, false } }));
     EXPECT_FALSE(store.read(WhatsNewRepository::kItemsKey));
 
     api->faults().clear();
     emitted.clear();
     test::await(cubit.refresh());
-    EXPECT_EQ(shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::loaded, false } }));
+    EXPECT_EQ(
+        shape(emitted), (std::vector<std::pair<S, bool>> { { S::loading, false }, { S::loaded, false } }));
     EXPECT_EQ(cubit.state().items.size(), 3);
 
     // With a list on show, a failed pull keeps it and marks it as the stored copy.
@@ -349,8 +363,11 @@ TEST_F(WhatsNewFeed, ServerFileWithABadItemWritesNothing)
     WhatsNewCubit cubit(*repository);
     record(cubit);
     test::await(cubit.load());
-    EXPECT_EQ(cubit.state(), (WhatsNewState { S::loaded, { WhatsNewItem { 42, QStringLiteral("sparkles"),
-        QStringLiteral("primary"), {}, {}, std::nullopt } }, true }));
+    EXPECT_EQ(cubit.state(),
+        (WhatsNewState { S::loaded,
+            { WhatsNewItem {
+                42, QStringLiteral("sparkles"), QStringLiteral("primary"), {}, {}, std::nullopt } },
+            true }));
     EXPECT_EQ(store.getString(WhatsNewRepository::kItemsKey), QStringLiteral(R"([{"id": 42}])"));
     EXPECT_EQ(store.getInt64(WhatsNewRepository::kCachedAtKey), now - 8 * kHour);
 }

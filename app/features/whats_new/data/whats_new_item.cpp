@@ -32,8 +32,9 @@ const QStringList &iconKeys()
         QStringLiteral("invoice"), QStringLiteral("product"), QStringLiteral("customers"),
         QStringLiteral("warehouse"), QStringLiteral("cash"), QStringLiteral("chart"), QStringLiteral("sync"),
         QStringLiteral("backup"), QStringLiteral("support"), QStringLiteral("bell"), QStringLiteral("shield"),
-        QStringLiteral("settings"), QStringLiteral("label"), QStringLiteral("desktop"), QStringLiteral("clock"),
-        QStringLiteral("star"), QStringLiteral("check"), QStringLiteral("download") };
+        QStringLiteral("settings"), QStringLiteral("label"), QStringLiteral("desktop"),
+        QStringLiteral("clock"), QStringLiteral("star"), QStringLiteral("check"),
+        QStringLiteral("download") };
     return keys;
 }
 
@@ -121,8 +122,8 @@ QString resolve(const WhatsNewItem::Texts &texts, const QString &languageCode)
 } // namespace
 
 WhatsNewFormatException::WhatsNewFormatException(const QString &detail)
-    : KorvoException(QStringLiteral("whats_new_load_failed"), {},
-        QStringLiteral("WhatsNewFormatException: ") + detail)
+    : KorvoException(
+        QStringLiteral("whats_new_load_failed"), {}, QStringLiteral("WhatsNewFormatException: ") + detail)
 {
 }
 

@@ -63,7 +63,8 @@ std::optional<WhatsNewItems> WhatsNewRepository::cached()
         return m_memory;
     } catch (const std::exception &error) {
         qCWarning(whats_new_repository_cpp::lcWhatsNew).noquote()
-            << QStringLiteral("WhatsNewRepository: dropping unreadable cache — ") + QString::fromUtf8(error.what());
+            << QStringLiteral("WhatsNewRepository: dropping unreadable cache — ")
+                + QString::fromUtf8(error.what());
         // Forgotten in memory at once; the storage write may finish on its own.
         auto removing = m_store.remove(kItemsKey);
         Q_UNUSED(removing);
