@@ -1,5 +1,7 @@
 #include "features/whats_new/data/whats_new_item.h"
 
+#include "core/utils/wire_dates.h"
+
 #include <QHash>
 #include <cmath>
 #include <limits>
@@ -91,18 +93,6 @@ WhatsNewItem::Texts textsOf(const Json &json, const char *key)
     return texts;
 }
 
-std::optional<QDateTime> timeOf(const QString &text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid())
-        time = QDateTime::fromString(text, Qt::ISODate);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
-}
-
 Json textsJson(const WhatsNewItem::Texts &texts)
 {
     Json object = Json::object();
@@ -136,7 +126,7 @@ WhatsNewItem WhatsNewItem::fromJson(const Json &json)
     item.color = textOf(json, "color", item.color);
     item.title = textsOf(json, "title");
     item.body = textsOf(json, "body");
-    item.publishedAt = timeOf(textOf(json, "published_at", {}));
+    item.publishedAt = wire_dates::parseWireInstantText(textOf(json, "published_at", {}));
     return item;
 }
 
