@@ -20,6 +20,8 @@
 #include "features/auth/data/user_switch_service.h"
 #include "features/theme/presentation/cubit/font_scale_cubit.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
+#include "features/whats_new/data/whats_new_repository.h"
+#include "features/whats_new/presentation/cubit/whats_new_cubit.h"
 #include "support/async.h"
 
 #include <QStandardPaths>
@@ -112,6 +114,18 @@ TEST_F(InjectionContainerTest, AppWideStateHoldersAreSharedAndFollowTheStoredPre
     EXPECT_TRUE(registry.get<korvo::Appearance>().dark);
     EXPECT_EQ(&registry.get<korvo::FontScaleCubit>(), &registry.get<korvo::FontScaleCubit>());
     EXPECT_EQ(korvo::test::await(registry.get<korvo::MoneySettings>().decimalNumbers()), 1);
+}
+
+TEST_F(InjectionContainerTest, TheWhatsNewFeedKeepsOneRepositoryAndAFreshStateHolderPerPage)
+{
+    auto &registry = scope.registry();
+    using namespace korvo::whats_new;
+    EXPECT_EQ(&registry.get<WhatsNewRepository>(), &registry.get<WhatsNewRepository>());
+    auto first = registry.make<WhatsNewCubit>();
+    auto second = registry.make<WhatsNewCubit>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->state(), WhatsNewState {});
 }
 
 TEST_F(InjectionContainerTest, RightsFollowTheSessionAndDeletingAllDataNeedsTheServerFirst)

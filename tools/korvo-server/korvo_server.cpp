@@ -9,6 +9,7 @@
 #include "record_store.h"
 #include "resource_service.h"
 #include "share_link_routes.h"
+#include "whats_new_routes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -138,6 +139,7 @@ KorvoServer::KorvoServer(ServerOptions options, QObject *parent)
     // The invoice share link, before the generic collection routes.
     share_link_routes::addRoutes(
         m_routes, *m_store, [this] { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); });
+    whats_new_routes::addRoutes(m_routes, m_options.dataDir);
     addApiRoutes(m_routes, *m_store, *m_resources);
     demo_seed::seed(*m_store, *m_resources, m_options.demoPassword, now());
 }
