@@ -21,9 +21,9 @@ namespace desktop_update_service_cpp {
 
 Q_LOGGING_CATEGORY(lcDesktopUpdate, "korvo.desktop_update")
 
-constexpr PhaseTimeouts kTimeouts { .connect = std::chrono::seconds(10),
-    .send = std::chrono::seconds(10),
-    .receive = std::chrono::seconds(15) };
+constexpr PhaseTimeouts kTimeouts {
+    .connect = std::chrono::seconds(10), .send = std::chrono::seconds(10), .receive = std::chrono::seconds(15)
+};
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -56,8 +56,8 @@ void DownloadCancelHandle::attach(QNetworkReply *reply)
     }
 }
 
-DesktopUpdateService::DesktopUpdateService(PreferenceStore &prefs, AppVersion &version,
-    std::shared_ptr<InstallerLauncher> launcher, Options options)
+DesktopUpdateService::DesktopUpdateService(
+    PreferenceStore &prefs, AppVersion &version, std::shared_ptr<InstallerLauncher> launcher, Options options)
     : m_prefs(prefs)
     , m_version(version)
     , m_launcher(std::move(launcher))
@@ -119,7 +119,8 @@ QCoro::Task<std::optional<DesktopUpdate>> DesktopUpdateService::check(bool manua
     const QByteArray body = reply->readAll();
     nlohmann::ordered_json manifest = nlohmann::ordered_json::object();
     if (!body.trimmed().isEmpty()) {
-        manifest = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+        manifest
+            = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     }
     if (!manifest.is_object()) {
         co_return std::nullopt;
@@ -154,7 +155,8 @@ QCoro::Task<void> DesktopUpdateService::clearSnooze()
 
 QString DesktopUpdateService::installerPath(const DesktopUpdate &update) const
 {
-    return QDir(m_options.tempDir).filePath(QStringLiteral("korvo_update/KorvoSetup_build%1.exe").arg(update.buildNumber));
+    return QDir(m_options.tempDir)
+        .filePath(QStringLiteral("korvo_update/KorvoSetup_build%1.exe").arg(update.buildNumber));
 }
 
 bool DesktopUpdateService::matchesChecksum(const QString &path, const DesktopUpdate &update) const
@@ -210,8 +212,8 @@ QCoro::Task<QString> DesktopUpdateService::download(
             abortLater(reply.get());
         }
     });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &watch,
-        [&](qint64 received, qint64 total) {
+    QObject::connect(
+        reply.get(), &QNetworkReply::downloadProgress, &watch, [&](qint64 received, qint64 total) {
             if (progress) {
                 progress(received, total);
             }
@@ -250,8 +252,14 @@ QCoro::Task<void> DesktopUpdateService::launchInstaller(QString installerPath, D
     co_return;
 }
 
-bool DesktopUpdateService::needsElevationOnce() const { return m_launcher && m_launcher->needsElevation(); }
+bool DesktopUpdateService::needsElevationOnce() const
+{
+    return m_launcher && m_launcher->needsElevation();
+}
 
-bool DesktopUpdateService::supported() const { return m_launcher && m_launcher->supported(); }
+bool DesktopUpdateService::supported() const
+{
+    return m_launcher && m_launcher->supported();
+}
 
 } // namespace korvo

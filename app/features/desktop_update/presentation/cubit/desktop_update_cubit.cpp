@@ -27,8 +27,8 @@ bool DesktopUpdateState::operator==(const DesktopUpdateState &other) const
 
 DesktopUpdateHooks::~DesktopUpdateHooks() = default;
 
-DesktopUpdateCubit::DesktopUpdateCubit(DesktopUpdateService &service, std::shared_ptr<DesktopUpdateHooks> hooks,
-    std::function<QDateTime()> now, QObject *parent)
+DesktopUpdateCubit::DesktopUpdateCubit(DesktopUpdateService &service,
+    std::shared_ptr<DesktopUpdateHooks> hooks, std::function<QDateTime()> now, QObject *parent)
     : QObject(parent)
     , m_service(service)
     , m_hooks(std::move(hooks))
@@ -36,11 +36,20 @@ DesktopUpdateCubit::DesktopUpdateCubit(DesktopUpdateService &service, std::share
 {
 }
 
-DesktopUpdateCubit::~DesktopUpdateCubit() { close(); }
+DesktopUpdateCubit::~DesktopUpdateCubit()
+{
+    close();
+}
 
-bool DesktopUpdateCubit::needsElevationOnce() const { return m_service.needsElevationOnce(); }
+bool DesktopUpdateCubit::needsElevationOnce() const
+{
+    return m_service.needsElevationOnce();
+}
 
-bool DesktopUpdateCubit::supported() const { return m_service.supported(); }
+bool DesktopUpdateCubit::supported() const
+{
+    return m_service.supported();
+}
 
 void DesktopUpdateCubit::emitState(DesktopUpdateState state)
 {
@@ -55,7 +64,8 @@ QCoro::Task<void> DesktopUpdateCubit::check(bool manual)
 {
     using S = DesktopUpdateStatus;
     const S status = m_state.status;
-    if (status == S::checking || status == S::downloading || status == S::available || status == S::readyToInstall) {
+    if (status == S::checking || status == S::downloading || status == S::available
+        || status == S::readyToInstall) {
         co_return;
     }
     if (manual) {
@@ -226,7 +236,8 @@ void DesktopUpdateCubit::close()
     m_closed = true;
 }
 
-std::optional<DesktopUpdateBadgeLabel> desktopUpdateBadgeLabel(const DesktopUpdateState &state, bool supported)
+std::optional<DesktopUpdateBadgeLabel> desktopUpdateBadgeLabel(
+    const DesktopUpdateState &state, bool supported)
 {
     if (!supported) {
         return std::nullopt;
@@ -234,16 +245,22 @@ std::optional<DesktopUpdateBadgeLabel> desktopUpdateBadgeLabel(const DesktopUpda
     switch (state.status) {
     case DesktopUpdateStatus::available:
     case DesktopUpdateStatus::failed:
-        return DesktopUpdateBadgeLabel { .key = QStringLiteral("desktop_update.badge_available"), .percent = {}, .ready = false };
+        return DesktopUpdateBadgeLabel {
+            .key = QStringLiteral("desktop_update.badge_available"), .percent = {}, .ready = false
+        };
     case DesktopUpdateStatus::downloading:
         if (const auto progress = state.progress()) {
             return DesktopUpdateBadgeLabel { .key = QStringLiteral("desktop_update.badge_downloading"),
                 .percent = static_cast<int>(std::lround(*progress * 100.0)),
                 .ready = false };
         }
-        return DesktopUpdateBadgeLabel { .key = QStringLiteral("desktop_update.downloading"), .percent = {}, .ready = false };
+        return DesktopUpdateBadgeLabel {
+            .key = QStringLiteral("desktop_update.downloading"), .percent = {}, .ready = false
+        };
     case DesktopUpdateStatus::readyToInstall:
-        return DesktopUpdateBadgeLabel { .key = QStringLiteral("desktop_update.badge_ready"), .percent = {}, .ready = true };
+        return DesktopUpdateBadgeLabel {
+            .key = QStringLiteral("desktop_update.badge_ready"), .percent = {}, .ready = true
+        };
     default:
         return std::nullopt;
     }

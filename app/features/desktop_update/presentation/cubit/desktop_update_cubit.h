@@ -46,8 +46,10 @@ public:
 class DesktopUpdateCubit : public QObject {
     Q_OBJECT
 public:
-    DesktopUpdateCubit(DesktopUpdateService &service, std::shared_ptr<DesktopUpdateHooks> hooks,
-        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); }, QObject *parent = nullptr);
+    DesktopUpdateCubit(
+        DesktopUpdateService &service, std::shared_ptr<DesktopUpdateHooks> hooks,
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); },
+        QObject *parent = nullptr);
     ~DesktopUpdateCubit() override;
 
     const DesktopUpdateState &state() const { return m_state; }
@@ -87,7 +89,8 @@ struct DesktopUpdateBadgeLabel {
     bool ready = false;
     bool operator==(const DesktopUpdateBadgeLabel &) const = default;
 };
-std::optional<DesktopUpdateBadgeLabel> desktopUpdateBadgeLabel(const DesktopUpdateState &state, bool supported);
+std::optional<DesktopUpdateBadgeLabel> desktopUpdateBadgeLabel(
+    const DesktopUpdateState &state, bool supported);
 
 // The gate opens the dialog when a state change makes an offer where there was none.
 bool desktopUpdateGateOpens(DesktopUpdateStatus previous, DesktopUpdateStatus next, bool supported);
