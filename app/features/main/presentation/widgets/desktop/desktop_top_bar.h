@@ -26,7 +26,7 @@ struct TopBarActions {
 class DesktopTopBar : public QWidget {
     Q_OBJECT
 public:
-    // `userName` and `offlineOnly` are read when the bar is built.
+    // The bar shows `userName` and `offlineOnly` as given and does not follow later changes.
     DesktopTopBar(std::vector<NavigationItem> items, int selectedIndex, QString userName, bool offlineOnly,
         TopBarActions actions, QWidget *parent = nullptr);
 
