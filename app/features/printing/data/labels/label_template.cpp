@@ -1,5 +1,7 @@
 #include "features/printing/data/labels/label_template.h"
 
+#include "features/printing/data/invoice_template.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -100,9 +102,8 @@ int labelTextScaleStep(LabelTextScale value)
 
 QString labelIdStamp()
 {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return QString::number(qint64(micros.count()), 36);
+    // Template ids of every kind share one form.
+    return InvoiceTemplate::newId();
 }
 
 LabelFieldSpec LabelFieldSpec::ofKind(LabelFieldKind kind, bool visible, int fontStep)
