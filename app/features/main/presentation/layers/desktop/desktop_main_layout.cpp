@@ -160,6 +160,10 @@ DesktopMainLayout::DesktopMainLayout(DesktopShellInputs inputs, QWidget *parent)
     m_stack->setGraphicsEffect(m_opacity);
     columnLayout->addWidget(OfflineBanner::wrap(m_stack), 1);
     root->addWidget(column, 1);
+    for (const auto &attach : m_in.pages->shellAttachments()) {
+        if (attach)
+            attach(this);
+    }
 
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(m_in.fadeMs);

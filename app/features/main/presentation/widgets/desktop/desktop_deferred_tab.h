@@ -104,6 +104,12 @@ public:
     void registerTopBarWidget(MobileBuilder builder) { m_topBar.push_back(std::move(builder)); }
     const std::vector<MobileBuilder> &topBarWidgets() const { return m_topBar; }
 
+    // What lives as long as the desktop shell without a place of its own (the update gate),
+    // given the shell once it is built.
+    using ShellAttachment = std::function<void(QWidget *shell)>;
+    void registerShellAttachment(ShellAttachment attach) { m_attachments.push_back(std::move(attach)); }
+    const std::vector<ShellAttachment> &shellAttachments() const { return m_attachments; }
+
     // The registered page, or a placeholder naming the tab.
     QWidget *buildDesktopPage(int index) const;
     QWidget *buildMobilePage(int index) const;
@@ -112,6 +118,7 @@ private:
     std::map<int, DesktopBuilder> m_desktop;
     std::map<int, MobileBuilder> m_mobile;
     std::vector<MobileBuilder> m_topBar;
+    std::vector<ShellAttachment> m_attachments;
 };
 
 // What an unregistered tab shows.
