@@ -105,7 +105,8 @@ TEST_F(RsCubitTest, FailuresShowTheirKeys)
     ScannerTransportOptions options;
     options.address = QHostAddress(QStringLiteral("192.0.2.1"));
     options.delay = clock;
-    RemoteScannerHostService unbindable(bus, config, devices, identity, std::make_shared<ScannerTransport>(options));
+    RemoteScannerHostService unbindable(
+        bus, config, devices, identity, std::make_shared<ScannerTransport>(options));
     DesktopScannerCubit page(unbindable, bus, clock);
     page.load();
     await(page.setEnabled(true));
@@ -124,7 +125,8 @@ TEST_F(RsCubitTest, RemovingAConnectedPhoneRemovesItsTile)
     await(host->start());
     RsPhone phone(port());
     ASSERT_FALSE(pairPhone(phone, QStringLiteral("phone-1")).isEmpty());
-    ASSERT_TRUE(rsWait([&] { return cubit.state().devices.size() == 1 && cubit.state().hasConnectedDevice(); }));
+    ASSERT_TRUE(
+        rsWait([&] { return cubit.state().devices.size() == 1 && cubit.state().hasConnectedDevice(); }));
     await(cubit.removeDevice(QStringLiteral("phone-1")));
     EXPECT_TRUE(cubit.state().devices.isEmpty());
     ASSERT_TRUE(phone.waitClosed());

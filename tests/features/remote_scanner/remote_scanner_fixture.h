@@ -59,12 +59,24 @@ public:
         socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
     }
 
-    void send(const nlohmann::ordered_json &message) { socket.sendTextMessage(QString::fromStdString(message.dump())); }
+    void send(const nlohmann::ordered_json &message)
+    {
+        socket.sendTextMessage(QString::fromStdString(message.dump()));
+    }
     void sendText(const QString &text) { socket.sendTextMessage(text); }
-    bool waitMessages(size_t count) { return rsWait([&] { return messages.size() >= count; }); }
-    bool waitClosed() { return rsWait([&] { return closed; }); }
+    bool waitMessages(size_t count)
+    {
+        return rsWait([&] { return messages.size() >= count; });
+    }
+    bool waitClosed()
+    {
+        return rsWait([&] { return closed; });
+    }
     const nlohmann::ordered_json &last() const { return messages.back(); }
-    std::string lastType() const { return messages.empty() ? std::string() : messages.back().value("type", ""); }
+    std::string lastType() const
+    {
+        return messages.empty() ? std::string() : messages.back().value("type", "");
+    }
 
     QWebSocket socket;
     std::vector<nlohmann::ordered_json> messages;

@@ -28,8 +28,9 @@ TEST_F(RsHostFixture, PhonePairsWithTheQrCodeThenScansAndIsAcknowledged)
     for (auto it = qr.begin(); it != qr.end(); ++it) {
         keys.push_back(it.key());
     }
-    EXPECT_EQ(keys, (std::vector<std::string> { "v", "desktop_id", "desktop_name", "session_id", "pair_token",
-                        "expires_at", "hosts", "port" }));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {
+            "v", "desktop_id", "desktop_name", "session_id", "pair_token", "expires_at", "hosts", "port" }));
     EXPECT_EQ(qr["desktop_name"], "Till-1");
     EXPECT_EQ(qr["pair_token"].get<std::string>().size(), 43u);
     EXPECT_EQ(qr["expires_at"], base.addSecs(120).toUTC().toString(Qt::ISODateWithMs).toStdString());
@@ -42,7 +43,8 @@ TEST_F(RsHostFixture, PhonePairsWithTheQrCodeThenScansAndIsAcknowledged)
         QStringLiteral(R"({"type":"welcome","protocol":1,"desktop_id":"%1","desktop_name":"Till-1"})")
             .arg(host->desktopId()));
     phone.send({ { "type", "pair" }, { "session_id", qr["session_id"] }, { "pair_token", qr["pair_token"] },
-        { "device_id", "phone-1" }, { "device_name", "Pixel" }, { "device_model", "P8" }, { "platform", "android" } });
+        { "device_id", "phone-1" }, { "device_name", "Pixel" }, { "device_model", "P8" },
+        { "platform", "android" } });
     ASSERT_TRUE(phone.waitMessages(2));
     ASSERT_EQ(phone.lastType(), "paired");
     const QString token = QString::fromStdString(phone.last()["device_token"].get<std::string>());
@@ -53,8 +55,8 @@ TEST_F(RsHostFixture, PhonePairsWithTheQrCodeThenScansAndIsAcknowledged)
     EXPECT_EQ(host->connectedDeviceIds(), QSet<QString> { QStringLiteral("phone-1") });
     EXPECT_FALSE(host->hasPendingPairing()) << "one QR code pairs one phone";
 
-    phone.send({ { "type", "barcode" }, { "barcode", "  4006381333931 " }, { "format", "ean13" }, { "seq", 7 },
-        { "sent_at", "t1" } });
+    phone.send({ { "type", "barcode" }, { "barcode", "  4006381333931 " }, { "format", "ean13" },
+        { "seq", 7 }, { "sent_at", "t1" } });
     ASSERT_TRUE(phone.waitMessages(3));
     EXPECT_EQ(phone.raw[2], QStringLiteral(R"({"type":"ack","seq":7,"sent_at":"t1","status":"ok"})"));
     ASSERT_TRUE(rsWait([&] { return typed.size() == 1; }));
@@ -140,7 +142,8 @@ TEST_F(RsHostFixture, ErrorsAndCloseCodes)
         { false, QStringLiteral(R"({"type":"dance"})"), "malformed", 0 },
         { false, QStringLiteral(R"({"seq":1})"), "malformed", 0 },
         { false, QString::fromStdString(pairWithV2), "protocol_mismatch", 4426 },
-        { false, QStringLiteral(R"({"type":"auth","v":3,"device_id":"phone-1"})"), "protocol_mismatch", 4426 },
+        { false, QStringLiteral(R"({"type":"auth","v":3,"device_id":"phone-1"})"), "protocol_mismatch",
+            4426 },
         { false, QStringLiteral(R"({"type":"pair","session_id":"s","pair_token":"t","device_id":"d"})"),
             "invalid_token", 4401 },
         { false, QStringLiteral(R"({"type":"barcode","barcode":"123"})"), "unauthorized", 4401 },
@@ -289,8 +292,8 @@ TEST_F(RsHostFixture, DiscoveryAnswersTheRequestWithTheBoundPort)
         if (got) {
             const QNetworkDatagram reply = phone.receiveDatagram();
             EXPECT_EQ(reply.data().toStdString(),
-                Json({ { "v", 1 }, { "desktop_id", host->desktopId().toStdString() }, { "desktop_name", "Till-1" },
-                         { "port", port() } })
+                Json({ { "v", 1 }, { "desktop_id", host->desktopId().toStdString() },
+                         { "desktop_name", "Till-1" }, { "port", port() } })
                     .dump());
         }
     }
@@ -427,7 +430,8 @@ TEST_F(RsHostFixture, PythonWebSocketsClientPairsAndScans)
     for (const QString &candidate : { QStringLiteral("python3"), QStringLiteral("/usr/bin/python3") }) {
         QProcess probe;
         probe.start(candidate, { QStringLiteral("-c"), QStringLiteral("import websockets") });
-        if (probe.waitForFinished(10'000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+        if (probe.waitForFinished(10'000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0) {
             python = candidate;
             break;
         }

@@ -18,7 +18,8 @@ TEST(RsCredentials, TokensAreUrlSafeRandomAndComparedByDigest)
 {
     const QString a = ScannerCredentials::generateToken();
     const QString b = ScannerCredentials::generateToken();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$")).match(a).hasMatch()) << a.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$")).match(a).hasMatch())
+        << a.toStdString();
     EXPECT_NE(a, b);
     const QString digest = ScannerCredentials::digest(a);
     EXPECT_EQ(digest, digest.toLower());
@@ -32,9 +33,18 @@ TEST(RsCredentials, TokensAreUrlSafeRandomAndComparedByDigest)
 TEST(RsLanAddresses, PrivateIPv4Only)
 {
     const std::vector<std::pair<const char *, bool>> cases = {
-        { "10.1.2.3", true }, { "172.16.0.1", true }, { "172.31.255.1", true }, { "192.168.0.1", true },
-        { "172.15.0.1", false }, { "172.32.0.1", false }, { "127.0.0.1", false }, { "169.254.1.1", false },
-        { "8.8.8.8", false }, { "fe80::1", false }, { "10.1.2", false }, { "x.1.2.3", false },
+        { "10.1.2.3", true },
+        { "172.16.0.1", true },
+        { "172.31.255.1", true },
+        { "192.168.0.1", true },
+        { "172.15.0.1", false },
+        { "172.32.0.1", false },
+        { "127.0.0.1", false },
+        { "169.254.1.1", false },
+        { "8.8.8.8", false },
+        { "fe80::1", false },
+        { "10.1.2", false },
+        { "x.1.2.3", false },
     };
     for (const auto &[address, expected] : cases) {
         EXPECT_EQ(LanAddressResolver::isPrivateIPv4(QString::fromLatin1(address)), expected) << address;
@@ -45,7 +55,8 @@ TEST(RsLanAddresses, WirelessFirstVirtualLastNothingDropped)
 {
     EXPECT_EQ(LanAddressResolver::score(QStringLiteral("Wi-Fi"), QStringLiteral("192.168.1.20")), 100);
     EXPECT_EQ(LanAddressResolver::score(QStringLiteral("Ethernet"), QStringLiteral("10.0.0.5")), 80);
-    EXPECT_EQ(LanAddressResolver::score(QStringLiteral("vEthernet (WSL)"), QStringLiteral("172.17.0.1")), -270);
+    EXPECT_EQ(
+        LanAddressResolver::score(QStringLiteral("vEthernet (WSL)"), QStringLiteral("172.17.0.1")), -270);
     const QStringList ranked = LanAddressResolver::rank({
         { QStringLiteral("docker0"), QStringLiteral("172.18.0.1") },
         { QStringLiteral("eno1"), QStringLiteral("10.0.0.7") },
@@ -54,8 +65,9 @@ TEST(RsLanAddresses, WirelessFirstVirtualLastNothingDropped)
         { QStringLiteral("lo"), QStringLiteral("127.0.0.1") },
         { QStringLiteral("Ethernet 2"), QStringLiteral("10.0.0.6") },
     });
-    EXPECT_EQ(ranked, (QStringList { QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5"),
-                          QStringLiteral("10.0.0.6"), QStringLiteral("10.0.0.7"), QStringLiteral("172.18.0.1") }));
+    EXPECT_EQ(ranked,
+        (QStringList { QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.5"), QStringLiteral("10.0.0.6"),
+            QStringLiteral("10.0.0.7"), QStringLiteral("172.18.0.1") }));
 }
 
 TEST(RsPairedDevices, StoredListReadsByItsRules)
@@ -71,7 +83,8 @@ TEST(RsPairedDevices, StoredListReadsByItsRules)
         { "", {} },
         { "not json", {} },
         { R"({"id":"a"})", {} },
-        { R"([{"id":"a"},5,{"id":""},{"name":"x"},{"id":"b"}])", { QStringLiteral("a"), QStringLiteral("b") } },
+        { R"([{"id":"a"},5,{"id":""},{"name":"x"},{"id":"b"}])",
+            { QStringLiteral("a"), QStringLiteral("b") } },
         { R"([{"id":"a"},{"id":"b","name":7}])", {} },
         { R"([{"id":"a","scan_count":"3"}])", {} },
     };
@@ -83,7 +96,8 @@ TEST(RsPairedDevices, StoredListReadsByItsRules)
         }
         EXPECT_EQ(ids, c.ids) << c.stored;
     }
-    (void)await(store.setString(key, QStringLiteral(R"([{"id":"a","scan_count":4.9,"paired_at":"garbage"}])")));
+    (void)await(
+        store.setString(key, QStringLiteral(R"([{"id":"a","scan_count":4.9,"paired_at":"garbage"}])")));
     const PairedDevice read = repository.getAll().front();
     EXPECT_EQ(read.scanCount, 4);
     EXPECT_EQ(read.pairedAt, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
@@ -114,7 +128,8 @@ TEST(RsPairedDevices, WritesKeepKeyOrderAndMoveTheUpdatedPhoneLast)
     EXPECT_EQ(all[1].scanCount, 1);
     EXPECT_EQ(all[1].lastBarcodeAt, touch.barcodeAt);
     const QString stored = *store.getString(QStringLiteral("remote_scanner_paired_devices"));
-    EXPECT_TRUE(stored.startsWith(QStringLiteral(R"([{"id":"b","name":"","model":"","platform":"","token_hash":")")))
+    EXPECT_TRUE(
+        stored.startsWith(QStringLiteral(R"([{"id":"b","name":"","model":"","platform":"","token_hash":")")))
         << stored.toStdString();
     EXPECT_TRUE(stored.contains(QStringLiteral(
         R"("paired_at":"2026-03-01T10:20:30.005","last_connected_at":null,"last_barcode_at":null,"scan_count":0})")))
@@ -169,7 +184,8 @@ TEST(RsBarcodeBus, NewestSinkFirstThenOlderThenTheFocusedField)
     ScannedBarcode barcode;
     barcode.code = QStringLiteral("1");
     bus.dispatch(barcode);
-    EXPECT_EQ(seen, (QStringList { QStringLiteral("newer:1"), QStringLiteral("throwing"), QStringLiteral("older:1") }));
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("newer:1"), QStringLiteral("throwing"), QStringLiteral("older:1") }));
     EXPECT_EQ(typed, QStringList { QStringLiteral("1") });
 
     seen.clear();

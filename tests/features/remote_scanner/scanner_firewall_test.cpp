@@ -25,7 +25,8 @@ TEST(RsFirewallReport, StatusRule)
     };
     const std::vector<Case> cases = {
         { R"({"categories":"Public","disabled":"Public","rules":[]})", S::allowed },
-        { R"({"categories":["Public"],"disabled":[],"rules":[{"action":"Allow","profile":"Private"}]})", S::blocked },
+        { R"({"categories":["Public"],"disabled":[],"rules":[{"action":"Allow","profile":"Private"}]})",
+            S::blocked },
         { R"({"categories":["Private","DomainAuthenticated"],"rules":{"action":"Allow","profile":"Domain, Private"}})",
             S::allowed },
         { R"({"categories":"Public","rules":[{"action":"Allow","profile":"Any"},{"action":"Block","profile":"Public"}]})",
@@ -34,7 +35,9 @@ TEST(RsFirewallReport, StatusRule)
             S::allowed },
         { R"({"categories":[],"rules":[]})", S::unknown },
         { R"({"categories":["Unknown"],"rules":[{"action":"Allow","profile":"Any"}]})", S::unknown },
-        { "WARNING: something\r\n{\"categories\":\"Private\",\"rules\":{\"action\":\"Allow\",\"profile\":\"Any\"}}\r\n\r\n",
+        { "WARNING: "
+          "something\r\n{\"categories\":\"Private\",\"rules\":{\"action\":\"Allow\",\"profile\":\"Any\"}}"
+          "\r\n\r\n",
             S::allowed },
         { "no json here", S::unknown },
         { "} {", S::unknown },
@@ -67,7 +70,10 @@ TEST(RsFirewallScripts, QuotedPathsEncodingAndTheSafeFix)
     EXPECT_EQ(fix.count(QStringLiteral("Remove-NetFirewallRule")), 1);
 
     const QString encoded = WindowsScannerFirewall::encodeCommand(QStringLiteral("exit 0 é"));
-    EXPECT_EQ(QByteArray::fromBase64(encoded.toLatin1()), QByteArray("e\0x\0i\0t\0 \0" "0\0 \0\xe9\0", 16));
+    EXPECT_EQ(QByteArray::fromBase64(encoded.toLatin1()),
+        QByteArray("e\0x\0i\0t\0 \0"
+                   "0\0 \0\xe9\0",
+            16));
     const QString launcher = WindowsScannerFirewall::launcherScript(encoded, QStringLiteral("C:\\W\\ps.exe"));
     EXPECT_TRUE(launcher.contains(QStringLiteral("-FilePath 'C:\\W\\ps.exe' -Verb RunAs -Wait")));
     EXPECT_TRUE(launcher.contains(u"-EncodedCommand " + encoded + u'\''));
@@ -97,7 +103,8 @@ public:
 TEST(RsFirewallService, ExitCodesAndOutputMapToResults)
 {
     using R = PowerShellRunner::Result;
-    const R allowedRun { 0, QStringLiteral(R"({"categories":"Private","rules":{"action":"Allow","profile":"Any"}})") };
+    const R allowedRun { 0,
+        QStringLiteral(R"({"categories":"Private","rules":{"action":"Allow","profile":"Any"}})") };
     struct CheckCase {
         std::optional<R> run;
         ScannerFirewallStatus status;
@@ -143,7 +150,8 @@ public:
     QCoro::Task<ScannerFirewallStatus> check() override
     {
         ++checks;
-        co_return statuses.empty() ? ScannerFirewallStatus::unknown : statuses.at(std::min(checks, int(statuses.size())) - 1);
+        co_return statuses.empty() ? ScannerFirewallStatus::unknown
+                                   : statuses.at(std::min(checks, int(statuses.size())) - 1);
     }
     QCoro::Task<ScannerFirewallFixResult> allow() override
     {

@@ -49,7 +49,7 @@ struct ScannerDeviceDisconnected { };
 // The server reported an error, or a connection could not be upgraded.
 struct ScannerHostFailure { };
 
-using ScannerHostEvent
-    = std::variant<ScannerBarcodeReceived, ScannerDeviceConnected, ScannerDeviceDisconnected, ScannerHostFailure>;
+using ScannerHostEvent = std::variant<ScannerBarcodeReceived, ScannerDeviceConnected,
+    ScannerDeviceDisconnected, ScannerHostFailure>;
 
 } // namespace korvo

@@ -13,7 +13,6 @@ const QString kKey = QStringLiteral("remote_scanner_paired_devices");
 } // namespace paired_device_repository_cpp
 } // namespace
 
-
 PairedDeviceRepository::PairedDeviceRepository(PreferenceStore &store)
     : m_store(store)
 {

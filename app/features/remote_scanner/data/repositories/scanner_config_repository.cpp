@@ -21,7 +21,6 @@ QCoro::Task<void> write(PreferenceStore &store, QString key, QVariant value)
 } // namespace scanner_config_repository_cpp
 } // namespace
 
-
 ScannerConfigRepository::ScannerConfigRepository(PreferenceStore &store)
     : m_store(store)
 {
@@ -56,7 +55,9 @@ QString ScannerConfigRepository::desktopId()
     }
     const QString made = uuid_generator::generateUuidV4();
     // The value is held in memory at once; the write to storage finishes on its own.
-    startDetached(scanner_config_repository_cpp::write(m_store, scanner_config_repository_cpp::kDesktopId, made), QStringLiteral("ScannerConfigRepository"));
+    startDetached(
+        scanner_config_repository_cpp::write(m_store, scanner_config_repository_cpp::kDesktopId, made),
+        QStringLiteral("ScannerConfigRepository"));
     return made;
 }
 
@@ -67,7 +68,8 @@ QString ScannerConfigRepository::desktopName() const
 
 QCoro::Task<void> ScannerConfigRepository::setDesktopName(QString name)
 {
-    return scanner_config_repository_cpp::write(m_store, scanner_config_repository_cpp::kDesktopName, std::move(name));
+    return scanner_config_repository_cpp::write(
+        m_store, scanner_config_repository_cpp::kDesktopName, std::move(name));
 }
 
 } // namespace korvo

@@ -26,7 +26,8 @@ int score(const QString &interfaceName, const QString &address)
 {
     const QString name = interfaceName.toLower();
     const auto containsAny = [&name](std::initializer_list<const char *> words) {
-        return std::any_of(words.begin(), words.end(), [&name](const char *w) { return name.contains(QLatin1String(w)); });
+        return std::any_of(
+            words.begin(), words.end(), [&name](const char *w) { return name.contains(QLatin1String(w)); });
     };
     int result = 0;
     if (containsAny({ "wi-fi", "wlan", "wifi", "en0" })) {
@@ -34,8 +35,8 @@ int score(const QString &interfaceName, const QString &address)
     } else if (containsAny({ "ethernet", "eth", "lan" })) {
         result = 80;
     }
-    if (containsAny({ "virtualbox", "vmware", "hyper-v", "docker", "wsl", "vethernet", "loopback", "tailscale",
-            "zerotier", "tun", "tap" })) {
+    if (containsAny({ "virtualbox", "vmware", "hyper-v", "docker", "wsl", "vethernet", "loopback",
+            "tailscale", "zerotier", "tun", "tap" })) {
         result -= 200;
     }
     if (address.startsWith(QLatin1String("192.168.56.")) || address.startsWith(QLatin1String("172.17."))) {

@@ -78,7 +78,8 @@ QCoro::Task<void> RemoteScannerHostService::start()
         }
     }
     m_host = m_transport->createHost();
-    m_subscription = connect(m_host.get(), &WsScannerHostTransport::hostEvent, this, &RemoteScannerHostService::onEvent);
+    m_subscription
+        = connect(m_host.get(), &WsScannerHostTransport::hostEvent, this, &RemoteScannerHostService::onEvent);
     int port = 0;
     try {
         auto binding = m_host->start(*this, m_config.preferredPort());
@@ -97,7 +98,8 @@ QCoro::Task<void> RemoteScannerHostService::start()
         if (!self) {
             return 0;
         }
-        return self->m_host ? self->m_host->boundPort().value_or(self->m_lastBoundPort) : self->m_lastBoundPort;
+        return self->m_host ? self->m_host->boundPort().value_or(self->m_lastBoundPort)
+                            : self->m_lastBoundPort;
     });
     ScannerLog::info(QStringLiteral("host started on ") + QString::number(port));
 }
@@ -180,7 +182,8 @@ QCoro::Task<ScannerAuthResult> RemoteScannerHostService::authorizePairing(Scanne
         m_pairing.reset();
         co_return ScannerAuthResult::refused(QStringLiteral("expired_session"));
     }
-    if (request.sessionId != m_pairing->id || !ScannerCredentials::matches(request.pairToken, m_pairing->tokenHash)
+    if (request.sessionId != m_pairing->id
+        || !ScannerCredentials::matches(request.pairToken, m_pairing->tokenHash)
         || request.deviceId.isEmpty()) {
         co_return ScannerAuthResult::refused(QStringLiteral("invalid_token"));
     }
@@ -240,11 +243,13 @@ void RemoteScannerHostService::onEvent(const ScannerHostEvent &event)
         PairedDeviceRepository::Touch touch;
         touch.barcodeAt = received->barcode.timestamp;
         touch.incrementScans = true;
-        startDetached(m_devices.touch(received->barcode.deviceId, touch), QStringLiteral("RemoteScannerHostService"));
+        startDetached(
+            m_devices.touch(received->barcode.deviceId, touch), QStringLiteral("RemoteScannerHostService"));
     } else if (const auto *connected = std::get_if<ScannerDeviceConnected>(&event)) {
         PairedDeviceRepository::Touch touch;
         touch.connectedAt = now();
-        startDetached(m_devices.touch(connected->deviceId, touch), QStringLiteral("RemoteScannerHostService"));
+        startDetached(
+            m_devices.touch(connected->deviceId, touch), QStringLiteral("RemoteScannerHostService"));
     }
     Q_EMIT hostEvent(event);
 }

@@ -199,7 +199,8 @@ QCoro::Task<std::optional<PowerShellRunner::Result>> ProcessPowerShellRunner::ru
     co_return result;
 }
 
-WindowsScannerFirewall::WindowsScannerFirewall(std::shared_ptr<PowerShellRunner> runner, QString executablePath)
+WindowsScannerFirewall::WindowsScannerFirewall(
+    std::shared_ptr<PowerShellRunner> runner, QString executablePath)
     : m_runner(std::move(runner))
     , m_executablePath(std::move(executablePath))
 {
@@ -226,7 +227,8 @@ QCoro::Task<ScannerFirewallFixResult> WindowsScannerFirewall::allow()
     if (!fix) {
         co_return ScannerFirewallFixResult::failed;
     }
-    const QString launcher = launcherScript(encodeCommand(*fix), powerShellPath(qEnvironmentVariable("SystemRoot")));
+    const QString launcher
+        = launcherScript(encodeCommand(*fix), powerShellPath(qEnvironmentVariable("SystemRoot")));
     auto task = m_runner->run(launcher, kFixLimit);
     const std::optional<PowerShellRunner::Result> result = co_await std::move(task);
     if (!result) {
@@ -235,7 +237,8 @@ QCoro::Task<ScannerFirewallFixResult> WindowsScannerFirewall::allow()
     if (result->exitCode == 0) {
         co_return ScannerFirewallFixResult::applied;
     }
-    co_return result->exitCode == 1223 ? ScannerFirewallFixResult::cancelled : ScannerFirewallFixResult::failed;
+    co_return result->exitCode == 1223 ? ScannerFirewallFixResult::cancelled
+                                       : ScannerFirewallFixResult::failed;
 }
 
 std::optional<QString> WindowsScannerFirewall::checkScript(const QString &executablePath)
@@ -243,18 +246,19 @@ std::optional<QString> WindowsScannerFirewall::checkScript(const QString &execut
     if (scanner_firewall_cpp::hasControlCharacters(executablePath)) {
         return std::nullopt;
     }
-    return QStringLiteral("$ErrorActionPreference = 'Stop'\n"
-                          "$exe = %1\n"
-                          "$categories = @(Get-NetConnectionProfile | ForEach-Object { [string]$_.NetworkCategory })\n"
-                          "$disabled = @(Get-NetFirewallProfile | Where-Object { [string]$_.Enabled -eq 'False' } | "
-                          "ForEach-Object { [string]$_.Name })\n"
-                          "$filters = @(Get-NetFirewallApplicationFilter | Where-Object { $_.Program -and "
-                          "([Environment]::ExpandEnvironmentVariables($_.Program) -ieq $exe) })\n"
-                          "$rules = @($filters | Get-NetFirewallRule | Where-Object { [string]$_.Direction -eq "
-                          "'Inbound' -and [string]$_.Enabled -eq 'True' } | ForEach-Object { [pscustomobject]@{ "
-                          "action = [string]$_.Action; profile = [string]$_.Profile } })\n"
-                          "[pscustomobject]@{ categories = $categories; disabled = $disabled; rules = $rules } | "
-                          "ConvertTo-Json -Compress -Depth 4\n")
+    return QStringLiteral(
+        "$ErrorActionPreference = 'Stop'\n"
+        "$exe = %1\n"
+        "$categories = @(Get-NetConnectionProfile | ForEach-Object { [string]$_.NetworkCategory })\n"
+        "$disabled = @(Get-NetFirewallProfile | Where-Object { [string]$_.Enabled -eq 'False' } | "
+        "ForEach-Object { [string]$_.Name })\n"
+        "$filters = @(Get-NetFirewallApplicationFilter | Where-Object { $_.Program -and "
+        "([Environment]::ExpandEnvironmentVariables($_.Program) -ieq $exe) })\n"
+        "$rules = @($filters | Get-NetFirewallRule | Where-Object { [string]$_.Direction -eq "
+        "'Inbound' -and [string]$_.Enabled -eq 'True' } | ForEach-Object { [pscustomobject]@{ "
+        "action = [string]$_.Action; profile = [string]$_.Profile } })\n"
+        "[pscustomobject]@{ categories = $categories; disabled = $disabled; rules = $rules } | "
+        "ConvertTo-Json -Compress -Depth 4\n")
         .arg(quote(executablePath));
 }
 
@@ -267,11 +271,14 @@ std::optional<QString> WindowsScannerFirewall::fixScript(const QString &executab
         "$ErrorActionPreference = 'Stop'\n"
         "try {\n"
         "  $exe = %1\n"
-        "  Get-NetFirewallRule -Name 'KorvoScanner-*' -ErrorAction SilentlyContinue | Remove-NetFirewallRule\n"
+        "  Get-NetFirewallRule -Name 'KorvoScanner-*' -ErrorAction SilentlyContinue | "
+        "Remove-NetFirewallRule\n"
         "  New-NetFirewallRule -Name 'KorvoScanner-TCP' -DisplayName 'Korvo Scanner' -Direction Inbound "
-        "-Action Allow -Program $exe -Protocol TCP -Profile Private,Domain -RemoteAddress LocalSubnet | Out-Null\n"
+        "-Action Allow -Program $exe -Protocol TCP -Profile Private,Domain -RemoteAddress LocalSubnet | "
+        "Out-Null\n"
         "  New-NetFirewallRule -Name 'KorvoScanner-UDP' -DisplayName 'Korvo Scanner (discovery)' -Direction "
-        "Inbound -Action Allow -Program $exe -Protocol UDP -Profile Private,Domain -RemoteAddress LocalSubnet | "
+        "Inbound -Action Allow -Program $exe -Protocol UDP -Profile Private,Domain -RemoteAddress "
+        "LocalSubnet | "
         "Out-Null\n"
         "  exit 0\n"
         "} catch {\n"
@@ -282,20 +289,21 @@ std::optional<QString> WindowsScannerFirewall::fixScript(const QString &executab
 
 QString WindowsScannerFirewall::launcherScript(const QString &encodedFixScript, const QString &powerShellPath)
 {
-    return QStringLiteral("$ErrorActionPreference = 'Stop'\n"
-                          "try {\n"
-                          "  $p = Start-Process -FilePath %1 -Verb RunAs -Wait -PassThru -WindowStyle Hidden "
-                          "-ArgumentList %2\n"
-                          "  exit $p.ExitCode\n"
-                          "} catch {\n"
-                          "  $e = $_.Exception\n"
-                          "  while ($e) {\n"
-                          "    if ($e -is [System.ComponentModel.Win32Exception] -and $e.NativeErrorCode -eq 1223) "
-                          "{ exit 1223 }\n"
-                          "    $e = $e.InnerException\n"
-                          "  }\n"
-                          "  exit 1\n"
-                          "}\n")
+    return QStringLiteral(
+        "$ErrorActionPreference = 'Stop'\n"
+        "try {\n"
+        "  $p = Start-Process -FilePath %1 -Verb RunAs -Wait -PassThru -WindowStyle Hidden "
+        "-ArgumentList %2\n"
+        "  exit $p.ExitCode\n"
+        "} catch {\n"
+        "  $e = $_.Exception\n"
+        "  while ($e) {\n"
+        "    if ($e -is [System.ComponentModel.Win32Exception] -and $e.NativeErrorCode -eq 1223) "
+        "{ exit 1223 }\n"
+        "    $e = $e.InnerException\n"
+        "  }\n"
+        "  exit 1\n"
+        "}\n")
         .arg(quote(powerShellPath),
             quote(QStringLiteral("-NoProfile -NonInteractive -ExecutionPolicy Bypass -EncodedCommand ")
                 + encodedFixScript));

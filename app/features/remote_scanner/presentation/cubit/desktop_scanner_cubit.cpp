@@ -13,14 +13,16 @@ namespace korvo {
 
 bool DesktopScannerState::operator==(const DesktopScannerState &other) const
 {
-    const auto sessionOf = [](const std::optional<PairingPayload> &p) { return p ? p->sessionId : QString(); };
+    const auto sessionOf
+        = [](const std::optional<PairingPayload> &p) { return p ? p->sessionId : QString(); };
     const auto testOf = [](const std::optional<ScannedBarcode> &b) {
         return b ? std::optional<std::pair<QString, QDateTime>>({ b->code, b->timestamp }) : std::nullopt;
     };
     return enabled == other.enabled && running == other.running && devices == other.devices
         && connectedDeviceIds == other.connectedDeviceIds && pairing.has_value() == other.pairing.has_value()
         && sessionOf(pairing) == sessionOf(other.pairing) && pairingSecondsLeft == other.pairingSecondsLeft
-        && testOf(testBarcode) == testOf(other.testBarcode) && errorKey == other.errorKey && busy == other.busy;
+        && testOf(testBarcode) == testOf(other.testBarcode) && errorKey == other.errorKey
+        && busy == other.busy;
 }
 
 DesktopScannerCubit::DesktopScannerCubit(RemoteScannerHostService &host, ScannerBarcodeBus &bus,
@@ -59,7 +61,8 @@ void DesktopScannerCubit::load()
         return;
     }
     if (!m_subscription) {
-        m_subscription = connect(&m_host, &RemoteScannerHostService::hostEvent, this, &DesktopScannerCubit::onHostEvent);
+        m_subscription
+            = connect(&m_host, &RemoteScannerHostService::hostEvent, this, &DesktopScannerCubit::onHostEvent);
     }
     if (!m_removeSink) {
         // Registered when the page opens, so it comes before every screen opened earlier and

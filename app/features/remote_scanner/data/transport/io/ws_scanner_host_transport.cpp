@@ -80,10 +80,12 @@ void ScannerHostSession::start()
     // Strangers are bounded: a frame or message over 64 KiB closes the connection with 1009.
     m_socket->setMaxAllowedIncomingFrameSize(wsh::kMaxFrame);
     m_socket->setMaxAllowedIncomingMessageSize(wsh::kMaxFrame);
-    connect(m_socket, &QWebSocket::textMessageReceived, this,
-        [this](const QString &message) { startDetached(handle(message.toUtf8()), QStringLiteral("ScannerHostSession")); });
-    connect(m_socket, &QWebSocket::binaryMessageReceived, this,
-        [this](const QByteArray &message) { startDetached(handle(message), QStringLiteral("ScannerHostSession")); });
+    connect(m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &message) {
+        startDetached(handle(message.toUtf8()), QStringLiteral("ScannerHostSession"));
+    });
+    connect(m_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &message) {
+        startDetached(handle(message), QStringLiteral("ScannerHostSession"));
+    });
     connect(m_socket, &QWebSocket::pong, this, [this] { m_pongSeen = true; });
     connect(m_socket, &QWebSocket::disconnected, this, &ScannerHostSession::finish);
 
@@ -378,7 +380,8 @@ QCoro::Task<int> WsScannerHostTransport::start(ScannerAuthorizer &authorizer, in
     m_gate = gate;
     m_server = new QWebSocketServer(QStringLiteral("Korvo"), QWebSocketServer::NonSecureMode, this);
     connect(m_server, &QWebSocketServer::newConnection, this, &WsScannerHostTransport::onUpgraded);
-    connect(m_server, &QWebSocketServer::serverError, this, [this] { Q_EMIT hostEvent(ScannerHostFailure {}); });
+    connect(
+        m_server, &QWebSocketServer::serverError, this, [this] { Q_EMIT hostEvent(ScannerHostFailure {}); });
     connect(m_gate, &QTcpServer::acceptError, this, [this] { Q_EMIT hostEvent(ScannerHostFailure {}); });
     connect(m_gate, &QTcpServer::newConnection, this, &WsScannerHostTransport::onIncoming);
     const int port = int(m_gate->serverPort());

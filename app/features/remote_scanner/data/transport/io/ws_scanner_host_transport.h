@@ -86,7 +86,8 @@ public:
     static constexpr int kMaxAwaitingSignIn = 16;
     static constexpr qsizetype kMaxRequestHead = 8 * 1024;
 
-    WsScannerHostTransport(QHostAddress address, std::shared_ptr<Delay> delay, std::function<QDateTime()> now);
+    WsScannerHostTransport(
+        QHostAddress address, std::shared_ptr<Delay> delay, std::function<QDateTime()> now);
     ~WsScannerHostTransport() override;
 
     // Binds the preferred port, or a free one when it cannot; gives the bound port. Throws
