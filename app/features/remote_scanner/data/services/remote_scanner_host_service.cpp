@@ -117,8 +117,8 @@ QCoro::Task<void> RemoteScannerHostService::stop()
         std::unique_ptr<WsScannerHostTransport> host = std::move(m_host);
         auto task = host->stop();
         co_await std::move(task);
+        ScannerLog::info(QStringLiteral("host stopped"));
     }
-    ScannerLog::info(QStringLiteral("host stopped"));
 }
 
 std::optional<int> RemoteScannerHostService::port() const

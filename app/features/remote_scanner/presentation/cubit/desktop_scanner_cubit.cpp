@@ -212,7 +212,6 @@ void DesktopScannerCubit::onHostEvent(const ScannerHostEvent &event)
 void DesktopScannerCubit::startCountdown()
 {
     stopCountdown();
-    m_countdownRunning = true;
     // A stop bumps the generation; the loop ends at its next tick.
     startDetached(countdown(m_countdownGeneration), QStringLiteral("DesktopScannerCubit"));
 }
@@ -220,7 +219,6 @@ void DesktopScannerCubit::startCountdown()
 void DesktopScannerCubit::stopCountdown()
 {
     ++m_countdownGeneration;
-    m_countdownRunning = false;
 }
 
 QCoro::Task<void> DesktopScannerCubit::countdown(int generation)

@@ -79,7 +79,6 @@ private:
     QMetaObject::Connection m_subscription;
     std::function<void()> m_removeSink;
     int m_countdownGeneration = 0;
-    bool m_countdownRunning = false;
     bool m_testing = false;
     bool m_closed = false;
 };

@@ -218,17 +218,9 @@ QCoro::Task<void> ScannerHostSession::pair(wsh::Json message)
     request.deviceName = wsh::text(message, "device_name");
     request.deviceModel = wsh::text(message, "device_model");
     request.platform = wsh::text(message, "platform");
-    QPointer<ScannerHostSession> self(this);
-    auto task = m_authorizer->authorizePairing(std::move(request));
-    const ScannerAuthResult result = co_await std::move(task);
-    if (!self || m_finished) {
-        co_return;
-    }
-    if (result.ok) {
-        accept(message, result.deviceToken);
-    } else {
-        reject(result.error, kCloseRefused);
-    }
+    auto decision = m_authorizer->authorizePairing(std::move(request));
+    auto task = answer(std::move(decision), std::move(message));
+    co_await std::move(task);
 }
 
 QCoro::Task<void> ScannerHostSession::auth(wsh::Json message)
@@ -241,14 +233,20 @@ QCoro::Task<void> ScannerHostSession::auth(wsh::Json message)
     request.deviceToken = wsh::text(message, "device_token");
     request.deviceName = wsh::text(message, "device_name");
     request.deviceModel = wsh::text(message, "device_model");
+    auto decision = m_authorizer->authorizeSession(std::move(request));
+    auto task = answer(std::move(decision), std::move(message));
+    co_await std::move(task);
+}
+
+QCoro::Task<void> ScannerHostSession::answer(QCoro::Task<ScannerAuthResult> decision, wsh::Json message)
+{
     QPointer<ScannerHostSession> self(this);
-    auto task = m_authorizer->authorizeSession(std::move(request));
-    const ScannerAuthResult result = co_await std::move(task);
+    const ScannerAuthResult result = co_await std::move(decision);
     if (!self || m_finished) {
         co_return;
     }
     if (result.ok) {
-        accept(message, std::nullopt);
+        accept(message, result.deviceToken);
     } else {
         reject(result.error, kCloseRefused);
     }

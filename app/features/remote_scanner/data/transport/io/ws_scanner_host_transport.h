@@ -59,6 +59,8 @@ private:
     QCoro::Task<void> handle(QByteArray bytes);
     QCoro::Task<void> pair(nlohmann::ordered_json message);
     QCoro::Task<void> auth(nlohmann::ordered_json message);
+    // Sends the host's decision on a pairing or sign-in to the phone.
+    QCoro::Task<void> answer(QCoro::Task<ScannerAuthResult> decision, nlohmann::ordered_json message);
     void handleBarcode(const nlohmann::ordered_json &message);
     bool protocolMatches(const nlohmann::ordered_json &message);
     void accept(const nlohmann::ordered_json &message, std::optional<QString> deviceToken);
