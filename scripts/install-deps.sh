@@ -25,6 +25,8 @@ PACKAGES=(
   python3-openpyxl poppler-utils qpdf zbar-tools
   # a private print server for the raw-job test; word documents and their XML parts read back
   cups-daemon python3-docx libxml2-utils
+  # a second WebSocket client, in Python, as the phone scanner in the host's test
+  python3-websockets
 )
 
 missing=()

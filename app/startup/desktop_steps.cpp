@@ -22,6 +22,7 @@
 #include "database/daos/people/user_activities_dao.h"
 #include "database/daos/sync/sync_dao.h"
 #include "di/injection_container.h"
+#include "di/modules/remote_scanner_module.h"
 #include "di/service_registry.h"
 #include "features/expenses/data/budget_reset_service.h"
 #include "features/printing/data/printers/print_settings.h"
@@ -117,6 +118,7 @@ StartupSteps desktopSteps(di::ServiceRegistry &registry)
         return clearLegacyBackupFlag(sl->get<PreferenceStore>(), sl->get<BackgroundTaskScheduler>());
     };
     steps.pruneActivityLog = [sl] { return desktop_steps_cpp::pruneActivityLog(sl->get<db::AppDatabase>()); };
+    steps.startRemoteScannerHost = [sl] { return di::remote_scanner_module::startHostIfEnabled(*sl); };
     // Light status bar with dark icons on both bars, drawn edge to edge.
     steps.styleSystemBars = [sl] { sl->get<SystemBarStylePlatform>().declare(SystemBarStyle {}); };
 

@@ -54,4 +54,11 @@ inline QString desktopNav(int index)
     return QStringLiteral("nav.d.") + QString::number(index);
 }
 
+// The phone scanner settings page: the switch, the app, pairing, the phones and the test panel.
+inline const QString remoteScannerEnable = QStringLiteral("x.rs.enable");
+inline const QString remoteScannerApp = QStringLiteral("x.rs.app");
+inline const QString remoteScannerPair = QStringLiteral("x.rs.pair");
+inline const QString remoteScannerDevices = QStringLiteral("x.rs.devices");
+inline const QString remoteScannerTest = QStringLiteral("x.rs.test");
+
 } // namespace korvo::tour_ids

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 namespace korvo::di {
 
 class ServiceRegistry;
@@ -8,6 +10,9 @@ namespace remote_scanner_module {
 
 // Phone scanners over the local network: transport, barcode bus, pairing, host service and firewall check.
 void registerRemoteScanner(ServiceRegistry &registry);
+
+// The start-up's step: starts the host when the stored switch is on.
+QCoro::Task<void> startHostIfEnabled(ServiceRegistry &registry);
 
 } // namespace remote_scanner_module
 } // namespace korvo::di

@@ -244,10 +244,6 @@ RouteList support_routes::supportRoutes()
 {
     return {};
 }
-RouteList remote_scanner_routes::remoteScannerRoutes()
-{
-    return {};
-}
 RouteList price_checker_routes::priceCheckerRoutes()
 {
     return {};
