@@ -1,6 +1,7 @@
 #include "features/customer_display/data/services/customer_display_service.h"
 
 #include "core/connectivity/one_shot_timers.h"
+#include "core/errors/korvo_exception.h"
 #include "core/network/delay.h"
 #include "core/settings/preference_store.h"
 #include "features/customer_display/data/transport/customer_display_link.h"
@@ -15,21 +16,10 @@ namespace korvo {
 namespace {
 namespace customer_display_service_cpp {
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void log(const QString &what, const std::exception_ptr &error)
 {
     qDebug().noquote() << QStringLiteral("[customer_display] ") + what + QStringLiteral(": ")
-            + errorText(error);
+            + describeFailure(error);
 }
 
 } // namespace customer_display_service_cpp

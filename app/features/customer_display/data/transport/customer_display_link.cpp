@@ -3,7 +3,6 @@
 #include "core/connectivity/one_shot_timers.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,6 +11,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace korvo {
@@ -48,12 +48,9 @@ bool isDisplayUpgrade(const QByteArray &head)
 
 qint64 steadyNow()
 {
-    static QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace customer_display_link_cpp

@@ -5,8 +5,8 @@
 #include "features/price_checker/data/services/price_checker_settings_service.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QPointer>
+#include <chrono>
 
 namespace korvo {
 
@@ -15,12 +15,9 @@ namespace price_checker_cubit_cpp {
 
 qint64 steadyNow()
 {
-    static QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 const PriceCheckerSettings &defaults()
