@@ -3,6 +3,8 @@
 #include "core/utils/detached_task.h"
 #include "design/foundation/korvo_style.h"
 #include "di/service_registry.h"
+#include "features/customer_display/data/transport/customer_display_link.h"
+#include "features/customer_display/presentation/customer_display_app.h"
 #include "features/root/presentation/ostrel_app.h"
 #include "features/theme/presentation/cubit/theme_cubit.h"
 #include "router/app_router.h"
@@ -96,15 +98,19 @@ int runApplication(int argc, char **argv)
     return code;
 }
 
-// The second process: its window only, nothing of the start-up. What it shows belongs to
-// the customer display's own view.
-int runCustomerDisplay(int argc, char **argv)
+// The second process: its window only, nothing of the start-up (no settings, keychain,
+// database or registry). It follows the till over the loopback link and ends once the till
+// has been out of reach for a while.
+int runCustomerDisplay(int argc, char **argv, const QStringList &arguments)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvo"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
+    korvo_ui::registerFonts();
+    auto content = std::make_unique<CustomerDisplayApp>(customer_display_app::portFrom(arguments),
+        new CustomerDisplayConnection(), [] { QCoreApplication::exit(0); });
     std::unique_ptr<QMainWindow> window
-        = startup::createAppWindow(runner::WindowMode::CustomerDisplay, std::make_unique<QWidget>());
+        = startup::createAppWindow(runner::WindowMode::CustomerDisplay, std::move(content));
     if (!window)
         return runner::exitCode(runner::RunOutcome::WindowNotMade);
     startup::showAfterFirstPaint(window.get());
@@ -121,7 +127,8 @@ int runApp(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));
     return startup::programMain(
-        arguments, [argc, argv] { return bootstrap_cpp::runCustomerDisplay(argc, argv); },
+        arguments,
+        [argc, argv, &arguments] { return bootstrap_cpp::runCustomerDisplay(argc, argv, arguments); },
         [argc, argv] { return bootstrap_cpp::runApplication(argc, argv); });
 }
 

@@ -17,3 +17,7 @@ add_test(NAME runner_windows_check
           -DOUT_DIR=${CMAKE_BINARY_DIR}/runner_windows_check
           -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_runner.cmake)
 set_tests_properties(runner_windows_check PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+
+# The customer display is tested as the built program started with its display arguments.
+add_dependencies(korvo_runner_tests korvo)
+target_compile_definitions(korvo_runner_tests PRIVATE KORVO_EXECUTABLE="$<TARGET_FILE:korvo>")
