@@ -25,12 +25,15 @@ TEST(BarcodeWiring, ScansReadLabelsUnderTheRulesInForceAndTheGeneratorAsksTheCat
 
     const QString label = QStringLiteral("2123456012345");
     BarcodeIngest &ingest = registry.get<BarcodeIngest>();
+    // The test-mode settings store outlives the run: start and end without rules.
+    ScaleSettingsService &rules = registry.get<ScaleSettingsService>();
+    test::await(rules.save({}));
     EXPECT_FALSE(ingest.capture(label, BarcodeSource::hid).scale);
 
     ScaleBarcodeRule rule;
     rule.prefixes = { QStringLiteral("2") };
     rule.pattern = QStringLiteral("FIIIIIIWWWWWC");
-    test::await(registry.get<ScaleSettingsService>().save({ rule }));
+    test::await(rules.save({ rule }));
     const ScannedCode weighed = ingest.capture(label, BarcodeSource::hid);
     ASSERT_TRUE(weighed.scale);
     EXPECT_EQ(weighed.scale->weight, 1.234);
@@ -40,6 +43,7 @@ TEST(BarcodeWiring, ScansReadLabelsUnderTheRulesInForceAndTheGeneratorAsksTheCat
     EXPECT_FALSE(ingest.capture(label, BarcodeSource::hid).scale);
     test::await(di::barcode_wiring::applyServerScaleRules(registry, std::nullopt));
     EXPECT_TRUE(ingest.capture(label, BarcodeSource::hid).scale);
+    test::await(rules.save({}));
 
     // The generator's in-use check is the resolver's: an empty catalogue holds nothing.
     EXPECT_FALSE(test::await(registry.get<printing::BarcodeTakenCheck>().isBarcodeTaken(label)));
