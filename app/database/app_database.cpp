@@ -315,6 +315,8 @@ void AppDatabase::createPerformanceIndexes(Connection &connection)
              // A vault's cash of one day sums its receipts four ways, on every dashboard refresh.
              { "CREATE INDEX IF NOT EXISTS idx_perf_receipts_vault_date ON receipts (vault_id, receipt_date)",
                  {} },
+             // A weighed label under a PLU rule finds its product by scale_plu at every scan.
+             { "CREATE INDEX IF NOT EXISTS idx_perf_products_scale_plu ON products (scale_plu)", {} },
          }) {
         try {
             bool present = false;

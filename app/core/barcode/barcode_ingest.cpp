@@ -1,6 +1,7 @@
 #include "core/barcode/barcode_ingest.h"
 
 #include "core/barcode/barcode_normalizer.h"
+#include "core/barcode/scale_barcode.h"
 
 namespace korvo {
 
@@ -53,6 +54,13 @@ BarcodeIngest::BarcodeIngest(ScaleReader scaleReader)
 {
 }
 
+BarcodeIngest BarcodeIngest::withRules(RulesProvider activeRules)
+{
+    BarcodeIngest ingest;
+    ingest.m_rules = std::move(activeRules);
+    return ingest;
+}
+
 QStringList BarcodeIngest::readings(const QString &raw, const std::optional<QString> &composed)
 {
     const QString r = BarcodeNormalizer::normalize(raw);
@@ -71,13 +79,18 @@ ScannedCode BarcodeIngest::capture(const QString &raw, BarcodeSource source,
     code.symbology = BarcodeSymbologies::fromName(formatName.value_or(QString()));
     code.source = source;
     code.text = first.front();
-    if (m_scaleReader) {
-        for (const QString &reading : first) {
-            if (std::optional<ScalePayload> payload = m_scaleReader(reading)) {
-                code.text = reading;
-                code.scale = std::move(payload);
-                break;
-            }
+    const QList<ScaleBarcodeRule> rules = m_rules ? m_rules() : QList<ScaleBarcodeRule>();
+    const auto decode = [this, &rules](const QString &reading) -> std::optional<ScalePayload> {
+        if (m_scaleReader) {
+            return m_scaleReader(reading);
+        }
+        return rules.isEmpty() ? std::nullopt : ScaleBarcodeDecoder::decode(reading, rules);
+    };
+    for (const QString &reading : first) {
+        if (std::optional<ScalePayload> payload = decode(reading)) {
+            code.text = reading;
+            code.scale = std::move(payload);
+            break;
         }
     }
     // A label is looked up by its keys, never by the raw label.

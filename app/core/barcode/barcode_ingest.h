@@ -2,6 +2,7 @@
 
 #include "core/barcode/scanned_code.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,8 +22,13 @@ public:
     // is no label. Asked afresh at every capture, so rule edits apply to the next scan.
     using ScaleReader = std::function<std::optional<ScalePayload>(const QString &reading)>;
 
+    // The scale rules in force, asked once per capture.
+    using RulesProvider = std::function<QList<ScaleBarcodeRule>()>;
+
     // Without a reader no scale label is ever decoded (stocktake, transfers, typed codes).
     explicit BarcodeIngest(ScaleReader scaleReader = {});
+    // Decodes labels under the rules the provider gives at each capture.
+    static BarcodeIngest withRules(RulesProvider activeRules);
 
     // `composed` is what the system's keyboard layout typed for a wedge scan; `formatName` the
     // device's name of the symbology.
@@ -37,6 +43,7 @@ public:
 
 private:
     ScaleReader m_scaleReader;
+    RulesProvider m_rules;
 };
 
 } // namespace korvo

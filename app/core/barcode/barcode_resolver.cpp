@@ -43,6 +43,24 @@ std::optional<db::ProductUnit> unitFor(db::AppDatabase &d, qint64 productId, qin
     return std::nullopt;
 }
 
+// Every GTIN form of every non-blank trimmed code, once each.
+QStringList formsOf(const QStringList &codes)
+{
+    QStringList forms;
+    for (const QString &code : codes) {
+        const QString trimmed = code.trimmed();
+        if (trimmed.isEmpty()) {
+            continue;
+        }
+        for (const QString &form : Gtin::candidates(trimmed)) {
+            if (!forms.contains(form)) {
+                forms.append(form);
+            }
+        }
+    }
+    return forms;
+}
+
 } // namespace barcode_resolver_cpp
 
 BarcodeResolver::BarcodeResolver(db::AppDatabase &database)
@@ -54,6 +72,67 @@ QCoro::Task<std::optional<BarcodeMatch>> BarcodeResolver::resolve(ScannedCode co
 {
     auto task = m_db.run([&d = m_db, code](db::Connection &) { return resolveIn(d, code); });
     co_return co_await std::move(task);
+}
+
+QCoro::Task<bool> BarcodeResolver::isBarcodeTaken(QString code)
+{
+    auto task = m_db.run([&d = m_db, code](db::Connection &) { return isBarcodeTakenIn(d, code); });
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<BarcodeOwnership> BarcodeResolver::lookupOwnership(QStringList codes)
+{
+    // Blank codes alone need no trip to the database.
+    if (barcode_resolver_cpp::formsOf(codes).isEmpty()) {
+        co_return BarcodeOwnership {};
+    }
+    auto task = m_db.run([&d = m_db, codes](db::Connection &) { return lookupOwnershipIn(d, codes); });
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<QStringList> BarcodeResolver::childCodes()
+{
+    auto task = m_db.run([&d = m_db](db::Connection &) { return childCodesIn(d); });
+    co_return co_await std::move(task);
+}
+
+bool BarcodeResolver::isBarcodeTakenIn(db::AppDatabase &d, const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        return false;
+    }
+    const QStringList forms = Gtin::candidates(trimmed);
+    return !d.productsDao().getByBarcodes(forms).empty() || !d.productUnitsDao().getByBarcodes(forms).empty()
+        || !d.productVariationsDao().getByBarcodes(forms).empty()
+        || !d.productBarcodesDao().getByCodes(forms).empty();
+}
+
+BarcodeOwnership BarcodeResolver::lookupOwnershipIn(db::AppDatabase &d, const QStringList &codes)
+{
+    const QStringList forms = barcode_resolver_cpp::formsOf(codes);
+    if (forms.isEmpty()) {
+        return {};
+    }
+    BarcodeOwnership owners;
+    owners.products = d.productsDao().getByBarcodes(forms);
+    owners.units = d.productUnitsDao().getByBarcodes(forms);
+    owners.variations = d.productVariationsDao().getByBarcodes(forms);
+    owners.extraBarcodes = d.productBarcodesDao().getByCodes(forms);
+    return owners;
+}
+
+QStringList BarcodeResolver::childCodesIn(db::AppDatabase &d)
+{
+    QStringList codes;
+    for (const char *sql : { "SELECT barcode AS code FROM product_units WHERE barcode IS NOT NULL",
+             "SELECT barcode AS code FROM product_variations WHERE barcode IS NOT NULL",
+             "SELECT code FROM product_barcodes" }) {
+        for (const db::ResultRow &row : d.connection().select(QString::fromLatin1(sql))) {
+            codes.append(row.textValue(QStringLiteral("code")));
+        }
+    }
+    return codes;
 }
 
 QStringList BarcodeResolver::candidatesFor(const ScannedCode &code)

@@ -78,11 +78,11 @@ QStringList candidates(const QString &text)
     }
     switch (text.size()) {
     case 8:
-        if (isValid(text)) {
-            if (const std::optional<QString> upcA = expandUpcE(text)) {
-                add(*upcA);
-                add(QLatin1Char('0') + *upcA);
-            }
+        // A UPC-E label carries the check digit of its UPC-A form, not one of its own eight
+        // digits; an EAN-8 whose expansion fails that check gets no made-up forms.
+        if (const std::optional<QString> upcA = expandUpcE(text); upcA && isValid(*upcA)) {
+            add(*upcA);
+            add(QLatin1Char('0') + *upcA);
         }
         break;
     case 12:

@@ -19,7 +19,8 @@ bool isValid(const QString &text);
 // The 12-digit UPC-A form of an 8-digit UPC-E code (number system 0 or 1); the check digit is
 // carried over untested.
 std::optional<QString> expandUpcE(const QString &text);
-// The forms to look a code up under, the code itself first.
+// The forms to look a code up under, the code itself first. An 8-digit code of number system
+// 0 or 1 is read as UPC-E when its UPC-A form passes the check digit.
 QStringList candidates(const QString &text);
 
 } // namespace korvo::Gtin

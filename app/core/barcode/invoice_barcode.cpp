@@ -2,6 +2,16 @@
 
 namespace korvo::InvoiceBarcode {
 
+bool isEncodable(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() > 126) {
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace invoice_barcode_cpp {
 
 std::optional<QString> usable(const std::optional<QString> &value)
@@ -10,13 +20,8 @@ std::optional<QString> usable(const std::optional<QString> &value)
         return std::nullopt;
     }
     const QString trimmed = value->trimmed();
-    if (trimmed.isEmpty()) {
+    if (trimmed.isEmpty() || !isEncodable(trimmed)) {
         return std::nullopt;
-    }
-    for (const QChar c : trimmed) {
-        if (c.unicode() < 32 || c.unicode() > 126) {
-            return std::nullopt;
-        }
     }
     return trimmed;
 }

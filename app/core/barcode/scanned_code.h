@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace korvo {
@@ -44,8 +45,22 @@ struct ScaleBarcodeRule {
 
     bool hasWeight() const { return pattern.contains(QLatin1Char('W')); }
     bool hasPrice() const { return pattern.contains(QLatin1Char('P')); }
+    // The translation key of the first problem; none for a usable rule.
+    std::optional<QString> validationError() const;
+    ScaleBarcodeRule copyWith(bool enabled) const;
     bool operator==(const ScaleBarcodeRule &) const = default;
+
+    // Missing or null keys take their defaults; a value of the wrong JSON type throws
+    // std::invalid_argument.
+    static ScaleBarcodeRule fromMap(const nlohmann::ordered_json &map);
+    nlohmann::ordered_json toMap() const;
 };
+
+namespace ScaleItemLookups {
+// "masked", "sku", "plu"; anything else reads as masked.
+ScaleItemLookup fromName(const QString &name);
+QString name(ScaleItemLookup lookup);
+} // namespace ScaleItemLookups
 
 // A decoded scale label. Weight and price are already divided by the rule's divisors and
 // rounded to 3 decimals.

@@ -2,7 +2,6 @@
 
 #include "core/activity/activity_export_recorder.h"
 #include "core/activity/activity_logger.h"
-#include "core/barcode/barcode_ingest.h"
 #include "core/camera/barcode_camera.h"
 #include "core/connectivity/connectivity_service.h"
 #include "core/connectivity/internet_check.h"
@@ -71,6 +70,7 @@
 #include "design/tour/tour_registry.h"
 #include "design/utils/file_dialogs.h"
 #include "design/utils/image_picker.h"
+#include "di/modules/barcode_wiring.h"
 #include "di/service_registry.h"
 #include "features/auth/data/auth_local_storage_service.h"
 #include "features/auth/data/biometric_auth_service.h"
@@ -193,7 +193,7 @@ void registerCore(ServiceRegistry &registry)
         [] { return std::make_shared<FileDialogImageSource>(); });
     // Keys, wedge scans and the camera scanner; this machine has no camera.
     registry.registerLazySingleton<KeyDispatcher>([] { return std::make_shared<KeyDispatcher>(); });
-    registry.registerLazySingleton<BarcodeIngest>([] { return std::make_shared<BarcodeIngest>(); });
+    barcode_wiring::registerBarcodeServices(registry);
     registry.registerFactory<BarcodeCamera>([] { return std::make_unique<NoCamera>(); });
     // Desktop systems have no status or navigation bars to declare to.
     registry.registerLazySingleton<SystemBarStylePlatform>(

@@ -19,6 +19,11 @@ protected:
         product(6, QStringLiteral("sku"), QStringLiteral("SKU-6"));
         product(7, QStringLiteral("sku"), QStringLiteral("SKU-V"));
         product(8, QStringLiteral("sku"), QStringLiteral("ORPHAN-V"));
+        // Two forms of one GTIN on two products; the lower id comes back first.
+        product(30, QStringLiteral("barcode"), QStringLiteral("012345678905"));
+        product(31, QStringLiteral("barcode"), QStringLiteral("0012345678905"));
+        // The UPC-A form of the UPC-E label 04252614.
+        product(32, QStringLiteral("barcode"), QStringLiteral("042100005264"));
         sql(QStringLiteral("INSERT INTO product_variations (id, product_id, name, barcode, sku) VALUES "
                            "(10, 3, 'Red', '4000000000006', NULL), (11, 6, 'Blue', NULL, 'SKU-V'), "
                            "(12, 99, 'Lost', NULL, 'ORPHAN-V')"));
@@ -88,6 +93,9 @@ TEST_F(BarcodeResolverTest, EachKindOfCodeFindsItsProduct)
         { "variation SKU beats product SKU", manual("SKU-V"), 6, BarcodeMatchSource::variationSku, 11 },
         { "variation SKU of a missing product", manual("ORPHAN-V"), 8, BarcodeMatchSource::productSku },
         { "a later reading", twoReadings, 3 },
+        { "the scanned form beats another form", manual("0012345678905"), 31 },
+        { "the scanned form beats another form, reversed", manual("012345678905"), 30 },
+        { "UPC-E label of a UPC-A product", manual("04252614"), 32 },
         { "unknown", manual("999"), std::nullopt },
         { "blank", manual(" \t"), std::nullopt },
     };
@@ -104,6 +112,46 @@ TEST_F(BarcodeResolverTest, EachKindOfCodeFindsItsProduct)
             << c.name;
         EXPECT_EQ(match->unit ? std::optional<qint64>(match->unit->id) : std::nullopt, c.unitRow) << c.name;
     }
+}
+
+TEST_F(BarcodeResolverTest, ACodeIsTakenUnderAnyOfItsFormsByAnyKindOfRow)
+{
+    const std::vector<std::pair<const char *, bool>> cases {
+        { " 612345678907 ", true }, // product, other form, trimmed
+        { "7000000000001", true }, // unit
+        { "4000000000006", true }, // variation and product
+        { "EXTRA3", true }, // extra barcode
+        { "04252614", true }, // UPC-E of a product's UPC-A
+        { "SKU-6", false }, // SKUs are no barcodes
+        { "999", false },
+        { " \t", false },
+    };
+    for (const auto &[code, taken] : cases) {
+        EXPECT_EQ(await(resolver.isBarcodeTaken(QString::fromLatin1(code))), taken) << code;
+    }
+}
+
+TEST_F(BarcodeResolverTest, OwnershipListsTheHoldersOfEveryFormAndChildCodesKeepTheirOrder)
+{
+    const BarcodeOwnership owners = await(resolver.lookupOwnership({ QStringLiteral(" 612345678907"),
+        QStringLiteral("EXTRA1"), QStringLiteral("7000000000001"), QStringLiteral("  ") }));
+    ASSERT_EQ(owners.products.size(), 1u);
+    EXPECT_EQ(owners.products[0].id, 1);
+    ASSERT_EQ(owners.units.size(), 1u);
+    EXPECT_EQ(owners.units[0].id, 20);
+    EXPECT_TRUE(owners.variations.empty());
+    ASSERT_EQ(owners.extraBarcodes.size(), 1u);
+    EXPECT_EQ(owners.extraBarcodes[0].code, QStringLiteral("EXTRA1"));
+    EXPECT_TRUE(await(resolver.lookupOwnership({})).isEmpty());
+    EXPECT_TRUE(await(resolver.lookupOwnership({ QStringLiteral(" "), QString() })).isEmpty());
+
+    QStringList extras = await(resolver.childCodes()).mid(2);
+    extras.sort();
+    EXPECT_EQ(await(resolver.childCodes()).mid(0, 2),
+        (QStringList { QStringLiteral("7000000000001"), QStringLiteral("4000000000006") }));
+    EXPECT_EQ(extras,
+        (QStringList { QStringLiteral("EXTRA1"), QStringLiteral("EXTRA2"), QStringLiteral("EXTRA3"),
+            QStringLiteral("EXTRA4") }));
 }
 
 } // namespace

@@ -21,8 +21,14 @@ TEST(Gtin, CandidatesListTheEquivalentFormsTheCodeFirst)
         { "10612345678904", { "10612345678904", "0612345678907", "612345678907" } },
         { "10612345678905", { "10612345678905" } },
         { "01234565", { "01234565", "012345000065", "0012345000065" } },
-        // Right for its UPC-A form but wrong as an 8-digit code: not expanded.
+        // UPC-E labels carry the check digit of their UPC-A form: expanded although they fail
+        // the 8-digit test.
+        { "04252614", { "04252614", "042100005264", "0042100005264" } },
+        { "01234505", { "01234505", "012000003455", "0012000003455" } },
+        // Neither check holds.
         { "07654326", { "07654326" } },
+        // A valid EAN-8 whose UPC-A reading fails its check: no false forms.
+        { "00506816", { "00506816" } },
         // Valid, but the number system is neither 0 nor 1.
         { "76543210", { "76543210" } },
         // A 12-digit code gets its leading zero whatever its check digit.

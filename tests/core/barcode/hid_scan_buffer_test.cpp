@@ -1,6 +1,7 @@
 #include "core/barcode/barcode_ingest.h"
 #include "core/barcode/hid_scan_buffer.h"
 #include "support/async.h"
+#include "support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -229,6 +230,94 @@ TEST(HidScanBuffer, PauseWhileHoldsThePauseForTheActionAndReleasesItOnFailure)
     EXPECT_FALSE(HidScanBuffer::isPaused());
     EXPECT_THROW(test::await(HidScanBuffer::pauseWhile(&failsWhilePaused)), std::runtime_error);
     EXPECT_FALSE(HidScanBuffer::isPaused());
+}
+
+// A timer on a clock the test moves: it fires once the clock reaches its deadline.
+class ClockTimer : public ScanTimer {
+public:
+    void start(std::chrono::milliseconds interval, std::function<void()> onTimeout) override
+    {
+        m_due = now + interval;
+        m_callback = std::move(onTimeout);
+    }
+    void stop() override { m_callback = nullptr; }
+    void advance(std::chrono::milliseconds by)
+    {
+        now += by;
+        if (m_callback && now >= m_due) {
+            std::exchange(m_callback, nullptr)();
+        }
+    }
+    std::chrono::milliseconds now { 0 };
+
+private:
+    std::chrono::milliseconds m_due { 0 };
+    std::function<void()> m_callback;
+};
+
+TEST(HidScanBuffer, KeysLessThan120MsApartMakeOneReadingWhateverItsLength)
+{
+    auto *clock = new ClockTimer;
+    std::vector<HidScan> scans;
+    HidScanBuffer buffer(
+        [&](const HidScan &scan) { scans.push_back(scan); }, std::unique_ptr<ScanTimer>(clock));
+    const auto key = [&](PhysicalKey physical, const char *text) {
+        buffer.handle({ KeyEventKind::down, 0, QString::fromLatin1(text), {}, physical });
+    };
+    // Only the silence after the last key counts, so slow typing that keeps under the gap
+    // reads as a scan as well.
+    key(PhysicalKey::digit1, "1");
+    clock->advance(std::chrono::milliseconds(119));
+    key(PhysicalKey::digit2, "2");
+    clock->advance(std::chrono::milliseconds(119));
+    key(PhysicalKey::digit3, "3");
+    clock->advance(std::chrono::milliseconds(119));
+    EXPECT_TRUE(scans.empty());
+    EXPECT_TRUE(buffer.isCollecting());
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(scans.size(), 1u);
+    EXPECT_EQ(scans[0].text, QStringLiteral("123"));
+    // A gap of 120 ms splits two bursts, and the short remainder is dropped.
+    key(PhysicalKey::digit4, "4");
+    key(PhysicalKey::digit5, "5");
+    clock->advance(std::chrono::milliseconds(120));
+    key(PhysicalKey::digit6, "6");
+    clock->advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(scans.size(), 1u);
+    EXPECT_FALSE(buffer.isCollecting());
+}
+
+QCoro::Task<QString> typedIntoDialog(std::shared_ptr<test::VirtualClock> clock)
+{
+    auto waiting = clock->wait(std::chrono::milliseconds(3000));
+    co_await std::move(waiting);
+    co_return QStringLiteral("note");
+}
+
+TEST(HidScanBuffer, ADialogRunUnderPauseWhileKeepsItsTypingOutOfEveryBuffer)
+{
+    auto clock = std::make_shared<test::VirtualClock>();
+    Fixture f;
+    Fixture other;
+    f.buffer.handle(down({ PhysicalKey::digit9, QStringLiteral("9") }));
+    auto dialog = HidScanBuffer::pauseWhile([clock] { return typedIntoDialog(clock); });
+    // Typing in the dialog: nothing is taken, and the reading under way is gone.
+    for (PhysicalKey k : { PhysicalKey::keyN, PhysicalKey::keyO, PhysicalKey::keyT, PhysicalKey::keyE }) {
+        EXPECT_FALSE(f.buffer.handle(down({ k, {} })));
+        EXPECT_FALSE(other.buffer.handle(down({ k, {} })));
+    }
+    EXPECT_FALSE(f.buffer.handle(enter()));
+    EXPECT_FALSE(f.buffer.isCollecting());
+    clock->advance(std::chrono::milliseconds(3000));
+    EXPECT_EQ(test::await(std::move(dialog)), QStringLiteral("note"));
+    EXPECT_FALSE(HidScanBuffer::isPaused());
+    for (PhysicalKey k : { PhysicalKey::digit7, PhysicalKey::digit8, PhysicalKey::digit9 }) {
+        EXPECT_TRUE(f.buffer.handle(down({ k, {} })));
+    }
+    EXPECT_TRUE(f.buffer.handle(enter()));
+    ASSERT_EQ(f.scans.size(), 1u);
+    EXPECT_EQ(f.scans[0].text, QStringLiteral("789"));
+    EXPECT_TRUE(other.scans.empty());
 }
 
 } // namespace hid_scan_buffer_test

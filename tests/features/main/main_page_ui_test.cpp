@@ -1,4 +1,5 @@
 #include "core/settings/preference_store.h"
+#include "core/theme/appearance.h"
 #include "core/theme/window_metrics.h"
 #include "design/components/korvo_dialog.h"
 #include "design/layout/adaptive_layout.h"

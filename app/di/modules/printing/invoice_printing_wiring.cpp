@@ -5,6 +5,7 @@
 #include "core/sync/pull/master_data_sync_service.h"
 #include "core/sync/sync_mode.h"
 #include "core/utils/detached_task.h"
+#include "di/modules/barcode_wiring.h"
 #include "di/modules/printing/printing_wiring.h"
 #include "di/service_registry.h"
 #include "features/auth/data/auth_local_storage_service.h"
@@ -93,6 +94,9 @@ void registerInvoicePrinting(ServiceRegistry &registry)
                 startDetached(registry.get<sync::MasterDataSyncService>().syncCustomerProductPrices(),
                     QStringLiteral("customer product prices"));
             }
+        };
+        services.applyScaleRules = [&registry](std::optional<nlohmann::ordered_json> rules) {
+            return barcode_wiring::applyServerScaleRules(registry, std::move(rules));
         };
         return std::make_shared<InvoiceSettingsService>(registry.get<PreferenceStore>(), std::move(services));
     });
