@@ -6,6 +6,7 @@ namespace {
 namespace receipt_save_test {
 
 using namespace korvo;
+using korvo::test::await;
 using Json = nlohmann::ordered_json;
 
 class ReceiptSave : public test::ReceiptFixture { };
