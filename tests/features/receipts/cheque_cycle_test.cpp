@@ -13,7 +13,8 @@ class ChequeLife : public test::ReceiptFixture {
 protected:
     ChequeLife()
     {
-        sql(QStringLiteral("INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (3, 'Bank', 0, '')"));
+        sql(QStringLiteral(
+            "INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (3, 'Bank', 0, '')"));
         invoice(QStringLiteral("s1"), 1000);
     }
     QString received(double amount = 1000, ReceiptType type = ReceiptType::receive)
@@ -27,7 +28,9 @@ protected:
     }
     double moves(const QString &id)
     {
-        return real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cheque_vault_moves WHERE cheque_id = ?"), { id });
+        return real(
+            QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cheque_vault_moves WHERE cheque_id = ?"),
+            { id });
     }
     qint64 moveCount() { return count(QStringLiteral("cheque_vault_moves")); }
 };
@@ -51,7 +54,9 @@ TEST_F(ChequeLife, CollectingIntoVaultThreeMovesItAndQueuesOnePost)
     EXPECT_TRUE(body["client_uuid"].is_string());
     EXPECT_TRUE(body["occurred_at"].get<std::string>().ends_with("Z"));
     EXPECT_EQ(body["_q_moved"].dump(), R"({"customer":["20"],"cash_vault":["3"]})");
-    EXPECT_EQ(inDb([](db::AppDatabase &d) { return d.pendingSyncs().select(d.connection()).front().serverId; }), id);
+    EXPECT_EQ(
+        inDb([](db::AppDatabase &d) { return d.pendingSyncs().select(d.connection()).front().serverId; }),
+        id);
 }
 
 TEST_F(ChequeLife, ARefusedActionWritesNothing)
@@ -172,7 +177,8 @@ TEST_F(ChequeLife, ReplacingWhollyByCashOpensNoPaperAndReleasesNothing)
 
 TEST_F(ChequeLife, ImpossibleReplacementsAreRefused)
 {
-    sql(QStringLiteral("INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (9, 'Euros', 0, 'EUR')"));
+    sql(QStringLiteral(
+        "INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (9, 'Euros', 0, 'EUR')"));
     const QString id = received();
     struct Case {
         std::optional<qint64> vault;
@@ -204,7 +210,8 @@ TEST_F(ChequeLife, ATransferIsOnlyConfirmedOrReportedMissing)
     const QString id = chequeOf(save(request).front()).id;
     EXPECT_EQ(cheque(id).kind, QStringLiteral("transfer"));
     EXPECT_EQ(refusal([&] { await(cycle().giveBack(id, true)); }), QStringLiteral("cheque_not_allowed"));
-    EXPECT_EQ(refusal([&] { await(cycle().lose(id, ChequeLossMode::customer)); }), QStringLiteral("cheque_not_allowed"));
+    EXPECT_EQ(refusal([&] { await(cycle().lose(id, ChequeLossMode::customer)); }),
+        QStringLiteral("cheque_not_allowed"));
     ChequeReplacement r;
     r.vaultId = Till;
     r.cash = 250;
@@ -267,7 +274,8 @@ TEST_F(ChequeLife, StatementsSeeWhatWasGivenBack)
     onForeign.releasedAmount = 100;
 
     QHash<QString, double> settled { { QStringLiteral("s1"), 120 }, { QStringLiteral("fx"), 80 } };
-    cheque_statement_lines::releaseSettlements(settled, { in, onForeign }, { plain, foreign }, QStringLiteral("in"));
+    cheque_statement_lines::releaseSettlements(
+        settled, { in, onForeign }, { plain, foreign }, QStringLiteral("in"));
     EXPECT_DOUBLE_EQ(settled.value(QStringLiteral("s1")), 70);
     EXPECT_DOUBLE_EQ(settled.value(QStringLiteral("fx")), 55);
     QHash<QString, double> other { { QStringLiteral("s1"), 120 } };

@@ -99,9 +99,10 @@ TEST_F(ReceiptEdit, OneCollectedChequeKeepsTheWholeGroup)
 TEST_F(ReceiptEdit, AManualVaultMovementIsLockedWhileAndAfterItsAdjustmentIsSent)
 {
     sql(QStringLiteral("INSERT INTO receipts (id, vault_id, type, amount) VALUES (5, 7, 'in', 50)"));
-    sql(QStringLiteral("INSERT INTO pending_syncs (entity_type, local_id, operation, payload, endpoint, http_method, "
-                       "created_at, updated_at) VALUES ('cash_vault', '7', 'add', '{\"amount\":50}', "
-                       "'/cash-vaults/7/add-balance', 'POST', 0, 0)"));
+    sql(QStringLiteral(
+        "INSERT INTO pending_syncs (entity_type, local_id, operation, payload, endpoint, http_method, "
+        "created_at, updated_at) VALUES ('cash_vault', '7', 'add', '{\"amount\":50}', "
+        "'/cash-vaults/7/add-balance', 'POST', 0, 0)"));
     EXPECT_EQ(refusal([&] { await(repo().deleteReceipt(receipt(5))); }),
         QStringLiteral("receipt_vault_adjustment_unsent"));
     clearOutbox();
@@ -200,7 +201,8 @@ TEST_P(MethodChanges, AnEditNeverOpensOrChangesAPaper)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MethodChanges,
-    ::testing::Values(MethodCase { "cash_to_cheque", PaymentMethod::cash, "cheque", false, "cheque_method_fixed" },
+    ::testing::Values(
+        MethodCase { "cash_to_cheque", PaymentMethod::cash, "cheque", false, "cheque_method_fixed" },
         MethodCase { "cheque_to_cash", PaymentMethod::cheque, "cash", false, "cheque_method_fixed" },
         MethodCase { "cash_to_bank_into_van", PaymentMethod::cash, "bank", true, "cheque_method_fixed" },
         MethodCase { "cash_to_bank", PaymentMethod::cash, "bank", false, "" },
@@ -210,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MethodChanges,
 TEST_F(ReceiptEdit, TheRateFollowsTheVault)
 {
     multiCurrency = { true, QStringLiteral("DZD") };
-    sql(QStringLiteral("INSERT INTO currencies (code, name, rate) VALUES ('EUR', 'Euro', 140), ('USD', 'Dollar', 130)"));
+    sql(QStringLiteral(
+        "INSERT INTO currencies (code, name, rate) VALUES ('EUR', 'Euro', 140), ('USD', 'Dollar', 130)"));
     sql(QStringLiteral("INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES "
                        "(9, 'Euros', 0, 'EUR'), (10, 'Dollars', 0, 'USD')"));
     ReceiptSaveRequest request = payment(10);
@@ -251,10 +254,12 @@ TEST_F(ReceiptEdit, AnInvoiceShareIsInTheInvoicesCurrency)
 {
     multiCurrency = { true, QStringLiteral("DZD") };
     invoice(QStringLiteral("fx"), 500, 0, true, QStringLiteral("EUR"), 3);
-    sql(QStringLiteral("INSERT INTO receipts (id, vault_id, invoice_id, type, source_type, source_id, amount) "
-                       "VALUES (1, 7, 'fx', 'in', 'customer', 20, 300)"));
+    sql(QStringLiteral(
+        "INSERT INTO receipts (id, vault_id, invoice_id, type, source_type, source_id, amount) "
+        "VALUES (1, 7, 'fx', 'in', 'customer', 20, 300)"));
     EXPECT_DOUBLE_EQ(await(repo().invoiceShareOf(receipt(1))), 100);
-    sql(QStringLiteral("UPDATE receipts SET currency = 'EUR', exchange_rate = 3, applied_amount = 900 WHERE id = 1"));
+    sql(QStringLiteral(
+        "UPDATE receipts SET currency = 'EUR', exchange_rate = 3, applied_amount = 900 WHERE id = 1"));
     EXPECT_DOUBLE_EQ(await(repo().invoiceShareOf(receipt(1))), 300);
 }
 
