@@ -80,8 +80,8 @@ struct PartyBalanceBreakdown {
     bool operator==(const PartyBalanceBreakdown &) const = default;
 };
 
-// An amount put back into a field: two decimals, then a trailing ".00" or one trailing "0"
-// dropped (150, 12.5, 12.34; 12.345 is stored below the half, so 12.34); empty for zero.
+// An amount put back into a field: two decimals (half away from zero on the stored value),
+// then a trailing ".00" or one trailing "0" dropped (150, 12.5, 12.34); empty for zero.
 QString formatReceiptAmount(double amount);
 
 } // namespace korvo
