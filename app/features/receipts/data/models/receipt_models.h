@@ -80,7 +80,8 @@ struct PartyBalanceBreakdown {
     bool operator==(const PartyBalanceBreakdown &) const = default;
 };
 
-// Half away from zero, to cents.
-double roundCents(double value);
+// An amount put back into a field: two decimals, then a trailing ".00" or one trailing "0"
+// dropped (150, 12.5, 12.34; 12.345 is stored below the half, so 12.34); empty for zero.
+QString formatReceiptAmount(double amount);
 
 } // namespace korvo

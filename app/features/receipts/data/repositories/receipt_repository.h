@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/tables/people_parties.h"
+#include "core/images/image_pipeline.h"
 #include "features/invoices/data/services/invoice_collaborators.h"
 #include "features/invoices/data/services/vault_fx.h"
 #include "features/receipts/data/models/receipt_models.h"
@@ -81,8 +82,9 @@ public:
         std::shared_ptr<ReceiptVanGuard> vanGuard;
         std::shared_ptr<DebtAlerts> debtAlerts;
         std::function<MultiCurrency()> multiCurrency;
-        // Stages a picked picture inside the program's folders; none stores the path as given.
-        std::function<QCoro::Task<std::optional<QString>>(std::optional<QString>)> keepAttachment;
+        // Stages a picture inside the program's folders (a path read from data only when it is
+        // there already); none uses the standard folders.
+        std::function<QCoro::Task<std::optional<QString>>(std::optional<QString>, FileOrigin)> keepAttachment;
         // The signed-in user; none reads "loggedInUserId" from the registry.
         std::function<std::optional<qint64>()> signedInUser;
         std::function<QDateTime()> clock;
