@@ -32,3 +32,32 @@ public:
 };
 
 } // namespace korvo::receipts
+
+namespace korvo {
+class ReceiptRepository;
+}
+
+namespace korvo::receipts {
+
+// The list's reads answered by the receipt repository.
+class RepositoryReceiptReads : public ReceiptListReads {
+public:
+    explicit RepositoryReceiptReads(ReceiptRepository &repository)
+        : m_repository(repository)
+    {
+    }
+    QCoro::Task<std::vector<db::Receipt>> allReceipts() override;
+    QCoro::Task<std::vector<db::Customer>> allCustomers() override;
+    QCoro::Task<std::vector<db::Supplier>> allSuppliers() override;
+    QCoro::Task<std::vector<db::CashVault>> cashVaults() override;
+    QCoro::Task<std::vector<db::Receipt>> receiptsOfGroup(db::Receipt receipt) override;
+    QCoro::Task<void> revert(std::vector<qint64> ids) override;
+    QCoro::Task<std::optional<QString>> userNameOf(std::optional<qint64> userId) override;
+    QCoro::Task<std::map<QString, QString>> invoiceNumbersOf(std::vector<db::Receipt> receipts) override;
+    QCoro::Task<std::optional<QString>> vaultAdjustmentLock(db::Receipt receipt) override;
+
+private:
+    ReceiptRepository &m_repository;
+};
+
+} // namespace korvo::receipts
