@@ -99,11 +99,57 @@ std::vector<BalanceMove> receiptMoves(const Json &record)
             QString::number(party.get<std::int64_t>()), "balance", (in == customer ? -amount : amount) });
     }
     const Json vault = record.value("vault_id", Json());
-    if (record.value("update_vault", Json()) != false && vault.is_number_integer()) {
+    // A paper (cheque or transfer) reaches the vault only when it is collected or cleared.
+    const bool paper = record.value("cheque_id", Json()).is_string();
+    if (record.value("update_vault", Json()) != false && !paper && vault.is_number_integer()) {
         moves.push_back({ QStringLiteral("cash-vaults"), QString::number(vault.get<std::int64_t>()),
             "current_balance", in ? amount : -amount });
     }
     return moves;
+}
+
+// The paper a receipt brought: a cheque in hand (money in) or issued (money out).
+std::vector<std::pair<QString, Json>> receiptPapers(const Json &record)
+{
+    const Json id = record.value("cheque_id", Json());
+    if (!id.is_string()) {
+        return {};
+    }
+    const bool out = record.value("type", Json()) == "out";
+    const Json amount = record.value("amount", Json());
+    const Json applied = record.value("applied_amount", Json());
+    Json cheque { { "id", id }, { "receipt_id", record["id"] }, { "origin_receipt_id", record["id"] },
+        { "direction", out ? "out" : "in" }, { "party_type", record.value("source_type", Json()) },
+        { "party_id", record.value("source_id", Json()) },
+        { "invoice_id", record.value("invoice_id", Json()) },
+        { "vault_id", record.value("vault_id", Json()) }, { "amount", amount },
+        { "applied_amount", applied.is_number() ? applied : amount },
+        { "number", record.value("cheque_number", Json()) },
+        { "bank_name", record.value("cheque_bank_name", Json()) },
+        { "due_date", record.value("cheque_due_date", Json()) }, { "status", out ? "issued" : "in_hand" },
+        { "vault_applied", false }, { "released_amount", 0.0 } };
+    return { { QStringLiteral("cheques"), std::move(cheque) } };
+}
+
+// A review settles a cheque carried over from older data by what it turned out to be.
+ActionSpec chequeReview()
+{
+    ActionSpec spec = statusMove("cheques", "review", { QStringLiteral("legacy") }, "");
+    spec.effect = [](Json &record, const Json &body) -> std::optional<ApiResponse> {
+        const Json outcome = body.value("outcome", Json());
+        const bool out = record.value("direction", Json()) == "out";
+        if (outcome == "done") {
+            record["status"] = out ? "cleared" : "collected";
+        } else if (outcome == "outstanding") {
+            record["status"] = out ? "issued" : "in_hand";
+        } else if (outcome == "bounced") {
+            record["status"] = "bounced";
+        } else {
+            return invalid("outcome", QStringLiteral("The outcome must be done, outstanding or bounced."));
+        }
+        return std::nullopt;
+    };
+    return spec;
 }
 
 // A transfer takes its amount from one vault and credits the other with what it received.
@@ -218,6 +264,7 @@ ResourceCatalog ResourceCatalog::standard()
         }
         if (spec.path == QLatin1String("receipts")) {
             spec.movesOnCreate = receiptMoves;
+            spec.createsOnCreate = receiptPapers;
         }
         if (spec.path == QLatin1String("cash-vault-transfers")) {
             spec.movesOnCreate = transferMoves;
@@ -293,6 +340,35 @@ ResourceCatalog ResourceCatalog::standard()
         return std::nullopt;
     };
     c.addAction(std::move(setBalance));
+
+    // The life of a paper: only its status (and the collecting vault) is kept here.
+    const QString inHand = QStringLiteral("in_hand");
+    const QString issued = QStringLiteral("issued");
+    c.addAction(statusMove("cheques", "collect", { inHand }, "collected", true));
+    c.addAction(statusMove("cheques", "clear", { issued }, "cleared"));
+    c.addAction(statusMove("cheques", "undo-clearing", { QStringLiteral("cleared") }, "issued"));
+    c.addAction(statusMove("cheques", "bounce", { inHand, issued, QStringLiteral("collected") }, "bounced"));
+    c.addAction(statusMove("cheques", "cancel", { inHand, issued }, "cancelled"));
+    c.addAction(statusMove("cheques", "lose", { inHand }, "lost"));
+    ActionSpec replace = statusMove("cheques", "replace", { inHand, issued }, "replaced");
+    replace.alsoCreates = QStringLiteral("cheques");
+    replace.createdBody = [](const Json &record, const Json &body) -> std::optional<Json> {
+        const Json next = body.value("cheque", Json());
+        if (!next.is_object() || !next.value("id", Json()).is_string()) {
+            return std::nullopt;
+        }
+        const bool out = record.value("direction", Json()) == "out";
+        Json paper = next;
+        for (const char *key :
+            { "direction", "party_type", "party_id", "invoice_id", "vault_id", "origin_receipt_id" }) {
+            paper[key] = record.value(key, Json());
+        }
+        paper["status"] = out ? "issued" : "in_hand";
+        paper["replaces_id"] = record["id"];
+        return paper;
+    };
+    c.addAction(std::move(replace));
+    c.addAction(chequeReview());
     return c;
 }
 

@@ -30,6 +30,9 @@ struct ResourceSpec {
     Json defaults = Json::object(); // fields a create gets when the body has none
     // Balances a create moves, in the same write; a missing or deleted target is passed over.
     std::function<std::vector<BalanceMove>(const Json &record)> movesOnCreate;
+    // Records of other collections a create writes with it (the cheque a receipt brought), as
+    // (collection path, body) pairs.
+    std::function<std::vector<std::pair<QString, Json>>(const Json &record)> createsOnCreate;
 };
 
 // POST (or PATCH) "/<resource>/{id}/<action>": a status change and/or an effect on the record.

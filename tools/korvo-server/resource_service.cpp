@@ -228,6 +228,13 @@ ApiResponse ResourceService::create(
             moveBalance(company, move, now);
         }
     }
+    if (spec.createsOnCreate) {
+        for (const auto &[path, body] : spec.createsOnCreate(record)) {
+            if (const ResourceSpec *other = m_catalog.resource(path)) {
+                create(company, *other, body, now);
+            }
+        }
+    }
     return ok(record, QStringLiteral("Created."), 201);
 }
 

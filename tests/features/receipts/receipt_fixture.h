@@ -49,9 +49,8 @@ protected:
         in.scope = &scope;
         in.multiCurrency = [this] { return multiCurrency; };
         in.signedInUser = [] { return std::optional<qint64>(1); };
-        in.keepAttachment = [](std::optional<QString> path, FileOrigin) -> QCoro::Task<std::optional<QString>> {
-            co_return path;
-        };
+        in.keepAttachment = [](std::optional<QString> path,
+                                FileOrigin) -> QCoro::Task<std::optional<QString>> { co_return path; };
         in.outbox = outbox;
         return in;
     }
@@ -100,13 +99,16 @@ protected:
     void invoice(const QString &id, double net, double paid = 0, bool sale = true,
         std::optional<QString> currency = std::nullopt, std::optional<double> rate = std::nullopt)
     {
-        sql(QStringLiteral("INSERT INTO invoices (id, invoice_type, status, payment_type, customer_id, supplier_id, "
-                           "paid_amount, due_amount, net_total, current_balance, currency, exchange_rate, "
-                           "invoice_date) VALUES (?, ?, 'confirmed', 'deferred', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO invoices (id, invoice_type, status, payment_type, customer_id, supplier_id, "
+                "paid_amount, due_amount, net_total, current_balance, currency, exchange_rate, "
+                "invoice_date) VALUES (?, ?, 'confirmed', 'deferred', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             { id, sale ? QStringLiteral("sale") : QStringLiteral("purchase"),
-                sale ? db::SqlValue(Customer) : db::SqlValue(), sale ? db::SqlValue() : db::SqlValue(Supplier), paid,
-                net - paid, net, net - paid, currency ? db::SqlValue(*currency) : db::SqlValue(),
-                rate ? db::SqlValue(*rate) : db::SqlValue(), qint64(1700000000) + count(QStringLiteral("invoices")) });
+                sale ? db::SqlValue(Customer) : db::SqlValue(),
+                sale ? db::SqlValue() : db::SqlValue(Supplier), paid, net - paid, net, net - paid,
+                currency ? db::SqlValue(*currency) : db::SqlValue(),
+                rate ? db::SqlValue(*rate) : db::SqlValue(),
+                qint64(1700000000) + count(QStringLiteral("invoices")) });
     }
     QString invoiceText(const QString &id)
     {
@@ -128,12 +130,16 @@ protected:
     }
     std::vector<db::Cheque> cheques()
     {
-        return inDb([](db::AppDatabase &d) { return d.cheques().select(d.connection(), QStringLiteral("ORDER BY created_at, rowid")); });
+        return inDb([](db::AppDatabase &d) {
+            return d.cheques().select(d.connection(), QStringLiteral("ORDER BY created_at, rowid"));
+        });
     }
     db::Cheque chequeOf(qint64 receiptId)
     {
         return inDb([receiptId](db::AppDatabase &d) {
-            return d.cheques().select(d.connection(), QStringLiteral("WHERE receipt_id = ?"), { receiptId }).front();
+            return d.cheques()
+                .select(d.connection(), QStringLiteral("WHERE receipt_id = ?"), { receiptId })
+                .front();
         });
     }
     db::Cheque cheque(const QString &id)

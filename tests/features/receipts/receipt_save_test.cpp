@@ -6,6 +6,7 @@ namespace {
 namespace receipt_save_test {
 
 using namespace korvo;
+using korvo::test::await;
 using Json = nlohmann::ordered_json;
 
 class ReceiptSave : public test::ReceiptFixture { };
@@ -46,7 +47,8 @@ TEST_P(ReceiptBalances, EachRowCarriesTheRunningBalanceAndThePartyEndsThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReceiptBalances,
-    ::testing::Values(BalanceCase { "customer_pays_over_two", true, true, 300, { 60, 40 }, { 240, 200 }, 200 },
+    ::testing::Values(
+        BalanceCase { "customer_pays_over_two", true, true, 300, { 60, 40 }, { 240, 200 }, 200 },
         BalanceCase { "supplier_paid", false, false, 300, { 100 }, { 200 }, 200 },
         BalanceCase { "supplier_refund", false, true, 300, { 100 }, { 400 }, 400 },
         BalanceCase { "customer_refunded", true, false, 300, { 100 }, { 400 }, 400 }),
@@ -56,7 +58,8 @@ TEST_F(ReceiptSave, AForeignVaultStoresTheAmountAndMovesThePartyByTheAppliedAmou
 {
     multiCurrency = { true, QStringLiteral("DZD") };
     sql(QStringLiteral("INSERT INTO currencies (code, name, rate) VALUES ('EUR', 'Euro', 140)"));
-    sql(QStringLiteral("INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (9, 'Euros', 0, 'EUR')"));
+    sql(QStringLiteral(
+        "INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (9, 'Euros', 0, 'EUR')"));
     ReceiptSaveRequest request = payment(10.005);
     request.vaultId = 9;
     request.exchangeRate = 0.5;
@@ -79,7 +82,8 @@ TEST_F(ReceiptSave, AForeignVaultStoresTheAmountAndMovesThePartyByTheAppliedAmou
 TEST_F(ReceiptSave, AForeignVaultWithoutARateWritesNothing)
 {
     multiCurrency = { true, QStringLiteral("DZD") };
-    sql(QStringLiteral("INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (9, 'Euros', 0, 'EUR')"));
+    sql(QStringLiteral(
+        "INSERT INTO cash_vaults (id, name, current_balance, currency) VALUES (9, 'Euros', 0, 'EUR')"));
     ReceiptSaveRequest request = payment(50);
     request.vaultId = 9;
     EXPECT_THROW(save(request), std::logic_error);
@@ -107,7 +111,9 @@ TEST_P(InvoicePayments, PaidDueAndPaymentTypeFollow)
     if (c.amount > 0) {
         save(payment(0, { { QStringLiteral("s1"), c.amount } }));
     } else {
-        inDb([&c](db::AppDatabase &d) { ReceiptRepository::applyInvoicePaymentLocally(d, QStringLiteral("s1"), c.amount); });
+        inDb([&c](db::AppDatabase &d) {
+            ReceiptRepository::applyInvoicePaymentLocally(d, QStringLiteral("s1"), c.amount);
+        });
     }
     EXPECT_EQ(invoiceText(QStringLiteral("s1")), QString::fromUtf8(c.after));
 }
@@ -122,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvoicePayments,
 TEST_F(ReceiptSave, TakingAPaymentBackRaisesTheInvoiceBalance)
 {
     invoice(QStringLiteral("s1"), 100, 100);
-    inDb([](db::AppDatabase &d) { ReceiptRepository::applyInvoicePaymentLocally(d, QStringLiteral("s1"), -70); });
+    inDb([](db::AppDatabase &d) {
+        ReceiptRepository::applyInvoicePaymentLocally(d, QStringLiteral("s1"), -70);
+    });
     EXPECT_EQ(invoiceText(QStringLiteral("s1")), QStringLiteral("deferred 30.0 70.0"));
     EXPECT_DOUBLE_EQ(real(QStringLiteral("SELECT current_balance FROM invoices WHERE id = 's1'")), 70);
 }
@@ -157,7 +165,9 @@ TEST_F(ReceiptSave, RowsAboveZeroThenTheRestOnAccountShareOneGroup)
 
 TEST_F(ReceiptSave, NothingToDistributeIsItsOwnRefusal)
 {
-    EXPECT_EQ(refusal([this] { save(payment(0.0, { { QStringLiteral("x"), 0 } })); }),
+    EXPECT_EQ(refusal([this] {
+        save(payment(0.0, { { QStringLiteral("x"), 0 } }));
+    }),
         QStringLiteral("no_amount_to_distribute"));
     EXPECT_EQ(count(QStringLiteral("pending_syncs")), 0);
 }
@@ -181,8 +191,8 @@ TEST_F(ReceiptSave, AChequeOverThreeInvoicesOpensThreePapersAndMovesNoVault)
     for (const char *id : { "a", "b", "c" }) {
         invoice(QString::fromLatin1(id), 100);
     }
-    ReceiptSaveRequest request
-        = payment(0, { { QStringLiteral("a"), 100 }, { QStringLiteral("b"), 100 }, { QStringLiteral("c"), 50 } });
+    ReceiptSaveRequest request = payment(
+        0, { { QStringLiteral("a"), 100 }, { QStringLiteral("b"), 100 }, { QStringLiteral("c"), 50 } });
     request.paymentMethod = PaymentMethod::cheque;
     request.cheque.number = QStringLiteral("CH-7");
     request.cheque.bankName = QStringLiteral("Bank");
@@ -231,15 +241,18 @@ TEST_P(Papers, OnlyAChequeOrATransferIntoAVansVaultIsFollowed)
     EXPECT_EQ(papers.empty() ? QString() : papers.front().kind, QString::fromLatin1(c.paper));
     EXPECT_DOUBLE_EQ(vault(Till), c.vaultAfter);
     if (!papers.empty()) {
-        EXPECT_EQ(papers.front().status, c.type == ReceiptType::pay ? QStringLiteral("issued") : QStringLiteral("in_hand"));
+        EXPECT_EQ(papers.front().status,
+            c.type == ReceiptType::pay ? QStringLiteral("issued") : QStringLiteral("in_hand"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Papers,
-    ::testing::Values(PaperCase { "bank_into_van_is_transfer", PaymentMethod::bank, ReceiptType::receive, true, "transfer", 1000 },
+    ::testing::Values(PaperCase { "bank_into_van_is_transfer", PaymentMethod::bank, ReceiptType::receive,
+                          true, "transfer", 1000 },
         PaperCase { "bank_out_of_van_is_not", PaymentMethod::bank, ReceiptType::pay, true, "", 900 },
         PaperCase { "bank_elsewhere_moves_now", PaymentMethod::bank, ReceiptType::receive, false, "", 1100 },
-        PaperCase { "cheque_paid_out_is_issued", PaymentMethod::cheque, ReceiptType::pay, false, "cheque", 1000 },
+        PaperCase {
+            "cheque_paid_out_is_issued", PaymentMethod::cheque, ReceiptType::pay, false, "cheque", 1000 },
         PaperCase { "cash", PaymentMethod::cash, ReceiptType::receive, true, "", 1100 }),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -117,8 +117,8 @@ std::optional<QString> vaultCurrency(db::AppDatabase &db, std::optional<qint64> 
     if (!vaultId) {
         return std::nullopt;
     }
-    const db::SqlValue value
-        = db.connection().scalar(QStringLiteral("SELECT currency FROM cash_vaults WHERE id = ?"), { *vaultId });
+    const db::SqlValue value = db.connection().scalar(
+        QStringLiteral("SELECT currency FROM cash_vaults WHERE id = ?"), { *vaultId });
     if (const QString *text = std::get_if<QString>(&value)) {
         return *text;
     }
@@ -210,17 +210,21 @@ struct ChequeCycle::Impl {
     // Checks, then the action, its row changes and its request in one transaction; the cheque
     // is read and checked again there, so two actions on one paper never both pass.
     QCoro::Task<void> run(QString chequeId, db::ChequeAction action,
-        std::function<bool(const db::Cheque &, db::AppDatabase &)> inputsAllowed, cheque_actions_cpp::Builder build) const
+        std::function<bool(const db::Cheque &, db::AppDatabase &)> inputsAllowed,
+        cheque_actions_cpp::Builder build) const
     {
         using namespace cheque_actions_cpp;
         if (in.writeGuard) {
             in.writeGuard();
         }
-        WritePermissions::require(WriteAction::chequeAct, std::nullopt, in.registry ? *in.registry : di::sl());
+        WritePermissions::require(
+            WriteAction::chequeAct, std::nullopt, in.registry ? *in.registry : di::sl());
         db::AppDatabase *database = in.database;
-        const auto allowed = [action, inputsAllowed](const std::optional<db::Cheque> &cheque, db::AppDatabase &db) {
-            return cheque && chequeActionAllowed(action, *cheque) && (!inputsAllowed || inputsAllowed(*cheque, db));
-        };
+        const auto allowed
+            = [action, inputsAllowed](const std::optional<db::Cheque> &cheque, db::AppDatabase &db) {
+                  return cheque && chequeActionAllowed(action, *cheque)
+                      && (!inputsAllowed || inputsAllowed(*cheque, db));
+              };
         auto reading = database->run([database, chequeId, allowed](db::Connection &) {
             return allowed(chequeById(*database, chequeId), *database);
         });
@@ -231,36 +235,39 @@ struct ChequeCycle::Impl {
         const QDateTime at = now();
         const QString name = db::toWire(action);
         auto journal = std::make_shared<WriteJournal>();
-        auto writing = database->transaction([database, chequeId, allowed, build, at, name, journal](db::Connection &) {
-            const std::optional<db::Cheque> cheque = chequeById(*database, chequeId);
-            if (!allowed(cheque, *database)) {
-                throw UserFacingException(QStringLiteral("cheque_not_allowed"));
-            }
-            ReceiptWrites writes(*database, at, journal.get());
-            writes.noteCheque(chequeId);
-            Outcome outcome = build(*cheque, writes);
-            outcome.changes.updatedAt = std::optional<QDateTime>(at);
-            database->cheques().update(database->connection(), outcome.changes, QStringLiteral("id = ?"), { chequeId });
+        auto writing = database->transaction(
+            [database, chequeId, allowed, build, at, name, journal](db::Connection &) {
+                const std::optional<db::Cheque> cheque = chequeById(*database, chequeId);
+                if (!allowed(cheque, *database)) {
+                    throw UserFacingException(QStringLiteral("cheque_not_allowed"));
+                }
+                ReceiptWrites writes(*database, at, journal.get());
+                writes.noteCheque(chequeId);
+                Outcome outcome = build(*cheque, writes);
+                outcome.changes.updatedAt = std::optional<QDateTime>(at);
+                database->cheques().update(
+                    database->connection(), outcome.changes, QStringLiteral("id = ?"), { chequeId });
 
-            Json body = outcome.data;
-            body["client_uuid"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-            body["occurred_at"] = utcText(at).toStdString();
-            std::vector<sync::BalanceHolds::Id> customers;
-            std::vector<sync::BalanceHolds::Id> suppliers;
-            if (cheque->partyType == QStringLiteral("customer")) {
-                customers.push_back(cheque->partyId);
-            } else if (cheque->partyType == QStringLiteral("supplier")) {
-                suppliers.push_back(cheque->partyId);
-            }
-            const Json moved = sync::BalanceHolds::moved(outcome.vaults, customers, suppliers);
-            for (auto it = moved.begin(); it != moved.end(); ++it) {
-                body[it.key()] = it.value();
-            }
-            db::SyncDao::EnqueueOptions options;
-            options.serverId = chequeId;
-            return database->syncDao().enqueue(QStringLiteral("/cheques/{id}/") + name, QStringLiteral("cheque"),
-                QStringLiteral("POST"), chequeId, name, QString::fromStdString(body.dump()), options);
-        });
+                Json body = outcome.data;
+                body["client_uuid"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+                body["occurred_at"] = utcText(at).toStdString();
+                std::vector<sync::BalanceHolds::Id> customers;
+                std::vector<sync::BalanceHolds::Id> suppliers;
+                if (cheque->partyType == QStringLiteral("customer")) {
+                    customers.push_back(cheque->partyId);
+                } else if (cheque->partyType == QStringLiteral("supplier")) {
+                    suppliers.push_back(cheque->partyId);
+                }
+                const Json moved = sync::BalanceHolds::moved(outcome.vaults, customers, suppliers);
+                for (auto it = moved.begin(); it != moved.end(); ++it) {
+                    body[it.key()] = it.value();
+                }
+                db::SyncDao::EnqueueOptions options;
+                options.serverId = chequeId;
+                return database->syncDao().enqueue(QStringLiteral("/cheques/{id}/") + name,
+                    QStringLiteral("cheque"), QStringLiteral("POST"), chequeId, name,
+                    QString::fromStdString(body.dump()), options);
+            });
         const qint64 outboxId = co_await std::move(writing);
 
         if (in.outbox && outboxId > 0) {
@@ -305,7 +312,8 @@ QCoro::Task<void> ChequeCycle::collect(QString chequeId, qint64 vaultId)
     std::shared_ptr<Impl> self = m;
     // Only a vault in the paper's own currency takes it.
     const auto sameCurrency = [vaultId](const db::Cheque &cheque, db::AppDatabase &db) {
-        return vaultCurrency(db, vaultId).has_value() && vaultCurrency(db, vaultId) == vaultCurrency(db, cheque.vaultId);
+        return vaultCurrency(db, vaultId).has_value()
+            && vaultCurrency(db, vaultId) == vaultCurrency(db, cheque.vaultId);
     };
     auto running = self->run(std::move(chequeId), db::ChequeAction::Collect, sameCurrency,
         [vaultId](const db::Cheque &cheque, ReceiptWrites &writes) {
@@ -326,15 +334,16 @@ QCoro::Task<void> ChequeCycle::clear(QString chequeId)
 {
     using namespace cheque_actions_cpp;
     std::shared_ptr<Impl> self = m;
-    auto running = self->run(std::move(chequeId), db::ChequeAction::Clear, {}, [](const db::Cheque &cheque, ReceiptWrites &writes) {
-        Outcome out;
-        writes.moveVault(QStringLiteral("out"), cheque.vaultId, cheque.amount);
-        note(cheque, writes, cheque.vaultId, -cheque.amount);
-        out.changes.status = QStringLiteral("cleared");
-        out.changes.vaultApplied = true;
-        out.vaults.push_back(cheque.vaultId);
-        return out;
-    });
+    auto running = self->run(std::move(chequeId), db::ChequeAction::Clear, {},
+        [](const db::Cheque &cheque, ReceiptWrites &writes) {
+            Outcome out;
+            writes.moveVault(QStringLiteral("out"), cheque.vaultId, cheque.amount);
+            note(cheque, writes, cheque.vaultId, -cheque.amount);
+            out.changes.status = QStringLiteral("cleared");
+            out.changes.vaultApplied = true;
+            out.vaults.push_back(cheque.vaultId);
+            return out;
+        });
     co_await std::move(running);
 }
 
@@ -342,8 +351,8 @@ QCoro::Task<void> ChequeCycle::undoClearing(QString chequeId)
 {
     using namespace cheque_actions_cpp;
     std::shared_ptr<Impl> self = m;
-    auto running = self->run(
-        std::move(chequeId), db::ChequeAction::UndoClearing, {}, [](const db::Cheque &cheque, ReceiptWrites &writes) {
+    auto running = self->run(std::move(chequeId), db::ChequeAction::UndoClearing, {},
+        [](const db::Cheque &cheque, ReceiptWrites &writes) {
             Outcome out;
             writes.moveVault(QStringLiteral("in"), cheque.vaultId, cheque.amount);
             note(cheque, writes, cheque.vaultId, cheque.amount);
@@ -359,20 +368,21 @@ QCoro::Task<void> ChequeCycle::giveBack(QString chequeId, bool bounced)
 {
     using namespace cheque_actions_cpp;
     std::shared_ptr<Impl> self = m;
-    auto running = self->run(std::move(chequeId), bounced ? db::ChequeAction::Bounce : db::ChequeAction::Cancel, {},
-        [bounced](const db::Cheque &cheque, ReceiptWrites &writes) {
-            Outcome out;
-            if (bounced && cheque.status == u"collected") {
-                writes.moveVault(QStringLiteral("out"), cheque.vaultId, cheque.amount);
-                note(cheque, writes, cheque.vaultId, -cheque.amount);
-                out.vaults.push_back(cheque.vaultId);
-            }
-            const double given = release(cheque, writes, cheque.appliedAmount - cheque.releasedAmount);
-            out.changes.status = bounced ? QStringLiteral("bounced") : QStringLiteral("cancelled");
-            out.changes.vaultApplied = false;
-            out.changes.releasedAmount = cheque.releasedAmount + given;
-            return out;
-        });
+    auto running
+        = self->run(std::move(chequeId), bounced ? db::ChequeAction::Bounce : db::ChequeAction::Cancel, {},
+            [bounced](const db::Cheque &cheque, ReceiptWrites &writes) {
+                Outcome out;
+                if (bounced && cheque.status == u"collected") {
+                    writes.moveVault(QStringLiteral("out"), cheque.vaultId, cheque.amount);
+                    note(cheque, writes, cheque.vaultId, -cheque.amount);
+                    out.vaults.push_back(cheque.vaultId);
+                }
+                const double given = release(cheque, writes, cheque.appliedAmount - cheque.releasedAmount);
+                out.changes.status = bounced ? QStringLiteral("bounced") : QStringLiteral("cancelled");
+                out.changes.vaultApplied = false;
+                out.changes.releasedAmount = cheque.releasedAmount + given;
+                return out;
+            });
     co_await std::move(running);
 }
 
@@ -380,17 +390,18 @@ QCoro::Task<void> ChequeCycle::lose(QString chequeId, ChequeLossMode mode)
 {
     using namespace cheque_actions_cpp;
     std::shared_ptr<Impl> self = m;
-    auto running = self->run(std::move(chequeId), db::ChequeAction::Lose, {}, [mode](const db::Cheque &cheque, ReceiptWrites &writes) {
-        Outcome out;
-        double given = 0;
-        if (mode == ChequeLossMode::customer) {
-            given = release(cheque, writes, cheque.appliedAmount - cheque.releasedAmount);
-        }
-        out.changes.status = QStringLiteral("lost");
-        out.changes.releasedAmount = cheque.releasedAmount + given;
-        out.data["mode"] = toWire(mode).toStdString();
-        return out;
-    });
+    auto running = self->run(std::move(chequeId), db::ChequeAction::Lose, {},
+        [mode](const db::Cheque &cheque, ReceiptWrites &writes) {
+            Outcome out;
+            double given = 0;
+            if (mode == ChequeLossMode::customer) {
+                given = release(cheque, writes, cheque.appliedAmount - cheque.releasedAmount);
+            }
+            out.changes.status = QStringLiteral("lost");
+            out.changes.releasedAmount = cheque.releasedAmount + given;
+            out.data["mode"] = toWire(mode).toStdString();
+            return out;
+        });
     co_await std::move(running);
 }
 
@@ -444,7 +455,8 @@ QCoro::Task<void> ChequeCycle::replace(QString chequeId, ChequeReplacement r)
                 paper.vaultId = cheque.vaultId;
                 paper.originReceiptId = cheque.originReceiptId;
                 paper.amount = r.newAmount;
-                paper.appliedAmount = cheque.amount > 0 ? cheque.appliedAmount * r.newAmount / cheque.amount : 0.0;
+                paper.appliedAmount
+                    = cheque.amount > 0 ? cheque.appliedAmount * r.newAmount / cheque.amount : 0.0;
                 paper.number = r.number;
                 paper.status = in ? QStringLiteral("in_hand") : QStringLiteral("issued");
                 paper.replacesId = cheque.id;
@@ -454,7 +466,8 @@ QCoro::Task<void> ChequeCycle::replace(QString chequeId, ChequeReplacement r)
             const double rest = cheque.amount - r.newAmount - r.cash;
             double given = 0;
             if (rest > kCashTolerance) {
-                given = release(cheque, writes, cheque.amount > 0 ? cheque.appliedAmount * rest / cheque.amount : 0.0);
+                given = release(
+                    cheque, writes, cheque.amount > 0 ? cheque.appliedAmount * rest / cheque.amount : 0.0);
             }
             out.changes.status = QStringLiteral("replaced");
             out.changes.vaultApplied = false;
@@ -468,8 +481,8 @@ QCoro::Task<void> ChequeCycle::review(QString chequeId, ChequeReviewOutcome outc
 {
     using namespace cheque_actions_cpp;
     std::shared_ptr<Impl> self = m;
-    auto running = self->run(
-        std::move(chequeId), db::ChequeAction::Review, {}, [outcome](const db::Cheque &cheque, ReceiptWrites &writes) {
+    auto running = self->run(std::move(chequeId), db::ChequeAction::Review, {},
+        [outcome](const db::Cheque &cheque, ReceiptWrites &writes) {
             Outcome out;
             const bool in = received(cheque);
             out.data["outcome"] = toWire(outcome).toStdString();
@@ -479,7 +492,8 @@ QCoro::Task<void> ChequeCycle::review(QString chequeId, ChequeReviewOutcome outc
                 return out;
             }
             // A legacy paper counted in its vault: that amount leaves (or comes back) first.
-            writes.moveVault(in ? QStringLiteral("out") : QStringLiteral("in"), cheque.vaultId, cheque.amount);
+            writes.moveVault(
+                in ? QStringLiteral("out") : QStringLiteral("in"), cheque.vaultId, cheque.amount);
             out.vaults.push_back(cheque.vaultId);
             out.changes.vaultApplied = false;
             if (outcome == ChequeReviewOutcome::outstanding) {

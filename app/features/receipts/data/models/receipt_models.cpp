@@ -68,8 +68,9 @@ std::vector<ReceiptGroup> ReceiptGroup::from(const std::vector<db::Receipt> &row
     std::vector<ReceiptGroup> groups;
     QHash<QString, std::size_t> at;
     for (const db::Receipt &row : rows) {
-        const QString key = row.groupId && !row.groupId->isEmpty() ? *row.groupId
-                                                                   : QStringLiteral("r") + QString::number(row.id);
+        const QString key = row.groupId && !row.groupId->isEmpty()
+            ? *row.groupId
+            : QStringLiteral("r") + QString::number(row.id);
         const auto found = at.constFind(key);
         if (found == at.constEnd()) {
             at.insert(key, groups.size());

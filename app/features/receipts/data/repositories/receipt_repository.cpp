@@ -36,9 +36,10 @@ std::vector<db::Invoice> openInvoices(db::AppDatabase &db, bool customer, qint64
     const QString kind = customer ? QStringLiteral("sale") : QStringLiteral("purchase");
     return db.invoices().select(db.connection(),
         QStringLiteral("WHERE ") + party
-            + QStringLiteral(" = ? AND payment_type = 'deferred' AND (invoice_type = ? OR invoice_type IS NULL) "
-                             "AND (status IS NULL OR status <> 'cancelled') AND due_amount > 0.0 "
-                             "ORDER BY invoice_date ASC, created_at ASC"),
+            + QStringLiteral(
+                " = ? AND payment_type = 'deferred' AND (invoice_type = ? OR invoice_type IS NULL) "
+                "AND (status IS NULL OR status <> 'cancelled') AND due_amount > 0.0 "
+                "ORDER BY invoice_date ASC, created_at ASC"),
         { partyId, kind });
 }
 
@@ -98,8 +99,9 @@ struct ReceiptRepository::Impl {
         db::AppDatabase *database = in.database;
         const MultiCurrency currencies = setup();
         const std::optional<double> keep = rate && *rate > 0 ? rate : std::nullopt;
-        auto reading = database->run(
-            [database, currencies, vaultId, keep](db::Connection &) { return VaultFx::ofId(*database, currencies, vaultId, keep); });
+        auto reading = database->run([database, currencies, vaultId, keep](db::Connection &) {
+            return VaultFx::ofId(*database, currencies, vaultId, keep);
+        });
         co_return co_await std::move(reading);
     }
 
@@ -132,8 +134,8 @@ struct ReceiptRepository::Impl {
     // Online-only: the requests go now, in order. The first refusal takes back, in a
     // transaction of its own, that change and every later one (never sent); the changes the
     // server already took (before `index`) stay, for the caller to settle.
-    QCoro::Task<std::optional<Refusal>> send(
-        std::vector<qint64> outboxIds, std::shared_ptr<WriteJournal> journal, std::vector<std::size_t> marks) const
+    QCoro::Task<std::optional<Refusal>> send(std::vector<qint64> outboxIds,
+        std::shared_ptr<WriteJournal> journal, std::vector<std::size_t> marks) const
     {
         if (!in.outbox) {
             co_return std::nullopt;
@@ -201,7 +203,8 @@ QCoro::Task<std::vector<db::CashVault>> ReceiptRepository::getAllCashVaults()
 {
     if (!m->in.scope) {
         db::AppDatabase *database = m->in.database;
-        auto reading = database->run([database](db::Connection &) { return database->cashVaultsDao().getAll(); });
+        auto reading
+            = database->run([database](db::Connection &) { return database->cashVaultsDao().getAll(); });
         co_return co_await std::move(reading);
     }
     CashVaultsRepository vaults(m->db(), *m->in.scope);
@@ -233,7 +236,8 @@ QCoro::Task<std::vector<db::Receipt>> ReceiptRepository::getAllReceipts()
 QCoro::Task<std::optional<db::Receipt>> ReceiptRepository::getReceiptById(qint64 id)
 {
     db::AppDatabase *database = m->in.database;
-    auto reading = database->run([database, id](db::Connection &) { return database->receiptsDao().getById(id); });
+    auto reading
+        = database->run([database, id](db::Connection &) { return database->receiptsDao().getById(id); });
     co_return co_await std::move(reading);
 }
 
@@ -243,8 +247,9 @@ QCoro::Task<std::vector<db::Receipt>> ReceiptRepository::receiptsOfGroup(db::Rec
         co_return std::vector<db::Receipt> { receipt };
     }
     db::AppDatabase *database = m->in.database;
-    auto reading = database->run(
-        [database, group = *receipt.groupId](db::Connection &) { return database->receiptsDao().getByGroupId(group); });
+    auto reading = database->run([database, group = *receipt.groupId](db::Connection &) {
+        return database->receiptsDao().getByGroupId(group);
+    });
     std::vector<db::Receipt> rows = co_await std::move(reading);
     if (rows.empty()) {
         rows.push_back(receipt);
@@ -270,14 +275,16 @@ QCoro::Task<std::vector<db::Invoice>> ReceiptRepository::getInvoiceBySupplierId(
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<PartyBalanceBreakdown> ReceiptRepository::getBalanceBreakdown(ReceiptSourceType sourceType, qint64 partyId)
+QCoro::Task<PartyBalanceBreakdown> ReceiptRepository::getBalanceBreakdown(
+    ReceiptSourceType sourceType, qint64 partyId)
 {
     db::AppDatabase *database = m->in.database;
     const bool customer = sourceType == ReceiptSourceType::customer;
     auto reading = database->run([database, customer, partyId](db::Connection &) {
         const auto invoices = receipt_repository_cpp::openInvoices(*database, customer, partyId);
-        const double balance = ReceiptWrites(*database, QDateTime())
-                                   .sourceBalance(customer ? QStringLiteral("customer") : QStringLiteral("supplier"), partyId);
+        const double balance
+            = ReceiptWrites(*database, QDateTime())
+                  .sourceBalance(customer ? QStringLiteral("customer") : QStringLiteral("supplier"), partyId);
         return PartyBalanceBreakdown::of(invoices, balance);
     });
     co_return co_await std::move(reading);
@@ -330,8 +337,9 @@ QCoro::Task<QHash<QString, QString>> ReceiptRepository::invoiceNumbersOf(std::ve
 QCoro::Task<std::optional<QString>> ReceiptRepository::vaultAdjustmentLock(db::Receipt receipt)
 {
     db::AppDatabase *database = m->in.database;
-    auto reading = database->run(
-        [database, receipt](db::Connection &) { return ReceiptWrites(*database, QDateTime()).vaultAdjustmentLock(receipt); });
+    auto reading = database->run([database, receipt](db::Connection &) {
+        return ReceiptWrites(*database, QDateTime()).vaultAdjustmentLock(receipt);
+    });
     const std::optional<QString> key = co_await std::move(reading);
     co_return key ? std::optional<QString>(l10n::text(*key)) : std::nullopt;
 }
@@ -339,7 +347,8 @@ QCoro::Task<std::optional<QString>> ReceiptRepository::vaultAdjustmentLock(db::R
 QCoro::Task<double> ReceiptRepository::invoiceShareOf(db::Receipt receipt)
 {
     db::AppDatabase *database = m->in.database;
-    auto reading = database->run([database, receipt](db::Connection &) { return invoiceShareIn(*database, receipt); });
+    auto reading
+        = database->run([database, receipt](db::Connection &) { return invoiceShareIn(*database, receipt); });
     co_return co_await std::move(reading);
 }
 
@@ -348,13 +357,14 @@ double ReceiptRepository::invoiceShareIn(db::AppDatabase &db, const db::Receipt 
     return ReceiptWrites(db, QDateTime()).invoiceShare(receipt);
 }
 
-void ReceiptRepository::applyInvoicePaymentLocally(db::AppDatabase &db, const QString &invoiceId, double amount)
+void ReceiptRepository::applyInvoicePaymentLocally(
+    db::AppDatabase &db, const QString &invoiceId, double amount)
 {
     ReceiptWrites(db, QDateTime::currentDateTime()).applyInvoicePayment(invoiceId, amount);
 }
 
-void ReceiptRepository::updateBalance(db::AppDatabase &db, const QString &direction, std::optional<qint64> partyId,
-    const QString &sourceType, double amount)
+void ReceiptRepository::updateBalance(db::AppDatabase &db, const QString &direction,
+    std::optional<qint64> partyId, const QString &sourceType, double amount)
 {
     ReceiptWrites(db, QDateTime::currentDateTime()).updateBalance(direction, partyId, sourceType, amount);
 }
@@ -422,8 +432,8 @@ QCoro::Task<std::vector<qint64>> ReceiptRepository::saveDistributedReceipt(Recei
         }
     }
     const std::optional<qint64> bodyUser = self->bodyUser(std::nullopt);
-    const std::optional<QString> groupId = rows.size() > 1 ? std::optional<QString>(receipt_repository_cpp::newUuid())
-                                                           : std::nullopt;
+    const std::optional<QString> groupId
+        = rows.size() > 1 ? std::optional<QString>(receipt_repository_cpp::newUuid()) : std::nullopt;
     const QString type = toWire(request.type);
     const QString method = toWire(request.paymentMethod);
     const QDateTime at = self->now();
@@ -506,9 +516,10 @@ QCoro::Task<std::vector<qint64>> ReceiptRepository::saveDistributedReceipt(Recei
         // payment is all or nothing on both sides.
         if (refused->index > 0) {
             try {
-                auto reverting = revertDistributedReceipt(
-                    std::vector<qint64>(written.ids.begin(), written.ids.begin() + std::ptrdiff_t(refused->index)),
-                    ReceiptUndoBy::sync);
+                auto reverting
+                    = revertDistributedReceipt(std::vector<qint64>(written.ids.begin(),
+                                                   written.ids.begin() + std::ptrdiff_t(refused->index)),
+                        ReceiptUndoBy::sync);
                 co_await std::move(reverting);
             } catch (const std::exception &error) {
                 qWarning() << "ReceiptRepository: taking back the accepted rows failed:" << error.what();
@@ -524,7 +535,8 @@ QCoro::Task<qint64> ReceiptRepository::insertReceipt(db::ReceiptsCompanion recei
 {
     std::shared_ptr<Impl> self = m;
     self->guard();
-    const ReceiptKind kind = receipt.type.optional() == QStringLiteral("out") ? ReceiptKind::pay : ReceiptKind::receive;
+    const ReceiptKind kind
+        = receipt.type.optional() == QStringLiteral("out") ? ReceiptKind::pay : ReceiptKind::receive;
     if (!WritePermissions::allowsReceipt(kind, self->registry())) {
         throw WriteNotPermittedException(WriteAction::receiptCreate);
     }
@@ -576,14 +588,16 @@ QCoro::Task<qint64> ReceiptRepository::insertReceipt(db::ReceiptsCompanion recei
     const QDateTime at = self->now();
     auto journal = std::make_shared<WriteJournal>();
     db::AppDatabase *database = self->in.database;
-    auto writing = database->transaction([database, receipt, chequeId, user, bodyUser, at, journal](db::Connection &) {
-        return ReceiptWrites(*database, at, journal.get()).insert(receipt, chequeId, user, bodyUser);
-    });
+    auto writing
+        = database->transaction([database, receipt, chequeId, user, bodyUser, at, journal](db::Connection &) {
+              return ReceiptWrites(*database, at, journal.get()).insert(receipt, chequeId, user, bodyUser);
+          });
     const ReceiptWrites::Inserted inserted = co_await std::move(writing);
     auto sending = self->sendOne(inserted.outboxId, journal);
     co_await std::move(sending);
-    self->afterCommit({ receipt.sourceType.optional() == QStringLiteral("customer") ? receipt.sourceId.optional()
-                                                                                   : std::nullopt });
+    self->afterCommit(
+        { receipt.sourceType.optional() == QStringLiteral("customer") ? receipt.sourceId.optional()
+                                                                      : std::nullopt });
     co_return inserted.id;
 }
 
@@ -607,7 +621,8 @@ QCoro::Task<void> ReceiptRepository::updateReceipt(db::Receipt receipt)
         throw UserFacingException(QStringLiteral("receipt_not_found"));
     }
     auto checking = database->run([database, stored, receipt](db::Connection &) {
-        ChequeRegister(*database).assertEditable(*stored, receipt.paymentMethod, receipt.vaultId, receipt.type);
+        ChequeRegister(*database).assertEditable(
+            *stored, receipt.paymentMethod, receipt.vaultId, receipt.type);
     });
     co_await std::move(checking);
 
@@ -623,10 +638,11 @@ QCoro::Task<void> ReceiptRepository::updateReceipt(db::Receipt receipt)
     const auto originOf = [&](const std::optional<QString> &path, const std::optional<QString> &was) {
         return path == was ? FileOrigin::stored : FileOrigin::picked;
     };
-    auto keepingCheque = self->keep(receipt.chequeImageUrl, originOf(receipt.chequeImageUrl, stored->chequeImageUrl));
+    auto keepingCheque
+        = self->keep(receipt.chequeImageUrl, originOf(receipt.chequeImageUrl, stored->chequeImageUrl));
     receipt.chequeImageUrl = co_await std::move(keepingCheque);
-    auto keepingAttachment
-        = self->keep(receipt.attachmentImageUrl, originOf(receipt.attachmentImageUrl, stored->attachmentImageUrl));
+    auto keepingAttachment = self->keep(
+        receipt.attachmentImageUrl, originOf(receipt.attachmentImageUrl, stored->attachmentImageUrl));
     receipt.attachmentImageUrl = co_await std::move(keepingAttachment);
 
     // No rate typed: the stored row's rate while the vault stays; another vault takes its own.
@@ -649,10 +665,11 @@ QCoro::Task<void> ReceiptRepository::updateReceipt(db::Receipt receipt)
     if (receipt.sourceType && receipt.sourceId) {
         sync::PartyRefGuard parties(self->db());
         const QString kind = *receipt.sourceType;
-        auto resolving = parties.resolve(kind, receipt.sourceId, [&parties, stored, kind]() -> QCoro::Task<std::optional<qint64>> {
-            auto accepted = parties.acceptedSourceOf(stored, kind);
-            co_return co_await std::move(accepted);
-        });
+        auto resolving = parties.resolve(
+            kind, receipt.sourceId, [&parties, stored, kind]() -> QCoro::Task<std::optional<qint64>> {
+                auto accepted = parties.acceptedSourceOf(stored, kind);
+                co_return co_await std::move(accepted);
+            });
         if (const auto id = co_await std::move(resolving)) {
             receipt.sourceId = *id;
         }
@@ -707,16 +724,17 @@ QCoro::Task<void> ReceiptRepository::deleteReceipt(db::Receipt receipt, ReceiptU
     }
     const QDateTime at = self->now();
     auto journal = std::make_shared<WriteJournal>();
-    auto writing = database->transaction([database, receipt, at, journal](db::Connection &) -> std::optional<qint64> {
-        ReceiptWrites writes(*database, at, journal.get());
-        const auto stored = database->receiptsDao().getById(receipt.id);
-        if (!stored) {
-            return std::nullopt;
-        }
-        writes.assertChangeable(*stored);
-        ChequeRegister(*database).assertDeletable(*stored);
-        return writes.remove(*stored, false);
-    });
+    auto writing
+        = database->transaction([database, receipt, at, journal](db::Connection &) -> std::optional<qint64> {
+              ReceiptWrites writes(*database, at, journal.get());
+              const auto stored = database->receiptsDao().getById(receipt.id);
+              if (!stored) {
+                  return std::nullopt;
+              }
+              writes.assertChangeable(*stored);
+              ChequeRegister(*database).assertDeletable(*stored);
+              return writes.remove(*stored, false);
+          });
     const std::optional<qint64> outboxId = co_await std::move(writing);
     if (!outboxId) {
         co_return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/tables/people_parties.h"
 #include "core/images/image_pipeline.h"
+#include "database/tables/people_parties.h"
 #include "features/invoices/data/services/invoice_collaborators.h"
 #include "features/invoices/data/services/vault_fx.h"
 #include "features/receipts/data/models/receipt_models.h"

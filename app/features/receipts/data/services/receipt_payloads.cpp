@@ -24,11 +24,13 @@ Json real(const std::optional<double> &value)
 
 Json date(const std::optional<QDateTime> &value)
 {
-    return value ? Json(value->toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString())
-                 : Json(nullptr);
+    return value
+        ? Json(value->toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString())
+        : Json(nullptr);
 }
 
-template <typename T, typename F> void putCarried(Json &body, const char *key, const db::Value<T> &value, F encode)
+template <typename T, typename F>
+void putCarried(Json &body, const char *key, const db::Value<T> &value, F encode)
 {
     if (value.present()) {
         body[key] = encode(value.optional());

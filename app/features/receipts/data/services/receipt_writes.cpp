@@ -58,7 +58,8 @@ ReceiptWrites::ReceiptWrites(db::AppDatabase &db, QDateTime now, WriteJournal *j
 
 double ReceiptWrites::sourceBalance(const QString &sourceType, qint64 partyId) const
 {
-    const QString table = sourceType == u"customer" ? QStringLiteral("customers") : QStringLiteral("suppliers");
+    const QString table
+        = sourceType == u"customer" ? QStringLiteral("customers") : QStringLiteral("suppliers");
     const db::SqlValue value = m_db.connection().scalar(
         QStringLiteral("SELECT balance FROM ") + table + QStringLiteral(" WHERE id = ?"), { partyId });
     if (const double *number = std::get_if<double>(&value)) {
@@ -78,12 +79,13 @@ void ReceiptWrites::assertPartyStored(
         return;
     }
     const bool customer = isCustomer(sourceType);
-    const db::SqlValue found = m_db.connection().scalar(
-        customer ? QStringLiteral("SELECT 1 FROM customers WHERE id = ?") : QStringLiteral("SELECT 1 FROM suppliers WHERE id = ?"),
-        { *partyId });
+    const db::SqlValue found
+        = m_db.connection().scalar(customer ? QStringLiteral("SELECT 1 FROM customers WHERE id = ?")
+                                            : QStringLiteral("SELECT 1 FROM suppliers WHERE id = ?"),
+            { *partyId });
     if (db::isNull(found)) {
-        throw UserFacingException(
-            customer ? QStringLiteral("customer_no_longer_exists") : QStringLiteral("supplier_no_longer_exists"));
+        throw UserFacingException(customer ? QStringLiteral("customer_no_longer_exists")
+                                           : QStringLiteral("supplier_no_longer_exists"));
     }
 }
 
@@ -125,7 +127,8 @@ void ReceiptWrites::moveVault(const QString &direction, std::optional<qint64> va
     }
     const double change = direction == u"in" ? amount : -amount;
     const int changed = m_db.connection().execute(
-        QStringLiteral("UPDATE cash_vaults SET current_balance = current_balance + ?, updated_at = ? WHERE id = ?"),
+        QStringLiteral(
+            "UPDATE cash_vaults SET current_balance = current_balance + ?, updated_at = ? WHERE id = ?"),
         { change, db::FieldCodec<QDateTime>::toSql(m_now), *vaultId });
     if (changed > 0 && m_journal) {
         m_journal->add([id = *vaultId, change](db::AppDatabase &db) {
@@ -146,8 +149,8 @@ void ReceiptWrites::applyInvoicePayment(const QString &invoiceId, double amount)
     const double total = invoice->netTotal ? *invoice->netTotal : invoice->totalAmount.value_or(0);
     const double due = roundMoney(total - (paid + amount));
     db::InvoicesCompanion change;
-    change.paymentType
-        = invoice_payment_lines::legacyTypeAfterCollection(m_db.invoicePaymentsDao().forInvoice(invoiceId), due);
+    change.paymentType = invoice_payment_lines::legacyTypeAfterCollection(
+        m_db.invoicePaymentsDao().forInvoice(invoiceId), due);
     change.paidAmount = std::optional<double>(roundMoney(paid + amount));
     change.dueAmount = std::optional<double>(due > 0 ? due : 0.0);
     change.currentBalance = std::optional<double>(invoice->currentBalance.value_or(0) - amount);
@@ -200,7 +203,8 @@ void ReceiptWrites::noteCheque(const QString &chequeId) const
             db.cheques().deleteWhere(db.connection(), QStringLiteral("id = ?"), { chequeId });
         });
     } else {
-        m_journal->add([row = rows.front()](db::AppDatabase &db) { db.cheques().replace(db.connection(), row); });
+        m_journal->add(
+            [row = rows.front()](db::AppDatabase &db) { db.cheques().replace(db.connection(), row); });
     }
 }
 
@@ -293,8 +297,9 @@ qint64 ReceiptWrites::update(
     merge(body, receipt_payloads::movedBy(stored));
     db::SyncDao::EnqueueOptions options;
     options.serverId = next.id;
-    return m_db.syncDao().enqueue(QStringLiteral("/receipts"), QStringLiteral("receipt"), QStringLiteral("PUT"),
-        next.id, QStringLiteral("update"), QString::fromStdString(body.dump()), options);
+    return m_db.syncDao().enqueue(QStringLiteral("/receipts"), QStringLiteral("receipt"),
+        QStringLiteral("PUT"), next.id, QStringLiteral("update"), QString::fromStdString(body.dump()),
+        options);
 }
 
 qint64 ReceiptWrites::remove(const db::Receipt &stored, bool takeInvoiceShare) const
@@ -306,7 +311,8 @@ qint64 ReceiptWrites::remove(const db::Receipt &stored, bool takeInvoiceShare) c
     }
     const bool inVault = papers.vaultApplied(stored.id);
     const QString type = stored.type.value_or(QString());
-    updateBalance(type, stored.sourceId.value_or(0), stored.sourceType.value_or(QString()), -appliedOf(stored));
+    updateBalance(
+        type, stored.sourceId.value_or(0), stored.sourceType.value_or(QString()), -appliedOf(stored));
     if (inVault) {
         moveVault(type, stored.vaultId, -stored.amount.value_or(0));
     }
