@@ -114,6 +114,14 @@ void AddReceiptCubit::emitState(AddReceiptState state)
     Q_EMIT stateChanged();
 }
 
+void AddReceiptCubit::emitStatus(AddReceiptStatus status, QString message)
+{
+    AddReceiptState state;
+    state.status = status;
+    state.message = std::move(message);
+    emitState(std::move(state));
+}
+
 void AddReceiptCubit::emitLoaded()
 {
     AddReceiptState state;
@@ -128,9 +136,7 @@ void AddReceiptCubit::emitLoaded()
 void AddReceiptCubit::validateForm()
 {
     if (m_customers.empty() && m_suppliers.empty() && m_cashVaults.empty()) {
-        AddReceiptState state;
-        state.status = AddReceiptStatus::formChanged;
-        emitState(std::move(state));
+        emitStatus(AddReceiptStatus::formChanged);
         return;
     }
     emitLoaded();
@@ -143,9 +149,7 @@ QCoro::Task<void> AddReceiptCubit::loadAllData(std::optional<qint64> preSelected
     std::optional<ReceiptSourceType> preSelectedSourceType)
 {
     QPointer<AddReceiptCubit> self(this);
-    AddReceiptState loading;
-    loading.status = AddReceiptStatus::loading;
-    emitState(std::move(loading));
+    emitStatus(AddReceiptStatus::loading);
     try {
         std::vector<db::Customer> customers = co_await m_inputs.repository->getAllCustomers();
         if (!self || m_closed) {
@@ -195,10 +199,7 @@ QCoro::Task<void> AddReceiptCubit::loadAllData(std::optional<qint64> preSelected
         if (!self) {
             co_return;
         }
-        AddReceiptState failed;
-        failed.status = AddReceiptStatus::error;
-        failed.message = ApiErrorHandler::getReadableMessage(error);
-        emitState(std::move(failed));
+        emitStatus(AddReceiptStatus::error, ApiErrorHandler::getReadableMessage(error));
     }
 }
 
@@ -804,15 +805,10 @@ std::optional<QString> AddReceiptCubit::firstSaveRefusal() const
 QCoro::Task<void> AddReceiptCubit::saveReceipt()
 {
     QPointer<AddReceiptCubit> self(this);
-    AddReceiptState loading;
-    loading.status = AddReceiptStatus::loading;
-    emitState(std::move(loading));
+    emitStatus(AddReceiptStatus::loading);
     if (const std::optional<QString> refusal = firstSaveRefusal()) {
         emitLoaded();
-        AddReceiptState failed;
-        failed.status = AddReceiptStatus::error;
-        failed.message = *refusal;
-        emitState(std::move(failed));
+        emitStatus(AddReceiptStatus::error, *refusal);
         co_return;
     }
     ReceiptSaveRequest request;
@@ -849,32 +845,22 @@ QCoro::Task<void> AddReceiptCubit::saveReceipt()
         if (!self) {
             co_return;
         }
-        AddReceiptState failed;
-        failed.status = AddReceiptStatus::error;
-        failed.message = ApiErrorHandler::getReadableMessage(error);
-        emitState(std::move(failed));
+        emitStatus(AddReceiptStatus::error, ApiErrorHandler::getReadableMessage(error));
         co_return;
     }
     if (!self) {
         co_return;
     }
-    AddReceiptState saved;
-    saved.status = AddReceiptStatus::success;
-    emitState(std::move(saved));
+    emitStatus(AddReceiptStatus::success);
 }
 
 QCoro::Task<void> AddReceiptCubit::updateReceipt(db::Receipt receipt)
 {
     QPointer<AddReceiptCubit> self(this);
-    AddReceiptState loading;
-    loading.status = AddReceiptStatus::loading;
-    emitState(std::move(loading));
+    emitStatus(AddReceiptStatus::loading);
     auto refuse = [this](QString message) {
         emitLoaded();
-        AddReceiptState failed;
-        failed.status = AddReceiptStatus::error;
-        failed.message = std::move(message);
-        emitState(std::move(failed));
+        emitStatus(AddReceiptStatus::error, std::move(message));
     };
     if ((receipt.invoiceId && !receipt.invoiceId->isEmpty())
         || (receipt.groupId && !receipt.groupId->isEmpty())) {
@@ -966,18 +952,13 @@ QCoro::Task<void> AddReceiptCubit::updateReceipt(db::Receipt receipt)
         if (!self) {
             co_return;
         }
-        AddReceiptState failed;
-        failed.status = AddReceiptStatus::error;
-        failed.message = ApiErrorHandler::getReadableMessage(error);
-        emitState(std::move(failed));
+        emitStatus(AddReceiptStatus::error, ApiErrorHandler::getReadableMessage(error));
         co_return;
     }
     if (!self) {
         co_return;
     }
-    AddReceiptState saved;
-    saved.status = AddReceiptStatus::success;
-    emitState(std::move(saved));
+    emitStatus(AddReceiptStatus::success);
 }
 
 void AddReceiptCubit::clearForm()

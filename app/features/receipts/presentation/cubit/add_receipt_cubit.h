@@ -193,6 +193,7 @@ private:
     void validateForm();
     void emitState(AddReceiptState state);
     void emitLoaded();
+    void emitStatus(AddReceiptStatus status, QString message = {});
     void refreshChoices();
     void resetPartyState();
     void applyDefaultVault();
