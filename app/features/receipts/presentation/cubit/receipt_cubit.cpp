@@ -3,8 +3,7 @@
 #include "core/errors/api_error_handler.h"
 #include "core/localisation/translator.h"
 #include "core/utils/number_text.h"
-
-#include <QHash>
+#include "features/receipts/data/models/receipt_models.h"
 
 namespace korvo::receipts {
 
@@ -175,18 +174,8 @@ std::vector<db::Receipt> ReceiptCubit::filtered(const ReceiptState &state)
 std::vector<ReceiptRows> ReceiptCubit::groups(const std::vector<db::Receipt> &receipts)
 {
     std::vector<ReceiptRows> out;
-    QHash<QString, qsizetype> at;
-    for (const db::Receipt &receipt : receipts) {
-        const QString key = receipt.groupId && !receipt.groupId->isEmpty()
-            ? *receipt.groupId
-            : u'r' + QString::number(receipt.id);
-        const auto found = at.constFind(key);
-        if (found == at.constEnd()) {
-            at.insert(key, qsizetype(out.size()));
-            out.push_back({ receipt });
-        } else {
-            out[size_t(*found)].push_back(receipt);
-        }
+    for (ReceiptGroup &group : ReceiptGroup::from(receipts)) {
+        out.push_back(std::move(group.receipts));
     }
     return out;
 }
