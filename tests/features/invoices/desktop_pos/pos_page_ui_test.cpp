@@ -1,6 +1,7 @@
 #include "core/barcode/hid_scan_buffer.h"
 #include "core/keyboard/key_dispatcher.h"
 #include "core/localisation/translator.h"
+#include "core/theme/appearance.h"
 #include "core/utils/detached_task.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_controls.h"
@@ -54,6 +55,7 @@ protected:
     QLineEdit *discount = nullptr;
     DesktopPosHolders holders;
     std::unique_ptr<DesktopInvoiceManagementLayout> screen;
+    bool useTestFields = true;
     QStringList routes { QStringLiteral("desktopInvoiceManagement"), QStringLiteral("addReceipt"),
         QStringLiteral("addExpense") };
 
@@ -120,7 +122,10 @@ protected:
         window.layout()->addWidget(search);
         window.layout()->addWidget(discount);
         window.layout()->addWidget(screen.get());
-        screen->setFocusTargets(barcode, search, discount);
+        // The panels' fields stand, except where a test needs its own plain ones.
+        if (useTestFields) {
+            screen->setFocusTargets(barcode, search, discount);
+        }
         window.resize(1280, 800);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -190,8 +195,8 @@ TEST_F(PosPageTest, NudgesChangeTheNewestLineOnlyWhenNobodyIsTyping)
     addLine(3, 1, 7);
     TRY_ASSERT_TRUE(cartShows(3));
     barcode->setFocus();
-    type({ kPosPlus });
-    typeSlowly({ kPosPlus });
+    // Each press on its own: two "+" within a scanner's gap would be a scanner's code.
+    typeSlowly({ kPosPlus, kPosPlus });
     TRY_ASSERT_EQ(quantities()[3], 3.0);
     EXPECT_EQ(quantities()[1], 1.0);
     EXPECT_EQ(quantities()[2], 1.0);
@@ -213,7 +218,7 @@ TEST_F(PosPageTest, NudgesChangeTheNewestLineOnlyWhenNobodyIsTyping)
         typeSlowly({ kPosMinus });
         settle();
     }
-    TRY_ASSERT_TRUE(cartShows(2));
+    TRY_ASSERT_EQ(openLines().size(), 2u);
     EXPECT_EQ(quantities().count(3), 0u);
 }
 
@@ -470,6 +475,38 @@ TEST_F(PosPageTest, TheRouteRefusesATypeTheUserMayNotCreate)
     std::unique_ptr<QWidget> unknown(DesktopInvoiceManagementPageFactory::create(
         std::any(QVariantMap { { QStringLiteral("invoiceType"), 3 } })));
     EXPECT_EQ(qobject_cast<InvoiceSetupGate *>(unknown.get()), nullptr);
+}
+
+TEST_F(PosPageTest, BothLayoutsShowTheirPanelsAndLeaveScreenshots)
+{
+    for (const bool searchOnly : { false, true }) {
+        set(QStringLiteral("_productActionKey"),
+            searchOnly ? QStringLiteral("search_only") : QStringLiteral("show_all"));
+        screen.reset();
+        useTestFields = false;
+        openSale();
+        EXPECT_EQ(
+            screen->screenState().layout, searchOnly ? DesktopPosLayout::searchOnly : DesktopPosLayout::grid);
+        // The panels' own barcode and search fields are the shortcuts' targets.
+        EXPECT_NE(screen->barcodeField(), nullptr);
+        EXPECT_TRUE(screen->isAncestorOf(screen->barcodeField()));
+        EXPECT_TRUE(screen->isAncestorOf(screen->searchField()));
+        for (const bool dark : { false, true }) {
+            for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+                registry.appearance().dark = dark;
+                window.setLayoutDirection(direction);
+                window.update();
+                settle();
+                EXPECT_TRUE(test::saveArtifact(window.grab().toImage(),
+                    QStringLiteral("pos_page_%1_%2_%3.png")
+                        .arg(searchOnly ? QStringLiteral("search_only") : QStringLiteral("grid"),
+                            dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                            direction == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"))));
+            }
+        }
+        registry.appearance().dark = false;
+        window.setLayoutDirection(Qt::LeftToRight);
+    }
 }
 
 } // namespace pos_page_ui_test

@@ -1,7 +1,6 @@
 #include "features/invoices/presentation/pages/desktop_pos/desktop_invoice_management_layout.h"
 
 #include "core/barcode/barcode_ingest.h"
-#include "core/barcode/wedge_scan_listener.h"
 #include "core/errors/api_error_handler.h"
 #include "core/localisation/translator.h"
 #include "core/permissions/permission_service.h"
@@ -9,6 +8,7 @@
 #include "core/theme/korvo_palette.h"
 #include "core/theme/korvo_text.h"
 #include "core/utils/detached_task.h"
+#include "database/app_database.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_card.h"
 #include "design/components/korvo_dialog.h"
@@ -32,8 +32,14 @@
 #include "features/invoices/presentation/widgets/cart/tinted_icon_button.h"
 #include "features/invoices/presentation/widgets/checkout/checkout_prompts.h"
 #include "features/invoices/presentation/widgets/custom_amount/custom_amount_entry.h"
+#include "features/invoices/presentation/widgets/desktop_pos/pos_product_fields.h"
+#include "features/invoices/presentation/widgets/desktop_pos/pos_product_panel.h"
+#include "features/invoices/presentation/widgets/desktop_pos/pos_scan_wiring.h"
+#include "features/invoices/presentation/widgets/desktop_pos/pos_search_field.h"
+#include "features/invoices/presentation/widgets/desktop_pos/pos_search_header.h"
 #include "features/invoices/presentation/widgets/party/add_party_dialogs.h"
 #include "features/invoices/presentation/widgets/payment/modal_outcome.h"
+#include "features/invoices/presentation/widgets/quantity/quantity_dialog.h"
 #include "features/invoices/presentation/widgets/scanner/wedge_scan_gate.h"
 #include "features/printing/data/invoice_settings_service.h"
 #include "router/app_router.h"
@@ -47,6 +53,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace korvo {
 
@@ -182,6 +189,30 @@ QCoro::Task<bool> posAskToClear(QPointer<QWidget> anchor)
     co_return answer.value_or(false);
 }
 
+QCoro::Task<void> posSearch(QPointer<InvoiceProductSelectionCubit> selection, QString text)
+{
+    if (!selection) {
+        co_return;
+    }
+    auto searching = selection->searchProducts(std::move(text));
+    co_await std::move(searching);
+}
+
+QCoro::Task<void> posSetCustomer(std::shared_ptr<InvoiceCreationCubit> form, qint64 customerId)
+{
+    auto setting = form->setCustomer(customerId);
+    co_await std::move(setting);
+}
+
+QCoro::Task<bool> posConfirmChange(QPointer<DesktopInvoiceManagementLayout> screen, qint64 customerId)
+{
+    if (!screen) {
+        co_return false;
+    }
+    auto asking = screen->confirmCustomerChange(customerId);
+    co_return co_await std::move(asking);
+}
+
 } // namespace desktop_pos_layout_cpp
 } // namespace
 
@@ -276,31 +307,15 @@ DesktopInvoiceManagementLayout::DesktopInvoiceManagementLayout(
 
     // Wedge scanners first, then Enter and the shortcuts: a scanner's Enter is known as such
     // before the screen decides whether it saves.
+    readQuickSale();
+    m_scans = pos_scan_wiring::make(this, scanInputs(),
+        [self = QPointer<DesktopInvoiceManagementLayout>(this)] { return self && self->isRouteCurrent(); });
+    connect(this, &DesktopInvoiceManagementLayout::savingChanged, m_scans.get(),
+        [scans = m_scans.get()](bool saving) { scans->setSaving(saving); });
+    connect(this, &DesktopInvoiceManagementLayout::addNewProductRequested, m_scans.get(),
+        [this] { desktop_pos_layout_cpp::runPos(m_scans->addNewProduct()); });
     if (m_env.keys) {
         QPointer<DesktopInvoiceManagementLayout> self(this);
-        // Whether a code was being collected before this key: the reader below takes the key.
-        m_wedgeSnapshot = m_env.keys->add([self](const KeyEvent &event) {
-            if (self && self->m_wedge && event.isDown()) {
-                self->m_state.hidCollecting = self->m_wedge->isCollecting();
-            }
-            return false;
-        });
-        WedgeScanListener::Inputs wedge;
-        wedge.dispatcher = m_env.keys;
-        if (di::sl().isRegistered<BarcodeIngest>()) {
-            wedge.ingest = di::sl().get<BarcodeIngest>();
-        }
-        wedge.isActive = [self] { return self && self->isRouteCurrent(); };
-        wedge.onScan = [self](const ScannedCode &code, const HidScan &) {
-            if (!self) {
-                return;
-            }
-            self->noteWedgeReading();
-            if (self->m_scanSink && self->m_state.acceptsScans()) {
-                self->m_scanSink(code);
-            }
-        };
-        m_wedge = std::make_unique<WedgeScanListener>(std::move(wedge));
         m_keyRegistration
             = m_env.keys->add([self](const KeyEvent &event) { return self && self->handleKey(event); });
     }
@@ -310,8 +325,10 @@ DesktopInvoiceManagementLayout::DesktopInvoiceManagementLayout(
 DesktopInvoiceManagementLayout::~DesktopInvoiceManagementLayout()
 {
     m_keyRegistration.reset();
-    m_wedge.reset();
-    m_wedgeSnapshot.reset();
+    if (m_scans) {
+        m_scans->detach();
+    }
+    m_scans.reset();
     if (m_heldCarts) {
         m_heldCarts->close();
     }
@@ -339,20 +356,101 @@ std::chrono::milliseconds DesktopInvoiceManagementLayout::now() const
 
 // ---- settings and layouts
 
-void DesktopInvoiceManagementLayout::readSettings()
+void DesktopInvoiceManagementLayout::readQuickSale()
 {
-    // An unreadable setting counts as its default: the grid, no quick sale.
-    QString action = QStringLiteral("show_all");
-    bool quickSale = false;
-    bool directTap = false;
-    if (m_env.settings) {
-        action = m_env.settings->getProductAction();
-        quickSale = m_env.settings->getQuickSaleEnabled();
-        directTap = quickSale && m_env.settings->getQuickSaleDirectTap();
-    }
+    // Unreadable settings count as off.
+    const bool quickSale = m_env.settings && m_env.settings->getQuickSaleEnabled();
+    const bool directTap = quickSale && m_env.settings->getQuickSaleDirectTap();
     m_state.directTap = directTap && pos_type::allowsDirectTap(m_state.inputs.invoiceType)
         && m_state.mode() != DesktopPosMode::edit;
+}
+
+void DesktopInvoiceManagementLayout::readSettings()
+{
+    // An unreadable setting counts as its default: the grid.
+    const QString action = m_env.settings ? m_env.settings->getProductAction() : QStringLiteral("show_all");
     chooseLayout(!action.isEmpty() && action != QStringLiteral("show_all"));
+}
+
+PosScanInputs DesktopInvoiceManagementLayout::scanInputs()
+{
+    using namespace desktop_pos_layout_cpp;
+    QPointer<DesktopInvoiceManagementLayout> self(this);
+    QPointer<InvoiceProductSelectionCubit> selection(m_holders.selection.get());
+    std::shared_ptr<InvoiceCreationCubit> form = m_holders.form;
+    PosScanInputs in;
+    in.invoiceType = invoice_type::value(m_state.inputs.invoiceType);
+    in.picker = m_holders.selection.get();
+    in.dispatcher = m_env.keys;
+    in.nowMs = [self] { return self ? qint64(self->now().count()) : qint64(0); };
+    in.searchProducts = [selection](const QString &text) {
+        if (selection) {
+            runPos(posSearch(selection, text));
+        }
+    };
+    in.selectedWarehouse
+        = [selection] { return selection ? selection->invoiceWarehouseId() : std::optional<qint64>(); };
+    in.requiresCustomerFirst = [selection] { return selection && selection->requiresCustomerFirst(); };
+    in.canAddProduct = canAddProduct() && bool(pos_scan_wiring::addProductFlow(m_env.router));
+    in.directTap = m_state.directTap;
+    in.screen.chosenCustomer = [form] {
+        return form->state().isLoaded() ? form->state().loaded->selectedCustomerId : std::optional<qint64>();
+    };
+    in.screen.ensureCustomerForSale = [self] { return self && self->ensureCustomerForSale(); };
+    in.screen.showQuantityDialog = [self](const db::Product &product, std::optional<qint64> unitId,
+                                       std::optional<db::ProductVariation> variation, bool fromScan) {
+        if (self) {
+            self->showQuantityDialogForProduct(
+                product, fromScan, unitId, variation ? std::optional<qint64>(variation->id) : std::nullopt);
+        }
+    };
+    in.screen.confirmCustomerChange
+        = [self](qint64 customerId) { return posConfirmChange(self, customerId); };
+    in.screen.setCustomer = [form](qint64 customerId) { return posSetCustomer(form, customerId); };
+    in.screen.showError = [self](const QString &text, std::optional<PosMessageAction> action) {
+        if (self) {
+            self->showErrorMessage(
+                text, action ? action->label : QString(), action ? action->run : std::function<void()>());
+        }
+    };
+    in.screen.showSuccess = [self](const QString &text) {
+        if (self) {
+            self->showSuccessMessage(text);
+        }
+    };
+    in.screen.openAddProduct = pos_scan_wiring::addProductFlow(m_env.router);
+    return in;
+}
+
+void DesktopInvoiceManagementLayout::showQuantityDialogForProduct(const db::Product &product, bool fromScan,
+    std::optional<qint64> preSelectedUnitId, std::optional<qint64> preSelectedVariationId)
+{
+    if (!ensureCustomerForSale()) {
+        return;
+    }
+    di::ServiceRegistry &registry = di::sl();
+    if (!registry.isRegistered<db::AppDatabase>()) {
+        return;
+    }
+    QuantityDialogArgs args;
+    args.product = product;
+    args.invoiceType = invoice_type::value(m_state.inputs.invoiceType);
+    args.preSelectedUnitId = preSelectedUnitId;
+    args.preSelectedVariationId = preSelectedVariationId;
+    args.fromScan = fromScan;
+    // 0 leaves the warehouse to the invoice services' fallback.
+    args.warehouseId = invoiceWarehouseFor(product).value_or(0);
+    args.customerId = m_holders.selection->customerId();
+    showQuantityDialog(
+        this, *m_holders.selection, std::move(args), registry.get<db::AppDatabase>(), registry);
+}
+
+QHash<QString, QString> DesktopInvoiceManagementLayout::keyLabels()
+{
+    return { { QStringLiteral("barcode"), pos_shortcut::keys(PosShortcut::barcode) },
+        { QStringLiteral("search"), pos_shortcut::keys(PosShortcut::search) },
+        { QStringLiteral("customAmount"), pos_shortcut::keys(PosShortcut::customAmount) },
+        { QStringLiteral("newProduct"), pos_shortcut::keys(PosShortcut::newProduct) } };
 }
 
 void DesktopInvoiceManagementLayout::chooseLayout(bool searchOnly)
@@ -370,19 +468,28 @@ void DesktopInvoiceManagementLayout::chooseLayout(bool searchOnly)
 QWidget *DesktopInvoiceManagementLayout::buildGridBody()
 {
     using namespace desktop_pos_layout_cpp;
-    auto *start = placeholder(QStringLiteral("posProductPane"));
+    PosProductPanel::Options options;
+    options.invoiceType = invoice_type::value(m_state.inputs.invoiceType);
+    options.keyLabels = keyLabels();
+    options.settings = m_env.settings;
+    auto *products = new PosProductPanel(*m_holders.selection, *m_scans, options);
+    products->setObjectName(QStringLiteral("posProductPane"));
+    connect(products, &PosProductPanel::customAmountRequested, this,
+        &DesktopInvoiceManagementLayout::addCustomAmount);
+    setFocusTargets(products->barcodeField()->lineEdit(), products->searchField()->lineEdit(), m_discount);
     auto *end = placeholder(QStringLiteral("posCheckoutPane"));
     PreferenceStore *store
         = di::sl().isRegistered<PreferenceStore>() ? &di::sl().get<PreferenceStore>() : nullptr;
     if (!store) {
         auto *split = new QWidget;
         auto *row = new QHBoxLayout(split);
-        row->addWidget(start, 6);
+        row->addWidget(products, 6);
         row->addWidget(end, 4);
         split->setObjectName(QStringLiteral("posGridBody"));
         return split;
     }
-    auto *split = new ResizableSplitView(QStringLiteral("pos_desktop"), start, end, 0.6, 0.35, 0.78, store);
+    auto *split
+        = new ResizableSplitView(QStringLiteral("pos_desktop"), products, end, 0.6, 0.35, 0.78, store);
     split->setObjectName(QStringLiteral("posGridBody"));
     return split;
 }
@@ -395,7 +502,17 @@ QWidget *DesktopInvoiceManagementLayout::buildSearchOnlyBody()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
-    column->addWidget(placeholder(QStringLiteral("posSearchHeader")));
+    PosSearchOnlyHeader::Options options;
+    options.invoiceType = invoice_type::value(m_state.inputs.invoiceType);
+    options.keyLabels = keyLabels();
+    auto *header = new PosSearchOnlyHeader(*m_holders.selection, *m_scans, options);
+    header->setObjectName(QStringLiteral("posSearchHeader"));
+    connect(header, &PosSearchOnlyHeader::customAmountRequested, this,
+        &DesktopInvoiceManagementLayout::addCustomAmount);
+    connect(header, &PosSearchOnlyHeader::searchResultsOpenChanged, this,
+        &DesktopInvoiceManagementLayout::setSearchResultsOpen);
+    setFocusTargets(header->barcodeField()->lineEdit(), header->searchField()->lineEdit(), m_discount);
+    column->addWidget(header);
     column->addWidget(placeholder(QStringLiteral("posCartTable")), 1);
     column->addWidget(placeholder(QStringLiteral("posCheckoutBar")));
     return body;
@@ -523,6 +640,20 @@ QWidget *DesktopInvoiceManagementLayout::buildAppBar()
 
 void DesktopInvoiceManagementLayout::renderCartSummary(const CartState &state)
 {
+    // Notices (a line added, updated or removed) come between; the lines are the last loaded ones.
+    if (state.kind == CartState::Kind::Loaded) {
+        m_cartShown = state;
+    } else if (state.kind == CartState::Kind::Cleared || state.kind == CartState::Kind::Loading) {
+        m_cartShown = state;
+    }
+    if (m_lastNudge && state.kind == CartState::Kind::Loaded) {
+        const auto it = std::find_if(state.loaded.items.begin(), state.loaded.items.end(),
+            [this](const CartItemModel &line) { return line.id == m_lastNudge->first; });
+        // Caught up (or gone): later quantities are read from the cart again.
+        if (it == state.loaded.items.end() || std::abs(it->quantity - m_lastNudge->second) < 1e-9) {
+            m_lastNudge.reset();
+        }
+    }
     if (state.kind != CartState::Kind::Loaded) {
         // Notices in between say nothing of the lines; a clear empties the summary.
         if (state.kind == CartState::Kind::Cleared || state.kind == CartState::Kind::Loading) {
@@ -556,7 +687,7 @@ bool DesktopInvoiceManagementLayout::canAddProduct() const
 
 bool DesktopInvoiceManagementLayout::cartHasLines() const
 {
-    const CartState &state = m_holders.cart->state();
+    const CartState &state = m_cartShown;
     return state.kind == CartState::Kind::Loaded && !state.loaded.items.empty();
 }
 
@@ -727,9 +858,14 @@ PosKeyScene DesktopInvoiceManagementLayout::keyScene() const
     scene.current = isRouteCurrent();
     scene.cartEditing = m_state.cartEditing;
     scene.searchResultsOpen = m_state.searchResultsOpen;
-    scene.hidCollecting = m_state.hidCollecting;
-    if (m_lastScanAt) {
-        scene.sinceLastScan = now() - *m_lastScanAt;
+    scene.hidCollecting = m_state.hidCollecting || (m_scans && m_scans->isCollecting());
+    std::optional<std::chrono::milliseconds> last = m_lastScanAt;
+    if (m_scans && m_scans->lastHidScanAt()) {
+        const std::chrono::milliseconds wedge(*m_scans->lastHidScanAt());
+        last = last ? std::max(*last, wedge) : wedge;
+    }
+    if (last) {
+        scene.sinceLastScan = now() - *last;
     }
     QWidget *focus = QApplication::focusWidget();
     if (!focus) {
@@ -874,12 +1010,10 @@ QCoro::Task<void> DesktopInvoiceManagementLayout::runNudges()
     QPointer<DesktopInvoiceManagementLayout> self(this);
     QPointer<CartCubit> cart(m_holders.cart.get());
     m_nudging = true;
-    // The quantity last written, while the cart has not shown it yet.
-    std::optional<std::pair<qint64, double>> written;
     while (self && cart && m_pendingNudge != 0) {
         const int step = m_pendingNudge > 0 ? 1 : -1;
         m_pendingNudge -= step;
-        const CartState &state = cart->state();
+        const CartState &state = m_cartShown;
         if (state.kind != CartState::Kind::Loaded || state.loaded.items.empty()) {
             break;
         }
@@ -888,13 +1022,15 @@ QCoro::Task<void> DesktopInvoiceManagementLayout::runNudges()
         if (!newest.id || !newest.product) {
             break;
         }
-        const double base = written && written->first == *newest.id ? written->second : newest.quantity;
-        written = std::make_pair(*newest.id, base + step);
+        // A nudge the cart has not shown yet counts: presses are never lost to a slow refresh.
+        const double base
+            = m_lastNudge && m_lastNudge->first == *newest.id ? m_lastNudge->second : newest.quantity;
+        m_lastNudge = std::make_pair(*newest.id, base + step);
         auto updating
             = desktop_pos_layout_cpp::posSetQuantity(cart, *newest.id, base + step, m_state.inputs.isEdit);
         co_await std::move(updating);
         if (base + step <= 0) {
-            written.reset();
+            m_lastNudge.reset();
         }
     }
     if (self) {
@@ -948,11 +1084,6 @@ void DesktopInvoiceManagementLayout::setFocusTargets(QLineEdit *barcode, QWidget
 void DesktopInvoiceManagementLayout::setPartyOpener(std::function<bool()> open)
 {
     m_openParty = std::move(open);
-}
-
-void DesktopInvoiceManagementLayout::setScanSink(std::function<void(const ScannedCode &)> sink)
-{
-    m_scanSink = std::move(sink);
 }
 
 // ---- tools and quick actions
@@ -1013,7 +1144,7 @@ void DesktopInvoiceManagementLayout::runQuickAction(PosQuickAction action)
         switchInvoice();
         return;
     case PosQuickAction::party: {
-        m_state.quickActionBusy = true;
+        setQuickActionBusy(true);
         std::shared_ptr<InvoiceCreationCubit> form = m_holders.form;
         KorvoModal *modal = pos_type::partyIsCustomer(type)
             ? showDesktopAddCustomerDialog(this,
@@ -1025,12 +1156,12 @@ void DesktopInvoiceManagementLayout::runQuickAction(PosQuickAction action)
               });
         QPointer<DesktopInvoiceManagementLayout> self(this);
         if (!modal) {
-            m_state.quickActionBusy = false;
+            setQuickActionBusy(false);
             return;
         }
         connect(modal, &KorvoModal::finished, this, [self](std::optional<int>) {
             if (self) {
-                self->m_state.quickActionBusy = false;
+                self->setQuickActionBusy(false);
             }
         });
         return;
@@ -1043,7 +1174,7 @@ void DesktopInvoiceManagementLayout::runQuickAction(PosQuickAction action)
         return;
     }
     // The page opened over the screen switches scans off until it is closed again.
-    m_state.quickActionBusy = true;
+    setQuickActionBusy(true);
     QVariantMap extra;
     if (action == PosQuickAction::collect) {
         extra = shortcuts::quickActionInfo(shortcuts::QuickAction::collect).target.extra;
@@ -1058,11 +1189,19 @@ void DesktopInvoiceManagementLayout::runQuickAction(PosQuickAction action)
     connect(router, &router::AppRouter::changed, watch, [self, router, depth, watch] {
         if (!self || !router || router->history().size() <= depth) {
             if (self) {
-                self->m_state.quickActionBusy = false;
+                self->setQuickActionBusy(false);
             }
             watch->deleteLater();
         }
     });
+}
+
+void DesktopInvoiceManagementLayout::setQuickActionBusy(bool busy)
+{
+    m_state.quickActionBusy = busy;
+    if (m_scans) {
+        m_scans->setQuickActionBusy(busy);
+    }
 }
 
 void DesktopInvoiceManagementLayout::switchInvoice()

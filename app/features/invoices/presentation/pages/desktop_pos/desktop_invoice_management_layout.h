@@ -2,9 +2,11 @@
 
 #include "core/keyboard/key_dispatcher.h"
 #include "features/dashboard_shortcuts/data/shortcut_catalog.h"
+#include "features/invoices/presentation/cubit/cart_cubit.h"
 #include "features/invoices/presentation/cubit/desktop_pos_keys.h"
 #include "features/invoices/presentation/cubit/desktop_pos_quick_actions.h"
 #include "features/invoices/presentation/cubit/desktop_pos_state.h"
+#include "features/invoices/presentation/cubit/pos_scan_handler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,7 +45,6 @@ class KorvoButton;
 class KorvoLabel;
 class KorvoModal;
 class PosQuickActionsBar;
-class WedgeScanListener;
 struct CheckoutPageInputs;
 struct ScannedCode;
 struct CheckoutResult;
@@ -119,6 +120,11 @@ public:
     // fallback (the last warehouse used while offered, else the first offered).
     std::optional<qint64> invoiceWarehouseFor(const db::Product &product) const;
     void addCustomAmount();
+    // The quantity dialog for a product; none of the warehouse leaves it to the invoice services.
+    void showQuantityDialogForProduct(const db::Product &product, bool fromScan = false,
+        std::optional<qint64> preSelectedUnitId = std::nullopt,
+        std::optional<qint64> preSelectedVariationId = std::nullopt);
+    PosScanHandler *scans() const { return m_scans.get(); }
     void showClearCartDialog();
     void clearCategoryFilter();
     // Shows the shortcuts dialog with what this screen offers.
@@ -143,8 +149,6 @@ public:
     void setFocusTargets(QLineEdit *barcode, QWidget *search, QLineEdit *discount);
     // Opens the party selector (F4); the checkout panel sets it.
     void setPartyOpener(std::function<bool()> open);
-    // Wedge readings go here while the screen takes scans.
-    void setScanSink(std::function<void(const ScannedCode &code)> sink);
 
     // The key handler; true when the key was consumed.
     bool handleKey(const KeyEvent &event);
@@ -173,6 +177,10 @@ private:
     QWidget *buildSearchOnlyBody();
     void chooseLayout(bool searchOnly);
     void readSettings();
+    void readQuickSale();
+    PosScanInputs scanInputs();
+    static QHash<QString, QString> keyLabels();
+    void setQuickActionBusy(bool busy);
     void renderCartSummary(const CartState &state);
     bool runShortcut(PosShortcut shortcut);
     bool shortcutRuns(PosShortcut shortcut) const;
@@ -197,7 +205,11 @@ private:
     std::weak_ptr<router::NavigatorRoute> m_route;
     bool m_routeTaken = false;
     std::optional<std::chrono::milliseconds> m_lastScanAt;
+    // The last cart state that says what the cart holds.
+    CartState m_cartShown;
     int m_pendingNudge = 0;
+    // The last quantity a nudge wrote, until the cart shows it.
+    std::optional<std::pair<qint64, double>> m_lastNudge;
     bool m_nudging = false;
 
     QWidget *m_appBar = nullptr;
@@ -214,12 +226,10 @@ private:
     QPointer<QWidget> m_search;
     QPointer<QLineEdit> m_discount;
     std::function<bool()> m_openParty;
-    std::function<void(const ScannedCode &)> m_scanSink;
 
     HeldCartsCubit *m_heldCarts = nullptr;
     QPointer<KorvoModal> m_progress;
-    KeyDispatcher::Registration m_wedgeSnapshot;
-    std::unique_ptr<WedgeScanListener> m_wedge;
+    std::unique_ptr<PosScanHandler> m_scans;
     KeyDispatcher::Registration m_keyRegistration;
 };
 
