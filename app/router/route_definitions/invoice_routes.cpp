@@ -1,6 +1,7 @@
 #include "core/localisation/translator.h"
 #include "design/components/korvo_states.h"
 #include "di/service_registry.h"
+#include "features/invoices/presentation/pages/desktop_pos/desktop_invoice_management_page.h"
 #include "features/invoices/presentation/pages/invoice_cart_page.h"
 #include "features/invoices/presentation/pages/invoice_convert_page.h"
 #include "features/invoices/presentation/pages/invoice_creation_page.h"
@@ -58,6 +59,13 @@ RouteList invoice_routes::invoiceRoutes()
                     return new KorvoErrorState(l10n::text(u"unexpected_error"), typeText);
                 }
                 return InvoiceCreationPageFactory::create(*inputs);
+            } },
+        GoRoute { .path = QStringLiteral("/desktop-invoice-management"),
+            .name = QStringLiteral("desktopInvoiceManagement"),
+            .kind = PageKind::Default,
+            .inMs = std::nullopt,
+            .builder = [](const RouterState &state) -> QWidget * {
+                return DesktopInvoiceManagementPageFactory::create(state.extra);
             } },
         GoRoute { .path = QStringLiteral("/invoice-convert/:quotationId"),
             .name = QString(),

@@ -18,7 +18,9 @@ TEST(InvoiceRoutes, PickerCartCheckoutAndConversionInTheirOrder)
     // The conversion route is opened by path only.
     const Row expected[] = { { "/invoice-product-selection/:invoiceType", "invoiceProductSelection" },
         { "/invoice-cart/:invoiceType", "invoiceCart" },
-        { "/invoice-creation/:invoiceType", "invoiceCreation" }, { "/invoice-convert/:quotationId", "" } };
+        { "/invoice-creation/:invoiceType", "invoiceCreation" },
+        { "/desktop-invoice-management", "desktopInvoiceManagement" },
+        { "/invoice-convert/:quotationId", "" } };
     ASSERT_EQ(routes.size(), std::size(expected));
     for (size_t i = 0; i < routes.size(); ++i) {
         EXPECT_EQ(routes[i].path, QString::fromLatin1(expected[i].path));

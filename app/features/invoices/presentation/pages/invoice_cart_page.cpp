@@ -15,6 +15,7 @@
 #include "di/service_registry.h"
 #include "features/invoices/data/models/addon_picks.h"
 #include "features/invoices/data/services/customer_price/customer_last_price.h"
+#include "features/invoices/presentation/cubit/desktop_pos_state.h"
 #include "features/invoices/presentation/widgets/addons/cart_addons_dialog.h"
 #include "features/invoices/presentation/widgets/calculator/calculator_panel.h"
 #include "features/invoices/presentation/widgets/cart/cart_item_card.h"
@@ -79,24 +80,12 @@ QWidget *loading(const QString &key)
 
 QString InvoiceCartPage::titleKey(InvoiceTypeModel type)
 {
-    switch (type) {
-    case InvoiceTypeModel::Sale:
-        return QStringLiteral("sales_cart");
-    case InvoiceTypeModel::ReturnSale:
-        return QStringLiteral("sale_return_cart");
-    case InvoiceTypeModel::Purchase:
-        return QStringLiteral("purchase_cart");
-    case InvoiceTypeModel::ReturnPurchase:
-        return QStringLiteral("purchase_return_cart");
-    case InvoiceTypeModel::Offer:
-        return QStringLiteral("quotation_cart");
-    }
-    return QStringLiteral("sales_cart");
+    return pos_type::titleKey(type);
 }
 
 bool InvoiceCartPage::offersCustomAmount(InvoiceTypeModel type)
 {
-    return type == InvoiceTypeModel::Sale || type == InvoiceTypeModel::Offer;
+    return pos_type::allowsCustomAmount(type);
 }
 
 InvoiceCartPage::InvoiceCartPage(

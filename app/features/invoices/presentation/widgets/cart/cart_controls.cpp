@@ -4,7 +4,9 @@
 #include "core/theme/korvo_palette.h"
 #include "core/utils/number_text.h"
 #include "design/foundation/korvo_style.h"
+#include "di/service_registry.h"
 #include "features/invoices/presentation/widgets/cart/tinted_icon_button.h"
+#include "features/printing/data/invoice_settings_service.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -206,53 +208,7 @@ void QtyChoiceChip::paintEvent(QPaintEvent *)
 
 QString posShortcutKeys(PosShortcut shortcut)
 {
-    switch (shortcut) {
-    case PosShortcut::create:
-        return QStringLiteral("↵");
-    case PosShortcut::createAndPrint:
-        return QStringLiteral("Ctrl+P");
-    case PosShortcut::barcode:
-        return QStringLiteral("F2");
-    case PosShortcut::search:
-        return QStringLiteral("F3");
-    case PosShortcut::party:
-        return QStringLiteral("F4");
-    case PosShortcut::payCash:
-        return QStringLiteral("F5");
-    case PosShortcut::payDeferred:
-        return QStringLiteral("F6");
-    case PosShortcut::payCard:
-        return QStringLiteral("F7");
-    case PosShortcut::payBank:
-        return QStringLiteral("F8");
-    case PosShortcut::discount:
-        return QStringLiteral("F9");
-    case PosShortcut::customAmount:
-        return QStringLiteral("F11");
-    case PosShortcut::newProduct:
-        return QStringLiteral("Ctrl+N");
-    case PosShortcut::holdCart:
-        return QStringLiteral("Ctrl+H");
-    case PosShortcut::heldCarts:
-        return QStringLiteral("Ctrl+L");
-    case PosShortcut::increaseLast:
-        return QStringLiteral("+");
-    case PosShortcut::decreaseLast:
-        return QStringLiteral("−");
-    case PosShortcut::clearCart:
-        return QStringLiteral("Ctrl+Del");
-    case PosShortcut::openDrawer:
-        return QStringLiteral("Ctrl+D");
-    case PosShortcut::calculator:
-        return QStringLiteral("Ctrl+K");
-    case PosShortcut::splitPayment:
-        return QStringLiteral("Ctrl+T");
-    case PosShortcut::loyalty:
-        return QStringLiteral("Ctrl+M");
-    case PosShortcut::help:
-        return QStringLiteral("F12");
-    }
-    return {};
+    return pos_shortcut::keys(shortcut);
 }
 
 KeyHintBadge::KeyHintBadge(PosShortcut shortcut, std::optional<QColor> color, bool onDark, QWidget *parent)
@@ -264,6 +220,47 @@ KeyHintBadge::KeyHintBadge(PosShortcut shortcut, std::optional<QColor> color, bo
     setLayoutDirection(Qt::LeftToRight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    di::ServiceRegistry &registry = di::sl();
+    if (registry.isRegistered<printing::InvoiceSettingsService>()) {
+        printing::InvoiceSettingsNotifiers &hints
+            = registry.get<printing::InvoiceSettingsService>().notifiers();
+        m_hintsOn = hints.posShortcutHints();
+        connect(&hints, &printing::InvoiceSettingsNotifiers::posShortcutHintsChanged, this, [this](bool on) {
+            m_hintsOn = on;
+            followHints();
+        });
+    }
+    followHints();
+}
+
+void KeyHintBadge::setAlways(bool always)
+{
+    m_always = always;
+    followHints();
+}
+
+void KeyHintBadge::followHints()
+{
+    // Hidden rather than drawn empty, so it takes no space; shown again only if hidden here.
+    const bool shown = m_always || m_hintsOn;
+    if (!shown && !isHidden()) {
+        hide();
+        m_hiddenByHints = true;
+    } else if (shown && m_hiddenByHints) {
+        m_hiddenByHints = false;
+        show();
+    }
+}
+
+QList<KeyHintBadge *> KeyHintBadge::shownUnder(const QWidget *root)
+{
+    QList<KeyHintBadge *> shown;
+    for (KeyHintBadge *badge : root->findChildren<KeyHintBadge *>()) {
+        if (badge->isVisibleTo(root)) {
+            shown.append(badge);
+        }
+    }
+    return shown;
 }
 
 QColor KeyHintBadge::labelColor() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/foundation/korvo_icons.h"
+#include "features/invoices/presentation/cubit/pos_shortcut.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -69,41 +70,21 @@ private:
     std::optional<QString> m_badge;
 };
 
-// The keyboard shortcuts of the desktop point of sale, in the order its shortcuts list shows.
-enum class PosShortcut {
-    create,
-    createAndPrint,
-    barcode,
-    search,
-    party,
-    payCash,
-    payDeferred,
-    payCard,
-    payBank,
-    discount,
-    customAmount,
-    newProduct,
-    holdCart,
-    heldCarts,
-    increaseLast,
-    decreaseLast,
-    clearCart,
-    openDrawer,
-    calculator,
-    splitPayment,
-    loyalty,
-    help,
-};
-
 // The key label of a shortcut as badges and tooltips show it ("Ctrl+T", "F2").
 QString posShortcutKeys(PosShortcut shortcut);
 
 // A keycap showing a shortcut's key label beside the control it triggers; always left to right.
+// It follows the key hints setting (taking no space while hints are off) unless `always`.
 class KeyHintBadge : public QWidget {
     Q_OBJECT
 public:
     explicit KeyHintBadge(PosShortcut shortcut, std::optional<QColor> color = std::nullopt,
         bool onDark = false, QWidget *parent = nullptr);
+    // Shown whatever the setting says (the shortcuts list's own badges).
+    void setAlways(bool always);
+    bool always() const { return m_always; }
+    // The badges under `root` that are shown.
+    static QList<KeyHintBadge *> shownUnder(const QWidget *root);
     PosShortcut shortcut() const { return m_shortcut; }
     QString text() const { return posShortcutKeys(m_shortcut); }
     QColor labelColor() const;
@@ -113,9 +94,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void followHints();
+
     PosShortcut m_shortcut;
     std::optional<QColor> m_color;
     bool m_onDark;
+    bool m_always = false;
+    bool m_hintsOn = true;
+    bool m_hiddenByHints = false;
 };
 
 } // namespace korvo
