@@ -11,6 +11,10 @@
 
 namespace korvo {
 
+namespace printing {
+class CashDrawerService;
+}
+
 class CartCubit;
 class InvoiceCreationCubit;
 
@@ -51,6 +55,8 @@ public:
 
     // The drawer by hand: sales and sale returns, with "invoices.open_drawer".
     static bool canOpenDrawer(InvoiceTypeModel type, const std::function<bool(const QString &)> &has);
+    // The drawer button and its shortcut: none when the drawer opened, else the red message.
+    static QCoro::Task<std::optional<QString>> openDrawer(printing::CashDrawerService &drawer);
 
 Q_SIGNALS:
     void busyChanged(bool busy);

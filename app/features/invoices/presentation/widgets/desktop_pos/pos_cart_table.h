@@ -97,7 +97,7 @@ Q_SIGNALS:
     void editingChanged(bool editing);
 
 private:
-    void show(const CartState &state);
+    void showState(const CartState &state);
     QWidget *row(const CartItemModel &line, int index, int displayIndex);
 
     PosCartLineActions m_actions;
@@ -119,7 +119,7 @@ public:
     QString messageText() const;
 
 private:
-    void show(const CartState &state);
+    void showState(const CartState &state);
     QWidget *card(const CartItemModel &line);
 
     PosCartLineActions m_actions;

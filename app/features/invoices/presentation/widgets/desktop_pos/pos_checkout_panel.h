@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QScrollArea;
 
 namespace korvo {
 
@@ -125,6 +126,9 @@ public:
 Q_SIGNALS:
     void createPressed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
     PosCheckoutContext m_ctx;
@@ -150,6 +154,9 @@ public:
 Q_SIGNALS:
     void createPressed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     PosTotalDisplay *m_total;
     PosCartItemsList *m_items;
@@ -157,6 +164,7 @@ private:
     PosPaymentMethodSelector *m_payment;
     PosPartySelectors *m_parties;
     PosActionButtons *m_actions;
+    QScrollArea *m_bottom;
 };
 
 } // namespace korvo
