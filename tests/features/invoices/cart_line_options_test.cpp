@@ -86,6 +86,8 @@ TEST_F(CartLineOptionsTest, ProposesThePriceForAPick)
     CartItemModel boughtByBox = soap(InvoiceTypeModel::Purchase);
     boughtByBox.unitPrice = 24;
     boughtByBox.conversionFactor = 12.0;
+    CartItemModel boughtByPiece = soap(InvoiceTypeModel::Purchase);
+    boughtByPiece.unitPrice = 2.5;
     struct Row {
         CartItemModel line;
         CartLineUnitOption unit;
@@ -94,6 +96,8 @@ TEST_F(CartLineOptionsTest, ProposesThePriceForAPick)
     };
     for (const Row &r : {
              Row { boughtByBox, piece, std::nullopt, 2 },
+             // A purchase ignores levels and last prices: 2.5 a piece is 30 a box of 12.
+             Row { boughtByPiece, box, wholesale, 30 },
              Row { boughtByBox, pack, wholesale, 12 },
              Row { soap(InvoiceTypeModel::Sale), box, std::nullopt, 18 },
              Row { soap(InvoiceTypeModel::Sale), piece, wholesale, 1.5 },

@@ -515,7 +515,7 @@ TEST_P(CheckoutRefusal, ComesBeforeTheActionIsAsked)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckoutRefusal,
     ::testing::Values(RefusalCase { "empty cart", false, false, T::Purchase, "cannot_create_empty_invoice" },
-        RefusalCase { "no vault", true, false, T::Purchase, "يرجى اختيار الخزينة" },
+        RefusalCase { "no vault", true, false, T::Purchase, "must_select_cash_vault" },
         RefusalCase { "purchase without supplier", true, true, T::Purchase, "supplier_selection_required" }));
 
 TEST_F(CheckoutState, ACreditSaleIsRefusedOverTheLimitReadAtConfirmationThenSaved)

@@ -11,6 +11,7 @@
 #include "features/auth/data/auth_local_storage_service.h"
 #include "features/invoices/data/repositories/invoice_repository.h"
 #include "features/invoices/data/services/invoice_collaborators.h"
+#include "features/printing/data/invoice_chat_sender.h"
 #include "features/printing/data/invoice_print_service.h"
 #include "features/printing/data/invoice_sample.h"
 #include "features/printing/data/invoice_settings_service.h"
@@ -19,6 +20,9 @@
 #include "features/printing/data/pdf_service.h"
 #include "features/printing/data/printers/printer_manager.h"
 #include "features/printing/data/saved_invoice_details_reader.h"
+#include "features/printing/presentation/invoice_chat_send_flow.h"
+
+#include <QApplication>
 
 namespace korvo::di::printing_wiring {
 
@@ -121,6 +125,17 @@ void registerInvoicePrinting(ServiceRegistry &registry)
     });
     registry.registerLazySingleton<SavedInvoiceReader>([&registry] {
         return std::make_shared<SavedInvoiceDetailsReader>(registry.get<InvoiceRepository>());
+    });
+    // Every send of an invoice to a chat (details actions, after-save delivery) is this one.
+    registry.registerLazySingleton<InvoiceChatSend>([&registry] {
+        return std::make_shared<ScreenInvoiceChatSend>([] { return QApplication::activeWindow(); },
+            [&registry](InvoiceDocument invoice, std::function<bool()> shown) {
+                return registry.get<InvoiceChatSender>().sendInvoicePdfToWhatsApp(
+                    std::move(invoice), languageCode(registry)(), std::move(shown));
+            });
+    });
+    registry.registerLazySingleton<InvoiceDelivery>([&registry] {
+        return std::make_shared<ChatSendDelivery>(registry.share<InvoiceChatSend>(), nullptr);
     });
 }
 

@@ -106,6 +106,26 @@ QCoro::Task<void> InvoiceChatSender::openChat(InvoiceDocument invoice, std::opti
     }
 }
 
+QCoro::Task<std::optional<ChatSendNotice>> chatSendNotice(
+    std::function<QCoro::Task<std::optional<QString>>()> send)
+{
+    std::optional<ChatSendNotice> notice;
+    try {
+        auto sending = send();
+        const std::optional<QString> warning = co_await std::move(sending);
+        if (warning) {
+            notice = ChatSendNotice { *warning, false };
+        }
+    } catch (const InvoiceShareLinkException &e) {
+        notice = ChatSendNotice { e.key(), true };
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("InvoiceChatSend: the send failed: ")
+                + describeFailure(std::current_exception());
+        notice = ChatSendNotice { QStringLiteral("whatsapp_open_failed"), true };
+    }
+    co_return notice;
+}
+
 QCoro::Task<void> UnregisteredInvoiceChatSend::sendInvoiceToWhatsApp(InvoiceDocument invoice)
 {
     qDebug().noquote() << QStringLiteral("InvoiceChatSend: not registered; invoice ") + invoice.invoiceNumber

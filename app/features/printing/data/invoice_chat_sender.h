@@ -58,8 +58,22 @@ private:
     Clock m_clock;
 };
 
+// What the user is told after a send: nothing after a send with a link, a warning when the
+// message went without it, an error when the chat did not open.
+struct ChatSendNotice {
+    QString key;
+    bool error = false;
+    bool operator==(const ChatSendNotice &) const = default;
+};
+
+// Runs a send (`InvoiceChatSender::sendInvoicePdfToWhatsApp`) and turns its answer or its
+// failure into the notice: the failure's own key for an InvoiceShareLinkException, else
+// "whatsapp_open_failed". Never raises.
+QCoro::Task<std::optional<ChatSendNotice>> chatSendNotice(
+    std::function<QCoro::Task<std::optional<QString>>()> send);
+
 // What the invoice screens and the post-save action call to send an invoice to a chat (the
-// invoice list's flow, with its progress dialog, supplies it).
+// screens' flow, with its progress card, supplies it).
 class InvoiceChatSend {
 public:
     virtual ~InvoiceChatSend() = default;

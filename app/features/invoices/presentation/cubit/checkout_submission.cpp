@@ -2,7 +2,6 @@
 
 #include "core/errors/api_error_handler.h"
 #include "core/localisation/translator.h"
-#include "core/utils/number_text.h"
 #include "di/service_registry.h"
 #include "features/invoices/data/repositories/cart_repository.h"
 #include "features/invoices/data/services/confirmed_invoice_request.h"
@@ -12,6 +11,7 @@
 #include "features/invoices/presentation/cubit/checkout_payment_checks.h"
 #include "features/invoices/presentation/cubit/invoice_creation_cubit.h"
 #include "features/invoices/presentation/cubit/invoice_totals.h"
+#include "features/invoices/presentation/cubit/pos_payment_capture.h"
 
 #include <QDebug>
 
@@ -20,8 +20,7 @@ namespace korvo {
 namespace {
 namespace checkout_submission_cpp {
 
-// The vault refusal's key is the Arabic sentence itself.
-const QString kVaultRequired = QStringLiteral("يرجى اختيار الخزينة");
+const QString kVaultRequired = QStringLiteral("must_select_cash_vault");
 
 CheckoutResult refused(const QString &key)
 {
@@ -76,6 +75,37 @@ QCoro::Task<bool> overCreditLimit(
         limit, checkout_credit::baseBalanceAfter(rate, balanceAfter, balanceBefore, now));
 }
 
+// Awaited at once by its caller, which keeps the request and the warnings.
+QCoro::Task<void> openDrawerAfterSave(
+    const ConfirmedInvoiceRequest &request, CashDrawer *drawer, QStringList &warnings)
+{
+    if (!drawer) {
+        co_return;
+    }
+    try {
+        auto opening = request.openDrawerIfDue(*drawer);
+        co_await std::move(opening);
+    } catch (...) {
+        warnings << ApiErrorHandler::getReadableMessage(std::current_exception());
+    }
+}
+
+QString failureKey(const CheckoutPageInputs &page, const QString &action)
+{
+    if (!page.rules.failureByAction) {
+        return page.quotationId ? QStringLiteral("failed_to_convert_quotation")
+                                : QStringLiteral("failed_to_create_and_print_invoice");
+    }
+    if (action == QStringLiteral("save_and_print")) {
+        return QStringLiteral("failed_to_create_and_print_invoice");
+    }
+    if (page.isEdit) {
+        return QStringLiteral("failed_to_update_invoice");
+    }
+    return page.quotationId ? QStringLiteral("failed_to_convert_quotation")
+                            : QStringLiteral("failed_to_create_invoice");
+}
+
 QString successMessage(const CheckoutPageInputs &page, const QString &action, std::optional<bool> printed)
 {
     if (action == QStringLiteral("save_and_print")) {
@@ -123,7 +153,7 @@ CheckoutSubmission::CheckoutSubmission(CheckoutSubmissionInputs inputs, Checkout
 
 CheckoutSubmission::~CheckoutSubmission() = default;
 
-QCoro::Task<CheckoutResult> CheckoutSubmission::submit()
+QCoro::Task<CheckoutResult> CheckoutSubmission::submit(std::optional<QString> action)
 {
     if (m_running) {
         co_return checkout_submission_cpp::of(CheckoutResult::Kind::Ignored);
@@ -132,7 +162,7 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::submit()
     m_running = true;
     CheckoutResult result;
     try {
-        auto running = run();
+        auto running = run(std::move(action));
         result = co_await std::move(running);
     } catch (...) {
         // A prompt that failed: nothing was saved, and the button works again.
@@ -145,7 +175,7 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::submit()
     co_return result;
 }
 
-QCoro::Task<CheckoutResult> CheckoutSubmission::run()
+QCoro::Task<CheckoutResult> CheckoutSubmission::run(std::optional<QString> givenAction)
 {
     using namespace checkout_submission_cpp;
     using Kind = CheckoutResult::Kind;
@@ -160,6 +190,15 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
         co_return of(Kind::Cancelled);
     }
     const InvoiceTypeModel type = page.invoiceType;
+    std::optional<QString> action = std::move(givenAction);
+    // The desktop screen asks the action first: an empty cart is named after the choice.
+    if (!action && page.rules.actionFirst) {
+        auto resolving = prompts.resolveAction();
+        action = co_await std::move(resolving);
+        if (!self || !action || !form || !cartHolder || (prompts.shown && !prompts.shown())) {
+            co_return of(Kind::Cancelled);
+        }
+    }
     const CartState cart = cartHolder->state();
     if (cart.kind != CartState::Kind::Loaded || cart.loaded.items.empty()) {
         co_return refused(QStringLiteral("cannot_create_empty_invoice"));
@@ -168,25 +207,26 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
     if (!vaultId) {
         co_return refused(kVaultRequired);
     }
-    if ((type == InvoiceTypeModel::Purchase || type == InvoiceTypeModel::ReturnPurchase)
+    if (page.rules.supplierRequired
+        && (type == InvoiceTypeModel::Purchase || type == InvoiceTypeModel::ReturnPurchase)
         && !form->selectedSupplierId()) {
         co_return refused(QStringLiteral("supplier_selection_required"));
     }
 
-    auto resolving = prompts.resolveAction();
-    const std::optional<QString> action = co_await std::move(resolving);
-    if (!self || !action || !form || (prompts.shown && !prompts.shown())) {
-        co_return of(Kind::Cancelled);
+    if (!action) {
+        auto resolving = prompts.resolveAction();
+        action = co_await std::move(resolving);
+        if (!self || !action || !form || (prompts.shown && !prompts.shown())) {
+            co_return of(Kind::Cancelled);
+        }
     }
 
     const InvoiceTotals totals = InvoiceTotals::of(*form, cart);
     const double balanceBefore = form->selectedCustomerBalance().value_or(0);
-    double paid = totals.netTotal;
-    double remaining = 0;
-    double balanceAfter = balanceBefore;
-    std::optional<PaymentLines> lines;
+    PosPaymentCapture capture = pos_payment::inFull(totals.netTotal, balanceBefore);
+    const PosPaymentRoute route = pos_payment::routeFor(form->splitMode(), form->selectedPaymentMethod());
     try {
-        if (form->splitMode()) {
+        if (route == PosPaymentRoute::split) {
             CheckoutSplitPrompt request;
             request.splitMethods = form->splitMethods();
             request.splitVaults = form->splitVaults();
@@ -205,11 +245,8 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             if (!self || !split || !form) {
                 co_return of(Kind::Cancelled);
             }
-            paid = split->paid;
-            remaining = split->remaining;
-            balanceAfter = split->balanceAfter;
-            lines = split->lines;
-        } else if (form->selectedPaymentMethod() == InvoicePaymentMethod::Deferred) {
+            capture = pos_payment::ofSplit(*split);
+        } else if (route == PosPaymentRoute::paidAmount) {
             CheckoutAmountPrompt request;
             request.total = totals.netTotal;
             request.invoiceNumber = form->invoiceNumberText();
@@ -222,7 +259,6 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             if (!self || !answer || !form) {
                 co_return of(Kind::Cancelled);
             }
-            lines = invoice_payment_lines::ofPaidPart(answer->paidBy, vaultId, answer->paidAmount);
             auto checking = overCreditLimit(
                 form, balanceBefore, answer->clientBalanceAfter, in.collaborators.rateOf(type));
             const bool over = co_await std::move(checking);
@@ -232,9 +268,7 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             if (over) {
                 co_return refused(QStringLiteral("credit_limit_error"));
             }
-            paid = answer->paidAmount;
-            remaining = answer->remainingAmount;
-            balanceAfter = answer->clientBalanceAfter;
+            capture = pos_payment::ofPaidAmount(*answer, vaultId);
         }
     } catch (...) {
         CheckoutResult failed = of(Kind::Failed);
@@ -242,6 +276,10 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
         co_return failed;
     }
 
+    const double paid = capture.paid;
+    const double remaining = capture.remaining;
+    const double balanceAfter = capture.balanceAfter;
+    const std::optional<PaymentLines> lines = capture.lines;
     ConfirmedInvoiceRequest request;
     request.invoiceNumber = form->invoiceNumberText();
     request.invoiceType = type;
@@ -305,21 +343,18 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
             Q_EMIT savingChanged(false);
         }
         CheckoutResult failed = of(Kind::Failed);
-        failed.message = l10n::text(page.quotationId ? QStringLiteral("failed_to_convert_quotation")
-                                                     : QStringLiteral("failed_to_create_and_print_invoice"))
-            + QStringLiteral(": ") + ApiErrorHandler::getReadableMessage(failure);
+        failed.message = l10n::text(failureKey(page, *action)) + QStringLiteral(": ")
+            + ApiErrorHandler::getReadableMessage(failure);
         co_return failed;
     }
 
-    // The invoice is stored: whatever follows is at most a warning.
+    // The invoice is stored: whatever follows is at most a warning. A printed receipt goes
+    // ahead of the drawer kick on the same printer, so the paper starts with its reset.
     QStringList warnings;
-    if (!page.isEdit && in.drawer) {
-        try {
-            auto opening = request.openDrawerIfDue(*in.drawer);
-            co_await std::move(opening);
-        } catch (...) {
-            warnings << ApiErrorHandler::getReadableMessage(std::current_exception());
-        }
+    const bool printing = *action == QStringLiteral("save_and_print");
+    CashDrawer *drawer = page.isEdit ? nullptr : in.drawer.get();
+    if (!printing) {
+        co_await openDrawerAfterSave(request, drawer, warnings);
     }
     std::optional<bool> printed;
     values.invoiceId = invoiceId;
@@ -330,6 +365,9 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
         } catch (...) {
             warnings << ApiErrorHandler::getReadableMessage(std::current_exception());
         }
+    }
+    if (printing) {
+        co_await openDrawerAfterSave(request, drawer, warnings);
     }
     if (cartHolder) {
         auto clearing = cartHolder->clearCart();
@@ -351,11 +389,7 @@ QCoro::Task<CheckoutResult> CheckoutSubmission::run()
     for (const QString &warning : warnings) {
         saved.message += u'\n' + warning;
     }
-    if (remaining > 0.005) {
-        saved.message += u'\n' + l10n::text(QStringLiteral("paid_amount")) + QStringLiteral(": ")
-            + number_text::fixed(paid, 2) + u'\n' + l10n::text(QStringLiteral("remaining_amount"))
-            + QStringLiteral(": ") + number_text::fixed(remaining, 2);
-    }
+    saved.message += pos_payment::amountsText(paid, remaining);
     if (self) {
         Q_EMIT savingChanged(false);
     }

@@ -29,6 +29,17 @@ class InvoiceCreationCubit;
 class InvoicePostSaveActions;
 class InvoiceService;
 
+// Where the screens' flows differ.
+struct CheckoutFlowRules {
+    // The after-save action is asked before the cart and the vault are looked at.
+    bool actionFirst = false;
+    // A purchase or purchase return is refused without its supplier.
+    bool supplierRequired = true;
+    // A failed save names what failed by the action: printing, an edit, a conversion or a new
+    // invoice; otherwise every failure but a conversion's reads as a failed save and print.
+    bool failureByAction = false;
+};
+
 // What the checkout page is for.
 struct CheckoutPageInputs {
     InvoiceTypeModel invoiceType = InvoiceTypeModel::Sale;
@@ -41,6 +52,7 @@ struct CheckoutPageInputs {
     std::optional<QString> quotationId;
     // Present only on the branch order screen.
     std::optional<QString> branchOrderId;
+    CheckoutFlowRules rules {};
 };
 
 // What the split tender prompt starts from.
@@ -130,8 +142,9 @@ public:
         CartCubit &cart, CheckoutPrompts prompts, QObject *parent = nullptr);
     ~CheckoutSubmission() override;
 
-    // One run per press: a press while a run is going gives `Ignored` at once.
-    QCoro::Task<CheckoutResult> submit();
+    // One run per press: a press while a run is going gives `Ignored` at once. A given action
+    // is used as it stands, without asking.
+    QCoro::Task<CheckoutResult> submit(std::optional<QString> action = std::nullopt);
     bool isRunning() const { return m_running; }
 
 Q_SIGNALS:
@@ -139,7 +152,7 @@ Q_SIGNALS:
     void savingChanged(bool saving);
 
 private:
-    QCoro::Task<CheckoutResult> run();
+    QCoro::Task<CheckoutResult> run(std::optional<QString> givenAction);
 
     CheckoutSubmissionInputs m_in;
     CheckoutPageInputs m_page;

@@ -4,6 +4,7 @@
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_dialog.h"
+#include "design/foundation/korvo_icon_view.h"
 #include "design/foundation/korvo_label.h"
 #include "design/foundation/korvo_style.h"
 #include "design/widgets/currency_text.h"
@@ -11,6 +12,7 @@
 #include "features/invoices/presentation/widgets/sheet_modal.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,10 +22,23 @@ namespace korvo {
 namespace {
 namespace held_carts_panel_detail {
 
-// One held cart: a tinted row with its time, lines and total, then restore and delete.
+// One held cart: a tinted row with its total, lines and time, then delete and restore. A tap
+// anywhere else on the row restores too.
 class HeldCartRow : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit HeldCartRow(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) {
+            m_onTap();
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -33,6 +48,9 @@ protected:
         korvo_ui::paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12,
             KorvoColors::surface2(), KorvoColors::line(), 1);
     }
+
+private:
+    std::function<void()> m_onTap;
 };
 
 } // namespace held_carts_panel_detail
@@ -47,7 +65,7 @@ HeldCartsPanel::HeldCartsPanel(bool canHoldCurrent, HeldCartsPanelActions action
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     m_hold = new KorvoButton(l10n::text(QStringLiteral("held_cart_hold_current")),
-        KorvoButtonVariant::outline, KorvoButtonSize::medium);
+        KorvoButtonVariant::primary, KorvoButtonSize::medium);
     m_hold->setObjectName(QStringLiteral("holdCurrent"));
     m_hold->setLeadingIcon(KorvoIcon::pauseCircle);
     m_hold->setFullWidth(true);
@@ -93,41 +111,49 @@ void HeldCartsPanel::setCarts(const std::vector<HeldCartSummary> &carts)
     }
     m_restore.clear();
     m_delete.clear();
+    m_subtitles.clear();
     m_empty->setVisible(carts.empty());
     for (const HeldCartSummary &cart : carts) {
-        auto *row = new held_carts_panel_detail::HeldCartRow;
+        const QString id = cart.heldCartId;
+        auto *row = new held_carts_panel_detail::HeldCartRow([this, id] {
+            if (m_actions.onRestore) {
+                m_actions.onRestore(id);
+            }
+        });
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 8, 8);
         line->setSpacing(8);
+        auto *clock = new KorvoIconView(KorvoIcon::schedule, 22, [] { return QColor(0xFF4169E1); });
+        line->addWidget(clock);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(new KorvoLabel(cart.heldAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-            [] { return KorvoText::body().withWeight(700).withColor(KorvoColors::ink()); }));
-        texts->addWidget(
-            new KorvoLabel(l10n::text(QStringLiteral("held_cart_lines"), { QString::number(cart.lineCount) }),
-                [] { return KorvoText::caption().withColor(KorvoColors::ink3()); }));
-        line->addLayout(texts, 1);
         auto *total = new CurrencyText(cart.total, true);
-        total->setStyleFn([] { return KorvoText::body().withWeight(800).withColor(KorvoColors::brand); });
-        line->addWidget(total);
-        const QString id = cart.heldCartId;
+        total->setStyleFn([] { return KorvoText::body().withWeight(800).withColor(KorvoColors::ink()); });
+        texts->addWidget(total);
+        const QString subtitle
+            = l10n::text(QStringLiteral("held_cart_lines"), { QString::number(cart.lineCount) })
+            + QStringLiteral(" · ") + cart.heldAt.toString(QStringLiteral("HH:mm"));
+        texts->addWidget(
+            new KorvoLabel(subtitle, [] { return KorvoText::caption().withColor(KorvoColors::ink3()); }));
+        m_subtitles.append(subtitle);
+        line->addLayout(texts, 1);
         auto *restore = new KorvoButton(l10n::text(QStringLiteral("held_cart_restore")),
-            KorvoButtonVariant::primary, KorvoButtonSize::small);
+            KorvoButtonVariant::ghost, KorvoButtonSize::small);
         connect(restore, &QAbstractButton::clicked, this, [this, id] {
             if (m_actions.onRestore) {
                 m_actions.onRestore(id);
             }
         });
-        line->addWidget(restore);
         auto *remove
             = new TintedIconButton(KorvoIcon::deleteOutline, QColor::fromRgba(KorvoColors::danger), 32);
-        remove->setToolTip(l10n::text(QStringLiteral("delete")));
+        remove->setToolTip(l10n::text(QStringLiteral("held_cart_delete")));
         connect(remove, &QAbstractButton::clicked, this, [this, id] {
             if (m_actions.onDelete) {
                 m_actions.onDelete(id);
             }
         });
         line->addWidget(remove);
+        line->addWidget(restore);
         m_rows->addWidget(row);
         m_restore.append(restore);
         m_delete.append(remove);

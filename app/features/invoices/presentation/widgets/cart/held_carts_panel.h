@@ -21,9 +21,9 @@ struct HeldCartsPanelActions {
     std::function<void()> onHoldCurrent;
 };
 
-// The held carts of one invoice type: when each was held, its line count and total, with
-// restore and delete; the hold button above them. The owner follows its held-carts state and
-// passes each new list.
+// The held carts of one invoice type: each one's total, line count and time held, with delete
+// and restore (a tap on the row restores too); the hold button above them. The owner follows its held-carts
+// state and passes each new list.
 class HeldCartsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +35,8 @@ public:
     // The restore and delete buttons of a row, in list order.
     QList<KorvoButton *> restoreButtons() const { return m_restore; }
     QList<QWidget *> deleteButtons() const { return m_delete; }
+    // Each row's "<lines> · HH:mm", in list order.
+    QStringList rowSubtitles() const { return m_subtitles; }
 
 private:
     HeldCartsPanelActions m_actions;
@@ -43,6 +45,7 @@ private:
     QVBoxLayout *m_rows;
     QList<KorvoButton *> m_restore;
     QList<QWidget *> m_delete;
+    QStringList m_subtitles;
 };
 
 // Shows the panel as a dialog (desktop) or as a bottom sheet at most 75 % of the window high;
