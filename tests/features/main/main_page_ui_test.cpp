@@ -256,13 +256,16 @@ TEST(MainBottomNavBar, KeepsPagesClearOfItself)
     EXPECT_EQ(bar.height(), 108);
 }
 
-TEST(MainRoutes, MainIsASlideUpPageOfItsOwn)
+TEST(MainRoutes, MainAndWhatsNewAreSlideUpPagesOfTheirOwn)
 {
     const auto routes = router::main_routes::mainRoutes();
-    ASSERT_EQ(routes.size(), 1u);
+    ASSERT_EQ(routes.size(), 2u);
     EXPECT_EQ(routes[0].path, QStringLiteral("/main"));
     EXPECT_EQ(routes[0].name, QStringLiteral("main"));
-    EXPECT_EQ(routes[0].kind, router::PageKind::SlideUp);
+    EXPECT_EQ(routes[1].path, QStringLiteral("/whats-new"));
+    EXPECT_EQ(routes[1].name, QStringLiteral("whatsNew"));
+    for (const auto &route : routes)
+        EXPECT_EQ(route.kind, router::PageKind::SlideUp);
 }
 
 TEST(MainMobileLayout, Screenshots)

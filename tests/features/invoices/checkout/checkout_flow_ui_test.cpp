@@ -286,12 +286,12 @@ TEST_F(CheckoutPrintingTest, ASaleAndPrintReachesTheNetworkPrinterWithTheDrawerK
     ASSERT_TRUE(settleUntil([&] { return router->location() == QStringLiteral("/main"); }));
     ASSERT_TRUE(settleUntil([&] { return holds(device.bytes(), "\x1d\x76\x30", 3); }));
     settleUntil([&] { return holds(device.bytes(), "\x1b\x70\x01", 3); });
-    // The drawer opens first; the receipt is one job that begins with the printer's reset.
+    // The receipt is one job that begins with the printer's reset; the drawer kick follows it.
     const QByteArray bytes = device.bytes();
     const qsizetype kick = bytes.indexOf(QByteArray("\x1b\x70\x01", 3));
     const qsizetype reset = bytes.indexOf(QByteArray("\x1b\x40", 2));
-    EXPECT_EQ(kick, 0) << bytes.left(16).toHex().toStdString();
-    ASSERT_GT(reset, kick);
+    EXPECT_EQ(reset, 0) << bytes.left(16).toHex().toStdString();
+    EXPECT_GT(kick, reset);
     EXPECT_EQ(bytes.indexOf(QByteArray("\x1d\x76\x30", 3)), reset + 2);
     EXPECT_EQ(count(QStringLiteral("invoices")), 1);
     EXPECT_TRUE(openLines().empty());

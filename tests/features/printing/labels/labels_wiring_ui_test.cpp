@@ -15,26 +15,15 @@ namespace labels_wiring_test {
 using namespace korvo;
 using namespace korvo::printing;
 
-class WiringTestFreeCodes : public BarcodeTakenCheck {
-public:
-    QCoro::Task<bool> isBarcodeTaken(QString) override { co_return false; }
-};
-
-TEST(LabelsWiring, LabelServicesComeFromTheRegistryAndTheGeneratorWaitsForALookup)
+TEST(LabelsWiring, LabelServicesComeFromTheRegistryAndTheGeneratorAsksTheCatalogue)
 {
     QStandardPaths::setTestModeEnabled(true);
-    {
-        di::ScopedRegistry scope;
-        di::ServiceRegistry &registry = scope.registry();
-        test::await(di::injection_container::init(registry));
-        EXPECT_EQ(registry.get<BarcodePrinterService>().transport(), BarcodePrinterTransport::usb);
-        EXPECT_EQ(&registry.get<LabelTemplateService>(), &registry.get<LabelTemplateService>());
-        EXPECT_EQ(test::await(registry.get<ProductQrService>().generateUniqueProductQr()), QString());
-    }
     di::ScopedRegistry scope;
     di::ServiceRegistry &registry = scope.registry();
     test::await(di::injection_container::init(registry));
-    registry.registerSingleton<BarcodeTakenCheck>(std::make_shared<WiringTestFreeCodes>());
+    EXPECT_EQ(registry.get<BarcodePrinterService>().transport(), BarcodePrinterTransport::usb);
+    EXPECT_EQ(&registry.get<LabelTemplateService>(), &registry.get<LabelTemplateService>());
+    // The catalogue's own look-up answers whether a code is taken, so the generator finds one.
     EXPECT_EQ(test::await(registry.get<ProductQrService>().generateUniqueProductQr()).size(), 13);
 }
 
