@@ -161,6 +161,33 @@ Body body(QWidget *list, QWidget *empty)
     return { stack, spinner, message };
 }
 
+// Both cart views: spinner, failure, rows or the empty state. Between a change and its refreshed
+// list the rows stay, so an open quantity field keeps what is typed in it.
+void showCartState(NewestFirstCartList *list, KorvoLabel *message, const CartState &state)
+{
+    auto *stack = static_cast<QStackedLayout *>(list->parentWidget()->layout());
+    switch (state.kind) {
+    case CartState::Kind::Loading:
+        stack->setCurrentIndex(2);
+        return;
+    case CartState::Kind::Error:
+        message->setText(state.message);
+        stack->setCurrentIndex(3);
+        return;
+    case CartState::Kind::Loaded:
+        list->setItems(state.loaded.items);
+        stack->setCurrentIndex(state.loaded.items.empty() ? 1 : 0);
+        return;
+    case CartState::Kind::Initial:
+    case CartState::Kind::Cleared:
+        list->setItems({});
+        stack->setCurrentIndex(1);
+        return;
+    default:
+        return;
+    }
+}
+
 // The line total as the rows show it.
 CartLineTotal *lineTotal(const CartItemModel &line, QColor color, double size)
 {
@@ -743,29 +770,7 @@ PosCartTable::PosCartTable(PosCartLineActions actions, QColor accent, QWidget *p
 
 void PosCartTable::showState(const CartState &state)
 {
-    auto *stack = static_cast<QStackedLayout *>(m_list->parentWidget()->layout());
-    switch (state.kind) {
-    case CartState::Kind::Loading:
-        stack->setCurrentIndex(2);
-        return;
-    case CartState::Kind::Error:
-        m_message->setText(state.message);
-        stack->setCurrentIndex(3);
-        return;
-    case CartState::Kind::Loaded:
-        m_list->setItems(state.loaded.items);
-        stack->setCurrentIndex(state.loaded.items.empty() ? 1 : 0);
-        return;
-    case CartState::Kind::Initial:
-    case CartState::Kind::Cleared:
-        m_list->setItems({});
-        stack->setCurrentIndex(1);
-        return;
-    default:
-        // Between a change and its refreshed list the rows stay: an open quantity field keeps
-        // what is typed in it.
-        return;
-    }
+    pos_cart_table_cpp::showCartState(m_list, m_message, state);
 }
 
 PosQuantityStepper *PosCartTable::stepperAt(int displayIndex) const
@@ -831,23 +836,7 @@ PosCartItemsList::PosCartItemsList(PosCartLineActions actions, QWidget *parent)
 
 void PosCartItemsList::showState(const CartState &state)
 {
-    auto *stack = static_cast<QStackedLayout *>(m_list->parentWidget()->layout());
-    switch (state.kind) {
-    case CartState::Kind::Loading:
-        stack->setCurrentIndex(2);
-        return;
-    case CartState::Kind::Error:
-        m_message->setText(state.message);
-        stack->setCurrentIndex(3);
-        return;
-    case CartState::Kind::Loaded:
-        m_list->setItems(state.loaded.items);
-        stack->setCurrentIndex(state.loaded.items.empty() ? 1 : 0);
-        return;
-    default:
-        // The passing states between a change and its refreshed list show nothing new.
-        return;
-    }
+    pos_cart_table_cpp::showCartState(m_list, m_message, state);
 }
 
 bool PosCartItemsList::isShowingEmptyState() const
