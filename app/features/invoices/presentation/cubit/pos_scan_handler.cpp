@@ -385,7 +385,8 @@ qint64 PosScanHandler::warehouseFor(const db::Product &product) const
     if (const std::optional<qint64> selected = m_in.selectedWarehouse()) {
         return *selected;
     }
-    return product.warehouseId.value_or(1);
+    // None (0) leaves the line to the invoice services' fallback, never a fixed warehouse.
+    return product.warehouseId.value_or(0);
 }
 
 void PosScanHandler::onDirectAdded(const db::Product &product)
