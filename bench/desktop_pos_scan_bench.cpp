@@ -63,7 +63,7 @@ QString seedScript()
         + numbers(50000)
         + QStringLiteral(
             "INSERT INTO product_variations (id, product_id, name, barcode, is_active, selling_price) "
-            "SELECT i, 40000 + i, 'Size ' || i, '24' || printf('%011d', i), 1, 9 FROM n;")
+            "SELECT i, 40000 + i, 'Size ' || i, '24' || printf('%011d', i), 1, 60 FROM n;")
         + numbers(kProducts)
         + QStringLiteral("INSERT INTO product_stocks (product_id, warehouse_id, variation_id, quantity) "
                          "SELECT i, 1, 0, 1000000 FROM n;")
@@ -153,6 +153,18 @@ struct Screen : korvo::bench::PickerShop {
             return false;
         });
 
+        // A refused line says why; the bench then stops with it.
+        QObject::connect(picker.get(), &korvo::InvoiceProductSelectionCubit::stateChanged, &window,
+            [this](const korvo::ProductSelectionState &state) {
+                if (state.kind == korvo::ProductSelectionState::Kind::AddToCartRejected
+                    || state.kind == korvo::ProductSelectionState::Kind::ProductAlreadyInCart) {
+                    qWarning("desktop_pos_scan_bench: refused: %s%s", qPrintable(state.message),
+                        qPrintable(state.productName));
+                    if (waiting) {
+                        waiting->quit();
+                    }
+                }
+            });
         korvo::PosProductPanel::Options options;
         options.invoiceType = QStringLiteral("sale");
         panel = new korvo::PosProductPanel(*picker, *scans, options);
