@@ -384,6 +384,29 @@ TEST_F(PosProductsScanTest, WhileTheEditorIsOpenScansGoElsewhere)
     EXPECT_EQ(heldScans->barcodeText(), QString());
 }
 
+TEST_F(PosProductsScanTest, AScreenThatLeavesCallbacksEmptyStillScans)
+{
+    PosScanInputs in;
+    in.invoiceType = QStringLiteral("sale");
+    in.picker = &picker;
+    in.handler = handler.get();
+    in.isActive = nullptr;
+    in.remoteScans = nullptr;
+    in.screen.chosenCustomer = nullptr;
+    in.screen.showSuccess = nullptr;
+    in.screen.playAddToCart = nullptr;
+    PosScanHandler scans(std::move(in));
+    await(scans.processBarcode(ScannedCode::manual(QStringLiteral("111"))));
+    EXPECT_EQ(picker.added.size(), size_t(1));
+
+    // Without a scan handler nothing is looked up.
+    PosScanInputs bare;
+    bare.picker = &picker;
+    PosScanHandler none(std::move(bare));
+    await(none.processBarcode(ScannedCode::manual(QStringLiteral("111"))));
+    EXPECT_EQ(picker.added.size(), size_t(1));
+}
+
 TEST_F(PosProductsScanTest, ThePhoneSinkGoesWithTheScreen)
 {
     auto scans = make();
