@@ -84,9 +84,25 @@ PosScanHandler::PosScanHandler(PosScanInputs inputs, QObject *parent)
     , m_in(std::move(inputs))
     , m_debounce(std::make_unique<PosFieldDebounce>(m_in.delay))
 {
-    if (!m_in.nowMs) {
-        m_in.nowMs = pos_scan_handler_cpp::steadyMs;
-    }
+    // A member left empty by the screen keeps its harmless default.
+    const PosScanInputs defaults;
+    const auto keep = [](auto &member, const auto &fallback) {
+        if (!member) {
+            member = fallback;
+        }
+    };
+    keep(m_in.nowMs, std::function<qint64()>(pos_scan_handler_cpp::steadyMs));
+    keep(m_in.isActive, defaults.isActive);
+    keep(m_in.remoteScans, defaults.remoteScans);
+    keep(m_in.searchProducts, defaults.searchProducts);
+    keep(m_in.selectedWarehouse, defaults.selectedWarehouse);
+    keep(m_in.requiresCustomerFirst, defaults.requiresCustomerFirst);
+    keep(m_in.screen.chosenCustomer, defaults.screen.chosenCustomer);
+    keep(m_in.screen.ensureCustomerForSale, defaults.screen.ensureCustomerForSale);
+    keep(m_in.screen.showQuantityDialog, defaults.screen.showQuantityDialog);
+    keep(m_in.screen.showError, defaults.screen.showError);
+    keep(m_in.screen.showSuccess, defaults.screen.showSuccess);
+    keep(m_in.screen.playAddToCart, defaults.screen.playAddToCart);
     m_buffer = std::make_unique<HidScanBuffer>(
         [this](const HidScan &scan) { onHidScan(scan); }, std::move(m_in.timer));
     if (m_in.dispatcher) {
@@ -193,7 +209,7 @@ QCoro::Task<void> PosScanHandler::processBarcode(ScannedCode code)
 {
     QPointer<PosScanHandler> self(this);
     // Nothing enters the cart while a save runs: the save reads the lines it started with.
-    if (m_detached || m_saving) {
+    if (m_detached || m_saving || !m_in.handler || !m_in.picker) {
         co_return;
     }
     if (!m_in.screen.chosenCustomer()) {
@@ -402,7 +418,7 @@ QCoro::Task<void> PosScanHandler::pickProduct(db::Product product)
     if (m_detached) {
         co_return;
     }
-    if (!m_in.directTap) {
+    if (!m_in.directTap || !m_in.picker) {
         m_in.screen.showQuantityDialog(product, std::nullopt, std::nullopt, false);
         co_return;
     }
@@ -432,7 +448,7 @@ QCoro::Task<void> PosScanHandler::cardTap(db::Product product, qint64 warehouseI
         m_in.screen.showError(l10n::text(u"choose_customer_first"), std::nullopt);
         co_return;
     }
-    if (m_in.directTap) {
+    if (m_in.directTap && m_in.picker) {
         auto adding = m_in.picker->quickAddToCart(m_in.invoiceType, product, warehouseId);
         const QuickAddOutcome outcome = co_await std::move(adding);
         if (!self || self->m_detached) {

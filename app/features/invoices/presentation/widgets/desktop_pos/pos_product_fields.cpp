@@ -1,7 +1,11 @@
 #include "features/invoices/presentation/widgets/desktop_pos/pos_product_fields.h"
 
 #include "core/localisation/translator.h"
+#include "core/utils/detached_task.h"
 #include "design/foundation/korvo_style.h"
+#include "design/tour/tour_registry.h"
+#include "features/invoices/presentation/cubit/invoice_product_selection_cubit.h"
+#include "features/invoices/presentation/cubit/pos_scan_handler.h"
 #include "features/invoices/presentation/widgets/selection/selection_look.h"
 
 #include <QHBoxLayout>
@@ -233,5 +237,63 @@ void PosIconButton::paintEvent(QPaintEvent *)
     }
     paintIcon(p, m_icon, box, 20, m_selected ? QColor(Qt::white) : c.accent);
 }
+
+// ---------------------------------------------------------------- toolbar
+
+namespace pos_toolbar {
+
+PosTextField *barcodeField(
+    PosScanHandler &scans, InvoiceProductSelectionCubit &picker, const QString &keyLabel)
+{
+    auto *field = new PosTextField(
+        { .icon = KorvoIcon::inventory, .hint = l10n::text(u"barcode"), .keyLabel = keyLabel });
+    field->setObjectName(QStringLiteral("posBarcodeField"));
+    TourAnchor::attach(field, QStringLiteral("pos.barcode"));
+    QPointer<PosScanHandler> handler(&scans);
+    QObject::connect(field, &PosTextField::edited, field, [handler](const QString &text) {
+        if (handler) {
+            handler->barcodeEdited(text);
+        }
+    });
+    QObject::connect(field, &PosTextField::cleared, field, [handler, &picker] {
+        if (handler) {
+            handler->barcodeEdited(QString());
+        }
+        startDetached(picker.searchProducts(QString()), QStringLiteral("PosBarcodeField"));
+    });
+    QObject::connect(&scans, &PosScanHandler::barcodeTextChanged, field,
+        [field](const QString &text) { field->setTextQuietly(text); });
+    QObject::connect(&scans, &PosScanHandler::barcodeFocusRequested, field,
+        [field] { field->lineEdit()->setFocus(Qt::OtherFocusReason); });
+    return field;
+}
+
+PosIconButton *customAmountButton(const QString &invoiceType, const QString &keyLabel)
+{
+    if (invoiceType != QLatin1String("sale") && invoiceType != QLatin1String("offer")) {
+        return nullptr;
+    }
+    auto *button = new PosIconButton(KorvoIcon::money, l10n::text(u"add_custom_amount"), keyLabel);
+    button->setObjectName(QStringLiteral("posCustomAmount"));
+    TourAnchor::attach(button, QStringLiteral("pos.custom_amount"));
+    return button;
+}
+
+PosIconButton *newProductButton(PosScanHandler &scans, const QString &keyLabel)
+{
+    if (!scans.canAddProduct()) {
+        return nullptr;
+    }
+    auto *button = new PosIconButton(KorvoIcon::add, l10n::text(u"add_new_product"), keyLabel);
+    button->setObjectName(QStringLiteral("posNewProduct"));
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler = QPointer<PosScanHandler>(&scans)] {
+        if (handler) {
+            startDetached(handler->addNewProduct(), QStringLiteral("PosNewProductButton"));
+        }
+    });
+    return button;
+}
+
+} // namespace pos_toolbar
 
 } // namespace korvo

@@ -9,6 +9,9 @@ class QLineEdit;
 
 namespace korvo {
 
+class InvoiceProductSelectionCubit;
+class PosScanHandler;
+
 // The point of sale's framed one-line field: a leading icon, the hint, and at its end a clear
 // button while it holds text, else the key label of its shortcut. 50 px times the text scale.
 class PosTextField : public QWidget {
@@ -76,5 +79,17 @@ private:
     QString m_keyLabel;
     bool m_selected = false;
 };
+
+// The controls the grid toolbar and the search-only header share.
+namespace pos_toolbar {
+// The barcode field, wired both ways to the scan handler; its clear button also searches for
+// nothing at once.
+PosTextField *barcodeField(
+    PosScanHandler &scans, InvoiceProductSelectionCubit &picker, const QString &keyLabel);
+// Sales and quotations only; null for other types.
+PosIconButton *customAmountButton(const QString &invoiceType, const QString &keyLabel);
+// Null unless products can be added from the screen; a press starts the add-product flow.
+PosIconButton *newProductButton(PosScanHandler &scans, const QString &keyLabel);
+} // namespace pos_toolbar
 
 } // namespace korvo

@@ -61,11 +61,8 @@ PosProductPanel::PosProductPanel(
 
     auto *toolbar = new QHBoxLayout;
     toolbar->setSpacing(12);
-    m_barcode = new PosTextField({ .icon = KorvoIcon::inventory,
-        .hint = l10n::text(u"barcode"),
-        .keyLabel = m_options.keyLabels.value(QStringLiteral("barcode")) });
-    m_barcode->setObjectName(QStringLiteral("posBarcodeField"));
-    TourAnchor::attach(m_barcode, QStringLiteral("pos.barcode"));
+    m_barcode
+        = pos_toolbar::barcodeField(scans, picker, m_options.keyLabels.value(QStringLiteral("barcode")));
     toolbar->addWidget(m_barcode, 1);
     m_search = new PosTextField({ .icon = KorvoIcon::search,
         .hint = l10n::text(u"search_products"),
@@ -77,24 +74,16 @@ PosProductPanel::PosProductPanel(
     m_view->setObjectName(QStringLiteral("posViewSwitch"));
     TourAnchor::attach(m_view, QStringLiteral("pos.view"));
     toolbar->addWidget(m_view);
-    if (m_options.invoiceType == QLatin1String("sale") || m_options.invoiceType == QLatin1String("offer")) {
-        m_customAmount = new PosIconButton(KorvoIcon::money, l10n::text(u"add_custom_amount"),
-            m_options.keyLabels.value(QStringLiteral("customAmount")));
-        m_customAmount->setObjectName(QStringLiteral("posCustomAmount"));
-        TourAnchor::attach(m_customAmount, QStringLiteral("pos.custom_amount"));
+    m_customAmount = pos_toolbar::customAmountButton(
+        m_options.invoiceType, m_options.keyLabels.value(QStringLiteral("customAmount")));
+    if (m_customAmount) {
         toolbar->addWidget(m_customAmount);
         connect(m_customAmount, &QAbstractButton::clicked, this, &PosProductPanel::customAmountRequested);
     }
-    if (scans.canAddProduct()) {
-        m_newProduct = new PosIconButton(KorvoIcon::add, l10n::text(u"add_new_product"),
-            m_options.keyLabels.value(QStringLiteral("newProduct")));
-        m_newProduct->setObjectName(QStringLiteral("posNewProduct"));
+    m_newProduct
+        = pos_toolbar::newProductButton(scans, m_options.keyLabels.value(QStringLiteral("newProduct")));
+    if (m_newProduct) {
         toolbar->addWidget(m_newProduct);
-        connect(m_newProduct, &QAbstractButton::clicked, this, [this] {
-            if (m_scans) {
-                startDetached(m_scans->addNewProduct(), pos_product_panel_cpp::kWhat);
-            }
-        });
     }
     column->addLayout(toolbar);
 
@@ -116,17 +105,6 @@ PosProductPanel::PosProductPanel(
     m_areaLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_area, 1);
 
-    connect(m_barcode, &PosTextField::edited, this, [this](const QString &text) {
-        if (m_scans) {
-            m_scans->barcodeEdited(text);
-        }
-    });
-    connect(m_barcode, &PosTextField::cleared, this, [this] {
-        if (m_scans) {
-            m_scans->barcodeEdited(QString());
-        }
-        startDetached(m_picker.searchProducts(QString()), pos_product_panel_cpp::kWhat);
-    });
     connect(m_search, &PosTextField::edited, this, [this](const QString &text) {
         if (m_scans) {
             m_scans->searchEdited(text);
@@ -137,12 +115,8 @@ PosProductPanel::PosProductPanel(
             m_scans->clearSearch();
         }
     });
-    connect(&scans, &PosScanHandler::barcodeTextChanged, m_barcode,
-        [field = m_barcode](const QString &text) { field->setTextQuietly(text); });
     connect(&scans, &PosScanHandler::searchCleared, m_search,
         [field = m_search] { field->setTextQuietly(QString()); });
-    connect(&scans, &PosScanHandler::barcodeFocusRequested, m_barcode,
-        [field = m_barcode] { field->lineEdit()->setFocus(Qt::OtherFocusReason); });
     connect(m_view, &QAbstractButton::clicked, this, [this] { m_picker.toggleFilter(); });
     if (m_options.settings) {
         connect(&m_options.settings->notifiers(),

@@ -259,8 +259,7 @@ void PosProductSearchField::place()
         return;
     }
     const QPoint topLeft = mapTo(window(), QPoint(0, height() + 8));
-    int contentHeight = m_list->content->sizeHint().height();
-    contentHeight = std::min(contentHeight, pos_products::kResultListMaxHeight);
+    const int contentHeight = std::min(m_contentHeight, pos_products::kResultListMaxHeight);
     m_list->setGeometry(topLeft.x(), topLeft.y(), m_fieldWidth, contentHeight + 16);
 }
 
@@ -282,6 +281,7 @@ void PosProductSearchField::rebuildList()
     if (!state.isLoaded()) {
         m_results.clear();
         rows->addWidget(emptyBox(new KorvoSpinner(22, 2.5, QColor::fromRgba(KorvoColors::brand)), 96));
+        m_contentHeight = 96;
         place();
         return;
     }
@@ -305,11 +305,13 @@ void PosProductSearchField::rebuildList()
             connect(button, &QAbstractButton::clicked, this, &PosProductSearchField::addProduct);
             column->addWidget(button, 0, Qt::AlignHCenter);
         }
-        rows->addWidget(emptyBox(content, m_options.onAddProduct ? 150 : 96));
+        m_contentHeight = m_options.onAddProduct ? 150 : 96;
+        rows->addWidget(emptyBox(content, m_contentHeight));
         place();
         return;
     }
     m_highlight = pos_products::keptHighlight(m_highlight, int(m_results.size()));
+    m_contentHeight = int(m_results.size()) * pos_products::kResultRowHeight;
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < int(m_results.size()); ++i) {
         const db::Product &product = m_results[size_t(i)];
@@ -339,7 +341,9 @@ void PosProductSearchField::rebuildList()
         auto *column = new QVBoxLayout(more);
         column->setContentsMargins(0, 8, 0, 8);
         column->addWidget(new KorvoSpinner(18, 2, QColor::fromRgba(KorvoColors::brand)), 0, Qt::AlignHCenter);
+        more->setFixedHeight(34);
         rows->addWidget(more);
+        m_contentHeight += 34;
     }
     place();
 }

@@ -80,6 +80,8 @@ private:
     ProductList m_results;
     int m_highlight = 0;
     int m_fieldWidth = kFieldWidthUnmeasured;
+    // Rows have a fixed height, so the list's height is known without measuring.
+    int m_contentHeight = 0;
     bool m_open = false;
 };
 

@@ -28,11 +28,8 @@ PosSearchOnlyHeader::PosSearchOnlyHeader(
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(12, 12, 12, 12);
     m_row->setSpacing(12);
-    m_barcode = new PosTextField({ .icon = KorvoIcon::inventory,
-        .hint = l10n::text(u"barcode"),
-        .keyLabel = m_options.keyLabels.value(QStringLiteral("barcode")) });
-    m_barcode->setObjectName(QStringLiteral("posBarcodeField"));
-    TourAnchor::attach(m_barcode, QStringLiteral("pos.barcode"));
+    m_barcode
+        = pos_toolbar::barcodeField(scans, picker, m_options.keyLabels.value(QStringLiteral("barcode")));
     m_row->addWidget(m_barcode, 4);
 
     PosProductSearchField::Options search;
@@ -56,37 +53,18 @@ PosSearchOnlyHeader::PosSearchOnlyHeader(
     TourAnchor::attach(m_warehouseSlot, QStringLiteral("pos.warehouse"));
     m_row->addWidget(m_warehouseSlot);
 
-    if (m_options.invoiceType == QLatin1String("sale") || m_options.invoiceType == QLatin1String("offer")) {
-        m_customAmount = new PosIconButton(KorvoIcon::money, l10n::text(u"add_custom_amount"),
-            m_options.keyLabels.value(QStringLiteral("customAmount")));
-        m_customAmount->setObjectName(QStringLiteral("posCustomAmount"));
-        TourAnchor::attach(m_customAmount, QStringLiteral("pos.custom_amount"));
+    m_customAmount = pos_toolbar::customAmountButton(
+        m_options.invoiceType, m_options.keyLabels.value(QStringLiteral("customAmount")));
+    if (m_customAmount) {
         m_row->addWidget(m_customAmount);
         connect(m_customAmount, &QAbstractButton::clicked, this, &PosSearchOnlyHeader::customAmountRequested);
     }
-    if (scans.canAddProduct()) {
-        m_newProduct = new PosIconButton(KorvoIcon::add, l10n::text(u"add_new_product"),
-            m_options.keyLabels.value(QStringLiteral("newProduct")));
-        m_newProduct->setObjectName(QStringLiteral("posNewProduct"));
+    m_newProduct
+        = pos_toolbar::newProductButton(scans, m_options.keyLabels.value(QStringLiteral("newProduct")));
+    if (m_newProduct) {
         m_row->addWidget(m_newProduct);
-        connect(m_newProduct, &QAbstractButton::clicked, this, [this] {
-            if (m_scans) {
-                startDetached(m_scans->addNewProduct(), QStringLiteral("PosSearchOnlyHeader"));
-            }
-        });
     }
 
-    connect(m_barcode, &PosTextField::edited, this, [this](const QString &text) {
-        if (m_scans) {
-            m_scans->barcodeEdited(text);
-        }
-    });
-    connect(m_barcode, &PosTextField::cleared, this, [this] {
-        if (m_scans) {
-            m_scans->barcodeEdited(QString());
-        }
-        startDetached(m_picker.searchProducts(QString()), QStringLiteral("PosSearchOnlyHeader"));
-    });
     connect(m_search, &PosProductSearchField::changed, this, [this](const QString &text) {
         if (m_scans) {
             m_scans->searchEdited(text);
@@ -99,12 +77,8 @@ PosSearchOnlyHeader::PosSearchOnlyHeader(
     });
     connect(
         m_search, &PosProductSearchField::openChanged, this, &PosSearchOnlyHeader::searchResultsOpenChanged);
-    connect(&scans, &PosScanHandler::barcodeTextChanged, m_barcode,
-        [field = m_barcode](const QString &text) { field->setTextQuietly(text); });
     connect(&scans, &PosScanHandler::searchCleared, m_search,
         [field = m_search] { field->field()->setTextQuietly(QString()); });
-    connect(&scans, &PosScanHandler::barcodeFocusRequested, m_barcode,
-        [field = m_barcode] { field->lineEdit()->setFocus(Qt::OtherFocusReason); });
     connect(&m_picker, &InvoiceProductSelectionCubit::stateChanged, this, &PosSearchOnlyHeader::onState);
     onState(m_picker.state());
 }
