@@ -1,5 +1,6 @@
 #include "core/localisation/app_locales.h"
 #include "core/localisation/translation_tables.h"
+#include "core/theme/appearance.h"
 #include "core/update/app_version.h"
 #include "design/components/korvo_dialog.h"
 #include "design/foundation/korvo_icon_view.h"

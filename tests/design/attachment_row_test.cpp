@@ -1,3 +1,4 @@
+#include "core/theme/appearance.h"
 #include "design/components/korvo_button.h"
 #include "design/foundation/korvo_style.h"
 #include "design/widgets/attachment_row.h"

@@ -1,3 +1,4 @@
+#include "core/theme/appearance.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_chips.h"
 #include "design/components/korvo_controls.h"

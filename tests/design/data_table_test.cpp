@@ -1,3 +1,4 @@
+#include "core/theme/appearance.h"
 #include "design/components/korvo_data_table.h"
 #include "design/tour/tour_registry.h"
 #include "design_test_support.h"

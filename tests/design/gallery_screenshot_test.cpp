@@ -1,3 +1,4 @@
+#include "core/theme/appearance.h"
 #include "design/foundation/korvo_style.h"
 #include "design/gallery/korvo_gallery_page.h"
 #include "design_test_support.h"

@@ -1,3 +1,4 @@
+#include "core/theme/appearance.h"
 #include "design/components/korvo_button.h"
 #include "design/components/korvo_dialog.h"
 #include "design/widgets/no_permission.h"

@@ -1,3 +1,4 @@
+#include "core/theme/appearance.h"
 #include "core/theme/korvo_palette.h"
 #include "design/components/korvo_chips.h"
 #include "design/components/korvo_dialog.h"

@@ -1,4 +1,5 @@
 #include "core/sync/push/sync_state.h"
+#include "core/theme/appearance.h"
 #include "design/foundation/korvo_label.h"
 #include "features/auth/auth_ui_test_support.h"
 #include "features/main/dashboard_fixture.h"

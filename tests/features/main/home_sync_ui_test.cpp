@@ -1,6 +1,7 @@
 #include "core/settings/preference_store.h"
 #include "core/sync/push/sync_state.h"
 #include "core/sync/sync_mode_store.h"
+#include "core/theme/appearance.h"
 #include "database/daos/sync/sync_dao_fixture.h"
 #include "features/auth/auth_ui_test_support.h"
 #include "features/main/data/models/quick_action.h"
