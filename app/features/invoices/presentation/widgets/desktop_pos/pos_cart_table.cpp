@@ -188,6 +188,23 @@ void showCartState(NewestFirstCartList *list, KorvoLabel *message, const CartSta
     }
 }
 
+// Places a cart view's body under `column` and keeps it following the cart.
+Body mountBody(
+    QWidget *owner, QVBoxLayout *column, NewestFirstCartList *list, QWidget *empty, CartCubit *cart)
+{
+    Body parts = body(list, empty);
+    auto *holder = new QWidget;
+    holder->setLayout(parts.stack);
+    column->addWidget(holder, 1);
+    if (cart) {
+        KorvoLabel *message = parts.message;
+        QObject::connect(cart, &CartCubit::stateChanged, owner,
+            [list, message](const CartState &state) { showCartState(list, message, state); });
+        showCartState(list, message, cart->state());
+    }
+    return parts;
+}
+
 // The line total as the rows show it.
 CartLineTotal *lineTotal(const CartItemModel &line, QColor color, double size)
 {
@@ -755,22 +772,9 @@ PosCartTable::PosCartTable(PosCartLineActions actions, QColor accent, QWidget *p
     m_empty = emptyState(m_accent, 46, l10n::text(QStringLiteral("empty_cart")),
         l10n::text(QStringLiteral("search_to_add_products")), true);
     m_empty->setObjectName(QStringLiteral("posCartEmpty"));
-    Body parts = body(m_list, m_empty);
+    const Body parts = pos_cart_table_cpp::mountBody(this, column, m_list, m_empty, m_actions.cart);
     m_spinner = parts.spinner;
     m_message = parts.message;
-    auto *holder = new QWidget;
-    holder->setLayout(parts.stack);
-    column->addWidget(holder, 1);
-    if (m_actions.cart) {
-        connect(m_actions.cart, &CartCubit::stateChanged, this,
-            [this](const CartState &state) { showState(state); });
-        showState(m_actions.cart->state());
-    }
-}
-
-void PosCartTable::showState(const CartState &state)
-{
-    pos_cart_table_cpp::showCartState(m_list, m_message, state);
 }
 
 PosQuantityStepper *PosCartTable::stepperAt(int displayIndex) const
@@ -821,22 +825,9 @@ PosCartItemsList::PosCartItemsList(PosCartLineActions actions, QWidget *parent)
     m_empty = emptyState(kBlue, 48, l10n::text(QStringLiteral("empty_cart")),
         l10n::text(QStringLiteral("add_products")), false);
     m_empty->setObjectName(QStringLiteral("posCartEmpty"));
-    Body parts = body(m_list, m_empty);
+    const Body parts = pos_cart_table_cpp::mountBody(this, column, m_list, m_empty, m_actions.cart);
     m_spinner = parts.spinner;
     m_message = parts.message;
-    auto *holder = new QWidget;
-    holder->setLayout(parts.stack);
-    column->addWidget(holder, 1);
-    if (m_actions.cart) {
-        connect(m_actions.cart, &CartCubit::stateChanged, this,
-            [this](const CartState &state) { showState(state); });
-        showState(m_actions.cart->state());
-    }
-}
-
-void PosCartItemsList::showState(const CartState &state)
-{
-    pos_cart_table_cpp::showCartState(m_list, m_message, state);
 }
 
 bool PosCartItemsList::isShowingEmptyState() const

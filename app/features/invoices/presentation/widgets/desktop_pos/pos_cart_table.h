@@ -97,7 +97,6 @@ Q_SIGNALS:
     void editingChanged(bool editing);
 
 private:
-    void showState(const CartState &state);
     QWidget *row(const CartItemModel &line, int index, int displayIndex);
 
     PosCartLineActions m_actions;
@@ -119,7 +118,6 @@ public:
     QString messageText() const;
 
 private:
-    void showState(const CartState &state);
     QWidget *card(const CartItemModel &line);
 
     PosCartLineActions m_actions;

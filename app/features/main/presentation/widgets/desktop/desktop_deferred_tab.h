@@ -104,8 +104,8 @@ public:
     void registerTopBarWidget(MobileBuilder builder) { m_topBar.push_back(std::move(builder)); }
     const std::vector<MobileBuilder> &topBarWidgets() const { return m_topBar; }
 
-    // What lives as long as the desktop shell without a place of its own (the update gate),
-    // given the shell once it is built.
+    // What lives as long as the desktop shell without a place of its own (the update gate);
+    // the shell calls each with itself when it is made.
     using ShellAttachment = std::function<void(QWidget *shell)>;
     void registerShellAttachment(ShellAttachment attach) { m_attachments.push_back(std::move(attach)); }
     const std::vector<ShellAttachment> &shellAttachments() const { return m_attachments; }
